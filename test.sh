@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds Lumivo and runs every test through CTest.
+#   ./test.sh              normal build in build/
+#   ./test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh --tsan       ThreadSanitizer build of the threaded tests in build-tsan/
+set -euo pipefail
+cd "$(dirname "$0")"
+bash tools/deps.sh
+
+mode=normal
+case "${1:-}" in
+  --sanitize) mode=asan ;;
+  --tsan) mode=tsan ;;
+  "") ;;
+  *) echo "usage: $0 [--sanitize|--tsan]" >&2; exit 2 ;;
+esac
+
+jobs=$(nproc)
+case $mode in
+  normal) dir=build; flags=() ; ctest_args=() ;;
+  asan) dir=build-asan; flags=(-DLUMIVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug); ctest_args=(-LE nosan) ;;
+  tsan) dir=build-tsan; flags=(-DLUMIVO_TSAN=ON -DCMAKE_BUILD_TYPE=Debug); ctest_args=(-L threaded) ;;
+esac
+
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j "$jobs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"
