@@ -2,6 +2,6 @@
 
 TransportFactory DefaultTransportFactory()
 {
-    // No transport is built into the library yet: every open fails cleanly.
+    // No transport is registered for any kind here, so an open through it fails cleanly.
     return [](int) -> std::shared_ptr<AbstractConnection> { return nullptr; };
 }
