@@ -30,6 +30,18 @@ int Run(const std::shared_ptr<ChromalyxImpl>& impl, Operation operation)
     return impl ? operation(*impl) : kNoState;
 }
 
+// Luminance and illuminance units move together: any non-SI choice of one selects the other's
+// non-SI unit (1), an SI choice (0) both SI units.
+int SetUnit(const std::shared_ptr<ChromalyxImpl>& impl, int ChromalyxImpl::*chosen,
+            int ChromalyxImpl::*other, int unit)
+{
+    return Run(impl, [&](ChromalyxImpl& s) {
+        s.*chosen = unit;
+        s.*other = unit != 0 ? 1 : 0;
+        return 0;
+    });
+}
+
 }  // namespace
 
 Chromalyx::Chromalyx() : impl_(std::make_shared<ChromalyxImpl>()) {}
@@ -107,11 +119,7 @@ int Chromalyx::GetWhitePointUserTable(std::vector<double>* xyY)
 
 int Chromalyx::SetLuminanceUnit(tagLuminanceUnit unit)
 {
-    return Run(impl_, [&](ChromalyxImpl& s) {
-        s.luminanceUnit = unit;
-        s.illuminanceUnit = unit != 0 ? 1 : 0;
-        return 0;
-    });
+    return SetUnit(impl_, &ChromalyxImpl::luminanceUnit, &ChromalyxImpl::illuminanceUnit, unit);
 }
 
 int Chromalyx::GetLuminanceUnit(tagLuminanceUnit* unit)
@@ -121,11 +129,7 @@ int Chromalyx::GetLuminanceUnit(tagLuminanceUnit* unit)
 
 int Chromalyx::SetIlluminanceUnit(tagIlluminanceUnit unit)
 {
-    return Run(impl_, [&](ChromalyxImpl& s) {
-        s.illuminanceUnit = unit;
-        s.luminanceUnit = unit != 0 ? 1 : 0;
-        return 0;
-    });
+    return SetUnit(impl_, &ChromalyxImpl::illuminanceUnit, &ChromalyxImpl::luminanceUnit, unit);
 }
 
 int Chromalyx::GetIlluminanceUnit(tagIlluminanceUnit* unit)

@@ -246,14 +246,20 @@ int ChromalyxImpl::LabOf(const Xyz& xyz, double out[3]) const
     return 0;
 }
 
+bool ChromalyxImpl::LvOnly(const Yxy& lv, double out[3]) const
+{
+    out[0] = lv.Y;
+    if (cmfSet == 0)
+        return false;
+    out[1] = out[2] = kNoData;
+    return true;
+}
+
 int ChromalyxImpl::TcpDuvOf(const Xyz& xyz, double out[3]) const
 {
     const Yxy lv = ChromaticityOf(xyz);
-    out[0] = lv.Y;
-    if (cmfSet != 0) {
-        out[1] = out[2] = kNoData;
+    if (LvOnly(lv, out))
         return 0;
-    }
     TcpDuv result;
     if (!ColorimetryUtil::CalcTcpDuv(observer + 1, lv.Y, lv.x, lv.y, result))
         return -1;
@@ -269,11 +275,8 @@ int ChromalyxImpl::DominantWavelengthOf(const Xyz& xyz, double out[3]) const
     double xw, yw;
     WhiteChromaticity(whitePointType, xw, yw);
     const Yxy lv = ChromaticityOf(xyz);
-    out[0] = lv.Y;
-    if (cmfSet != 0) {
-        out[1] = out[2] = kNoData;
+    if (LvOnly(lv, out))
         return 0;
-    }
     DominantWavelength result;
     if (ColorimetryUtil::CalcDominantWavelength(lv.x, lv.y, xw, yw, observer + 1, result)) {
         out[1] = result.sign * result.lambda;

@@ -92,6 +92,8 @@ private:
     // Lv in the selected unit, x, y; x and y are kNoData (and Lv unconverted) when X + Y + Z is 0.
     Yxy ChromaticityOf(const Xyz& xyz) const;
     int LabOf(const Xyz& xyz, double out[3]) const;                 // L*, a*, b*
+    // Puts Lv first; true when the function family gives nothing more (only CIE 1931/1964 do).
+    bool LvOnly(const Yxy& lv, double out[3]) const;
     int TcpDuvOf(const Xyz& xyz, double out[3]) const;              // Lv, Tcp, duv
     int DominantWavelengthOf(const Xyz& xyz, double out[3]) const;  // Lv, signed λd, Pe
     void WhiteChromaticity(int type, double& x, double& y) const;  // type 0 .. 3

@@ -57,6 +57,7 @@ TEST(CieTables, ColourMatchingFunctionsAreThePublishedValuesBitForBit)
     for (const CmfCase& c : kCmfCases) {
         SCOPED_TRACE(c.file);
         const std::map<int, CsvRow> csv = ReadCsv(c.file);
+        ASSERT_FALSE(csv.empty());
         ASSERT_EQ(csv.begin()->first, c.firstNm);
         ASSERT_EQ(csv.rbegin()->first, 830);
         for (int i = 0; i < kSpectrumPoints; ++i) {
