@@ -1,6 +1,7 @@
 #include "chromalyx/ChromalyxImpl.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace chromalyx {
 
