@@ -46,25 +46,31 @@ std::shared_ptr<JNode> DataProfileWriter::WriteType(const std::string& instrumen
     return JNode::MakeString(Key(DataProfileKey::Type), instrumentType);
 }
 
-std::shared_ptr<JNode> DataProfileWriter::WriteOptionList(DataProfileKey key,
-                                                          const ProfileItem& item) const
+template <class ExtraMembers>
+std::shared_ptr<JNode> DataProfileWriter::WriteOptionArray(DataProfileKey key,
+                                                           const ProfileItem& item,
+                                                           ExtraMembers extraMembers) const
 {
     auto list = JNode::MakeEmpty(JNodeKind::NodeArray, Key(key));
     for (int code : item.GetCodes()) {
         auto name = JNode::MakeString(Key(DataProfileKey::Name), item.GetName(code));
         name->AddSibling(JNode::MakeInteger(Key(DataProfileKey::Id), code));
+        name->AddSibling(extraMembers(code));
         list->children.push_back(std::move(name));
     }
     return list;
 }
 
+std::shared_ptr<JNode> DataProfileWriter::WriteOptionList(DataProfileKey key,
+                                                          const ProfileItem& item) const
+{
+    return WriteOptionArray(key, item, [](int) { return std::shared_ptr<JNode>(); });
+}
+
 std::shared_ptr<JNode> DataProfileWriter::WriteSpeedModeList(DataProfileKey key,
                                                              const SpeedModeItem& item) const
 {
-    auto list = JNode::MakeEmpty(JNodeKind::NodeArray, Key(key));
-    for (int code : item.GetCodes()) {
-        auto name = JNode::MakeString(Key(DataProfileKey::Name), item.GetName(code));
-        auto id = JNode::MakeInteger(Key(DataProfileKey::Id), code);
+    return WriteOptionArray(key, item, [&](int code) {
         auto capability = JNode::MakeEmpty(JNodeKind::Object, Key(DataProfileKey::Capability));
         capability->AddChild(JNode::MakeString(Key(DataProfileKey::IntegrationTime),
                                                item.GetIntegrationTimeKind(code)));
@@ -72,28 +78,19 @@ std::shared_ptr<JNode> DataProfileWriter::WriteSpeedModeList(DataProfileKey key,
                                                     item.GetBuiltinNDOptions(code)));
         capability->AddChild(JNode::MakeStringArray(Key(DataProfileKey::DarklessMode),
                                                     item.GetDarklessOptions(code)));
-        id->AddSibling(std::move(capability));
-        name->AddSibling(std::move(id));
-        list->children.push_back(std::move(name));
-    }
-    return list;
+        return capability;
+    });
 }
 
 std::shared_ptr<JNode> DataProfileWriter::WriteSyncModeList(DataProfileKey key,
                                                             const SyncModeItem& item) const
 {
-    auto list = JNode::MakeEmpty(JNodeKind::NodeArray, Key(key));
-    for (int code : item.GetCodes()) {
-        auto name = JNode::MakeString(Key(DataProfileKey::Name), item.GetName(code));
-        auto id = JNode::MakeInteger(Key(DataProfileKey::Id), code);
+    return WriteOptionArray(key, item, [&](int code) {
         auto capability = JNode::MakeEmpty(JNodeKind::Object, Key(DataProfileKey::Capability));
         capability->AddChild(
             JNode::MakeString(Key(DataProfileKey::SyncFrequency), item.GetSyncSource(code)));
-        id->AddSibling(std::move(capability));
-        name->AddSibling(std::move(id));
-        list->children.push_back(std::move(name));
-    }
-    return list;
+        return capability;
+    });
 }
 
 std::shared_ptr<JNode> DataProfileWriter::WriteIntegrationTimeRanges(
@@ -220,14 +217,8 @@ std::shared_ptr<JNode> DataProfileWriter::WriteUserCalibrationMembers(
     coefficient->AddChild(std::move(level));
     coefficient->AddChild(std::move(wave));
 
-    auto type = JNode::MakeEmpty(JNodeKind::NodeArray, Key(DataProfileKey::Type));
-    if (const auto calibTypes = item.GetCalibTypeProfile()) {
-        for (int code : calibTypes->GetCodes()) {
-            auto name = JNode::MakeString(Key(DataProfileKey::Name), calibTypes->GetName(code));
-            name->AddSibling(JNode::MakeInteger(Key(DataProfileKey::Id), code));
-            type->children.push_back(std::move(name));
-        }
-    }
+    const auto calibTypes = item.GetCalibTypeProfile();
+    auto type = WriteOptionList(DataProfileKey::Type, calibTypes ? *calibTypes : ProfileItem());
 
     channel->AddSibling(std::move(coefficient));
     channel->AddSibling(std::move(type));

@@ -87,6 +87,11 @@ protected:
     std::shared_ptr<const IDataProfile> profile;
 
 private:
+    // One element per offered code: "name", "id", then what `extraMembers(code)` returns.
+    template <class ExtraMembers>
+    std::shared_ptr<JNode> WriteOptionArray(DataProfileKey key, const ProfileItem& item,
+                                            ExtraMembers extraMembers) const;
+
     std::shared_ptr<JNode> root;
     DataProfileKeys keys;
 };

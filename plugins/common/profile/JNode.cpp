@@ -64,7 +64,7 @@ bool IsNullOrEmpty(const OrderedJson& value)
 
 // Sets each member of `from` in `into`: same name replaced in place, new names appended.
 // `into` becomes an object when null; a value of another type is left as it is.
-void MergeMembers(OrderedJson& into, const OrderedJson& from)
+void MergeMembers(OrderedJson& into, OrderedJson&& from)
 {
     if (!from.is_object())
         return;
@@ -72,8 +72,8 @@ void MergeMembers(OrderedJson& into, const OrderedJson& from)
         into = OrderedJson::object();
     if (!into.is_object())
         return;
-    for (const auto& [key, value] : from.items())
-        into[key] = value;
+    for (auto& [key, value] : from.items())
+        into[key] = std::move(value);
 }
 
 } // namespace
@@ -128,13 +128,13 @@ OrderedJson JNodeToJson(const std::shared_ptr<JNode>& node)
         break;
     }
 
-    const OrderedJson members = JNodeToJson(n.firstChild);
+    OrderedJson members = JNodeToJson(n.firstChild);
     if (!IsNullOrEmpty(members))
-        MergeMembers(j[n.name], members);
+        MergeMembers(j[n.name], std::move(members));
 
-    const OrderedJson siblings = JNodeToJson(n.nextSibling);
+    OrderedJson siblings = JNodeToJson(n.nextSibling);
     if (!IsNullOrEmpty(siblings))
-        MergeMembers(j, siblings);
+        MergeMembers(j, std::move(siblings));
     return j;
 }
 

@@ -11,6 +11,26 @@ std::string NameOf(const Map& names, int code)
     return it == names.end() ? std::string() : it->second;
 }
 
+// The first range whose `field` equals `code`, or null.
+template <class Range>
+const Range* FirstWith(const std::vector<Range>& ranges, int Range::*field, int code)
+{
+    for (const auto& range : ranges)
+        if (range.*field == code)
+            return &range;
+    return nullptr;
+}
+
+template <class Range>
+std::vector<int> FieldOfEach(const std::vector<Range>& ranges, int Range::*field)
+{
+    std::vector<int> codes;
+    codes.reserve(ranges.size());
+    for (const auto& range : ranges)
+        codes.push_back(range.*field);
+    return codes;
+}
+
 } // namespace
 
 ProfileItem ProfileItem::FromTable(const ProfileEntry& entry, const NameTable& table)
@@ -25,19 +45,12 @@ std::string ProfileItem::GetName(int code) const
 
 const IntegrationTimeRange* IntegrationTimeItem::Find(int kind) const
 {
-    for (const auto& range : ranges)
-        if (range.kind == kind)
-            return &range;
-    return nullptr;
+    return FirstWith(ranges, &IntegrationTimeRange::kind, kind);
 }
 
 std::vector<int> IntegrationTimeItem::GetKinds() const
 {
-    std::vector<int> kinds;
-    kinds.reserve(ranges.size());
-    for (const auto& range : ranges)
-        kinds.push_back(range.kind);
-    return kinds;
+    return FieldOfEach(ranges, &IntegrationTimeRange::kind);
 }
 
 int IntegrationTimeItem::GetMax(int kind) const
@@ -65,19 +78,12 @@ std::string IntegrationTimeItem::GetName(int kind) const
 
 const SyncFrequencyRange* SyncFrequencyItem::Find(int source) const
 {
-    for (const auto& range : ranges)
-        if (range.source == source)
-            return &range;
-    return nullptr;
+    return FirstWith(ranges, &SyncFrequencyRange::source, source);
 }
 
 std::vector<int> SyncFrequencyItem::GetSources() const
 {
-    std::vector<int> sources;
-    sources.reserve(ranges.size());
-    for (const auto& range : ranges)
-        sources.push_back(range.source);
-    return sources;
+    return FieldOfEach(ranges, &SyncFrequencyRange::source);
 }
 
 double SyncFrequencyItem::GetMax(int source) const

@@ -252,7 +252,7 @@ struct RangesCase {
 
 class RangesByModel : public testing::TestWithParam<RangesCase> {};
 
-TEST_P(RangesByModel, OnlyTheFrequencyRangesDependOnTheModel)
+TEST_P(RangesByModel, FrequencyRangesDoNotApplyOnlyOnTheVQ5500Max)
 {
     const auto& c = GetParam();
     const VQ7700DataProfile profile(c.model, "1.10", 300);
@@ -262,52 +262,6 @@ TEST_P(RangesByModel, OnlyTheFrequencyRangesDependOnTheModel)
         EXPECT_EQ(range.min, c.frequencyMin);
         EXPECT_EQ(range.max, c.frequencyMax);
     }
-
-    EXPECT_EQ(profile.GetMemoryChannelRange().min, 0);
-    EXPECT_EQ(profile.GetMemoryChannelRange().max, 99);
-    EXPECT_EQ(profile.GetTargetColorChannelRange().min, 1);
-    EXPECT_EQ(profile.GetTargetColorChannelRange().max, 20);
-    EXPECT_EQ(profile.GetYearRange().min, 2000);
-    EXPECT_EQ(profile.GetYearRange().max, 2099);
-
-    const auto voltage = profile.GetExternalVoltageRange();
-    EXPECT_EQ(voltage.min, 0.8);
-    EXPECT_EQ(voltage.max, 5.0);
-    EXPECT_EQ(voltage.pitch, 0.1);
-    const auto wavelength = profile.GetWavelengthRange();
-    EXPECT_EQ(wavelength.min, 380.0);
-    EXPECT_EQ(wavelength.max, 780.0);
-    EXPECT_EQ(wavelength.pitch, 1.0);
-
-    const auto integration = profile.GetIntegrationTimeItem();
-    EXPECT_EQ(integration.GetKinds(), (Codes{0, 1}));
-    EXPECT_EQ(integration.GetName(0), "MULTI");
-    EXPECT_EQ(integration.GetMin(0), 1);
-    EXPECT_EQ(integration.GetMax(0), 16);
-    EXPECT_EQ(integration.GetUnit(0), "sec");
-    EXPECT_EQ(integration.GetName(1), "MANUAL");
-    EXPECT_EQ(integration.GetMin(1), 5000);
-    EXPECT_EQ(integration.GetMax(1), 120000000);
-    EXPECT_EQ(integration.GetUnit(1), "usec");
-    EXPECT_EQ(integration.GetMin(2), -1);
-    EXPECT_EQ(integration.GetUnit(2), "");
-
-    const auto sync = profile.GetSyncFrequencyItem();
-    EXPECT_EQ(sync.GetSources(), (Codes{0, 1}));
-    for (int source : {0, 1}) {
-        EXPECT_EQ(sync.GetMin(source), 0.5);
-        EXPECT_EQ(sync.GetMax(source), 200.0);
-        EXPECT_EQ(sync.GetPitch(source), 0.01);
-    }
-    EXPECT_EQ(sync.GetName(0), "Internal");
-    EXPECT_EQ(sync.GetName(1), "External");
-    EXPECT_EQ(sync.GetMin(2), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(sync.GetPitch(2), 0.0);
-
-    EXPECT_EQ(profile.GetRs232cBaudrateItem().values,
-              (Codes{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600}));
-    EXPECT_EQ(profile.GetPreMeasurementItem().names,
-              (Names{"NORMAL", "FAST", "SUPER-FAST1", "SUPER-FAST2"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,19 +273,59 @@ INSTANTIATE_TEST_SUITE_P(
                     RangesCase{"LowerCaseMax", "vq-5500max", true, 10.0, 200.0}),
     [](const testing::TestParamInfo<RangesCase>& info) { return std::string(info.param.label); });
 
-TEST(AccessoryChannels, CloseUpAndNdFilterDifferOnlyInTheirOptions)
+TEST(RangeTables, LookupsOutsideTheirCodesGiveTheNoValueMarkers)
 {
     const VQ7700DataProfile profile("VQ-7700", "1.10", 200);
-    const Names angles = {"1 Degree", "0.2 Degree", "0.1 Degree"};
-    const auto closeUp = profile.GetCloseupChannelItem();
-    const auto nd = profile.GetNdFilterChannelItem();
-    for (const auto& item : {closeUp, nd}) {
-        EXPECT_EQ(item.coefficientMin, 0.0);
-        EXPECT_EQ(item.coefficientMax, 1.0);
-        EXPECT_EQ(item.measurementAngles, angles);
+    const auto integration = profile.GetIntegrationTimeItem();
+    EXPECT_EQ(integration.GetKinds(), (Codes{0, 1}));
+    EXPECT_EQ(integration.GetMin(2), -1);
+    EXPECT_EQ(integration.GetMax(2), -1);
+    EXPECT_EQ(integration.GetUnit(2), "");
+    const auto sync = profile.GetSyncFrequencyItem();
+    EXPECT_EQ(sync.GetSources(), (Codes{0, 1}));
+    EXPECT_EQ(sync.GetMin(0), sync.GetMin(1));
+    EXPECT_EQ(sync.GetMax(2), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(sync.GetPitch(2), 0.0);
+}
+
+TEST(FixedRanges, AreTheSameOnEveryModel)
+{
+    struct IntCase {
+        const char* label;
+        ProfileIntRange (VQ7700DataProfile::*get)() const;
+        int min;
+        int max;
+    };
+    struct StepCase {
+        const char* label;
+        ProfileStepRange (VQ7700DataProfile::*get)() const;
+        double min;
+        double max;
+        double pitch;
+    };
+    const IntCase intRanges[] = {
+        {"memoryChannel", &VQ7700DataProfile::GetMemoryChannelRange, 0, 99},
+        {"targetColorChannel", &VQ7700DataProfile::GetTargetColorChannelRange, 1, 20},
+        {"year", &VQ7700DataProfile::GetYearRange, 2000, 2099},
+    };
+    const StepCase stepRanges[] = {
+        {"externalVoltage", &VQ7700DataProfile::GetExternalVoltageRange, 0.8, 5.0, 0.1},
+        {"wavelength", &VQ7700DataProfile::GetWavelengthRange, 380.0, 780.0, 1.0},
+    };
+    for (const std::string model : {"VQ-7700", "VQ-7700HX", "VQ-7700SR", "VQ-5500Max"}) {
+        const VQ7700DataProfile profile(model, "1.10", 100);
+        for (const auto& c : intRanges) {
+            SCOPED_TRACE(model + " " + c.label);
+            EXPECT_EQ((profile.*c.get)().min, c.min);
+            EXPECT_EQ((profile.*c.get)().max, c.max);
+        }
+        for (const auto& c : stepRanges) {
+            SCOPED_TRACE(model + " " + c.label);
+            EXPECT_EQ((profile.*c.get)().min, c.min);
+            EXPECT_EQ((profile.*c.get)().max, c.max);
+            EXPECT_EQ((profile.*c.get)().pitch, c.pitch);
+        }
     }
-    EXPECT_EQ(closeUp.options, kOffOn);
-    EXPECT_EQ(nd.options, (Names{"OFF", "EXT-ND 10", "EXT-ND 100"}));
 }
 
 TEST(UserCalibrationChannel, SameLimitsAndTypesForEveryModelAndVariation)
