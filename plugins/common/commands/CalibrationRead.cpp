@@ -1,6 +1,7 @@
 #include "plugins/common/commands/CalibrationRead.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "plugins/common/commands/CalibrationRead.h"
 
 #include <string>
+#include <utility>
 
 // Calibration data of the close-up lens: a level table of 401 points for each of the levels 0 to 2,
 // an ID and a date. Writes are staged until the commit. Forms are those of LensFilterForm.

@@ -1,5 +1,7 @@
 #include "plugins/common/commands/CommandFamilies.h"
 
+#include <utility>
+
 int StatusOnlyCommand::Send(std::shared_ptr<AbstractConnection> connection, std::shared_ptr<ConnectionMutex> mutex,
                             std::string& sentText)
 {

@@ -3,6 +3,7 @@
 #include "plugins/common/commands/CalibrationRead.h"
 
 #include <string>
+#include <utility>
 
 // Calibration data of the external ND filters 1 and 2: a level table of 401 points for each of the
 // levels 0 to 2, an ID and a date per filter. Writes are staged until the commit, which names no

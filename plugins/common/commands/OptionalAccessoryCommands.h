@@ -3,6 +3,7 @@
 #include "plugins/common/commands/CalibrationRead.h"
 
 #include <string>
+#include <utility>
 
 // Calibration data of the optional accessories, addressed by accessory channel: a wavelength table
 // and a level table of 401 points per calibration level, an ID and a date. Writes are staged until
