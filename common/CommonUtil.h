@@ -1,0 +1,4 @@
+#pragma once
+
+// Helpers shared by the whole program, one topic per header.
+#include "common/CommonUtilPaths.h"

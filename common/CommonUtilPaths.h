@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace CommonUtil {
+
+// The per-user folder, ending in "/": the first application-data location cut after "Roaming",
+// else the generic data location, followed by "VARENTO/Lumivo/". Created when missing. Worked out
+// on the first call (safe during static initialisation and from several threads) and kept.
+QString GetAppDataPath();
+
+// The folder of the running program followed by "/". Kept once the application object exists;
+// before that it is empty and is asked again on the next call.
+QString GetAppDirPath();
+
+// The rule behind GetAppDataPath, without caching or creating anything.
+QString BuildAppDataPath(const QString& firstAppDataLocation, const QString& genericDataLocation);
+
+} // namespace CommonUtil
