@@ -1,5 +1,7 @@
 #include "app/records/DialogModels.h"
 
+#include "app/DebugLogger.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -145,7 +147,15 @@ InstUtilitySupportedUserCalibSettings MakeSupportedUserCalibSettings(const DataP
     settings.level = info.level;
     settings.wave = info.wave;
     // A damaged profile must not make the loop run for billions of channels.
-    const long long last = std::min<long long>(info.channelMax, static_cast<long long>(info.channelMin) + MaxRangeOptions - 1);
+    const long long last =
+        std::min<long long>(info.channelMax, static_cast<long long>(info.channelMin) + MaxRangeOptions - 1);
+    if (last < info.channelMax)
+        DebugLogger::Log(QStringLiteral("App::MakeSupportedUserCalibSettings: channels %1 to %2 are too many, "
+                                        "listing %3 of them")
+                             .arg(info.channelMin)
+                             .arg(info.channelMax)
+                             .arg(MaxRangeOptions),
+                         LogCategory::WarningLog);
     for (long long channel = info.channelMin; channel <= last; ++channel)
         settings.channels[static_cast<int>(channel)] = QString::asprintf("%02lld", channel);
     return settings;
@@ -169,6 +179,14 @@ InstUtilitySupportedSetupSettings MakeSupportedSetupSettings(const DataProfile& 
         const QString unit = Text(text, "INSTRUMENT_UTILITY_SETUP_CMB_EV_UNIT");
         // The small allowance keeps the last voltage when (max - min) / pitch lands just below an integer.
         const double steps = std::floor((voltages.max - voltages.min) / voltages.pitch + 1e-9);
+        if (steps + 1.0 > MaxRangeOptions)
+            DebugLogger::Log(QStringLiteral("App::MakeSupportedSetupSettings: external voltages %1 to %2 in steps of "
+                                            "%3 are too many, listing %4 of them")
+                                 .arg(voltages.min)
+                                 .arg(voltages.max)
+                                 .arg(voltages.pitch)
+                                 .arg(MaxRangeOptions),
+                             LogCategory::WarningLog);
         const int count = static_cast<int>(std::min(steps + 1.0, static_cast<double>(MaxRangeOptions)));
         const QLocale locale;
         for (int i = 0; i < count; ++i) {

@@ -6,6 +6,8 @@
 #include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
+#include "app/UseCaseType.h"
+#include "app/flux/Action.h"
 
 #include <QList>
 #include <QMetaType>
@@ -86,10 +88,12 @@ void RegisterMetaTypes()
     qRegisterMetaType<App::UserCalData>("App::UserCalData");
     qRegisterMetaType<App::WhitePointPayload>("App::WhitePointPayload");
     qRegisterMetaType<TableHeaderList>("TableHeaderList");
+    qRegisterMetaType<StateChangePayload>("StateChangePayload");
 
     // Containers.
     qRegisterMetaType<std::shared_ptr<App::DeviceInfo>>("std::shared_ptr<App::DeviceInfo>");
     qRegisterMetaType<std::shared_ptr<App::FormatProgressStatus>>("std::shared_ptr<App::FormatProgressStatus>");
+    qRegisterMetaType<std::shared_ptr<flux_qt::Action>>("std::shared_ptr<flux_qt::Action>");
     qRegisterMetaType<std::vector<App::DeviceInfo>>("std::vector<App::DeviceInfo>");
     qRegisterMetaType<std::vector<App::UserCalChInfo>>("std::vector<App::UserCalChInfo>");
     qRegisterMetaType<std::list<std::shared_ptr<App::MeasurementResult>>>(

@@ -2,6 +2,8 @@
 
 #include "app/records/ApplicationData.h"
 #include "app/records/MetaTypes.h"
+#include "app/UseCaseType.h"
+#include "app/flux/Action.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +106,10 @@ TEST(MetaTypes, EveryNameFindsItsRecord)
         Record<App::WhitePointPayload>("App::WhitePointPayload"),
         Enumeration<App::WhitePointType>("App::WhitePointType"),
         Record<TableHeaderList>("TableHeaderList"),
+        Record<StateChangePayload>("StateChangePayload"),
         Record<std::shared_ptr<App::DeviceInfo>>("std::shared_ptr<App::DeviceInfo>"),
         Record<std::shared_ptr<App::FormatProgressStatus>>("std::shared_ptr<App::FormatProgressStatus>"),
+        Record<std::shared_ptr<flux_qt::Action>>("std::shared_ptr<flux_qt::Action>"),
         Record<std::vector<App::DeviceInfo>>("std::vector<App::DeviceInfo>"),
         Record<std::vector<App::UserCalChInfo>>("std::vector<App::UserCalChInfo>"),
         Record<std::list<std::shared_ptr<App::MeasurementResult>>>("std::list<std::shared_ptr<App::MeasurementResult>>"),

@@ -47,7 +47,7 @@ TEST(QueuedSignals, EveryRecordArrivesFromAnotherThread)
         ASSERT_TRUE(QMetaObject::connect(&sender, i, &receiver, receivedSlot, Qt::QueuedConnection))
             << method.methodSignature().constData();
     }
-    ASSERT_EQ(signalMethods.size(), 74u);
+    ASSERT_EQ(signalMethods.size(), 76u);
 
     std::vector<QByteArray> unresolved;
     QThread* emitter = QThread::create([&] {

@@ -240,13 +240,17 @@ TEST(DataProfileDefaults, NothingSupportedAndNoValues)
     EXPECT_TRUE(profile.syncFrequency.external.isMinIncluded);
 }
 
+class PlainSensor : public VQX::ISensor
+{
+};
+
 TEST(DeviceInfoCopies, ShareSensorAndHandleButNotTexts)
 {
     App::DeviceInfo original;
     original.description.productName = "VQ-7700";
     original.description.serialNumber = "10001234";
     original.userCalChannels = {{1, "LAMP-A"}};
-    original.sensor = std::make_shared<VQX::ISensor>();
+    original.sensor = std::make_shared<PlainSensor>();
     original.deviceHandle = std::make_shared<int>(7);
     original.dataProfile.model = {true, "VQ-7700"};
 
