@@ -6,7 +6,7 @@ namespace App {
 enum class Language : int {
     English = 0,
     Japanese = 1,
-    Chinese = 2,  // simplified
+    Chinese = 2, // simplified
 };
 
 } // namespace App
