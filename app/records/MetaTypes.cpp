@@ -65,7 +65,8 @@ void RegisterMetaTypes()
     qRegisterMetaType<App::FileSelectOutputPayLoad>("App::FileSelectOutputPayLoad");
     qRegisterMetaType<App::InstUtilitySupportedACCSettings>("App::InstUtilitySupportedACCSettings");
     qRegisterMetaType<App::InstUtilitySupportedSetupSettings>("App::InstUtilitySupportedSetupSettings");
-    qRegisterMetaType<App::InstUtilitySupportedUserCalibSettings>("App::InstUtilitySupportedUserCalibSettings");
+    qRegisterMetaType<App::InstUtilitySupportedUserCalibSettings>(
+        "App::InstUtilitySupportedUserCalibSettings");
     qRegisterMetaType<App::InstrumentUtilityACCSetting>("App::InstrumentUtilityACCSetting");
     qRegisterMetaType<App::InstrumentUtilitySetup>("App::InstrumentUtilitySetup");
     qRegisterMetaType<App::InstrumentUtilityUserCalib>("App::InstrumentUtilityUserCalib");
@@ -92,7 +93,8 @@ void RegisterMetaTypes()
 
     // Containers.
     qRegisterMetaType<std::shared_ptr<App::DeviceInfo>>("std::shared_ptr<App::DeviceInfo>");
-    qRegisterMetaType<std::shared_ptr<App::FormatProgressStatus>>("std::shared_ptr<App::FormatProgressStatus>");
+    qRegisterMetaType<std::shared_ptr<App::FormatProgressStatus>>(
+        "std::shared_ptr<App::FormatProgressStatus>");
     qRegisterMetaType<std::shared_ptr<flux_qt::Action>>("std::shared_ptr<flux_qt::Action>");
     qRegisterMetaType<std::vector<App::DeviceInfo>>("std::vector<App::DeviceInfo>");
     qRegisterMetaType<std::vector<App::UserCalChInfo>>("std::vector<App::UserCalChInfo>");
@@ -101,7 +103,8 @@ void RegisterMetaTypes()
     qRegisterMetaType<std::map<int, QString>>("std::map<int,QString>");
     qRegisterMetaType<std::map<App::CmfStandard, std::pair<int, QString>>>(
         "std::map<App::CmfStandard,std::pair<int,QString>>");
-    qRegisterMetaType<QList<std::shared_ptr<App::TableCellData>>>("QList<std::shared_ptr<App::TableCellData>>");
+    qRegisterMetaType<QList<std::shared_ptr<App::TableCellData>>>(
+        "QList<std::shared_ptr<App::TableCellData>>");
 
     // Records of the plug-in interface.
     qRegisterMetaType<VQX::RetCode>("VQX::RetCode");

@@ -25,14 +25,12 @@ struct Registered
     bool enumeration;
 };
 
-template <typename T>
-Registered Record(const char* name)
+template <typename T> Registered Record(const char* name)
 {
     return {name, QMetaType::fromType<T>(), false};
 }
 
-template <typename T>
-Registered Enumeration(const char* name)
+template <typename T> Registered Enumeration(const char* name)
 {
     return {name, QMetaType::fromType<T>(), true};
 }
@@ -40,7 +38,7 @@ Registered Enumeration(const char* name)
 TEST(MetaTypes, EveryNameFindsItsRecord)
 {
     App::RegisterMetaTypes();
-    App::RegisterMetaTypes();  // a second call changes nothing
+    App::RegisterMetaTypes(); // a second call changes nothing
 
     const std::vector<Registered> names = {
         Enumeration<App::Accessory>("App::Accessory"),
@@ -112,9 +110,11 @@ TEST(MetaTypes, EveryNameFindsItsRecord)
         Record<std::shared_ptr<flux_qt::Action>>("std::shared_ptr<flux_qt::Action>"),
         Record<std::vector<App::DeviceInfo>>("std::vector<App::DeviceInfo>"),
         Record<std::vector<App::UserCalChInfo>>("std::vector<App::UserCalChInfo>"),
-        Record<std::list<std::shared_ptr<App::MeasurementResult>>>("std::list<std::shared_ptr<App::MeasurementResult>>"),
+        Record<std::list<std::shared_ptr<App::MeasurementResult>>>(
+            "std::list<std::shared_ptr<App::MeasurementResult>>"),
         Record<std::map<int, QString>>("std::map<int,QString>"),
-        Record<std::map<App::CmfStandard, std::pair<int, QString>>>("std::map<App::CmfStandard,std::pair<int,QString>>"),
+        Record<std::map<App::CmfStandard, std::pair<int, QString>>>(
+            "std::map<App::CmfStandard,std::pair<int,QString>>"),
         Record<QList<std::shared_ptr<App::TableCellData>>>("QList<std::shared_ptr<App::TableCellData>>"),
         Record<VQX::RetCode>("VQX::RetCode"),
         Record<VQX::MeasurementResult>("VQX::MeasurementResult"),
@@ -133,7 +133,7 @@ TEST(MetaTypes, EveryNameFindsItsRecord)
 TEST(MetaTypes, MeasConditionsSurvivesAQVariantUnchanged)
 {
     App::MeasConditions original;
-    std::memset(static_cast<void*>(&original), 0, sizeof original);  // padding included
+    std::memset(static_cast<void*>(&original), 0, sizeof original); // padding included
     original.userCalCh = {true, 3};
     original.syncMode = {true, 1};
     original.angle = {true, 2};
@@ -152,7 +152,7 @@ TEST(MetaTypes, MeasConditionsSurvivesAQVariantUnchanged)
 
     const QVariant variant = QVariant::fromValue(original);
     ASSERT_EQ(variant.metaType(), QMetaType::fromType<App::MeasConditions>());
-    const QVariant copied = variant;  // NOLINT(performance-unnecessary-copy-initialization)
+    const QVariant copied = variant; // NOLINT(performance-unnecessary-copy-initialization)
     const App::MeasConditions back = copied.value<App::MeasConditions>();
 
     EXPECT_EQ(std::memcmp(&back, &original, sizeof original), 0);

@@ -33,7 +33,7 @@ TEST(QueuedSignals, EveryRecordArrivesFromAnotherThread)
     const QtMessageHandler previous = qInstallMessageHandler(CollectWarnings);
 
     QueuedRelay sender;
-    QueuedRelay receiver;  // lives in this thread, whose event loop delivers the queued calls
+    QueuedRelay receiver; // lives in this thread, whose event loop delivers the queued calls
     const QMetaObject* meta = sender.metaObject();
     const int receivedSlot = meta->indexOfSlot("received()");
     ASSERT_GE(receivedSlot, 0);
