@@ -7,8 +7,13 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 class QFileInfo;
+
+namespace App {
+struct DeviceInfo;
+}
 
 // The program's logging policy. Classes that log derive from it as an empty base; all functions
 // are static and all state is program-wide.
@@ -23,6 +28,10 @@ public:
 
     static void Log(const QString& text, int category);
     static void Log(const char* text, int category);
+
+    // "<operation>: <the device's last command exchanges>" in category DeviceCommandLog; asks the
+    // plug-in for its command log only when the line will be written.
+    static void LogRetCode(QString operation, std::shared_ptr<App::DeviceInfo> device);
 
     // Writes the text that build() returns, building it only when the line will be written.
     template <typename TextBuilder>
