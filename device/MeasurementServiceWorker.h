@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/records/DeviceRecords.h"
+#include "app/records/MeasRecords.h"
+#include "device/ServiceBases.h"
+#include "plugins/vqx/VQXRecords.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+// Performs the measurement service's requests on its own thread and keeps the measurement state:
+// 0 idle, 1 requesting, 2 measuring, 3 finished. Requests, cancels and the handling of the
+// plug-in's completions each run whole under the worker mutex, in the worker thread.
+//
+// The callbacks handed to the plug-in run on the plug-in's threads and only post their arguments
+// to the worker thread: a plug-in whose start waits for its previous measurement thread, which is
+// delivering a completion, must never wait for this mutex. They reach the worker through a link
+// that the worker cuts when it is detached or destroyed, after which a late callback does nothing.
+class MeasurementServiceWorker : public QObject, public BaseWorker<> {
+    Q_OBJECT
+
+public:
+    explicit MeasurementServiceWorker(std::shared_ptr<App::DeviceInfo> device);
+    ~MeasurementServiceWorker() override;
+
+    // State is 2 / state is neither 1 nor 2; read without the mutex.
+    bool IsMeasuring() const;
+    bool CanStart() const;
+
+    // Cuts the plug-in's callbacks off from this worker and registers do-nothing callbacks in
+    // their place. Call once the worker thread has ended.
+    void Detach();
+
+signals:
+    void broadcast_preMeasCompleted(App::MeasurementType type, VQX::RetCode retCode, int expectedTimeSecs);
+    void broadcast_preMeasFailed(App::MeasurementType type, VQX::RetCode retCode);
+    void broadcast_regularMeasCompleted(VQX::RetCode retCode, VQX::MeasurementResult result);
+    void broadcast_regularMeasFailed(VQX::RetCode retCode, VQX::MeasurementResult result);
+    void broadcast_darkMeasCompleted(VQX::RetCode retCode, VQX::DarkMeasInfo result);
+    void broadcast_darkMeasFailed(VQX::RetCode retCode);
+    void broadcast_measCancelled(App::MeasurementType type, VQX::RetCode retCode);
+    void broadcast_cancelMeasFailed(App::MeasurementType type, VQX::RetCode retCode);
+    void broadcast_userPressedEscKey();
+
+public slots:
+    void do_StartMeasurement(App::MeasurementType type);
+    void do_CancelMeasurement();
+
+private:
+    class CallbackLink;
+    struct Completion;
+
+    // The two requests; the mutex is held by the caller.
+    void StartRegularMeasurement();
+    void StartDarkMeasurement();
+    // Handlers of the plug-in's completions, in the worker thread; the mutex is held by the caller.
+    void OnRegularMeasurementCompleted(const VQX::MeasurementResult& result, VQX::RetCode retCode,
+                                       const void* context);
+    void OnDarkMeasurementCompleted(VQX::RetCode retCode, const void* context);
+
+    // Handles every completion posted so far.
+    void DrainCompletions();
+    // Handles completions owed by measurements before the current request that have arrived, so
+    // that they take effect before the request's own outcome, as if they had come first.
+    void HandleEarlierCompletions(int owedBeforeRequest);
+    void Handle(const Completion& completion);
+
+    App::MeasurementType CurrentType() const;
+
+    const std::shared_ptr<App::DeviceInfo> device;
+    std::atomic<int> state{0};
+    std::atomic<int> type{0};
+    std::mutex mutex;
+    const std::shared_ptr<CallbackLink> link;
+    int owedCompletions = 0;  // accepted measurements whose completion is not handled yet; under mutex
+};
+
+// The worker's thread: holds the worker alive and runs only its event loop.
+class MeasurementServiceWorkerThread : public QThread {
+    Q_OBJECT
+
+public:
+    explicit MeasurementServiceWorkerThread(std::shared_ptr<MeasurementServiceWorker> worker);
+    ~MeasurementServiceWorkerThread() override;
+
+protected:
+    void run() override;
+
+private:
+    std::shared_ptr<MeasurementServiceWorker> worker;
+};
