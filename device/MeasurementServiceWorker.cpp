@@ -139,18 +139,7 @@ void MeasurementServiceWorker::StartRegularMeasurement()
     int expected = 0;
     const VQX::RetCode result = DeviceCommUtil::MeasureAsync(expected, device);
     HandleEarlierCompletions(owedBeforeRequest);
-
-    if (DeviceCommUtil::IsFailed(result)) {
-        state.exchange(StateFinished);
-        if (result.code == EscapeKeyCode)
-            emit broadcast_userPressedEscKey();
-        else
-            emit broadcast_preMeasFailed(CurrentType(), result);
-        return;
-    }
-    state.exchange(StateMeasuring);
-    ++owedCompletions;
-    emit broadcast_preMeasCompleted(CurrentType(), result, expected);
+    EndRequest(result, !DeviceCommUtil::IsFailed(result), result.code == EscapeKeyCode, expected);
 }
 
 void MeasurementServiceWorker::StartDarkMeasurement()
@@ -170,10 +159,14 @@ void MeasurementServiceWorker::StartDarkMeasurement()
     int expected = 0;
     const VQX::RetCode result = DeviceCommUtil::DarkMeasureAsync(expected, device);
     HandleEarlierCompletions(owedBeforeRequest);
+    EndRequest(result, IsExactSuccess(result), result.code == DarkRequestEscapeKeyCode, expected);
+}
 
-    if (!IsExactSuccess(result)) {
+void MeasurementServiceWorker::EndRequest(VQX::RetCode result, bool accepted, bool escapeKey, int expectedTimeSecs)
+{
+    if (!accepted) {
         state.exchange(StateFinished);
-        if (result.code == DarkRequestEscapeKeyCode)
+        if (escapeKey)
             emit broadcast_userPressedEscKey();
         else
             emit broadcast_preMeasFailed(CurrentType(), result);
@@ -181,7 +174,7 @@ void MeasurementServiceWorker::StartDarkMeasurement()
     }
     state.exchange(StateMeasuring);
     ++owedCompletions;
-    emit broadcast_preMeasCompleted(CurrentType(), result, expected);
+    emit broadcast_preMeasCompleted(CurrentType(), result, expectedTimeSecs);
 }
 
 void MeasurementServiceWorker::OnRegularMeasurementCompleted(const VQX::MeasurementResult& result,

@@ -57,6 +57,8 @@ private:
     // The two requests; the mutex is held by the caller.
     void StartRegularMeasurement();
     void StartDarkMeasurement();
+    // The request's outcome: measuring after an accepted request, else finished.
+    void EndRequest(VQX::RetCode result, bool accepted, bool escapeKey, int expectedTimeSecs);
     // Handlers of the plug-in's completions, in the worker thread; the mutex is held by the caller.
     void OnRegularMeasurementCompleted(const VQX::MeasurementResult& result, VQX::RetCode retCode,
                                        const void* context);

@@ -394,38 +394,54 @@ void FireFromPluginThread(const VQX::MeasurementCompletionCallback& callback, VQ
     }).join();
 }
 
-TEST(MeasurementServiceLife, WithoutADeviceNothingStarts)
+// A service on a measuring fake; actions are recorded.
+class MeasurementServiceLife : public ::testing::Test {
+protected:
+    // Starts a measurement and waits for its accepted request.
+    void StartAccepted(App::MeasurementType type)
+    {
+        const std::size_t before = actions->Count();
+        ASSERT_TRUE(service->StartMeasurement(type));
+        ASSERT_TRUE(actions->WaitForCount(before + 1));
+        ASSERT_EQ(actions->Types().back(), ActionType::SYSTEM_PREMEAS_COMPLETED);
+    }
+
+    // Waits a while and checks that no further action came.
+    void ExpectNoActionAfter(std::size_t count)
+    {
+        RecordingActionCreator::Settle(50);
+        EXPECT_EQ(actions->Count(), count);
+    }
+
+    const std::shared_ptr<RecordingActionCreator> actions = std::make_shared<RecordingActionCreator>();
+    const std::shared_ptr<MeasuringSensor> sensor = MakeSensor();
+    std::unique_ptr<MeasurementService> service = std::make_unique<MeasurementService>(MakeDevice(sensor), actions);
+};
+
+TEST_F(MeasurementServiceLife, WithoutADeviceNothingStarts)
 {
-    const auto actions = std::make_shared<RecordingActionCreator>();
-    MeasurementService service(nullptr, actions);
-    EXPECT_FALSE(service.StartMeasurement(Regular));
-    EXPECT_FALSE(service.CancelMeasurement());
-    service.Stop();  // no thread: nothing happens
-    service.Stop();
+    service = std::make_unique<MeasurementService>(nullptr, actions);
+    EXPECT_FALSE(service->StartMeasurement(Regular));
+    EXPECT_FALSE(service->CancelMeasurement());
+    service->Stop();  // no thread: nothing happens
+    service->Stop();
 
-    const auto sensor = MakeSensor();
-    service.SetSensor(MakeDevice(sensor));
-    EXPECT_TRUE(service.StartMeasurement(Regular));
-    ASSERT_TRUE(actions->WaitForCount(1));
+    service->SetSensor(MakeDevice(sensor));
+    StartAccepted(Regular);
 
-    service.SetSensor(nullptr);
-    EXPECT_FALSE(service.StartMeasurement(Regular));
-    EXPECT_FALSE(service.CancelMeasurement());
-    RecordingActionCreator::Settle(50);
-    EXPECT_EQ(actions->Count(), 1u);
+    service->SetSensor(nullptr);
+    EXPECT_FALSE(service->StartMeasurement(Regular));
+    EXPECT_FALSE(service->CancelMeasurement());
+    ExpectNoActionAfter(1);
 }
 
-TEST(MeasurementServiceLife, LateCallbacksAfterStopAreDropped)
+TEST_F(MeasurementServiceLife, LateCallbacksAfterStopAreDropped)
 {
-    const auto actions = std::make_shared<RecordingActionCreator>();
-    const auto sensor = MakeSensor();
-    MeasurementService service(MakeDevice(sensor), actions);
-    ASSERT_TRUE(service.StartMeasurement(Regular));
-    ASSERT_TRUE(actions->WaitForCount(1));
+    StartAccepted(Regular);
     const VQX::MeasurementCompletionCallback handedOver = sensor->RegisteredMeasurementCallback();
     const int registrations = sensor->CallCount("RegisterMeasurementCompletionCallback");
 
-    service.Stop();
+    service->Stop();
 
     // Teardown put callbacks of its own in place of both of the worker's.
     EXPECT_EQ(sensor->CallCount("RegisterMeasurementCompletionCallback"), registrations + 1);
@@ -436,67 +452,47 @@ TEST(MeasurementServiceLife, LateCallbacksAfterStopAreDropped)
     sensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {0, 0}});
     sensor->FakeMeasurementPart::measurement.WaitDelivered();
 
-    RecordingActionCreator::Settle(50);
-    EXPECT_EQ(actions->Count(), 1u);
-    EXPECT_FALSE(service.StartMeasurement(Regular));
+    ExpectNoActionAfter(1);
+    EXPECT_FALSE(service->StartMeasurement(Regular));
 }
 
-TEST(MeasurementServiceLife, ANewSensorIgnoresTheOldMeasurementAndMeasuresOnTheNewOne)
+TEST_F(MeasurementServiceLife, ANewSensorIgnoresTheOldMeasurementAndMeasuresOnTheNewOne)
 {
-    const auto actions = std::make_shared<RecordingActionCreator>();
-    const auto oldSensor = MakeSensor();
-    MeasurementService service(MakeDevice(oldSensor), actions);
-    ASSERT_TRUE(service.StartMeasurement(Regular));
-    ASSERT_TRUE(actions->WaitForCount(1));
-    const VQX::MeasurementCompletionCallback handedOver = oldSensor->RegisteredMeasurementCallback();
+    StartAccepted(Regular);
+    const VQX::MeasurementCompletionCallback handedOver = sensor->RegisteredMeasurementCallback();
 
     const auto newSensor = MakeSensor();
-    service.SetSensor(MakeDevice(newSensor));
+    service->SetSensor(MakeDevice(newSensor));
     FireFromPluginThread(handedOver, {0, 0});
-    oldSensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {0, 0}});
-    oldSensor->FakeMeasurementPart::measurement.WaitDelivered();
+    sensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {0, 0}});
+    sensor->FakeMeasurementPart::measurement.WaitDelivered();
 
-    ASSERT_TRUE(service.StartMeasurement(Regular));
-    ASSERT_TRUE(actions->WaitForCount(2));
+    StartAccepted(Regular);
     newSensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {0, 0}});
     ASSERT_TRUE(actions->WaitForCount(3));
-    RecordingActionCreator::Settle(50);
-    EXPECT_EQ(actions->Types(), (std::vector<ActionType>{ActionType::SYSTEM_PREMEAS_COMPLETED,
-                                                         ActionType::SYSTEM_PREMEAS_COMPLETED,
-                                                         ActionType::SYSTEM_MEAS_COMPLETED}));
+    ExpectNoActionAfter(3);
+    EXPECT_EQ(actions->Types().back(), ActionType::SYSTEM_MEAS_COMPLETED);
     EXPECT_EQ(newSensor->CallCount("MeasureAsync"), 1);
 }
 
-TEST(MeasurementServiceLife, DestroyingTheServiceDuringAMeasurementLeavesTheCallbackHarmless)
+TEST_F(MeasurementServiceLife, DestroyingTheServiceDuringAMeasurementLeavesTheCallbackHarmless)
 {
-    const auto actions = std::make_shared<RecordingActionCreator>();
-    const auto sensor = MakeSensor();
-    VQX::MeasurementCompletionCallback handedOver;
-    {
-        MeasurementService service(MakeDevice(sensor), actions);
-        ASSERT_TRUE(service.StartMeasurement(Regular));
-        ASSERT_TRUE(actions->WaitForCount(1));
-        handedOver = sensor->RegisteredMeasurementCallback();
-    }
+    StartAccepted(Regular);
+    const VQX::MeasurementCompletionCallback handedOver = sensor->RegisteredMeasurementCallback();
+    service.reset();
     FireFromPluginThread(handedOver, {0, 0});
-    RecordingActionCreator::Settle(50);
-    EXPECT_EQ(actions->Count(), 1u);
+    ExpectNoActionAfter(1);
 }
 
 // Two starts handed over while the worker is still busy in the finished state: both are accepted,
 // the worker runs the first and drops the second.
-TEST(MeasurementServiceLife, TwoStartsInARowFromFinishedRunOne)
+TEST_F(MeasurementServiceLife, TwoStartsInARowFromFinishedRunOne)
 {
-    const auto actions = std::make_shared<RecordingActionCreator>();
-    const auto sensor = MakeSensor();
-    MeasurementService service(MakeDevice(sensor), actions);
     // A dark measurement leaves its callback registered with the plug-in.
-    ASSERT_TRUE(service.StartMeasurement(Dark));
-    ASSERT_TRUE(actions->WaitForCount(1));
+    StartAccepted(Dark);
     sensor->FakeDarkMeasurePart::measurement.Finish({{}, {0, 0}});
     ASSERT_TRUE(actions->WaitForCount(2));
-    ASSERT_TRUE(service.StartMeasurement(Regular));
-    ASSERT_TRUE(actions->WaitForCount(3));
+    StartAccepted(Regular);
 
     // The regular completion finishes the measurement; an unasked dark completion behind it keeps
     // the worker busy in its dark-result read.
@@ -506,12 +502,12 @@ TEST(MeasurementServiceLife, TwoStartsInARowFromFinishedRunOne)
     std::thread([&] { sensor->RegisteredDarkCallback()({0, 0}, nullptr); }).join();
     ASSERT_TRUE(sensor->AwaitCalls("GetDarkResult", 2));
 
-    EXPECT_TRUE(service.StartMeasurement(Regular));
-    EXPECT_TRUE(service.StartMeasurement(Regular));
+    EXPECT_TRUE(service->StartMeasurement(Regular));
+    EXPECT_TRUE(service->StartMeasurement(Regular));
     sensor->Release("GetDarkResult");
 
     ASSERT_TRUE(actions->WaitForCount(6));
-    RecordingActionCreator::Settle(100);
+    ExpectNoActionAfter(6);
     EXPECT_EQ(actions->Types(),
               (std::vector<ActionType>{ActionType::SYSTEM_PREMEAS_COMPLETED, ActionType::SYSTEM_MEAS_COMPLETED,
                                        ActionType::SYSTEM_PREMEAS_COMPLETED, ActionType::SYSTEM_MEAS_COMPLETED,

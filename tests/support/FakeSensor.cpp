@@ -23,6 +23,30 @@ std::string Arguments(const Args&... args)
     return text.str();
 }
 
+// An accepted start writes the expected time and runs a measurement that calls back through the
+// callback registered when it ends.
+template <typename Callback, typename Invoke>
+VQX::RetCode StartAsync(VQX::RetCode result, int& expected, int expectedTimeSecs, FakeAsyncRun& run,
+                        const CallbackSlot<Callback>& slot, Invoke invoke)
+{
+    if (Failed(result))
+        return result;
+    expected = expectedTimeSecs;
+    run.Start([&slot, invoke](const FakeAsyncRun::Outcome& outcome) {
+        if (const Callback callback = slot.Get())
+            invoke(callback, outcome, slot.Context());
+    });
+    return result;
+}
+
+// An accepted cancel ends the running measurement with the cancelled code.
+VQX::RetCode CancelAsync(VQX::RetCode result, FakeAsyncRun& run, VQX::RetCode cancelledCode)
+{
+    if (result == VQX::RetCode{})
+        run.Cancel({{}, cancelledCode});
+    return result;
+}
+
 } // namespace
 
 void FakeSensorCore::Script(const std::string& method, std::vector<VQX::RetCode> results)
@@ -261,22 +285,9 @@ VQX::RetCode FakeMeasurementPart::Measure(int handle)
 
 VQX::RetCode FakeMeasurementPart::MeasureAsync(int handle, int& expected)
 {
-    const VQX::RetCode result = Enter("MeasureAsync", Arguments(handle));
-    if (Failed(result))
-        return result;
-    expected = expectedTimeSecs;
-    measurement.Start([this](const FakeAsyncRun::Outcome& outcome) {
-        VQX::MeasurementCompletionCallback current;
-        void* currentContext = nullptr;
-        {
-            const std::lock_guard lock(mutex);
-            current = callback;
-            currentContext = context;
-        }
-        if (current)
-            current(outcome.result, outcome.retCode, currentContext);
-    });
-    return result;
+    return StartAsync(Enter("MeasureAsync", Arguments(handle)), expected, expectedTimeSecs, measurement, callback,
+                      [](const VQX::MeasurementCompletionCallback& call, const FakeAsyncRun::Outcome& outcome,
+                         void* context) { call(outcome.result, outcome.retCode, context); });
 }
 
 VQX::RetCode FakeMeasurementPart::GetResult(int handle, VQX::MeasurementResult&)
@@ -291,26 +302,20 @@ VQX::RetCode FakeMeasurementPart::GetResultFromInstrument(int handle, VQX::Measu
 
 VQX::RetCode FakeMeasurementPart::CancelMeasureAsync(int handle)
 {
-    const VQX::RetCode result = Enter("CancelMeasureAsync", Arguments(handle));
-    if (result == VQX::RetCode{})
-        measurement.Cancel({{}, cancelledCode});
-    return result;
+    return CancelAsync(Enter("CancelMeasureAsync", Arguments(handle)), measurement, cancelledCode);
 }
 
 VQX::RetCode FakeMeasurementPart::RegisterMeasurementCompletionCallback(
     int handle, VQX::MeasurementCompletionCallback newCallback, void* const newContext)
 {
     const VQX::RetCode result = Enter("RegisterMeasurementCompletionCallback", Arguments(handle));
-    const std::lock_guard lock(mutex);
-    callback = std::move(newCallback);
-    context = newContext;
+    callback.Set(std::move(newCallback), newContext);
     return result;
 }
 
 VQX::MeasurementCompletionCallback FakeMeasurementPart::RegisteredMeasurementCallback() const
 {
-    const std::lock_guard lock(mutex);
-    return callback;
+    return callback.Get();
 }
 
 FakeDarkMeasurePart::~FakeDarkMeasurePart()
@@ -325,22 +330,9 @@ VQX::RetCode FakeDarkMeasurePart::DarkMeasure(int handle)
 
 VQX::RetCode FakeDarkMeasurePart::DarkMeasureAsync(int handle, int& expected)
 {
-    const VQX::RetCode result = Enter("DarkMeasureAsync", Arguments(handle));
-    if (Failed(result))
-        return result;
-    expected = expectedTimeSecs;
-    measurement.Start([this](const FakeAsyncRun::Outcome& outcome) {
-        VQX::DarkMeasurementCompletionCallback current;
-        void* currentContext = nullptr;
-        {
-            const std::lock_guard lock(mutex);
-            current = callback;
-            currentContext = context;
-        }
-        if (current)
-            current(outcome.retCode, currentContext);
-    });
-    return result;
+    return StartAsync(Enter("DarkMeasureAsync", Arguments(handle)), expected, expectedTimeSecs, measurement, callback,
+                      [](const VQX::DarkMeasurementCompletionCallback& call, const FakeAsyncRun::Outcome& outcome,
+                         void* context) { call(outcome.retCode, context); });
 }
 
 VQX::RetCode FakeDarkMeasurePart::GetDarkResult(int handle, VQX::DarkMeasInfo& info)
@@ -356,24 +348,18 @@ VQX::RetCode FakeDarkMeasurePart::RegisterDarkMeasurementCompletionCallback(
     int handle, VQX::DarkMeasurementCompletionCallback newCallback, void* const newContext)
 {
     const VQX::RetCode result = Enter("RegisterDarkMeasurementCompletionCallback", Arguments(handle));
-    const std::lock_guard lock(mutex);
-    callback = std::move(newCallback);
-    context = newContext;
+    callback.Set(std::move(newCallback), newContext);
     return result;
 }
 
 VQX::RetCode FakeDarkMeasurePart::CancelDarkMeasureAsync(int handle)
 {
-    const VQX::RetCode result = Enter("CancelDarkMeasureAsync", Arguments(handle));
-    if (result == VQX::RetCode{})
-        measurement.Cancel({{}, cancelledCode});
-    return result;
+    return CancelAsync(Enter("CancelDarkMeasureAsync", Arguments(handle)), measurement, cancelledCode);
 }
 
 VQX::DarkMeasurementCompletionCallback FakeDarkMeasurePart::RegisteredDarkCallback() const
 {
-    const std::lock_guard lock(mutex);
-    return callback;
+    return callback.Get();
 }
 
 VQX::RetCode FakePreliminaryPart::PreliminaryMeasure(int handle, int speedMode, int inNdFilter, int& first,

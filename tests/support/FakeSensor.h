@@ -28,6 +28,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace FakeVqx {
@@ -120,6 +121,33 @@ private:
     bool startsHeld = false;
 };
 
+// The completion callback a plug-in keeps for a device, with its context.
+template <typename Callback>
+class CallbackSlot {
+public:
+    void Set(Callback newCallback, void* newContext)
+    {
+        const std::lock_guard lock(mutex);
+        callback = std::move(newCallback);
+        context = newContext;
+    }
+    Callback Get() const
+    {
+        const std::lock_guard lock(mutex);
+        return callback;
+    }
+    void* Context() const
+    {
+        const std::lock_guard lock(mutex);
+        return context;
+    }
+
+private:
+    mutable std::mutex mutex;
+    Callback callback;
+    void* context = nullptr;
+};
+
 class FakeConnectionPart : public virtual FakeSensorCore, public VQX::IConnection {
 public:
     VQX::RetCode Connect(VQX::DeviceInfo device, int remoteMode, int& handle) override;
@@ -165,11 +193,8 @@ public:
 
     int expectedTimeSecs = 2;
     VQX::RetCode cancelledCode{2005, 0};
+    CallbackSlot<VQX::MeasurementCompletionCallback> callback;
     FakeAsyncRun measurement;
-
-private:
-    VQX::MeasurementCompletionCallback callback;
-    void* context = nullptr;
 };
 
 class FakeDarkMeasurePart : public virtual FakeSensorCore, public VQX::IDarkMeasure {
@@ -188,11 +213,8 @@ public:
     int expectedTimeSecs = 3;
     VQX::DarkMeasInfo darkInfo;       // what GetDarkResult reads
     VQX::RetCode cancelledCode{2005, 0};
+    CallbackSlot<VQX::DarkMeasurementCompletionCallback> callback;
     FakeAsyncRun measurement;
-
-private:
-    VQX::DarkMeasurementCompletionCallback callback;
-    void* context = nullptr;
 };
 
 class FakePreliminaryPart : public virtual FakeSensorCore, public VQX::IPreliminaryMeasure {
