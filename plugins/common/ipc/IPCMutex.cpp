@@ -82,23 +82,23 @@ IPCMutex::IPCMutex(const char* namespaceName, const char* mutexName)
         ::close(fd);
         return;
     }
-    fd_ = fd;
+    m_fd = fd;
 }
 
 IPCMutex::~IPCMutex()
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return;
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
 }
 
 bool IPCMutex::Lock()
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return false;
     for (;;) {
-        if (::flock(fd_, LOCK_EX) == 0)
+        if (::flock(m_fd, LOCK_EX) == 0)
             return true;
         if (errno != EINTR)
             return false;

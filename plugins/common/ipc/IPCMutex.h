@@ -26,5 +26,5 @@ public:
     static std::string LockFolder();
 
 private:
-    int fd_ = -1; // the open lock file; -1 when construction failed
+    int m_fd = -1; // the open lock file; -1 when construction failed
 };
