@@ -4,6 +4,7 @@
 #include "plugins/common/transport/CommPort.h"
 
 #include "support/FakeConnection.h"
+#include "support/HandleExecutor.h"
 #include "support/PtyPair.h"
 #include "support/SysrootTree.h"
 
@@ -26,14 +27,8 @@ protected:
         ASSERT_TRUE(pty.Ok() && tree.Ok());
         ASSERT_TRUE(tree.AddSerialNode("ttyACM0", pty.SlavePath()));
         ASSERT_TRUE(manager.OpenCommPort(SerialSpec("COM1"), handle));
-        std::shared_ptr<AbstractConnection> connection;
-        std::shared_ptr<ConnectionMutex> mutex;
-        std::shared_ptr<AbstractConnectionSpec> spec;
-        manager.GetConnection(handle, connection);
-        manager.GetMutex(handle, mutex);
-        manager.GetPortSpec(handle, spec);
-        ASSERT_TRUE(connection && mutex && spec);
-        executor = std::make_unique<CommandExecutor>(connection, mutex, spec);
+        executor = ExecutorForHandle(manager, handle);
+        ASSERT_TRUE(executor);
     }
 
     // Runs one command while the peer answers with `replies` (written one after the other).

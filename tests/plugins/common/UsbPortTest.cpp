@@ -4,6 +4,7 @@
 #include "plugins/common/transport/UnivSerialBusPort.h"
 
 #include "support/FakeConnection.h"
+#include "support/HandleExecutor.h"
 #include "support/PtyPair.h"
 #include "support/SysrootTree.h"
 #include "support/UsbDriverStub.h"
@@ -208,14 +209,8 @@ TEST_F(UsbPortOverDriver, ConnectionManagerRunsACommandOverUsb)
     ConnectionManager manager;
     int handle = -1;
     ASSERT_TRUE(manager.OpenUsbPort(UsbSpec(0), handle));
-    std::shared_ptr<AbstractConnection> connection;
-    std::shared_ptr<ConnectionMutex> mutex;
-    std::shared_ptr<AbstractConnectionSpec> spec;
-    manager.GetConnection(handle, connection);
-    manager.GetMutex(handle, mutex);
-    manager.GetPortSpec(handle, spec);
-    ASSERT_TRUE(connection && mutex && spec);
-    CommandExecutor executor {connection, mutex, spec};
+    const std::unique_ptr<CommandExecutor> executor = ExecutorForHandle(manager, handle);
+    ASSERT_TRUE(executor);
 
     auto peer = std::async(std::launch::async, [this] {
         const std::string request = pty.ReadUntil('\r');
@@ -224,7 +219,7 @@ TEST_F(UsbPortOverDriver, ConnectionManagerRunsACommandOverUsb)
     });
     CommandCommon command("VERR");
     CommandCommonResult result;
-    EXPECT_EQ(executor.Execute(command, result, 1), (CommandStatus {0, 0}));
+    EXPECT_EQ(executor->Execute(command, result, 1), (CommandStatus {0, 0}));
     EXPECT_EQ(peer.get(), "VERR\r");
     EXPECT_EQ(result.reply, "OK00,3.01.0000\r");
     EXPECT_TRUE(manager.Close(handle));
