@@ -21,11 +21,14 @@
 
 namespace VQX {
 
+// The root of every plug-in object; it declares nothing but its destructor.
 class VQX_EXPORT ISensor
 {
 public:
-    virtual ~ISensor() = default;
+    virtual ~ISensor() = 0;
 };
+
+inline ISensor::~ISensor() = default;
 
 class VQX_EXPORT IPluginInfo
 {

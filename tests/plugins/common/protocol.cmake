@@ -9,5 +9,5 @@ target_include_directories(plugin_protocol_tests PRIVATE ${CMAKE_CURRENT_LIST_DI
 lumivo_add_gtest(plugin_protocol_threads_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProtocolThreadsTest.cpp
   LIBS PluginCommon
-  LABELS threaded)
+  LABELS unit threaded)
 target_include_directories(plugin_protocol_threads_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -37,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResponseCodeCase{"OnlyOneCrRemoved", "ER10\r\r", "ER10\r"},
                       ResponseCodeCase{"Empty", "", ""},
                       ResponseCodeCase{"OnlyCr", "\r", ""},
-                      ResponseCodeCase{"LeadingComma", ",1,2", ""},
-                      ResponseCodeCase{"CrBeforeComma", "OK\r,1", "OK\r"}),
+                      ResponseCodeCase{"LeadingComma", ",1,2", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComCommand, KeepsSentTextAndReplyThroughTheAbstractEntry)

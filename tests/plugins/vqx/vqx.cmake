@@ -1,3 +1,11 @@
-lumivo_add_gtest(vqx_records_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/VqxRecordsTest.cpp
-  LIBS vqx)
+# A loadable module whose object implements every plug-in interface, loaded by the tests with dlopen.
+add_library(vqx_test_module MODULE ${CMAKE_CURRENT_LIST_DIR}/VqxTestModule.cpp)
+target_link_libraries(vqx_test_module PRIVATE vqx Threads::Threads)
+
+lumivo_add_gtest(vqx_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/VqxRecordsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/VqxLayoutTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/VqxModuleTest.cpp
+  LIBS vqx ${CMAKE_DL_LIBS}
+  LABELS unit threaded
+  DEPENDS vqx_test_module)
+target_compile_definitions(vqx_tests PRIVATE VQX_TEST_MODULE_PATH="$<TARGET_FILE:vqx_test_module>")
