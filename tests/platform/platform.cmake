@@ -3,9 +3,9 @@ lumivo_add_gtest(sysroot_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SysrootTest.cpp
 
 # Timing-sensitive: waits on pseudo-terminals against deadlines.
 lumivo_add_gtest(communication_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/CommunicationTest.cpp
-  LIBS Communication lumivo_test_pty LABELS threaded)
+  LIBS Communication lumivo_test_pty LABELS unit threaded)
 lumivo_add_gtest(vrlink440_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/Vrlink440Test.cpp
-  LIBS vrlink440 lumivo_test_pty LABELS threaded)
+  LIBS vrlink440 lumivo_test_pty LABELS unit threaded)
 
 # The driver library exports its five entry points and nothing else.
 add_test(NAME vrlink440_exports
