@@ -14,11 +14,8 @@ std::string IntegerSetCommand::MakeCommand() const { return BuildRequest(m_name,
 
 std::string IntegerReadCommand::MakeCommand() const { return BuildRequest(m_name); }
 
-bool IntegerReadCommand::ParseReply()
+bool IntegerReadCommand::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
     int value = 0;
     if (!FieldToInt(fields, 1, value)) return false;
     m_result.value = value;

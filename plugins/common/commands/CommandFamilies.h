@@ -51,13 +51,32 @@ struct IntegerReadResult {
     bool operator==(const IntegerReadResult&) const = default;
 };
 
+// A read whose values follow an OK status in the reply's fields. An error status ends the parse
+// successfully with the values at their initial values.
+template <class Result>
+class FieldReadCommand : public CommandWithResult<Result> {
+public:
+    bool ParseReply() override
+    {
+        ParseStatus(this->ReplyData(), this->m_result.status);
+        if (!this->m_result.status.IsOk()) return true;
+        return ParseFields(ReplyFields(this->ReplyData()));
+    }
+
+protected:
+    // Reads the values of an OK reply; false when the reply is unparsable.
+    virtual bool ParseFields(const ReplyFields& fields) = 0;
+};
+
 // A read of one integer setting: the four letters and CR; after an OK status, reply field 1 is the
 // value. A reply without a readable integer there is unparsable.
-class IntegerReadCommand : public CommandWithResult<IntegerReadResult> {
+class IntegerReadCommand : public FieldReadCommand<IntegerReadResult> {
 public:
     explicit IntegerReadCommand(const char* name) : m_name(name) {}
     std::string MakeCommand() const override;
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 
 private:
     const char* m_name;
@@ -99,3 +118,20 @@ bool ReadIntFields(const ReplyFields& fields, const std::array<int, N>& indices,
 
 // First four characters of the reply in `buffer` (fewer for a shorter reply).
 std::string ReplyStatusText(const ReplyBuffer& buffer);
+
+// A calibration or target read whose values follow an OK status in the reply's tokens. An error
+// status ends the parse successfully with nothing decoded.
+template <class Result>
+class TokenReadCommand : public CommandWithResult<Result> {
+public:
+    bool ParseReply() override
+    {
+        ParseStatus(this->ReplyData(), this->m_result.status);
+        if (!this->m_result.status.IsOk()) return true;
+        return ParseTokens(ReplyTokens(this->ReplyData()));
+    }
+
+protected:
+    // Decodes the tokens of an OK reply; false when a token the read needs is missing or bad.
+    virtual bool ParseTokens(const ReplyTokens& tokens) = 0;
+};

@@ -16,11 +16,8 @@ bool ReadPiece(std::string_view field, std::size_t start, std::size_t length, in
 
 }  // namespace
 
-bool CommandBDTR::ParseReply()
+bool CommandBDTR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
     VQX::DateTime& t = m_result.dateTime;
     return ReadIntFields<7>(fields, {1, 2, 3, 4, 5, 6, 7},
                             {&m_result.dateFormat, &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second});
@@ -34,11 +31,8 @@ std::string CommandBDTS::MakeCommand() const
                                  FormatInt(t.hour), FormatInt(t.minute), FormatInt(t.second)});
 }
 
-bool CommandDTCR::ParseReply()
+bool CommandDTCR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
     if (fields.Count() < 3) return false;
     const std::string_view date(fields.Text(1));
     const std::string_view time(fields.Text(2));
@@ -50,20 +44,14 @@ bool CommandDTCR::ParseReply()
     return true;
 }
 
-bool CommandPOTR::ParseReply()
+bool CommandPOTR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
     VQX::DateTime& t = m_result.dateTime;
     return ReadIntFields<6>(fields, {1, 2, 3, 4, 5, 6}, {&t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second});
 }
 
-bool CommandPCDR::ParseReply()
+bool CommandPCDR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
     VQX::Date& d = m_result.date;
     return ReadIntFields<4>(fields, {1, 2, 3, 4}, {&m_result.flag, &d.year, &d.month, &d.day});
 }

@@ -17,10 +17,12 @@ struct DateFormatReadResult {
 };
 
 // Reads the date-format code and the clock: "BDTR".
-class CommandBDTR : public CommandWithResult<DateFormatReadResult> {
+class CommandBDTR : public FieldReadCommand<DateFormatReadResult> {
 public:
     std::string MakeCommand() const override { return BuildRequest("BDTR"); }
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 // Sets the date format and, unless `formatOnly`, the clock: "BDTS," code[, y, m, d, h, min, s].
@@ -47,18 +49,22 @@ struct DateTimeReadResult {
 
 // Reads the date and time of the factory calibration: "DTCR". The reply carries the date as
 // yyyymmdd and the time as hhmmss digit strings.
-class CommandDTCR : public CommandWithResult<DateTimeReadResult> {
+class CommandDTCR : public FieldReadCommand<DateTimeReadResult> {
 public:
     std::string MakeCommand() const override { return BuildRequest("DTCR"); }
     // A date or time text too short for all its pieces is unparsable.
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 // Reads the date and time at which the instrument was switched on: "POTR".
-class CommandPOTR : public CommandWithResult<DateTimeReadResult> {
+class CommandPOTR : public FieldReadCommand<DateTimeReadResult> {
 public:
     std::string MakeCommand() const override { return BuildRequest("POTR"); }
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 struct CalibrationDeadlineReadResult {
@@ -70,8 +76,10 @@ struct CalibrationDeadlineReadResult {
 };
 
 // Reads the periodic calibration deadline and its flag: "PCDR".
-class CommandPCDR : public CommandWithResult<CalibrationDeadlineReadResult> {
+class CommandPCDR : public FieldReadCommand<CalibrationDeadlineReadResult> {
 public:
     std::string MakeCommand() const override { return BuildRequest("PCDR"); }
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };

@@ -12,20 +12,15 @@ std::string FixedField(double value, int decimals, std::size_t width)
 
 }  // namespace
 
-bool CommandBALR::ParseReply()
+bool CommandBALR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    return ReadIntFields<2>(ReplyFields(ReplyData()), {1, 2}, {&m_result.firstValue, &m_result.secondValue});
+    return ReadIntFields<2>(fields, {1, 2}, {&m_result.firstValue, &m_result.secondValue});
 }
 
 std::string CommandBALS::MakeCommand() const { return BuildRequest("BALS", {FormatInt(m_first), FormatInt(m_second)}); }
 
-bool CommandCWPR::ParseReply()
+bool CommandCWPR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
     double x = 0.0;
     double y = 0.0;
     if (!FieldToDouble(fields, 1, x) || !FieldToDouble(fields, 2, y)) return false;
@@ -36,11 +31,8 @@ bool CommandCWPR::ParseReply()
 
 std::string CommandCWPS::MakeCommand() const { return BuildRequest("CWPS", {FormatFixed(m_x, 6), FormatFixed(m_y, 6)}); }
 
-bool CommandSCMR::ParseReply()
+bool CommandSCMR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
     int mode = 0;
     if (!FieldToInt(fields, 1, mode)) return false;
     int frequency = -1;
@@ -56,11 +48,8 @@ std::string CommandSCMS::MakeCommand() const
     return BuildRequest("SCMS", {FormatInt(m_mode)});
 }
 
-bool CommandSPMR::ParseReply()
+bool CommandSPMR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
     int mode = 0;
     if (!FieldToInt(fields, 1, mode)) return false;
     int speedValue = -1;
@@ -81,32 +70,30 @@ std::string CommandSPMS::MakeCommand() const
     return BuildRequest("SPMS", {FormatInt(m_mode), FormatInt(m_ndMode)});
 }
 
-bool CommandESVR::ParseReply()
+bool CommandESVR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    return FieldToDouble(ReplyFields(ReplyData()), 1, m_result.voltage);
+    return FieldToDouble(fields, 1, m_result.voltage);
 }
 
 std::string CommandESVS::MakeCommand() const { return BuildRequest("ESVS", {FixedField(m_voltage, 1, 3)}); }
 
-bool CommandEXTR::ParseReply()
+bool CommandEXTR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
     int hundredths = 0;
-    if (!FieldToInt(ReplyFields(ReplyData()), 1, hundredths)) return false;
+    if (!FieldToInt(fields, 1, hundredths)) return false;
     m_result.frequencyHz = hundredths / 100.0;
     return true;
 }
 
 bool SyncFrequencyMeasureCommand::ParseReply()
 {
-    ReplyBuffer& buffer = ReplyData();
-    m_result.statusText = ReplyStatusText(buffer);
-    ParseStatus(buffer, m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    return FieldToDouble(ReplyFields(buffer), 1, m_result.frequency);
+    m_result.statusText = ReplyStatusText(ReplyData());
+    return FieldReadCommand::ParseReply();
+}
+
+bool SyncFrequencyMeasureCommand::ParseFields(const ReplyFields& fields)
+{
+    return FieldToDouble(fields, 1, m_result.frequency);
 }
 
 std::string CommandMVSF::MakeCommand() const { return BuildRequest("MVSF", {FixedField(m_frequency, 2, 6)}); }

@@ -22,10 +22,12 @@ struct BacklightReadResult {
 };
 
 // Reads the display backlight pair: "BALR".
-class CommandBALR : public CommandWithResult<BacklightReadResult> {
+class CommandBALR : public FieldReadCommand<BacklightReadResult> {
 public:
     std::string MakeCommand() const override { return BuildRequest("BALR"); }
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 // Sets the display backlight pair: "BALS," first, second.
@@ -48,10 +50,12 @@ struct WhitePointReadResult {
 };
 
 // Reads the white point: "CWPR".
-class CommandCWPR : public CommandWithResult<WhitePointReadResult> {
+class CommandCWPR : public FieldReadCommand<WhitePointReadResult> {
 public:
     std::string MakeCommand() const override { return BuildRequest("CWPR"); }
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 // Sets the white point: "CWPS," x, y with six decimals each.
@@ -75,10 +79,12 @@ struct SyncModeReadResult {
 };
 
 // Reads the synchronisation mode and its internal frequency: "SCMR".
-class CommandSCMR : public CommandWithResult<SyncModeReadResult> {
+class CommandSCMR : public FieldReadCommand<SyncModeReadResult> {
 public:
     std::string MakeCommand() const override { return BuildRequest("SCMR"); }
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 // Sets the synchronisation mode: "SCMS," mode, and the frequency only in the internal mode.
@@ -103,10 +109,12 @@ struct SpeedModeReadResult {
 };
 
 // Reads the speed mode, its value and the built-in ND mode: "SPMR".
-class CommandSPMR : public CommandWithResult<SpeedModeReadResult> {
+class CommandSPMR : public FieldReadCommand<SpeedModeReadResult> {
 public:
     std::string MakeCommand() const override { return BuildRequest("SPMR"); }
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 // Sets the speed mode: "SPMS," mode, [speed value,] ND mode.
@@ -129,10 +137,12 @@ struct VoltageReadResult {
 };
 
 // Reads the external input voltage: "ESVR".
-class CommandESVR : public CommandWithResult<VoltageReadResult> {
+class CommandESVR : public FieldReadCommand<VoltageReadResult> {
 public:
     std::string MakeCommand() const override { return BuildRequest("ESVR"); }
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 // Sets the external input voltage: "ESVS," the voltage with one decimal, at most three characters.
@@ -153,10 +163,12 @@ struct ExternalSyncReadResult {
 };
 
 // Reads the measured external synchronisation frequency: "EXTR"; the reply is in hundredths of a hertz.
-class CommandEXTR : public CommandWithResult<ExternalSyncReadResult> {
+class CommandEXTR : public FieldReadCommand<ExternalSyncReadResult> {
 public:
     std::string MakeCommand() const override { return BuildRequest("EXTR"); }
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 struct SyncFrequencyMeasureResult {
@@ -169,9 +181,13 @@ struct SyncFrequencyMeasureResult {
 };
 
 // A measurement that replies with a synchronisation frequency in hertz.
-class SyncFrequencyMeasureCommand : public CommandWithResult<SyncFrequencyMeasureResult> {
+class SyncFrequencyMeasureCommand : public FieldReadCommand<SyncFrequencyMeasureResult> {
 public:
+    // Keeps the status text of every reply, then reads the frequency of an OK reply.
     bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 // Scans for the synchronisation frequency: "MLSF"; the reply may take up to 30 s.

@@ -10,16 +10,15 @@ std::string CommandSTDR::MakeCommand() const
 
 bool CommandSTDR::ParseReply()
 {
-    ReplyBuffer& buffer = ReplyData();
-    m_result.statusText = ReplyStatusText(buffer);
-    ParseStatus(buffer, m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    if (m_kind == kSpectrum && (m_block < 0 || m_block > kLastBlock)) return false;
+    m_result.statusText = ReplyStatusText(ReplyData());
+    return FieldReadCommand::ParseReply();
+}
 
-    const ReplyFields fields(buffer);
+bool CommandSTDR::ParseFields(const ReplyFields& fields)
+{
     switch (m_kind) {
     case kInformation: return ParseInformation(fields);
-    case kSpectrum: return ParseSpectrum(fields);
+    case kSpectrum: return m_block >= 0 && m_block <= kLastBlock && ParseSpectrum(fields);
     case kColor: return ParseColor(fields);
     default: return true;
     }

@@ -44,7 +44,7 @@ struct StoredDataReadResult {
 };
 
 // Reads one stored measurement: "STDR," number, kind, format, block.
-class CommandSTDR : public CommandWithResult<StoredDataReadResult> {
+class CommandSTDR : public FieldReadCommand<StoredDataReadResult> {
 public:
     static constexpr int kInformation = 0;
     static constexpr int kSpectrum = 1;
@@ -59,9 +59,12 @@ public:
     }
 
     std::string MakeCommand() const override;
-    // A missing or unconvertible number, or a spectrum block outside 0..4, is unparsable; a kind
-    // other than 0..2 reads the status only.
+    // Keeps the status text of every reply. A missing or unconvertible number, or a spectrum block
+    // outside 0..4, is unparsable; a kind other than 0..2 reads the status only.
     bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 
 private:
     bool ParseInformation(const ReplyFields& fields);

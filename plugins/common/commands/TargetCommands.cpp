@@ -8,12 +8,8 @@ std::string CommandTGDR::MakeCommand() const
     return BuildRequest("TGDR", {channel, "3"});
 }
 
-bool CommandTGDR::ParseReply()
+bool CommandTGDR::ParseTokens(const ReplyTokens& tokens)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-
-    const ReplyTokens tokens(ReplyData());
     if (m_form != kSpectrumBlock && m_form != kColorData) return tokens.ToText(1, m_result.id);
 
     std::vector<double> values;

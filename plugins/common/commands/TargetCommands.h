@@ -50,7 +50,7 @@ struct TargetReadResult {
 
 // Reads one piece of target data. Forms: 1 one block (1..4) of the spectrum, 2 the colour values of
 // a data number, any other the ID.
-class CommandTGDR : public CommandWithResult<TargetReadResult> {
+class CommandTGDR : public TokenReadCommand<TargetReadResult> {
 public:
     static constexpr int kSpectrumBlock = 1;
     static constexpr int kColorData = 2;
@@ -61,9 +61,11 @@ public:
     CommandTGDR(int form, int channel, int number) : m_form(form), m_channel(channel), m_number(number) {}
 
     std::string MakeCommand() const override;
+
+protected:
     // Every token after the status must decode; none at all gives an empty list. An ID reply
     // without the ID is unparsable.
-    bool ParseReply() override;
+    bool ParseTokens(const ReplyTokens& tokens) override;
 
 private:
     int m_form;

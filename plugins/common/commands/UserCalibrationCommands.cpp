@@ -12,12 +12,8 @@ std::string CommandUCPR::MakeCommand() const
     return BuildRequest("UCPR", {FormatInt(m_kind), FormatInt(m_channel), FormatInt(m_point)});
 }
 
-bool CommandUCPR::ParseReply()
+bool CommandUCPR::ParseTokens(const ReplyTokens& tokens)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-
-    const ReplyTokens tokens(ReplyData());
     switch (m_kind) {
     case kId:
         return tokens.ToText(1, m_result.id);

@@ -37,7 +37,7 @@ struct UserCalibReadResult {
 
 // Reads one item of a channel. Kinds: 0 wavelength table, 1 level table, 2 ID (sent without the
 // point), 3 spectral pair. Fields that the kind does not read are -1.0.
-class CommandUCPR : public CommandWithResult<UserCalibReadResult> {
+class CommandUCPR : public TokenReadCommand<UserCalibReadResult> {
 public:
     static constexpr int kWavelength = 0;
     static constexpr int kLevel = 1;
@@ -47,8 +47,10 @@ public:
     CommandUCPR(int kind, int channel, int point) : m_kind(kind), m_channel(channel), m_point(point) {}
 
     std::string MakeCommand() const override;
+
+protected:
     // A successful reply without the value, pair or ID that the kind asks for is unparsable.
-    bool ParseReply() override;
+    bool ParseTokens(const ReplyTokens& tokens) override;
 
 private:
     int m_kind;

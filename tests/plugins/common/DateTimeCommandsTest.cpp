@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 TEST(DateTimeCommands, RequestTexts)
 {
     const VQX::DateTime march5{2024, 3, 5, 9, 30, 0};
@@ -17,10 +19,7 @@ TEST(DateTimeCommands, RequestTexts)
         {"power on", Request<CommandPOTR>(), "POTR\r"},
         {"calibration deadline", Request<CommandPCDR>(), "PCDR\r"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.make(), c.expected);
-    }
+    ExpectRequestTexts(cases);
 }
 
 TEST(DateTimeCommands, ClockReplies)
@@ -50,37 +49,42 @@ TEST(DateTimeCommands, ClockReplies)
     }
 }
 
-TEST(DateTimeCommands, PowerOnReplies)
+namespace {
+
+struct DateTimeCase {
+    const char* name;
+    std::string reply;
+    CommandStatus status;
+    VQX::DateTime dateTime;
+};
+
+template <class Command>
+void ExpectDateTimes(std::span<const DateTimeCase> cases)
 {
-    struct Case {
-        const char* name;
-        std::string reply;
-        CommandStatus status;
-        VQX::DateTime dateTime;
-    };
-    const Case cases[] = {
-        {"date and time", "OK00,2024,1,2,3,4,5\r", {0, 0}, {2024, 1, 2, 3, 4, 5}},
-        {"second missing", "OK00,2024,1,2,3,4\r", {2, 1}, {}},
-        {"refusal", "ER10\r", {1, 10}, {}},
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CommandPOTR command;
+        Command command;
         const auto run = RunCommand(command, c.reply);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.result.dateTime, c.dateTime);
     }
 }
 
+}  // namespace
+
+TEST(DateTimeCommands, PowerOnReplies)
+{
+    const DateTimeCase cases[] = {
+        {"date and time", "OK00,2024,1,2,3,4,5\r", {0, 0}, {2024, 1, 2, 3, 4, 5}},
+        {"second missing", "OK00,2024,1,2,3,4\r", {2, 1}, {}},
+        {"refusal", "ER10\r", {1, 10}, {}},
+    };
+    ExpectDateTimes<CommandPOTR>(cases);
+}
+
 TEST(DateTimeCommands, FactoryCalibrationDigitStrings)
 {
-    struct Case {
-        const char* name;
-        std::string reply;
-        CommandStatus status;
-        VQX::DateTime dateTime;
-    };
-    const Case cases[] = {
+    const DateTimeCase cases[] = {
         {"date and time", "OK00,20240305,093000\r", {0, 0}, {2024, 3, 5, 9, 30, 0}},
         {"end of year", "OK00,20991231,235959\r", {0, 0}, {2099, 12, 31, 23, 59, 59}},
         {"seven-character date gives a one-digit day", "OK00,2024035,093000\r", {0, 0}, {2024, 3, 5, 9, 30, 0}},
@@ -92,13 +96,7 @@ TEST(DateTimeCommands, FactoryCalibrationDigitStrings)
         {"letters in a piece", "OK00,2024MM05,093000\r", {2, 1}, {}},
         {"refusal", "ER05\r", {1, 5}, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CommandDTCR command;
-        const auto run = RunCommand(command, c.reply);
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.result.dateTime, c.dateTime);
-    }
+    ExpectDateTimes<CommandDTCR>(cases);
 }
 
 TEST(DateTimeCommands, CalibrationDeadlineReplies)

@@ -38,10 +38,7 @@ TEST(SettingValueCommands, RequestTexts)
         {"vertical sync rounds", Request<CommandMVSF>(59.999), "MVSF,60.00\r"},
         {"frequency text cut to six characters", Request<CommandMVSF>(1000.0), "MVSF,1000.0\r"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.make(), c.expected);
-    }
+    ExpectRequestTexts(cases);
 }
 
 TEST(SettingValueCommands, BacklightReplies)

@@ -18,10 +18,7 @@ TEST(StoredDataCommands, RequestTexts)
         {"colour form", Request<CommandSTDR>(0, 2, 0, 0), "STDR,0,2,0,0\r"},
         {"negative values sent as given", Request<CommandSTDR>(-1, 1, 1, -2), "STDR,-1,1,1,-2\r"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.make(), c.expected);
-    }
+    ExpectRequestTexts(cases);
 }
 
 TEST(StoredDataCommands, SpectrumReplies)

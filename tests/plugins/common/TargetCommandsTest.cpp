@@ -26,10 +26,7 @@ TEST(TargetCommands, RequestTexts)
         {"write empty ID", Request<CommandTGDS>(2, 7, std::string()), "TGDS,0,3,7,\r"},
         {"unknown form writes the ID", Request<CommandTGDS>(5, 7, std::string("X")), "TGDS,0,3,7,X\r"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.make(), c.expected);
-    }
+    ExpectRequestTexts(cases);
 }
 
 TEST(TargetCommands, ColorDataNumbers)

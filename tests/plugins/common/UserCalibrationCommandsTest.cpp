@@ -29,10 +29,7 @@ TEST(UserCalibrationCommands, RequestTexts)
         {"unknown form commits", Request<CommandUCPS>(9), "UCPS,3\r"},
         {"value object of form 9 commits", Request<CommandUCPS>(9, 1, 2, 3.0f), "UCPS,3\r"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.make(), c.expected);
-    }
+    ExpectRequestTexts(cases);
 }
 
 TEST(UserCalibrationCommands, ItemReadReplies)

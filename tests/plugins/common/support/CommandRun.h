@@ -4,6 +4,8 @@
 #include "support/FakeConnection.h"
 
 #include <functional>
+#include <gtest/gtest.h>
+#include <span>
 #include <memory>
 #include <string>
 
@@ -46,4 +48,13 @@ template <class Command, class... Args>
 std::function<std::string()> Request(Args... args)
 {
     return [=] { return Command(args...).MakeCommand(); };
+}
+
+// Every request of `cases` is exactly its expected text.
+inline void ExpectRequestTexts(std::span<const RequestCase> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.make(), c.expected);
+    }
 }
