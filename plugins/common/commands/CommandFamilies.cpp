@@ -1,6 +1,13 @@
 #include "plugins/common/commands/CommandFamilies.h"
 
-#include <cstring>
+#include <utility>
+
+int StatusOnlyCommand::Send(std::shared_ptr<AbstractConnection> connection, std::shared_ptr<ConnectionMutex> mutex,
+                            std::string& sentText)
+{
+    if (!IsSingleRequestLine(MakeCommand())) return kUnsendableRequest;
+    return BaseCommand::Send(std::move(connection), std::move(mutex), sentText);
+}
 
 bool StatusOnlyCommand::ParseReply()
 {
@@ -8,49 +15,25 @@ bool StatusOnlyCommand::ParseReply()
     return true;
 }
 
-std::string PlainStatusOnlyCommand::MakeCommand() const { return BuildRequest(m_name); }
-
-std::string IntegerSetCommand::MakeCommand() const { return BuildRequest(m_name, {FormatInt(m_parameter)}); }
-
-std::string IntegerReadCommand::MakeCommand() const { return BuildRequest(m_name); }
-
-bool IntegerReadCommand::ParseFields(const ReplyFields& fields)
+bool IsSingleRequestLine(std::string_view request)
 {
+    if (request.empty() || request.back() != kCarriageReturn) return false;
+    request.remove_suffix(1);
+    for (const char c : request) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
+bool IntReadCommandBase::ParseReply()
+{
+    ParseStatus(ReplyData(), m_result.status);
+    if (!m_result.status.IsOk()) return true;
+    const ReplyFields fields(ReplyData());
+    if (fields.Count() < 2) return false;
     int value = 0;
-    if (!FieldToInt(fields, 1, value)) return false;
+    if (!fields.ToInt(1, value)) return false;
     m_result.value = value;
     return true;
-}
-
-ReplyTokens::ReplyTokens(const ReplyBuffer& buffer)
-    : m_tokens(SplitByDelimiters(std::string_view(buffer.data(), ::strnlen(buffer.data(), buffer.size())), ","))
-{
-}
-
-bool ReplyTokens::ToFloatHex(int index, float& value) const
-{
-    return index >= 0 && index < Count() && ParseFloatHex(m_tokens[static_cast<std::size_t>(index)], value);
-}
-
-bool ReplyTokens::ToText(int index, std::string& text) const
-{
-    if (index < 0 || index >= Count()) return false;
-    std::string token = m_tokens[static_cast<std::size_t>(index)];
-    text = TrimTrailingBlanks(token);
-    return true;
-}
-
-bool FieldToInt(const ReplyFields& fields, int index, int& value)
-{
-    return index > 0 && index < fields.Count() && fields.ToInt(index, value);
-}
-
-bool FieldToDouble(const ReplyFields& fields, int index, double& value)
-{
-    return index > 0 && index < fields.Count() && fields.ToDouble(index, value);
-}
-
-std::string ReplyStatusText(const ReplyBuffer& buffer)
-{
-    return GetStatusText(std::string_view(buffer.data(), ::strnlen(buffer.data(), buffer.size())));
 }

@@ -1,13 +1,12 @@
 #include "plugins/common/commands/DateTimeCommands.h"
+#include "plugins/common/commands/CalibrationRead.h"
 
-#include <array>
-#include <cstring>
 #include <string_view>
 
 namespace {
 
-// The characters [start, start + length) of a field, fewer where the field ends inside; false when
-// the piece starts at or beyond the field's end or holds no leading number.
+// The characters [start, start + length) of a time text, fewer where the text ends inside; false when
+// the piece starts at or beyond the text's end or holds no leading number.
 bool ReadPiece(std::string_view field, std::size_t start, std::size_t length, int& value)
 {
     if (start >= field.size()) return false;
@@ -37,8 +36,8 @@ bool CommandDTCR::ParseFields(const ReplyFields& fields)
     const std::string_view date(fields.Text(1));
     const std::string_view time(fields.Text(2));
     VQX::DateTime t;
-    if (!ReadPiece(date, 0, 4, t.year) || !ReadPiece(date, 4, 2, t.month) || !ReadPiece(date, 6, 2, t.day) ||
-        !ReadPiece(time, 0, 2, t.hour) || !ReadPiece(time, 2, 2, t.minute) || !ReadPiece(time, 4, 2, t.second))
+    if (!ParseDateYmd(date, t.year, t.month, t.day) || !ReadPiece(time, 0, 2, t.hour) ||
+        !ReadPiece(time, 2, 2, t.minute) || !ReadPiece(time, 4, 2, t.second))
         return false;
     m_result.dateTime = t;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugins/common/commands/CommandFamilies.h"
+#include "plugins/common/commands/ReplyReads.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugins/common/commands/CommandFamilies.h"
+#include "plugins/common/commands/ReplyReads.h"
 
 #include <array>
 #include <string>
@@ -8,23 +9,9 @@
 
 // Measurements stored on the instrument under data numbers.
 
-// Deletes all stored measurements: "STAD".
-class CommandSTAD : public PlainStatusOnlyCommand {
-public:
-    CommandSTAD() : PlainStatusOnlyCommand("STAD") {}
-};
-
-// Deletes the measurement stored under a data number: "STDD," number.
-class CommandSTDD : public IntegerSetCommand {
-public:
-    explicit CommandSTDD(int dataNumber) : IntegerSetCommand("STDD", dataNumber) {}
-};
-
-// Stores the last measurement under a data number: "STDS," number.
-class CommandSTDS : public IntegerSetCommand {
-public:
-    explicit CommandSTDS(int dataNumber) : IntegerSetCommand("STDS", dataNumber) {}
-};
+using CommandSTAD = PlainCommand<"STAD">;         // deletes all stored measurements
+using CommandSTDD = IntParameterCommand<"STDD">;  // deletes the measurement under a data number
+using CommandSTDS = IntParameterCommand<"STDS">;  // stores the last measurement under a data number
 
 struct StoredDataReadResult {
     static constexpr std::size_t kInformationCount = 19;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugins/common/commands/CommandFamilies.h"
+#include "plugins/common/commands/ReplyReads.h"
 
 #include <string>
 #include <vector>
@@ -15,29 +16,10 @@ constexpr int ColorDataNumber(int kind, int observer)
     return (kind == 5 || kind == 6) ? kind + 95 : observer * 10 + 1 + kind;
 }
 
-// Deletes the target data of every channel: "TGAD".
-class CommandTGAD : public PlainStatusOnlyCommand {
-public:
-    CommandTGAD() : PlainStatusOnlyCommand("TGAD") {}
-};
-
-// Deletes the target data of one channel: "TGDD," channel.
-class CommandTGDD : public IntegerSetCommand {
-public:
-    explicit CommandTGDD(int channel) : IntegerSetCommand("TGDD", channel) {}
-};
-
-// Selects a target channel: "TGSL," channel.
-class CommandTGSL : public IntegerSetCommand {
-public:
-    explicit CommandTGSL(int channel) : IntegerSetCommand("TGSL", channel) {}
-};
-
-// Reads the selected target channel: "TGSR".
-class CommandTGSR : public IntegerReadCommand {
-public:
-    CommandTGSR() : IntegerReadCommand("TGSR") {}
-};
+using CommandTGAD = PlainCommand<"TGAD">;         // deletes the target data of every channel
+using CommandTGDD = IntParameterCommand<"TGDD">;  // deletes the target data of a channel
+using CommandTGSL = IntParameterCommand<"TGSL">;  // selects a target channel
+using CommandTGSR = IntReadCommand<"TGSR">;       // reads the selected target channel
 
 struct TargetReadResult {
     CommandStatus status;

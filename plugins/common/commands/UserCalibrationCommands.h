@@ -1,29 +1,16 @@
 #pragma once
 
 #include "plugins/common/commands/CommandFamilies.h"
+#include "plugins/common/commands/ReplyReads.h"
 
 #include <string>
 
 // User calibration channels: each holds a wavelength table and a level table of 401 points, a table
 // of 401 spectral pairs and an ID text; one channel is selected.
 
-// Deletes the data of one channel: "UCCD," channel.
-class CommandUCCD : public IntegerSetCommand {
-public:
-    explicit CommandUCCD(int channel) : IntegerSetCommand("UCCD", channel) {}
-};
-
-// Reads the selected channel: "UCCR".
-class CommandUCCR : public IntegerReadCommand {
-public:
-    CommandUCCR() : IntegerReadCommand("UCCR") {}
-};
-
-// Selects a channel: "UCCS," channel.
-class CommandUCCS : public IntegerSetCommand {
-public:
-    explicit CommandUCCS(int channel) : IntegerSetCommand("UCCS", channel) {}
-};
+using CommandUCCD = IntParameterCommand<"UCCD">;  // deletes the data of a channel
+using CommandUCCR = IntReadCommand<"UCCR">;       // reads the selected channel
+using CommandUCCS = IntParameterCommand<"UCCS">;  // selects a channel (0: none)
 
 struct UserCalibReadResult {
     CommandStatus status;

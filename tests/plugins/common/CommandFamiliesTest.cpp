@@ -115,3 +115,20 @@ TEST(DataCommandTimeouts, TenSecondsExceptTheFrequencyScan)
     EXPECT_EQ(timeoutOf(CommandMLSF(), 1), 30000);
     EXPECT_EQ(timeoutOf(CommandMLSF(), 2), 60000);
 }
+
+// An ID holding a line end would reach the instrument as two commands: it is not sent.
+TEST(DataCommandIds, AnIdThatIsNotOneLineIsNotSent)
+{
+    const std::string ids[] = {"CH\r1", "CH\n1", std::string("CH\0" "1", 4)};
+    for (const auto& id : ids) {
+        CommandUCPS user(2, 1, id);
+        const auto userRun = RunCommand(user, "OK00\r");
+        EXPECT_EQ(userRun.status, (CommandStatus{2, StatusOnlyCommand::kUnsendableRequest}));
+        EXPECT_EQ(userRun.sent, "");
+
+        CommandTGDS target(2, 1, id);
+        const auto targetRun = RunCommand(target, "OK00\r");
+        EXPECT_EQ(targetRun.status, (CommandStatus{2, StatusOnlyCommand::kUnsendableRequest}));
+        EXPECT_EQ(targetRun.sent, "");
+    }
+}

@@ -9,15 +9,15 @@ TEST(DateTimeCommands, RequestTexts)
 {
     const VQX::DateTime march5{2024, 3, 5, 9, 30, 0};
     const RequestCase cases[] = {
-        {"read format and clock", Request<CommandBDTR>(), "BDTR\r"},
-        {"set format and clock", Request<CommandBDTS>(1, march5, false), "BDTS,1,2024,3,5,9,30,0\r"},
-        {"set format only", Request<CommandBDTS>(1, march5, true), "BDTS,1\r"},
-        {"format only ignores the clock", Request<CommandBDTS>(2, VQX::DateTime{}, true), "BDTS,2\r"},
-        {"zeros are sent plain", Request<CommandBDTS>(0, VQX::DateTime{2000, 1, 1, 0, 0, 0}, false),
+        {"read format and clock", CommandBDTR().MakeCommand(), "BDTR\r"},
+        {"set format and clock", CommandBDTS(1, march5, false).MakeCommand(), "BDTS,1,2024,3,5,9,30,0\r"},
+        {"set format only", CommandBDTS(1, march5, true).MakeCommand(), "BDTS,1\r"},
+        {"format only ignores the clock", CommandBDTS(2, VQX::DateTime{}, true).MakeCommand(), "BDTS,2\r"},
+        {"zeros are sent plain", CommandBDTS(0, VQX::DateTime{2000, 1, 1, 0, 0, 0}, false).MakeCommand(),
          "BDTS,0,2000,1,1,0,0,0\r"},
-        {"factory calibration", Request<CommandDTCR>(), "DTCR\r"},
-        {"power on", Request<CommandPOTR>(), "POTR\r"},
-        {"calibration deadline", Request<CommandPCDR>(), "PCDR\r"},
+        {"factory calibration", CommandDTCR().MakeCommand(), "DTCR\r"},
+        {"power on", CommandPOTR().MakeCommand(), "POTR\r"},
+        {"calibration deadline", CommandPCDR().MakeCommand(), "PCDR\r"},
     };
     ExpectRequestTexts(cases);
 }

@@ -9,14 +9,14 @@
 TEST(StoredDataCommands, RequestTexts)
 {
     const RequestCase cases[] = {
-        {"delete all", Request<CommandSTAD>(), "STAD\r"},
-        {"delete one", Request<CommandSTDD>(12), "STDD,12\r"},
-        {"store", Request<CommandSTDS>(0), "STDS,0\r"},
-        {"store 99", Request<CommandSTDS>(99), "STDS,99\r"},
-        {"spectrum form", Request<CommandSTDR>(7, 1, 1, 0), "STDR,7,1,1,0\r"},
-        {"information form", Request<CommandSTDR>(7, 0, 1, 1), "STDR,7,0,1,1\r"},
-        {"colour form", Request<CommandSTDR>(0, 2, 0, 0), "STDR,0,2,0,0\r"},
-        {"negative values sent as given", Request<CommandSTDR>(-1, 1, 1, -2), "STDR,-1,1,1,-2\r"},
+        {"delete all", CommandSTAD().MakeCommand(), "STAD\r"},
+        {"delete one", CommandSTDD(12).MakeCommand(), "STDD,12\r"},
+        {"store", CommandSTDS(0).MakeCommand(), "STDS,0\r"},
+        {"store 99", CommandSTDS(99).MakeCommand(), "STDS,99\r"},
+        {"spectrum form", CommandSTDR(7, 1, 1, 0).MakeCommand(), "STDR,7,1,1,0\r"},
+        {"information form", CommandSTDR(7, 0, 1, 1).MakeCommand(), "STDR,7,0,1,1\r"},
+        {"colour form", CommandSTDR(0, 2, 0, 0).MakeCommand(), "STDR,0,2,0,0\r"},
+        {"negative values sent as given", CommandSTDR(-1, 1, 1, -2).MakeCommand(), "STDR,-1,1,1,-2\r"},
     };
     ExpectRequestTexts(cases);
 }
