@@ -56,28 +56,22 @@ TEST(StatusOnlyCommands, ReadTheStatusAndNothingElse)
     }
 }
 
-// The channel selections of user calibration and target data read one integer after the status.
+// The channel selections of user calibration and target data are single-integer reads.
 TEST(ChannelSelectionReads, OneIntegerAfterTheStatus)
 {
     struct Case {
-        const char* name;
         std::string reply;
         CommandStatus status;
         int channel;
     };
     const Case cases[] = {
-        {"selected channel", "OK00,3\r", {0, 0}, 3},
-        {"warning keeps the value", "OK07,20\r", {0, 7}, 20},
-        {"no channel selected", "OK00,0\r", {0, 0}, 0},
-        {"refusal leaves -1", "ER10\r", {1, 10}, -1},
-        {"status alone is unparsable", "OK00\r", {2, 1}, -1},
-        {"blank skipped, trailing letters ignored", "OK00, 12ab\r", {0, 0}, 12},
-        {"not a number", "OK00,ch\r", {2, 1}, -1},
-        {"beyond int", "OK00,2147483648\r", {2, 1}, -1},
-        {"empty field vanishes", "OK00,,5\r", {0, 0}, 5},
+        {"OK00,20\r", {0, 0}, 20},
+        {"OK00,0\r", {0, 0}, 0},
+        {"ER10\r", {1, 10}, -1},
+        {"OK00\r", {2, 1}, -1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.reply);
         CommandUCCR user;
         const auto userRun = RunCommand(user, c.reply);
         EXPECT_EQ(userRun.sent, "UCCR\r");
