@@ -21,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace vqsim {
 namespace {
@@ -478,7 +479,8 @@ void Engine::Run()
             std::uint64_t count = 0;
             [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &count, sizeof count);
         }
-        std::vector<std::string> lines;
+        // Complete request lines; a line too long to be a request is refused by its start.
+        std::vector<std::pair<std::string, bool>> lines;
         if (fds[0].revents & POLLIN) {
             char chunk[4096];
             const ssize_t n = ::read(m_master, chunk, sizeof chunk);
@@ -492,15 +494,15 @@ void Engine::Run()
                 line.erase(0, 1);
             if (m_discardingLine) {
                 m_discardingLine = false;
-                continue;
+            } else if (line.size() > kLongestRequest) {
+                lines.emplace_back(line.substr(0, 16) + "...", true);
+            } else if (!line.empty()) {
+                lines.emplace_back(std::move(line), false);
             }
-            if (!line.empty())
-                lines.push_back(std::move(line));
         }
-        std::string overlong; // the start of a request too long to be one
         if (m_input.size() > kLongestRequest) {
             if (!m_discardingLine)
-                overlong = m_input.substr(0, 16) + "...";
+                lines.emplace_back(m_input.substr(0, 16) + "...", true);
             m_input.clear();
             m_discardingLine = true;
         }
@@ -512,10 +514,8 @@ void Engine::Run()
             std::lock_guard lock(m_mutex);
             const auto now = Clock::now();
             FireDueCompletions(now);
-            for (const std::string& line : lines)
-                answered.push_back(Answer(line, now));
-            if (!overlong.empty())
-                answered.push_back(Refuse(overlong, now));
+            for (const auto& [line, tooLong] : lines)
+                answered.push_back(tooLong ? Refuse(line, now) : Answer(line, now));
             lineUp = CollectDueOutputs(now);
             observer = m_observer;
         }

@@ -10,7 +10,8 @@
 //     vqsim::Simulator sim({.timeFactor = 0.05});
 //     ASSERT_TRUE(sim.Start());
 //     tree.AddSerialNode("ttyACM0", sim.SlavePath());
-//     sim.InjectFault("IDDR", {.kind = vqsim::FaultKind::Silence});
+//     sim.InjectFault("IDDR", vqsim::Fault::Silence());
+//     sim.InjectFault("MEAS", vqsim::Fault::ErrorReply(51).At(vqsim::FaultStage::Completion));
 //     ... run the code under test ...
 //     EXPECT_EQ(sim.ReceivedCommands().back().request, "IDDR");
 //
@@ -19,14 +20,11 @@
 #include "simulator/InstrumentState.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace vqsim {
@@ -67,6 +65,29 @@ struct Fault {
     std::chrono::milliseconds gap {50};
     // How many matching requests it hits; -1 for all of them.
     int times = 1;
+
+    static Fault ErrorReply(int code) { return Make(FaultKind::ErrorReply).Code(code); }
+    static Fault Silence() { return Make(FaultKind::Silence); }
+    static Fault Garbage(std::string line = {}) { return Make(FaultKind::Garbage).Bytes(std::move(line)); }
+    static Fault NonDigitStatus() { return Make(FaultKind::NonDigitStatus); }
+    static Fault SplitReply(std::chrono::milliseconds gap) { return Make(FaultKind::SplitReply).Gap(gap); }
+    static Fault DoubleReply(std::string second = {}) { return Make(FaultKind::DoubleReply).Bytes(std::move(second)); }
+    static Fault Delay(std::chrono::milliseconds gap) { return Make(FaultKind::Delay).Gap(gap); }
+    static Fault HangUp() { return Make(FaultKind::HangUp); }
+
+    Fault& At(FaultStage s) { stage = s; return *this; }
+    Fault& Times(int n) { times = n; return *this; }
+
+private:
+    static Fault Make(FaultKind k)
+    {
+        Fault fault;
+        fault.kind = k;
+        return fault;
+    }
+    Fault& Code(int c) { errorCode = c; return *this; }
+    Fault& Bytes(std::string b) { bytes = std::move(b); return *this; }
+    Fault& Gap(std::chrono::milliseconds g) { gap = g; return *this; }
 };
 
 using Clock = std::chrono::steady_clock;
