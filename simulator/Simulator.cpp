@@ -260,11 +260,13 @@ bool Engine::Start(std::string* error)
         CloseLine();
         return false;
     };
-    if (m_running || m_thread.joinable()) {
+    if (m_running) {
         if (error)
             *error = "the simulator is started already";
         return false;
     }
+    Stop(); // after a hang-up: the thread has ended, its line is closed
+
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
         return fail("cannot make a pseudo-terminal");

@@ -341,6 +341,14 @@ TEST_F(SimulatorTest, HangUpLosesTheLine)
     for (int i = 0; i < 100 && sim->Running(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(sim->Running());
+
+    // Started again, the instrument is on a new line (as when plugged in again).
+    EXPECT_TRUE(manager.Close(handle));
+    ASSERT_TRUE(sim->Start());
+    ASSERT_TRUE(tree.AddSerialNode("ttyACM0", sim->SlavePath()));
+    ASSERT_TRUE(manager.OpenCommPort(SerialSpec("COM1"), handle));
+    executor = ExecutorForHandle(manager, handle);
+    EXPECT_EQ(Run("IDDR"), (CommandStatus {0, 0}));
 }
 
 TEST_F(SimulatorTest, MalformedRequestsAreRefusedWithEr00)
