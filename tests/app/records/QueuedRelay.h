@@ -30,7 +30,7 @@ enum class DisplayNumberFormat : int;
 enum class FileSelectRequestCode : int;
 enum class FileSelectType : int;
 enum class FrameMode : int;
-enum class Language : int;
+enum Language : int;
 enum class LuminanceUnit : int;
 enum class MeasAngle : int;
 enum class MeasurementType : int;
