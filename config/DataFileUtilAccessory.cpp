@@ -1,11 +1,8 @@
 #include "config/DataFileUtilAccessory.h"
 
-#include "app/Constants.h"
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
 #include "config/DataFileUtilLayout.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -15,20 +12,7 @@ namespace DataFileUtil {
 
 namespace {
 
-constexpr double LegacyFirstWavelength = 380.0;
-constexpr double LegacyLastWavelength = 780.0;
-constexpr int LegacyRowCount = 401;
 constexpr int AccessoryFieldCount = 7;
-
-void Warn(const QString& text)
-{
-    DebugLogger::Log(text, LogCategory::WarningLog);
-}
-
-bool AllMatch(const QString& pattern, const QString& text)
-{
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
-}
 
 } // namespace
 
@@ -64,7 +48,7 @@ bool IsLegacyFormat(const QString& text)
     const QString firstLine = text.left(text.indexOf(u'\n'));  // whole text without LF
     if (firstLine.size() >= AccessorySerialLength + 2 && firstLine.front() == u'['
         && firstLine.at(AccessorySerialLength + 1) == u']'
-        && AllMatch(DigitsRegex, firstLine.mid(1, AccessorySerialLength)))
+        && IsDigits(firstLine.mid(1, AccessorySerialLength)))
         return true;
     DebugLogger::Log(
         QStringLiteral("%1: The first line %2 does not have legacy format serial number field (%3 "
@@ -87,15 +71,15 @@ int ParseFromStringLegacy(const QString& text, App::IntervalRange levelRange,
     }
     data.serialNo = lines.front().mid(1, AccessorySerialLength);
 
-    double w = LegacyFirstWavelength;
+    double w = FirstWavelength;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.isEmpty())
             continue;
-        if (w > LegacyLastWavelength) {
+        if (w > LastWavelength) {
             Warn(QStringLiteral(
                      "%1: Unexpected value found beyond the last supported wavelength %2nm")
-                     .arg(name, WavelengthText(LegacyLastWavelength)));
+                     .arg(name, WavelengthText(LastWavelength)));
             return AccessoryInvalidContent;
         }
         double v = 0.0;
@@ -112,9 +96,9 @@ int ParseFromStringLegacy(const QString& text, App::IntervalRange levelRange,
         data.data[w] = App::AccessoryCalibRow{{v, v, v}, {w, w, w}};
         w += 1.0;
     }
-    if (data.data.size() != LegacyRowCount) {
+    if (data.data.size() != FullRowCount) {
         Warn(QStringLiteral("%1: Calibration data count is not %2")
-                 .arg(name, QString::number(LegacyRowCount)));
+                 .arg(name, QString::number(FullRowCount)));
         return AccessoryInvalidContent;
     }
     return AccessoryReadOk;
@@ -136,7 +120,7 @@ int ParseFromStringRegular(const QString& text, const QString& model,
                  .arg(name, data.serialNo, QString::number(AccessorySerialLength)));
         return AccessoryInvalidContent;
     }
-    if (!AllMatch(DigitsRegex, data.serialNo)) {
+    if (!IsDigits(data.serialNo)) {
         Warn(QStringLiteral("%1: Serial number %2 contains invalid characters")
                  .arg(name, data.serialNo));
         return AccessoryInvalidContent;
@@ -188,7 +172,7 @@ int ParseFromStringRegular(const QString& text, const QString& model,
                  .arg(name, data.id, QString::number(AccessoryIdMaxLength)));
         return AccessoryInvalidContent;
     }
-    if (!AllMatch(PrintableNoCommaRegex, data.id)) {
+    if (!IsPrintableNoComma(data.id)) {
         Warn(QStringLiteral("%1: Accessory ID %2 contains invalid characters").arg(name, data.id));
         return AccessoryInvalidContent;
     }

@@ -1,11 +1,8 @@
 #include "config/DataFileUtilCmf.h"
 
-#include "app/Constants.h"
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
 #include "config/DataFileUtilLayout.h"
-
-#include <QRegularExpression>
 
 #include <array>
 
@@ -13,17 +10,9 @@ namespace DataFileUtil {
 
 namespace {
 
-constexpr double FirstWavelength = 380.0;
-constexpr double LastWavelength = 780.0;
 constexpr double WavelengthStep = 1.0;
-constexpr int CoefficientCount = 401;
 constexpr int CmfFieldCount = 4;
 constexpr QLatin1StringView KmKey("Km");
-
-void Warn(const QString& text)
-{
-    DebugLogger::Log(text, LogCategory::WarningLog);
-}
 
 } // namespace
 
@@ -53,7 +42,6 @@ bool ParseFromFile(const QString& path, App::CmfEntry& entry)
 bool ParseFromString(const QString& text, App::CmfEntry& entry)
 {
     static const QString name = QStringLiteral("DataFileUtil::ParseFromString");
-    static const QRegularExpression idChars(QRegularExpression::anchoredPattern(IdCharsRegex));
     using F = HeaderField;
     LineHeader header;
     if (!ParseAndValidateLineHeader(NormalizeLineEnds(text), QString(TxtTemplate), header))
@@ -65,7 +53,7 @@ bool ParseFromString(const QString& text, App::CmfEntry& entry)
                  .arg(name, entry.name, QString::number(CmfIdMaxLength)));
         return false;
     }
-    if (!idChars.match(entry.name).hasMatch()) {
+    if (!IsIdChars(entry.name)) {
         Warn(QStringLiteral("%1: CMF ID %2 contains invalid characters").arg(name, entry.name));
         return false;
     }
@@ -119,10 +107,10 @@ bool ParseFromString(const QString& text, App::CmfEntry& entry)
         entry.Z.push_back(values[3]);
         w += WavelengthStep;
     }
-    if (entry.X.size() != CoefficientCount || entry.Y.size() != CoefficientCount
-        || entry.Z.size() != CoefficientCount) {
+    if (entry.X.size() != FullRowCount || entry.Y.size() != FullRowCount
+        || entry.Z.size() != FullRowCount) {
         Warn(QStringLiteral("%1: Coefficient data count is not %2")
-                 .arg(name, QString::number(CoefficientCount)));
+                 .arg(name, QString::number(FullRowCount)));
         return false;
     }
     entry.standard = App::CmfStandard::User;

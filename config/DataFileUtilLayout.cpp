@@ -1,9 +1,11 @@
 #include "config/DataFileUtilLayout.h"
 
+#include "app/Constants.h"
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <bit>
 #include <cmath>
@@ -25,8 +27,9 @@ using HeaderTemplate = std::vector<TemplateEntry>;
 std::map<QString, HeaderTemplate> BuildTemplates()
 {
     using F = HeaderField;
-    const HeaderTemplate userCal{
-        {QLatin1StringView("#Title"), F::Title},
+    const TemplateEntry title{QLatin1StringView("#Title"), F::Title};
+    // The calibration keys that accessory and user-calibration files share, in order.
+    const HeaderTemplate calibration{
         {QLatin1StringView("#AvailableTo"), F::AvailableTo},
         {QLatin1StringView("#AssociatedInstSerialNo"), F::AssociatedInstSerialNo},
         {QLatin1StringView("#CalibratedDate"), F::CalibratedDate},
@@ -34,35 +37,26 @@ std::map<QString, HeaderTemplate> BuildTemplates()
         {QLatin1StringView("#DataProfile"), F::DataProfile},
         {QLatin1StringView("#DataID"), F::DataID},
     };
+    const auto build = [](std::initializer_list<TemplateEntry> first, const HeaderTemplate& middle,
+                          std::initializer_list<TemplateEntry> last) {
+        HeaderTemplate entries(first);
+        entries.insert(entries.end(), middle.begin(), middle.end());
+        entries.insert(entries.end(), last);
+        return entries;
+    };
     const TemplateEntry userCalHeading{
         QLatin1StringView("WaveLength,TargetSpectrum,MeasuredSpectrum,Level,Wave"), F::None};
 
-    HeaderTemplate decimal = userCal;
-    decimal.push_back({QLatin1StringView("#DataValueDecimal"), F::None});
-    decimal.push_back(userCalHeading);
-    HeaderTemplate hex = userCal;
-    hex.push_back({QLatin1StringView("#DataValueHex"), F::None});
-    hex.push_back(userCalHeading);
-
     return {
         {QString(NcfTemplate),
-         {
-             {QLatin1StringView("#Title"), F::Title},
-             {QLatin1StringView("#SerialNo"), F::SerialNo},
-             {QLatin1StringView("#AvailableTo"), F::AvailableTo},
-             {QLatin1StringView("#AssociatedInstSerialNo"), F::AssociatedInstSerialNo},
-             {QLatin1StringView("#CalibratedDate"), F::CalibratedDate},
-             {QLatin1StringView("#CalibratedBy"), F::CalibratedBy},
-             {QLatin1StringView("#DataProfile"), F::DataProfile},
-             {QLatin1StringView("#DataID"), F::DataID},
-             {QLatin1StringView("#DataValue"), F::None},
-             {QLatin1StringView("WaveLength,Level_1.0deg,Level_0.2deg,Level_0.1deg,Wave_1.0deg,"
-                                "Wave_0.2deg,Wave_0.1deg"),
-              F::None},
-         }},
+         build({title, {QLatin1StringView("#SerialNo"), F::SerialNo}}, calibration,
+               {{QLatin1StringView("#DataValue"), F::None},
+                {QLatin1StringView("WaveLength,Level_1.0deg,Level_0.2deg,Level_0.1deg,"
+                                   "Wave_1.0deg,Wave_0.2deg,Wave_0.1deg"),
+                 F::None}})},
         {QString(TxtTemplate),
          {
-             {QLatin1StringView("#Title"), F::Title},
+             title,
              {QLatin1StringView("#CreatedBy"), F::CreatedBy},
              {QLatin1StringView("#DataProfile"), F::DataProfile},
              {QLatin1StringView("#DataID"), F::DataID},
@@ -71,12 +65,15 @@ std::map<QString, HeaderTemplate> BuildTemplates()
          }},
         {QString(LrvTemplate),
          {
-             {QLatin1StringView("#Title"), F::Title},
+             title,
              {QLatin1StringView("#DataValue"), F::None},
              {QLatin1StringView("WaveLength,TargetSpectrum"), F::None},
          }},
-        {QString(UcfdTemplate), decimal},
-        {QString(UcfhTemplate), hex},
+        {QString(UcfdTemplate),
+         build({title}, calibration,
+               {{QLatin1StringView("#DataValueDecimal"), F::None}, userCalHeading})},
+        {QString(UcfhTemplate),
+         build({title}, calibration, {{QLatin1StringView("#DataValueHex"), F::None}, userCalHeading})},
     };
 }
 
@@ -85,6 +82,16 @@ const std::map<QString, HeaderTemplate> HeaderTemplates = BuildTemplates();
 
 constexpr QLatin1StringView EofKey("#EOF");
 constexpr QLatin1StringView DataValueKey("#DataValue");
+
+bool MatchesWhole(const QRegularExpression& pattern, const QString& text)
+{
+    return pattern.match(text).hasMatch();
+}
+
+QRegularExpression Whole(const QString& pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
 
 int HexDigitValue(char16_t c)
 {
@@ -266,6 +273,35 @@ void LogWavelengthNotFound(const QString& function, double expected)
     DebugLogger::Log(QStringLiteral("%1: Wavelength %2nm is not found at the expected location")
                          .arg(function, WavelengthText(expected)),
                      LogCategory::WarningLog);
+}
+
+bool IsDigits(const QString& text)
+{
+    static const QRegularExpression pattern = Whole(DigitsRegex);
+    return MatchesWhole(pattern, text);
+}
+
+bool IsIdChars(const QString& text)
+{
+    static const QRegularExpression pattern = Whole(IdCharsRegex);
+    return MatchesWhole(pattern, text);
+}
+
+bool IsHexDigits(const QString& text)
+{
+    static const QRegularExpression pattern = Whole(HexDigitsRegex);
+    return MatchesWhole(pattern, text);
+}
+
+bool IsPrintableNoComma(const QString& text)
+{
+    static const QRegularExpression pattern = Whole(PrintableNoCommaRegex);
+    return MatchesWhole(pattern, text);
+}
+
+void Warn(const QString& text)
+{
+    DebugLogger::Log(text, LogCategory::WarningLog);
 }
 
 QString WavelengthText(double wavelength)

@@ -36,6 +36,11 @@ inline constexpr QLatin1StringView LrvTemplate(".lrv");
 inline constexpr QLatin1StringView UcfdTemplate(".ucfd");
 inline constexpr QLatin1StringView UcfhTemplate(".ucfh");
 
+// The full spectral grid of the fixed-grid files: 380 to 780 nm in steps of 1 nm.
+inline constexpr double FirstWavelength = 380.0;
+inline constexpr double LastWavelength = 780.0;
+inline constexpr int FullRowCount = 401;
+
 // A data file is read whole; anything larger than this is not one of ours.
 inline constexpr qint64 MaxDataFileSize = 16 * 1024 * 1024;
 
@@ -101,6 +106,15 @@ bool ParseRowNumbers(const QString& function, const QStringList& fields, double 
 
 // Logs "%1: Wavelength %2nm is not found at the expected location".
 void LogWavelengthNotFound(const QString& function, double expected);
+
+// Whole-text character checks with the program's input patterns; each accepts the empty text.
+bool IsDigits(const QString& text);            // 0-9
+bool IsIdChars(const QString& text);           // 0-9, a-z, A-Z and "_"
+bool IsHexDigits(const QString& text);         // 0-9, a-f and A-F
+bool IsPrintableNoComma(const QString& text);  // blank to "~" without ","
+
+// Logs a message of content that fails validation (category 8).
+void Warn(const QString& text);
 
 // Wavelengths in messages: at most 6 significant digits, so 380.0 reads "380".
 QString WavelengthText(double wavelength);

@@ -1,11 +1,9 @@
 #include "config/DataFileUtilUserCal.h"
 
-#include "app/Constants.h"
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QtEndian>
 
 #include <algorithm>
@@ -19,8 +17,6 @@ namespace DataFileUtil {
 
 namespace {
 
-constexpr double FirstWavelength = 380.0;
-constexpr double LastWavelength = 780.0;
 constexpr int UcfFieldCount = 5;
 constexpr int LrvFieldCount = 2;
 constexpr double RatioTolerance = 0.1;
@@ -31,7 +27,7 @@ constexpr int UcfTagSize = 10;
 constexpr int UcfWaveTagOffset = UcfIdSize;
 constexpr int UcfWaveFlagOffset = UcfWaveTagOffset + UcfTagSize;
 constexpr int UcfWaveValuesOffset = UcfWaveFlagOffset + 4;
-constexpr int UcfValuesSize = UserCalRowCount * 8;
+constexpr int UcfValuesSize = FullRowCount * 8;
 constexpr QLatin1StringView UcfWaveTag("[Wave]");
 constexpr QLatin1StringView UcfLevelTag("[Level]");
 
@@ -39,18 +35,6 @@ const QString FileFunction = QStringLiteral("DataFileUtil::ParseFromFile");
 const QString BinaryFunction = QStringLiteral("DataFileUtil::ParseFromUcfBinary");
 const QString HeaderFunction = QStringLiteral("DataFileUtil::ParseUcfHeader");
 const QString RowFunction = QStringLiteral("DataFileUtil::ValidateUserCalWavelengthInfo");
-
-void Warn(const QString& text)
-{
-    DebugLogger::Log(text, LogCategory::WarningLog);
-}
-
-const QRegularExpression& PrintableNoComma()
-{
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(PrintableNoCommaRegex));
-    return pattern;
-}
 
 bool IsPresent(double value)
 {
@@ -84,8 +68,8 @@ double DoubleAt(const QByteArray& bytes, qsizetype offset)
 bool ReadUcfValues(const QByteArray& bytes, qsizetype offset, const char* kind,
                    std::vector<double>& values)
 {
-    values.resize(UserCalRowCount);
-    for (int i = 0; i < UserCalRowCount; ++i) {
+    values.resize(FullRowCount);
+    for (int i = 0; i < FullRowCount; ++i) {
         const double value = DoubleAt(bytes, offset + 8 * i);
         if (!IsPresent(value)) {
             Warn(QStringLiteral("%1: At %2nm, %3 coefficient %4 is not a valid value")
@@ -100,10 +84,10 @@ bool ReadUcfValues(const QByteArray& bytes, qsizetype offset, const char* kind,
 
 bool CheckRowCount(const QString& function, const App::UserCalData& data)
 {
-    if (data.rows.size() == UserCalRowCount)
+    if (data.rows.size() == FullRowCount)
         return true;
     Warn(QStringLiteral("%1: Calibration data count is not %2")
-             .arg(function, QString::number(UserCalRowCount)));
+             .arg(function, QString::number(FullRowCount)));
     return false;
 }
 
@@ -111,11 +95,9 @@ bool CheckRowCount(const QString& function, const App::UserCalData& data)
 bool ParseHexFields(const QString& function, const QStringList& fields, double expected,
                     std::vector<double>& values)
 {
-    static const QRegularExpression hexDigits(
-        QRegularExpression::anchoredPattern(HexDigitsRegex));
     for (qsizetype i = 1; i < fields.size(); ++i) {
         const QString& field = fields[i];
-        const float value = field.isEmpty() || !hexDigits.match(field).hasMatch()
+        const float value = field.isEmpty() || !IsHexDigits(field)
             ? std::numeric_limits<float>::quiet_NaN()
             : HexToFloat(field);
         if (!std::isfinite(value)) {
@@ -231,7 +213,7 @@ bool ParseFromUcfBinary(QIODevice& file, [[maybe_unused]] const QString& model,
     }
 
     data.id = FieldText(bytes, 0, UcfIdSize).left(UserCalIdMaxLength);
-    if (!PrintableNoComma().match(data.id).hasMatch()) {
+    if (!IsPrintableNoComma(data.id)) {
         Warn(QStringLiteral("%1: ID %2 contains invalid characters").arg(BinaryFunction, data.id));
         return false;
     }
@@ -261,7 +243,7 @@ bool ParseFromUcfBinary(QIODevice& file, [[maybe_unused]] const QString& model,
                  .arg(BinaryFunction, QString::number(size)));
         return false;
     } else if (waveFlag == 0) {
-        for (int i = 0; i < UserCalRowCount; ++i)
+        for (int i = 0; i < FullRowCount; ++i)
             waves.push_back(FirstWavelength + i);
     } else {
         Warn(QStringLiteral("%1: Cannot verify if Wave coefficients are present")
@@ -283,7 +265,7 @@ bool ParseFromUcfBinary(QIODevice& file, [[maybe_unused]] const QString& model,
     if (!ReadUcfValues(bytes, levelTagOffset + UcfTagSize + 4, "Level", levels))
         return false;
 
-    for (int i = 0; i < UserCalRowCount; ++i) {
+    for (int i = 0; i < FullRowCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
         App::UserCalRow row{FirstWavelength + i, levels[at], 1.0, levels[at], waves[at]};
         if (!ValidateUserCalWavelengthInfo(row, levelLimits, waveRange))
@@ -320,7 +302,7 @@ bool ParseUcfHeader(const LineHeader& header, [[maybe_unused]] const QString& mo
                  .arg(HeaderFunction, data.id, QString::number(UserCalIdMaxLength)));
         return false;
     }
-    if (!PrintableNoComma().match(data.id).hasMatch()) {
+    if (!IsPrintableNoComma(data.id)) {
         Warn(QStringLiteral("%1: ID %2 contains invalid characters").arg(HeaderFunction, data.id));
         return false;
     }

@@ -14,7 +14,6 @@
 namespace DataFileUtil {
 
 inline constexpr int UserCalIdMaxLength = 10;
-inline constexpr int UserCalRowCount = 401;
 inline constexpr qint64 UcfSizeWithWave = 6464;
 inline constexpr qint64 UcfSizeWithoutWave = 3256;
 

@@ -17,12 +17,7 @@ const QString Legacy = QStringLiteral("WarningLog: DataFileUtil::ParseFromString
 App::IntervalRange LevelRange(double min = 0.5, double max = 2.0, bool minIn = true,
                               bool maxIn = true)
 {
-    App::IntervalRange range;
-    range.min = min;
-    range.max = max;
-    range.isMinIncluded = minIn;
-    range.isMaxIncluded = maxIn;
-    return range;
+    return Range(min, max, minIn, maxIn);
 }
 
 int Parse(const QString& text, App::AccessoryCalibData& data,
@@ -230,9 +225,7 @@ TEST(AccessoryLegacy, ReadsSerialAndLevelsWithOrWithoutEmptyLines)
 TEST(AccessoryLegacy, InvalidContentIsRejectedWithItsMessage)
 {
     const auto edited = [](const std::function<void(QStringList&)>& edit) {
-        QStringList lines = LegacyAccessoryLines();
-        edit(lines);
-        return Join(lines);
+        return Edited(LegacyAccessoryLines(), edit);
     };
     const struct {
         const char* name;

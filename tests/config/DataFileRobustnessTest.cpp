@@ -12,14 +12,6 @@ namespace {
 
 const QString Model = QStringLiteral("VQ-7700");
 
-App::IntervalRange Range(double min, double max)
-{
-    App::IntervalRange range;
-    range.min = min;
-    range.max = max;
-    return range;
-}
-
 // Reads a file with the reader its suffix belongs to; true when the read succeeded.
 bool ReadAny(const QString& path)
 {

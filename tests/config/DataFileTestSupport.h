@@ -6,6 +6,8 @@
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
+#include "app/records/DeviceRecords.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -19,6 +21,16 @@
 #include <vector>
 
 namespace DataFileTest {
+
+inline App::IntervalRange Range(double min, double max, bool minIn = true, bool maxIn = true)
+{
+    App::IntervalRange range;
+    range.min = min;
+    range.max = max;
+    range.isMinIncluded = minIn;
+    range.isMaxIncluded = maxIn;
+    return range;
+}
 
 inline QString FixturePath(const QString& name)
 {
@@ -39,6 +51,13 @@ inline QString Join(const QStringList& lines, bool crlf = false, bool finalBreak
     if (finalBreak)
         text += end;
     return text;
+}
+
+// The lines after an edit, joined by LF.
+inline QString Edited(QStringList lines, const std::function<void(QStringList&)>& edit)
+{
+    edit(lines);
+    return Join(lines);
 }
 
 // Replaces the line that starts with `prefix` (the first one) by `replacement`.

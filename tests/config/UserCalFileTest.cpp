@@ -17,16 +17,6 @@ namespace {
 const QString Model = QStringLiteral("VQ-7700");
 constexpr double NoValue = App::NoDataValue;
 
-App::IntervalRange Range(double min, double max, bool minIn = true, bool maxIn = true)
-{
-    App::IntervalRange range;
-    range.min = min;
-    range.max = max;
-    range.isMinIncluded = minIn;
-    range.isMaxIncluded = maxIn;
-    return range;
-}
-
 const App::IntervalRange Levels = Range(0.1, 10.0);
 const App::IntervalRange Waves = Range(-2.0, 2.0);
 
@@ -271,9 +261,7 @@ TEST(UserCalReference, RegularAndLegacyFormsGiveTargetOnlyRows)
 TEST(UserCalReference, InvalidContentIsRejectedWithItsMessage)
 {
     const auto regular = [](const std::function<void(QStringList&)>& edit) {
-        QStringList lines = RegularLrvLines();
-        edit(lines);
-        return Join(lines);
+        return Edited(RegularLrvLines(), edit);
     };
     const char* r = "ParseFromRegularLrvString";
     const char* l = "ParseFromLegacyLrvString";
