@@ -33,6 +33,8 @@ std::vector<std::pair<std::uint64_t, int>> OutputOrder(const CellList& cells, bo
     std::vector<std::pair<std::uint64_t, int>> order;
     order.reserve(static_cast<std::size_t>(cells.size()));
     for (int i = 0; i < cells.size(); ++i) {
+        if (!cells[i])
+            continue; // a missing cell has no place in the text
         const auto& cell = *cells[i];
         const auto major = static_cast<std::uint32_t>(byColumn ? cell.column : cell.row) ^ 0x80000000u;
         const auto minor = static_cast<std::uint32_t>(byColumn ? cell.row : cell.column) ^ 0x80000000u;
@@ -42,22 +44,16 @@ std::vector<std::pair<std::uint64_t, int>> OutputOrder(const CellList& cells, bo
     return order;
 }
 
-void FormatCells(FormatKind kind, const CellList& input, bool byColumn, AsyncTask& task)
+void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTask& task)
 {
-    CellList cells;
-    cells.reserve(input.size());
-    for (const auto& cell : input) {
-        if (cell)
-            cells.append(cell);
-    }
     const bool csv = kind == FormatKind::Csv;
     const std::atomic<bool>& cancel = csv ? task.csvCancelRequested : task.tabSeparatedCancelRequested;
-    const int total = static_cast<int>(cells.size());
     const auto order = OutputOrder(cells, byColumn);
+    const int total = static_cast<int>(order.size());
 
     qsizetype length = 0;
-    for (const auto& cell : cells)
-        length += cell->text.size() + 1;
+    for (const auto& entry : order)
+        length += cells[entry.second]->text.size() + 1;
     QString text;
     text.reserve(length + length / 16);
 
