@@ -6,7 +6,7 @@ namespace CommonUtil {
 
 App::Language DetectSystemLanguage()
 {
-    return LanguageOfUiLanguages(QLocale().uiLanguages());
+    return LanguageOfUiLanguages(QLocale::system().uiLanguages());
 }
 
 App::Language LanguageOfUiLanguages(const QStringList& uiLanguages)

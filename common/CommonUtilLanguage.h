@@ -7,7 +7,7 @@
 namespace CommonUtil {
 
 // The language of the system's first user-interface language (LanguageOfUiLanguages of the
-// default locale's list).
+// system locale's list).
 App::Language DetectSystemLanguage();
 
 // Japanese when the first entry contains "ja-", else Chinese when it contains "zh-CN" (both

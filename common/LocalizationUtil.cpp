@@ -27,8 +27,12 @@ const QLocale& ProgramLocale()
     return locale;
 }
 
-// Made during static initialisation, so it never follows a later change of the environment.
-[[maybe_unused]] const QLocale& programLocaleAtStart = ProgramLocale();
+// Made during static initialisation, so it never follows a later change of the environment. It
+// becomes the default locale at the same time, so texts written with QLocale() agree with it.
+[[maybe_unused]] const bool programLocaleAtStart = [] {
+    QLocale::setDefault(ProgramLocale());
+    return true;
+}();
 
 } // namespace
 

@@ -46,7 +46,8 @@ QString TranslationFilePath(App::Language language);
 bool LoadTranslationFile(QCoreApplication* application, const QString& path);
 
 // A copy of the program locale: the locale of the system's first UI language (English when the
-// system lists none), without group separators. Fixed for the whole run.
+// system lists none), without group separators. Fixed for the whole run; it is also the default
+// locale (QLocale()).
 QLocale DefaultLocale();
 
 // The program locale rule applied to a list of UI languages.
