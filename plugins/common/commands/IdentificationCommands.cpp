@@ -1,6 +1,5 @@
 #include "plugins/common/commands/IdentificationCommands.h"
 
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,13 +15,10 @@ std::string_view FieldText(const ReplyFields& fields, int index)
 
 std::string CommandIDDR::MakeCommand() const { return BuildRequest("IDDR"); }
 
-bool CommandIDDR::ParseReply()
+bool CommandIDDR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
     int variationCode = 0;
-    if (fields.Count() < 3 || !fields.ToInt(2, variationCode)) return false;
+    if (!FieldToInt(fields, 2, variationCode)) return false;
     m_result.modelName = TrimCharacters(FieldText(fields, 1), " ");
     m_result.variationCode = variationCode;
     m_result.serialNumber = TrimCharacters(FieldText(fields, 3), " ");
@@ -31,11 +27,8 @@ bool CommandIDDR::ParseReply()
 
 std::string CommandVERR::MakeCommand() const { return BuildRequest("VERR"); }
 
-bool CommandVERR::ParseReply()
+bool CommandVERR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
     m_result.firmwareVersion = FieldText(fields, 1);
     return true;
 }
@@ -47,9 +40,9 @@ bool CommandCTNR::ParseReply()
     const ReplyBuffer& buffer = ReplyData();
     ParseStatus(buffer, m_result.status);
     if (!m_result.status.IsOk()) return true;
-    // The first line without its CR, so that a custom number at the end of the line does not carry it.
-    std::string_view line(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
-    line = line.substr(0, line.find(kCarriageReturn));
+    // Without the line's CR, so that a custom number at the end of the line does not carry it.
+    std::string_view line = ReplyLine(buffer);
+    if (!line.empty() && line.back() == kCarriageReturn) line.remove_suffix(1);
     const std::vector<std::string> items = SplitByDelimiters(line, ",");
     m_result.customNumber = items.size() > 1 ? items[1] : std::string();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugins/common/command/BaseCommand.h"
+#include "plugins/common/commands/ReplyReads.h"
 
 #include <string>
 
@@ -15,10 +16,12 @@ struct IddrResult {
 
 // "IDDR": model name, variation code and serial number. A reply without the variation code is
 // unparsable; a missing serial number reads as an empty text.
-class CommandIDDR final : public CommandWithResult<IddrResult> {
+class CommandIDDR final : public FieldReadCommand<IddrResult> {
 public:
     std::string MakeCommand() const override;
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 struct VerrResult {
@@ -27,10 +30,12 @@ struct VerrResult {
 };
 
 // "VERR": the firmware version, the text of the first field as sent; empty when the reply has none.
-class CommandVERR final : public CommandWithResult<VerrResult> {
+class CommandVERR final : public FieldReadCommand<VerrResult> {
 public:
     std::string MakeCommand() const override;
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 struct CtnrResult {

@@ -1,7 +1,6 @@
 #include "plugins/common/commands/MeasurementCommands.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -11,23 +10,6 @@ constexpr std::size_t kSpectralFieldLength = 8;
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-// Field `index` as an integer; false when the reply did not send it or it holds no number.
-bool IntField(const ReplyFields& fields, int index, int& value)
-{
-    return index < fields.Count() && fields.ToInt(index, value);
-}
-
-// Appends fields 1 to the last, each decoded as a hex-coded single-precision value.
-bool AppendFloatHexFields(const ReplyFields& fields, std::vector<double>& values)
-{
-    for (int i = 1; i < fields.Count(); ++i) {
-        float value = 0.0f;
-        if (!fields.ToFloatHex(i, value)) return false;
-        values.push_back(value);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string CommandMEAS::MakeCommand() const { return BuildRequest("MEAS", {FormatInt(m_mode)}); }
@@ -36,7 +18,7 @@ bool CommandMEAS::ParseReply()
 {
     ReplyBuffer& buffer = ReplyData();
     ParseStatus(buffer, m_result.status);
-    m_result.statusText = GetStatusText({buffer.data(), ::strnlen(buffer.data(), buffer.size())});
+    m_result.statusText = ReplyStatusText(buffer);
     if (m_mode == kCancel) return true;
     if (m_mode != kStart) return false;
 
@@ -51,20 +33,17 @@ std::string CommandMEDR::MakeCommand() const
     return BuildRequest("MEDR", {FormatInt(m_kind), FormatInt(m_format), FormatInt(m_block)});
 }
 
-bool CommandMEDR::ParseReply()
+bool CommandMEDR::ParseFields(const ReplyFields& fields)
 {
     // A retried read starts from nothing.
-    m_result = MedrResult{};
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
+    m_result.colorValues.clear();
+    m_result.spectralValues.clear();
 
     switch (m_kind) {
     case kInformation: {
-        if (fields.Count() < kMeasurementInfoCount + 1) return false;
         std::array<int, kMeasurementInfoCount> values{};
         for (int i = 0; i < kMeasurementInfoCount; ++i) {
-            if (!fields.ToInt(i + 1, values[static_cast<std::size_t>(i)])) return false;
+            if (!FieldToInt(fields, i + 1, values[static_cast<std::size_t>(i)])) return false;
         }
         m_result.information = values;
         return true;
@@ -87,9 +66,13 @@ bool CommandMEDR::ParseReply()
         }
         return true;
     case kColor:
-        if (!AppendFloatHexFields(fields, m_result.colorValues)) {
-            m_result.colorValues.clear();
-            return false;
+        for (int i = 1; i < fields.Count(); ++i) {
+            float value = 0.0f;
+            if (!fields.ToFloatHex(i, value)) {
+                m_result.colorValues.clear();
+                return false;
+            }
+            m_result.colorValues.push_back(value);
         }
         return true;
     default:
@@ -104,35 +87,27 @@ int CommandMEDR::UnparsableReplyCode() const
 
 std::string CommandDMES::MakeCommand() const { return BuildRequest("DMES"); }
 
-bool CommandDMES::ParseReply()
+bool CommandDMES::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
-    if (fields.Count() < 2) return true;
-    return fields.ToInt(1, m_result.measurementTime);
+    return fields.Count() < 2 || fields.ToInt(1, m_result.measurementTime);
 }
 
 std::string CommandDMDR::MakeCommand() const { return BuildRequest("DMDR"); }
 
-bool CommandDMDR::ParseReply()
+bool CommandDMDR::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
-
     std::array<int, 7> values{};
-    if (!IntField(fields, 1, values[0])) return false;
+    if (!FieldToInt(fields, 1, values[0])) return false;
     if (fields.Count() < 3) {
         m_result.values[0] = values[0];
         return true;
     }
     for (int i = 2; i <= 7; ++i) {
-        if (!IntField(fields, i, values[static_cast<std::size_t>(i - 1)])) return false;
+        if (!FieldToInt(fields, i, values[static_cast<std::size_t>(i - 1)])) return false;
     }
     // Field 8 may begin with its sign; a value without one is positive.
     double real = 0.0;
-    if (fields.Count() < 9 || !fields.ToDouble(8, real)) return false;
+    if (!FieldToDouble(fields, 8, real)) return false;
     m_result.values = values;
     m_result.realValue = real;
     return true;
@@ -143,15 +118,7 @@ std::string CommandPMES::MakeCommand() const
     return BuildRequest("PMES", {FormatInt(m_first), FormatInt(m_second)});
 }
 
-bool CommandPMES::ParseReply()
+bool CommandPMES::ParseFields(const ReplyFields& fields)
 {
-    ParseStatus(ReplyData(), m_result.status);
-    if (!m_result.status.IsOk()) return true;
-    const ReplyFields fields(ReplyData());
-    int first = 0;
-    int second = 0;
-    if (!IntField(fields, 1, first) || !IntField(fields, 2, second)) return false;
-    m_result.value1 = first;
-    m_result.value2 = second;
-    return true;
+    return ReadIntFields<2>(fields, {1, 2}, {&m_result.value1, &m_result.value2});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugins/common/command/BaseCommand.h"
+#include "plugins/common/commands/ReplyReads.h"
 
 #include <array>
 #include <string>
@@ -50,7 +51,7 @@ struct MedrResult {
 //   kind 0 (format 0, block 1): the 19 integers of the measurement information;
 //   kind 1 (format 1, block 0): the spectrum, one 8-hex-digit value per nanometre;
 //   kind 2 (format 1, block n): one block of colour values.
-class CommandMEDR final : public CommandWithResult<MedrResult> {
+class CommandMEDR final : public FieldReadCommand<MedrResult> {
 public:
     static constexpr int kInformation = 0;
     static constexpr int kSpectrum = 1;
@@ -62,9 +63,9 @@ public:
     CommandMEDR(int kind, int format, int block) : m_kind(kind), m_format(format), m_block(block) {}
 
     std::string MakeCommand() const override;
-    bool ParseReply() override;
 
 protected:
+    bool ParseFields(const ReplyFields& fields) override;
     int UnparsableReplyCode() const override;
 
 private:
@@ -79,12 +80,14 @@ struct DmesResult {
 };
 
 // "DMES": starts a dark measurement; answered at once with its duration and again when it ends.
-class CommandDMES final : public CommandWithResult<DmesResult> {
+class CommandDMES final : public FieldReadCommand<DmesResult> {
 public:
     static constexpr int kPollTimeoutMs = CommandMEAS::kPollTimeoutMs;
 
     std::string MakeCommand() const override;
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 struct DmdrResult {
@@ -96,10 +99,12 @@ struct DmdrResult {
 };
 
 // "DMDR": reads the result of the last dark measurement.
-class CommandDMDR final : public CommandWithResult<DmdrResult> {
+class CommandDMDR final : public FieldReadCommand<DmdrResult> {
 public:
     std::string MakeCommand() const override;
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 };
 
 struct PmesResult {
@@ -109,12 +114,14 @@ struct PmesResult {
 };
 
 // "PMES," first, second: runs a preliminary measurement; the reply carries two integers.
-class CommandPMES final : public CommandWithResult<PmesResult> {
+class CommandPMES final : public FieldReadCommand<PmesResult> {
 public:
     CommandPMES(int first, int second) : m_first(first), m_second(second) {}
 
     std::string MakeCommand() const override;
-    bool ParseReply() override;
+
+protected:
+    bool ParseFields(const ReplyFields& fields) override;
 
 private:
     int m_first;
