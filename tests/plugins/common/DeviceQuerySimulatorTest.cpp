@@ -7,6 +7,7 @@
 #include "simulator/VqSim.h"
 
 #include "support/FakeConnection.h"
+#include "support/HandleExecutor.h"
 #include "support/SysrootTree.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +36,8 @@ protected:
         ASSERT_TRUE(tree.Ok());
         ASSERT_TRUE(tree.AddSerialNode("ttyACM0", sim->SlavePath()));
         ASSERT_TRUE(manager.OpenCommPort(SerialSpec("COM1"), handle));
-
-        std::shared_ptr<AbstractConnection> connection;
-        std::shared_ptr<ConnectionMutex> mutex;
-        std::shared_ptr<AbstractConnectionSpec> spec;
-        manager.GetConnection(handle, connection);
-        manager.GetMutex(handle, mutex);
-        manager.GetPortSpec(handle, spec);
-        ASSERT_TRUE(connection && mutex && spec);
-        query = std::make_unique<VQ7700DeviceQuery>(connection, mutex, spec);
+        query = MakeForHandle<VQ7700DeviceQuery>(manager, handle);
+        ASSERT_TRUE(query);
     }
 
     void TearDown() override
