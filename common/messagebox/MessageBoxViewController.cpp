@@ -133,32 +133,32 @@ void MessageBoxViewController::Close()
     view->done(QDialog::Accepted);
 }
 
+void MessageBoxViewController::Press(const char* logLine, void (IActionCreator::*action)())
+{
+    if (logLine)
+        DebugLogger::Log(logLine, LogCategory::UserActionLog);
+    Close();
+    (actionCreator.get()->*action)();
+}
+
 void MessageBoxViewController::PressOk()
 {
-    DebugLogger::Log("MessageBox user pressed OK button", LogCategory::UserActionLog);
-    Close();
-    actionCreator->UserMessageDialogPressedOk();
+    Press("MessageBox user pressed OK button", &IActionCreator::UserMessageDialogPressedOk);
 }
 
 void MessageBoxViewController::PressYes()
 {
-    DebugLogger::Log("MessageBox user pressed Yes button", LogCategory::UserActionLog);
-    Close();
-    actionCreator->UserMessageDialogPressedYes();
+    Press("MessageBox user pressed Yes button", &IActionCreator::UserMessageDialogPressedYes);
 }
 
 void MessageBoxViewController::PressNo()
 {
-    DebugLogger::Log("MessageBox user pressed No button", LogCategory::UserActionLog);
-    Close();
-    actionCreator->UserMessageDialogPressedNo();
+    Press("MessageBox user pressed No button", &IActionCreator::UserMessageDialogPressedNo);
 }
 
 void MessageBoxViewController::PressRetry()
 {
-    DebugLogger::Log("MessageBox user pressed Retry button", LogCategory::UserActionLog);
-    Close();
-    actionCreator->UserMessageDialogPressedRetry();
+    Press("MessageBox user pressed Retry button", &IActionCreator::UserMessageDialogPressedRetry);
 }
 
 void MessageBoxViewController::OnButton1()
@@ -173,11 +173,7 @@ void MessageBoxViewController::OnButton1()
 void MessageBoxViewController::OnButton2()
 {
     switch (view->ResponseConfig()) {
-    case 1:
-        DebugLogger::Log("MessageBox user pressed Cancel button", LogCategory::UserActionLog);
-        Close();
-        actionCreator->UserMessageDialogPressedCancel();
-        break;
+    case 1: Press("MessageBox user pressed Cancel button", &IActionCreator::UserMessageDialogPressedCancel); break;
     case 2: PressRetry(); break;
     case 3: case 4: PressNo(); break;
     default: break;
@@ -194,10 +190,7 @@ void MessageBoxViewController::OnRejected()
 {
     switch (view->ResponseConfig()) {
     case 0: case 2: PressOk(); break;
-    case 1:
-        Close();
-        actionCreator->UserMessageDialogPressedCancel();
-        break;
+    case 1: Press(nullptr, &IActionCreator::UserMessageDialogPressedCancel); break;  // no log line
     case 3: case 4: PressNo(); break;
     default: break;
     }

@@ -42,6 +42,8 @@ private:
     void OnRejected();
     void OnDetails();
     void Close();
+    // Log line (if any), close, then the action.
+    void Press(const char* logLine, void (IActionCreator::*action)());
     void PressOk();
     void PressYes();
     void PressNo();
