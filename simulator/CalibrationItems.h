@@ -79,4 +79,42 @@ inline bool Ints(const Request& request, std::size_t first, std::initializer_lis
     return true;
 }
 
+// "xxxR": the selected channel.
+inline Handler ReadSelection(int MeasurementConditions::*selected)
+{
+    return [selected](const Request& request, Context& context) -> std::string {
+        if (!request.Expect(0))
+            return kInvalidCommand;
+        return "OK00," + std::to_string(context.State().conditions.*selected);
+    };
+}
+
+// "xxxS,channel": selects a valid channel, or 0 for none.
+inline Handler SelectChannel(int MeasurementConditions::*selected, bool (*valid)(int))
+{
+    return [selected, valid](const Request& request, Context& context) -> std::string {
+        int channel = 0;
+        if (!request.Expect(1) || !request.Int(0, channel))
+            return kInvalidCommand;
+        if (channel != 0 && !valid(channel))
+            return kOutOfRange;
+        context.State().conditions.*selected = channel;
+        return "OK00";
+    };
+}
+
+// "xxxD,channel": deletes the data of a valid channel at once.
+inline Handler DeleteChannel(CalibrationStore InstrumentState::*store, bool (*valid)(int))
+{
+    return [store, valid](const Request& request, Context& context) -> std::string {
+        int channel = 0;
+        if (!request.Expect(1) || !request.Int(0, channel))
+            return kInvalidCommand;
+        if (!valid(channel))
+            return kOutOfRange;
+        (context.State().*store).Delete(channel);
+        return "OK00";
+    };
+}
+
 } // namespace vqsim

@@ -15,15 +15,7 @@ bool ValidFilter(int filter) { return filter == 1 || filter == 2; }
 
 VQSIM_COMMAND_FAMILY(ExternalNdFilter)
 {
-    table.Add("NFCD", [](const Request& request, Context& context) -> std::string {
-        int filter = 0;
-        if (!request.Expect(1) || !request.Int(0, filter))
-            return kInvalidCommand;
-        if (!ValidFilter(filter))
-            return kOutOfRange;
-        context.State().ndFilters.Delete(filter);
-        return "OK00";
-    });
+    table.Add("NFCD", DeleteChannel(&InstrumentState::ndFilters, ValidFilter));
     table.Add("NFCR", [](const Request& request, Context& context) -> std::string {
         int item = 0, filter = 0, point = 0;
         if (!Ints(request, 0, {&item, &filter}))

@@ -17,29 +17,9 @@ int TableKey(int form, int level) { return form * 3 + level; }
 
 VQSIM_COMMAND_FAMILY(OptionalAccessory)
 {
-    table.Add("ACSR", [](const Request& request, Context& context) -> std::string {
-        if (!request.Expect(0))
-            return kInvalidCommand;
-        return "OK00," + std::to_string(context.State().conditions.accessoryChannel);
-    });
-    table.Add("ACSS", [](const Request& request, Context& context) -> std::string {
-        int channel = 0;
-        if (!request.Expect(1) || !request.Int(0, channel))
-            return kInvalidCommand;
-        if (channel != 0 && !ValidChannel(channel))
-            return kOutOfRange;
-        context.State().conditions.accessoryChannel = channel;
-        return "OK00";
-    });
-    table.Add("ACCD", [](const Request& request, Context& context) -> std::string {
-        int channel = 0;
-        if (!request.Expect(1) || !request.Int(0, channel))
-            return kInvalidCommand;
-        if (!ValidChannel(channel))
-            return kOutOfRange;
-        context.State().accessories.Delete(channel);
-        return "OK00";
-    });
+    table.Add("ACSR", ReadSelection(&MeasurementConditions::accessoryChannel));
+    table.Add("ACSS", SelectChannel(&MeasurementConditions::accessoryChannel, ValidChannel));
+    table.Add("ACCD", DeleteChannel(&InstrumentState::accessories, ValidChannel));
     table.Add("ACCR", [](const Request& request, Context& context) -> std::string {
         int form = 0, channel = 0, level = 0, point = 0;
         if (!Ints(request, 0, {&form, &channel}))

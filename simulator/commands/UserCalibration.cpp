@@ -36,29 +36,9 @@ std::string StagePair(CalibrationStore& store, int channel, int point, float fir
 
 VQSIM_COMMAND_FAMILY(UserCalibration)
 {
-    table.Add("UCCR", [](const Request& request, Context& context) -> std::string {
-        if (!request.Expect(0))
-            return kInvalidCommand;
-        return "OK00," + std::to_string(context.State().conditions.userCalibrationChannel);
-    });
-    table.Add("UCCS", [](const Request& request, Context& context) -> std::string {
-        int channel = 0;
-        if (!request.Expect(1) || !request.Int(0, channel))
-            return kInvalidCommand;
-        if (channel != 0 && !ValidChannel(channel))
-            return kOutOfRange;
-        context.State().conditions.userCalibrationChannel = channel;
-        return "OK00";
-    });
-    table.Add("UCCD", [](const Request& request, Context& context) -> std::string {
-        int channel = 0;
-        if (!request.Expect(1) || !request.Int(0, channel))
-            return kInvalidCommand;
-        if (!ValidChannel(channel))
-            return kOutOfRange;
-        context.State().userCalibration.Delete(channel);
-        return "OK00";
-    });
+    table.Add("UCCR", ReadSelection(&MeasurementConditions::userCalibrationChannel));
+    table.Add("UCCS", SelectChannel(&MeasurementConditions::userCalibrationChannel, ValidChannel));
+    table.Add("UCCD", DeleteChannel(&InstrumentState::userCalibration, ValidChannel));
     table.Add("UCPR", [](const Request& request, Context& context) -> std::string {
         int kind = 0, channel = 0, point = 0;
         if (!request.Int(0, kind) || !request.Int(1, channel))
