@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,70 @@ struct LastDarkMeasurement {
     double temperatureC = 0.0;
 };
 
+// Calibration data of one channel (an accessory, the close-up lens, an ND filter, a user
+// calibration channel). Items that were never written are absent.
+struct CalibrationData {
+    std::map<int, std::vector<float>> tables;   // by level or table kind; 401 points each
+    std::vector<std::array<float, 2>> pairs;    // spectral pairs (user calibration); 401 or none
+    std::optional<std::string> id;
+    std::optional<std::array<int, 3>> date;     // year, month, day
+};
+
+// Calibration data by channel, written in stages: writes collect in `pending` and the commit
+// request makes them the data that reads see.
+struct CalibrationStore {
+    std::map<int, CalibrationData> committed;
+    std::map<int, CalibrationData> pending;
+    bool staged = false;
+
+    CalibrationData& Stage(int channel)
+    {
+        if (!staged) {
+            pending = committed;
+            staged = true;
+        }
+        return pending[channel];
+    }
+    void Commit()
+    {
+        if (staged)
+            committed = std::move(pending);
+        pending.clear();
+        staged = false;
+    }
+    void Delete(int channel)
+    {
+        committed.erase(channel);
+        pending.erase(channel);
+    }
+    const CalibrationData* Find(int channel) const
+    {
+        auto it = committed.find(channel);
+        return it == committed.end() ? nullptr : &it->second;
+    }
+};
+
+struct TargetChannel {
+    std::map<int, std::vector<float>> colour;   // by data number
+    std::vector<float> spectrum;                // 401 points once one was written
+    std::optional<std::string> id;
+};
+
+struct StoredMeasurement {
+    std::array<int, 19> conditions {};
+    std::vector<float> spectrum;
+};
+
+// Settings with more than one value or a real value.
+struct StructuredSettings {
+    int backlightFirst = 1;
+    int backlightSecond = 0;
+    double whiteX = 0.3127;
+    double whiteY = 0.3290;
+    double externalVoltage = 3.3;
+    int externalSyncFrequency = 6000;   // what EXTR measures, hundredths of a hertz
+};
+
 struct InstrumentState {
     Identity identity;
     LightSource source;
@@ -74,6 +139,16 @@ struct InstrumentState {
     bool measureButtonPressed = false;
     LastMeasurement lastMeasurement;
     LastDarkMeasurement lastDark;
+    StructuredSettings structured;
+    CalibrationStore accessories;        // by accessory channel
+    CalibrationStore closeupLens;        // channel 0 only
+    CalibrationStore ndFilters;          // by filter number
+    CalibrationStore userCalibration;    // by user calibration channel
+    std::map<int, TargetChannel> targets;
+    int targetChannel = 0;
+    std::map<int, StoredMeasurement> stored;   // by data number
+    int dateFormat = 0;
+    long long clockOffsetSeconds = 0;    // instrument clock minus the host's
 };
 
 // A simple setting, or `fallback` when no family set it.
