@@ -238,34 +238,49 @@ TEST_F(DebugLoggerTest, QtMessagesGoToOthers)
 
 TEST_F(DebugLoggerTest, AQtMessageRaisedInsideTheLoggerDoesNotDeadlock)
 {
-    MakeFolder(QStringLiteral("debug"));
-    qInstallMessageHandler(DebugLogger::QtMessageHandler);
-    // The clock runs inside the logger, also while the log lock is held to name a new file.
-    DebugLogger::SetClock([this] {
-        qWarning("clock asked");
-        return now;
-    });
+    // The file-time source runs under the log lock (clean-up of a new file), the clock both
+    // outside it (line time) and under it (file name).
+    for (const char* seam : {"file time", "clock"}) {
+        QTemporaryDir caseHome;
+        DebugLogger::SetPerUserFolder(caseHome.path() + u'/');
+        DebugLogger::ResetState();
+        QDir(caseHome.path()).mkpath(QStringLiteral("debug"));
+        if (std::string(seam) == "file time") {
+            DebugLogger::SetClock([this] { return now; });
+            DebugLogger::SetFileTimeSource([this](const QFileInfo&) {
+                qWarning("file time asked");
+                return now;
+            });
+        } else {
+            DebugLogger::SetFileTimeSource({});
+            DebugLogger::SetClock([this] {
+                qWarning("clock asked");
+                return now;
+            });
+        }
+        qInstallMessageHandler(DebugLogger::QtMessageHandler);
 
-    std::atomic<bool> finished{false};
-    std::thread worker([&finished] {
-        DebugLogger::Log("first line", LogCategory::InfoLog);
-        DebugLogger::Log("second line", LogCategory::InfoLog);
-        finished = true;
-    });
-    for (int i = 0; i < 500 && !finished; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!finished) {
-        ADD_FAILURE() << "the logger deadlocked";
-        worker.detach();
-        std::_Exit(1);
+        std::atomic<bool> finished{false};
+        std::thread worker([&finished] {
+            DebugLogger::Log("first line", LogCategory::InfoLog);
+            DebugLogger::Log("second line", LogCategory::InfoLog);
+            finished = true;
+        });
+        for (int i = 0; i < 500 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!finished) {
+            ADD_FAILURE() << "the logger deadlocked on a message from the " << seam;
+            worker.detach();
+            std::_Exit(1);
+        }
+        worker.join();
+        qInstallMessageHandler(nullptr);
+
+        const QStringList lines = ReadLines(DebugLogger::CurrentLogFilePath());
+        ASSERT_EQ(lines.size(), 2) << seam;
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("InfoLog: first line"))) << seam;
+        EXPECT_TRUE(lines[1].endsWith(QStringLiteral("InfoLog: second line"))) << seam;
     }
-    worker.join();
-    qInstallMessageHandler(nullptr);
-
-    const QStringList lines = ReadLines(DebugLogger::CurrentLogFilePath());
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("InfoLog: first line")));
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("InfoLog: second line")));
 }
 
 TEST_F(DebugLoggerTest, LinesFromTwoThreadsNeverInterleave)
