@@ -28,7 +28,7 @@ inline constexpr int ListCountLimit = 40000;
 struct NumericLimits
 {
     std::int32_t minMeasurementTimes = 1;
-    std::int32_t maxMeasurementTimes = ListCountLimit;  // also the list capacity
+    std::int32_t maxMeasurementTimes = ListCountLimit; // also the list capacity
     std::int32_t minIntervalSec = 0;
     std::int32_t maxIntervalSec = 9999;
     std::int32_t minAveragingTimes = 1;
@@ -46,16 +46,16 @@ struct WavelengthProfile
 struct ApplicationData
 {
     AppSetupInfo appSetupInfo;
-    MeasConditions deviceMeasConditions;  // the instrument's own, read at connection
+    MeasConditions deviceMeasConditions; // the instrument's own, read at connection
     ApplicationMeasConditions appMeasConditions;
-    bool stopRequested = false;           // Stop pressed during an interval series
-    bool cancelRequested = false;         // the running measurement was asked to cancel
+    bool stopRequested = false;   // Stop pressed during an interval series
+    bool cancelRequested = false; // the running measurement was asked to cancel
     std::uint32_t successfulMeasCount = 0;
     double totalMeasTimeMsec = 0.0;
     double aveMeasTimeMsec = 0.0;
     ProgressBarData progressBarData;
     NumericLimits numericLimits;
-    int selectedListTab = 1;  // 0 list only, 1 list with spectrum, 2 list with trend graph
+    int selectedListTab = 1; // 0 list only, 1 list with spectrum, 2 list with trend graph
     std::shared_ptr<MeasListTableData> tableDataRequest;
     QList<QModelIndex> selectedRows;
     std::atomic<bool> mainWindowReadyForData{true};
@@ -65,10 +65,10 @@ struct ApplicationData
     std::shared_ptr<DeviceInfo> connectedDevice;
     std::shared_ptr<DeviceInfo> lastConnectedDevice;
     std::shared_ptr<MeasurementResult> currentResult;
-    MeasurementResultList measurementList;  // oldest first
+    MeasurementResultList measurementList; // oldest first
     bool darkMeasCancelled = false;
     bool darkMeasFinished = false;
-    double syncScanFrequency = 0.0;  // Hz
+    double syncScanFrequency = 0.0; // Hz
     bool syncScanSucceeded = false;
     ApplicationMeasConditions preMeasConditions;
     bool preMeasResultReturned = false;
@@ -79,14 +79,14 @@ struct ApplicationData
     std::vector<double> userCalMeasuredSpectrum;
     WavelengthProfile userCalMeasuredProfile;
     std::atomic<bool> stopPolling{false};
-    double measSyncFrequency = 0.0;  // Hz
+    double measSyncFrequency = 0.0; // Hz
     bool saveSettingsOnExit = true;
     bool showUSBrightnessUnits = true;
-    int languageAtStartup = 0;  // Language
+    int languageAtStartup = 0; // Language
 
     // Further state that the operations keep here.
-    std::uint32_t intervalMeasCount = 0;      // measurements of the running interval series
-    std::atomic<double> extSyncFrequency{0.0};  // Hz, written by the polling job
+    std::uint32_t intervalMeasCount = 0;       // measurements of the running interval series
+    std::atomic<double> extSyncFrequency{0.0}; // Hz, written by the polling job
     ValidPair<int> attachmentSetting;          // as last reported by the main window
 };
 

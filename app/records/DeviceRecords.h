@@ -38,7 +38,7 @@ struct ProfileOption
 struct ProfileOptionList
 {
     bool supported = false;
-    std::vector<ProfileOption> options;  // in the profile's order
+    std::vector<ProfileOption> options; // in the profile's order
 };
 
 struct ProfileIntRange
@@ -76,16 +76,16 @@ struct SpeedModeOption
 {
     QString name;
     int id = 0;
-    QString integrationTime;               // "capability"/"integrationTime"
-    std::vector<QString> builtinNDModes;   // names allowed with this speed mode
-    std::vector<QString> darklessModes;    // names allowed with this speed mode
+    QString integrationTime;             // "capability"/"integrationTime"
+    std::vector<QString> builtinNDModes; // names allowed with this speed mode
+    std::vector<QString> darklessModes;  // names allowed with this speed mode
 };
 
 struct SyncModeOption
 {
     QString name;
     int id = 0;
-    QString syncFrequency;  // "capability"/"syncFrequency"
+    QString syncFrequency; // "capability"/"syncFrequency"
 };
 
 struct UserCalibrationChannelInfo
@@ -93,8 +93,8 @@ struct UserCalibrationChannelInfo
     bool supported = false;
     int channelMin = -1;
     int channelMax = -1;
-    IntervalRange level;  // allowed level coefficients
-    IntervalRange wave;   // allowed wavelength-shift coefficients
+    IntervalRange level; // allowed level coefficients
+    IntervalRange wave;  // allowed wavelength-shift coefficients
     std::vector<ProfileOption> types;
 };
 
@@ -103,7 +103,7 @@ struct CoefficientChannelInfo
     bool supported = false;
     IntervalRange coefficientRange;
     std::vector<QString> measurementAngles;
-    std::vector<QString> options;  // the close-up lenses or ND filters that can be calibrated
+    std::vector<QString> options; // the close-up lenses or ND filters that can be calibrated
 };
 
 struct ChannelInfo
@@ -136,8 +136,8 @@ struct ProfileSyncModes
 struct ProfileSyncFrequency
 {
     bool supported = false;
-    IntervalRange internal;  // Hz
-    IntervalRange external;  // Hz
+    IntervalRange internal; // Hz
+    IntervalRange external; // Hz
 };
 
 struct ProfileIntegrationTime
@@ -150,7 +150,7 @@ struct ProfileIntegrationTime
 struct ProfileBaudRates
 {
     bool supported = false;
-    std::vector<int> values;  // in the profile's order
+    std::vector<int> values; // in the profile's order
 };
 
 // Features of the instrument; this item has no `supported` flag.
@@ -182,8 +182,8 @@ struct DataProfile
     ProfileOptionList observer;
     ProfileOptionList init;
     ProfileOptionList brightnessUnit;
-    ProfileRange verticalSyncSignal;  // min and max only
-    ProfileRange emissionFrequency;   // min and max only
+    ProfileRange verticalSyncSignal; // min and max only
+    ProfileRange emissionFrequency;  // min and max only
     ProfileRange externalVoltage;
     ProfileOptionList frameMode;
     ProfileOptionList darklessMode;
@@ -200,7 +200,7 @@ struct DataProfile
     ProfileIntRange year;
     ProfileOptionList rsPowerSupply;
     ProfileBaudRates rs232cBaudrate;
-    ProfileRange wavelength;  // nm
+    ProfileRange wavelength; // nm
     ProfileOptionList cmf;
     ProfileOptionList displayNumberFormat;
     ProfileOptionList displayDataInRemoteMode;
@@ -219,11 +219,11 @@ struct DeviceInfo
 {
     VQX::DeviceInfo description;
     std::vector<UserCalChInfo> userCalChannels;
-    int luminanceUnit = 0;           // LuminanceUnit; discovery sets 1
-    bool isIlluminanceMode = false;  // spectral irradiance rather than radiance
-    bool volatileMemory = false;     // copy of dataProfile.supportedFeatures.volatileMemory
+    int luminanceUnit = 0;          // LuminanceUnit; discovery sets 1
+    bool isIlluminanceMode = false; // spectral irradiance rather than radiance
+    bool volatileMemory = false;    // copy of dataProfile.supportedFeatures.volatileMemory
     std::shared_ptr<VQX::ISensor> sensor;
-    std::shared_ptr<int> deviceHandle;  // set on connection
+    std::shared_ptr<int> deviceHandle; // set on connection
     DataProfile dataProfile;
 };
 

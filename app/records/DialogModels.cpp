@@ -1,5 +1,7 @@
 #include "app/records/DialogModels.h"
 
+#include "app/DebugLogger.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -89,7 +91,8 @@ ApplicationSettingsModel MakeApplicationSettingsModel(const AppSetupInfo& setupI
     };
     if (showDataChoices)
         FillOptions(model.showDataOptions, *showDataChoices,
-                    {{0, "APPLICATION_SETTINGS_LBL_SETTING_8"}, {1, "APPLICATION_SETTINGS_LBL_SETTING_9"}}, text);
+                    {{0, "APPLICATION_SETTINGS_LBL_SETTING_8"}, {1, "APPLICATION_SETTINGS_LBL_SETTING_9"}},
+                    text);
     model.dateFormat = static_cast<int>(setupInfo.dateFormat);
     model.numberFormat = static_cast<int>(setupInfo.numberFormat);
     model.showDataOnInstrument = appConditions.showDataOnInstrument;
@@ -119,14 +122,16 @@ InstUtilitySupportedACCSettings MakeSupportedACCSettings(const DeviceInfo& devic
                 settings.accessoryOptions.emplace(static_cast<int>(Accessory::PupilAperture),
                                                   Text(text, "INSTRUMENT_UTILITY_LBL_SETTING_52"));
                 const int aperture = option.id - 3;
-                settings.pupilApertureOptions.emplace(aperture,
-                                                      QStringLiteral("PUPIL %1").arg(aperture + 1, 2, 10, QLatin1Char('0')));
+                settings.pupilApertureOptions.emplace(
+                    aperture, QStringLiteral("PUPIL %1").arg(aperture + 1, 2, 10, QLatin1Char('0')));
             }
         }
     }
     const VQX::ISensor* sensor = device.sensor.get();
-    settings.ndFilterCalibIdSupported = dynamic_cast<const VQX::IExternalNdFilterCalibrationId*>(sensor) != nullptr;
-    settings.closeupLensCalibIdSupported = dynamic_cast<const VQX::ICloseupLensCalibrationId*>(sensor) != nullptr;
+    settings.ndFilterCalibIdSupported =
+        dynamic_cast<const VQX::IExternalNdFilterCalibrationId*>(sensor) != nullptr;
+    settings.closeupLensCalibIdSupported =
+        dynamic_cast<const VQX::ICloseupLensCalibrationId*>(sensor) != nullptr;
     settings.closeupLensCalibDeleteSupported =
         dynamic_cast<const VQX::IDeleteCloseupLensCalibrationData*>(sensor) != nullptr;
     settings.ndFilterCalibDeleteSupported =
@@ -145,13 +150,23 @@ InstUtilitySupportedUserCalibSettings MakeSupportedUserCalibSettings(const DataP
     settings.level = info.level;
     settings.wave = info.wave;
     // A damaged profile must not make the loop run for billions of channels.
-    const long long last = std::min<long long>(info.channelMax, static_cast<long long>(info.channelMin) + MaxRangeOptions - 1);
+    const long long last =
+        std::min<long long>(info.channelMax, static_cast<long long>(info.channelMin) + MaxRangeOptions - 1);
+    if (last < info.channelMax)
+        DebugLogger::Log(
+            QStringLiteral("App::MakeSupportedUserCalibSettings: channels %1 to %2 are too many, "
+                           "listing %3 of them")
+                .arg(info.channelMin)
+                .arg(info.channelMax)
+                .arg(MaxRangeOptions),
+            LogCategory::WarningLog);
     for (long long channel = info.channelMin; channel <= last; ++channel)
         settings.channels[static_cast<int>(channel)] = QString::asprintf("%02lld", channel);
     return settings;
 }
 
-InstUtilitySupportedSetupSettings MakeSupportedSetupSettings(const DataProfile& profile, const UiTextLookup& text)
+InstUtilitySupportedSetupSettings MakeSupportedSetupSettings(const DataProfile& profile,
+                                                             const UiTextLookup& text)
 {
     InstUtilitySupportedSetupSettings settings;
 
@@ -160,7 +175,8 @@ InstUtilitySupportedSetupSettings MakeSupportedSetupSettings(const DataProfile& 
         for (int rate : profile.rs232cBaudrate.values) {
             if (std::find(SupportedRs232BaudRates.begin(), SupportedRs232BaudRates.end(), rate) !=
                 SupportedRs232BaudRates.end())
-                settings.rs232BaudRates.emplace(static_cast<Rs232BaudRate>(rate), QString::number(rate) + unit);
+                settings.rs232BaudRates.emplace(static_cast<Rs232BaudRate>(rate),
+                                                QString::number(rate) + unit);
         }
     }
 
@@ -169,6 +185,15 @@ InstUtilitySupportedSetupSettings MakeSupportedSetupSettings(const DataProfile& 
         const QString unit = Text(text, "INSTRUMENT_UTILITY_SETUP_CMB_EV_UNIT");
         // The small allowance keeps the last voltage when (max - min) / pitch lands just below an integer.
         const double steps = std::floor((voltages.max - voltages.min) / voltages.pitch + 1e-9);
+        if (steps + 1.0 > MaxRangeOptions)
+            DebugLogger::Log(
+                QStringLiteral("App::MakeSupportedSetupSettings: external voltages %1 to %2 in steps of "
+                               "%3 are too many, listing %4 of them")
+                    .arg(voltages.min)
+                    .arg(voltages.max)
+                    .arg(voltages.pitch)
+                    .arg(MaxRangeOptions),
+                LogCategory::WarningLog);
         const int count = static_cast<int>(std::min(steps + 1.0, static_cast<double>(MaxRangeOptions)));
         const QLocale locale;
         for (int i = 0; i < count; ++i) {
@@ -178,17 +203,22 @@ InstUtilitySupportedSetupSettings MakeSupportedSetupSettings(const DataProfile& 
     }
 
     FillOptions(settings.backlights, profile.displayBacklight,
-                {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_OFF"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH"}}, text);
+                {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_OFF"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH"}},
+                text);
     FillOptions(settings.backlightBrightnesses, profile.displayBrightnessMode,
-                {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_LOW"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH"}}, text);
+                {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_LOW"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH"}},
+                text);
     FillOptions(settings.backlightsAtMeas, profile.displayBacklightAtMeas,
-                {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_OFF"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH"}}, text);
+                {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_OFF"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH"}},
+                text);
     FillOptions(settings.displayFormats, profile.displayNumberFormat,
                 {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_F"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_E"}}, text);
     FillOptions(settings.rsPowerSupplies, profile.rsPowerSupply,
-                {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_PS_OFF"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_PS_ON"}}, text);
+                {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_PS_OFF"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_PS_ON"}},
+                text);
     FillOptions(settings.calReminders, profile.calibrationReminding,
-                {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_CR_OFF"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_CR_ON"}}, text);
+                {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_CR_OFF"}, {1, "INSTRUMENT_UTILITY_SETUP_RADIO_CR_ON"}},
+                text);
     FillOptions(settings.dateFormats, profile.dateFormat,
                 {{0, "INSTRUMENT_UTILITY_SETUP_RADIO_YMD"},
                  {1, "INSTRUMENT_UTILITY_SETUP_RADIO_DMY"},
@@ -214,7 +244,8 @@ InstUtilitySupportedSetupSettings MakeSupportedSetupSettings(const DataProfile& 
         for (const ProfileOption& option : profile.colorSpaceMode.options) {
             for (const ColorOption& known : table) {
                 if (static_cast<int>(known.mode) == option.id)
-                    settings.colorSpaceModes.emplace(known.mode, OptionText{known.order, Text(text, known.key)});
+                    settings.colorSpaceModes.emplace(known.mode,
+                                                     OptionText{known.order, Text(text, known.key)});
             }
         }
     }

@@ -42,7 +42,8 @@ InstUtilitySupportedACCSettings MakeSupportedACCSettings(const DeviceInfo& devic
 InstUtilitySupportedUserCalibSettings MakeSupportedUserCalibSettings(const DataProfile& profile);
 
 // The set-up tab's options of the connected instrument's profile.
-InstUtilitySupportedSetupSettings MakeSupportedSetupSettings(const DataProfile& profile, const UiTextLookup& text);
+InstUtilitySupportedSetupSettings MakeSupportedSetupSettings(const DataProfile& profile,
+                                                             const UiTextLookup& text);
 
 // The instrument keeps its backlight as on/off plus a brightness mode: an instrument that reports
 // the backlight on and a brightness mode gets 1 (high) for mode 1 and 2 (low) for mode 0.

@@ -23,10 +23,10 @@ inline constexpr double NoDataValue = std::numeric_limits<double>::max();
 
 enum class Accessory : int {
     None = 0,
-    ExternalNd10 = 1,   // external ND filter x10
-    ExternalNd100 = 2,  // external ND filter x100
+    ExternalNd10 = 1,  // external ND filter x10
+    ExternalNd100 = 2, // external ND filter x100
     CloseUpLens = 3,
-    Illuminance = 4,    // illuminance adapter
+    Illuminance = 4, // illuminance adapter
     PupilAperture = 5,
 };
 
@@ -41,23 +41,23 @@ inline constexpr int PupilApertureCount = 12;
 // One row of an accessory calibration, in the file's column order.
 struct AccessoryCalibRow
 {
-    std::array<double, 3> levels{NoDataValue, NoDataValue, NoDataValue};  // angles 1.0°, 0.2°, 0.1°
-    std::array<double, 3> waves{NoDataValue, NoDataValue, NoDataValue};   // nm
+    std::array<double, 3> levels{NoDataValue, NoDataValue, NoDataValue}; // angles 1.0°, 0.2°, 0.1°
+    std::array<double, 3> waves{NoDataValue, NoDataValue, NoDataValue};  // nm
 };
 
 struct AccessoryCalibData
 {
     QString title;
     QString serialNo;
-    std::vector<QString> availableTo;  // instrument models
+    std::vector<QString> availableTo; // instrument models
     std::vector<QString> associatedInstSerialNo;
     QString calibratedDate;
     QString calibratedBy;
-    double profileStart = 0.0;  // nm
+    double profileStart = 0.0; // nm
     double profileEnd = 0.0;
     double profileStep = 0.0;
     QString id;
-    std::map<double, AccessoryCalibRow> data;  // by wavelength, nm
+    std::map<double, AccessoryCalibRow> data; // by wavelength, nm
 };
 
 struct AccessorySettingsPayload
@@ -69,7 +69,7 @@ struct AccessorySettingsPayload
 struct AccessoryIDPayload
 {
     Accessory accessory = Accessory::None;
-    QString id;  // as edited
+    QString id; // as edited
 };
 
 // The state of the accessory tab. A slot whose `accessory` is None holds no calibration.
@@ -84,8 +84,8 @@ struct InstrumentUtilityACCSetting
     Accessory selectedAccessory = Accessory::None;
     bool hasChanged = false;
     std::array<AccessorySettingsPayload, 4> accessories{};  // kinds 1 to 4
-    std::map<int, AccessorySettingsPayload> pupilApertures;   // keys 0 to 11
-    int attachmentState = 0;  // optional-attachment value that goes with the selection (0, 1, 3..14)
+    std::map<int, AccessorySettingsPayload> pupilApertures; // keys 0 to 11
+    int attachmentState = 0; // optional-attachment value that goes with the selection (0, 1, 3..14)
     bool pupilApertureValid = false;
     PupilAperture pupilAperture = PupilAperture::Pupil01;
 };
@@ -93,8 +93,8 @@ struct InstrumentUtilityACCSetting
 // What the instrument offers on the accessory tab.
 struct InstUtilitySupportedACCSettings
 {
-    std::map<int, QString> accessoryOptions;      // Accessory to its name
-    std::map<int, QString> pupilApertureOptions;  // 0 to 11 to its name
+    std::map<int, QString> accessoryOptions;     // Accessory to its name
+    std::map<int, QString> pupilApertureOptions; // 0 to 11 to its name
     bool ndFilterCalibIdSupported = false;
     bool closeupLensCalibIdSupported = false;
     bool closeupLensCalibDeleteSupported = false;
@@ -104,11 +104,11 @@ struct InstUtilitySupportedACCSettings
 // One row of a user-calibration data set.
 struct UserCalRow
 {
-    double waveLength = NoDataValue;  // nominal, nm
+    double waveLength = NoDataValue; // nominal, nm
     double targetSpectrum = NoDataValue;
     double measuredSpectrum = NoDataValue;
     double level = NoDataValue;
-    double wave = NoDataValue;  // nm
+    double wave = NoDataValue; // nm
 };
 
 struct UserCalData
@@ -116,14 +116,14 @@ struct UserCalData
     QString title;
     std::vector<QString> availableTo;
     std::vector<QString> associatedInstSerialNo;
-    QString calibratedDate;  // "yyyy/MM/dd"
+    QString calibratedDate; // "yyyy/MM/dd"
     QString calibratedBy;
-    double profileStart = 0.0;  // nm
+    double profileStart = 0.0; // nm
     double profileEnd = 0.0;
     double profileStep = 0.0;
     QString id;
-    bool hasCoefficients = false;  // Level and Wave are known
-    std::vector<UserCalRow> rows;  // one per wavelength
+    bool hasCoefficients = false; // Level and Wave are known
+    std::vector<UserCalRow> rows; // one per wavelength
 };
 
 // The state of the user-calibration tab and of the channel data management.
@@ -131,10 +131,10 @@ struct InstrumentUtilityUserCalib
 {
     int selectedChannel = 0;
     bool registerAsDecimal = false;
-    std::map<int, QString> channelIds;  // as held by the instrument
-    UserCalData userCalData;            // being edited, loaded or measured
+    std::map<int, QString> channelIds; // as held by the instrument
+    UserCalData userCalData;           // being edited, loaded or measured
     std::map<int, UserCalData> channelData;
-    std::map<int, QString> editedChannelIds;  // not yet applied
+    std::map<int, QString> editedChannelIds; // not yet applied
 };
 
 // The limits of the user-calibration tab.
@@ -199,16 +199,16 @@ enum class ColorSpaceMode : int {
 // The set-up tab's values as read from the instrument. Copied bitwise.
 struct InstrumentUtilitySetup
 {
-    ValidPair<int> rs232BaudRate{false, 600};  // Rs232BaudRate
-    ValidPair<double> externalVoltage{false, 0.8};  // volts
-    ValidPair<int> backlight;            // Backlight
+    ValidPair<int> rs232BaudRate{false, 600};      // Rs232BaudRate
+    ValidPair<double> externalVoltage{false, 0.8}; // volts
+    ValidPair<int> backlight;                      // Backlight
     ValidPair<int> backlightBrightness;
-    ValidPair<int> backlightAtMeas;      // BacklightAtMeas
+    ValidPair<int> backlightAtMeas; // BacklightAtMeas
     ValidPair<int> displayFormat;
-    ValidPair<int> rsPowerSupply;        // RsPowerSupply
-    ValidPair<int> calReminder;          // PeriodicCalibSetting
-    ValidPair<int> colorSpaceMode;       // ColorSpaceMode
-    ValidPair<int> dateFormat;           // the instrument's numbering: 0 Y/M/D, 1 D/M/Y, 2 M/D/Y
+    ValidPair<int> rsPowerSupply;  // RsPowerSupply
+    ValidPair<int> calReminder;    // PeriodicCalibSetting
+    ValidPair<int> colorSpaceMode; // ColorSpaceMode
+    ValidPair<int> dateFormat;     // the instrument's numbering: 0 Y/M/D, 1 D/M/Y, 2 M/D/Y
 };
 static_assert(std::is_trivially_copyable_v<InstrumentUtilitySetup>);
 
@@ -216,7 +216,7 @@ static_assert(std::is_trivially_copyable_v<InstrumentUtilitySetup>);
 struct InstUtilitySupportedSetupSettings
 {
     std::map<Rs232BaudRate, QString> rs232BaudRates;
-    std::map<QString, QString> externalVoltages;  // the voltage text is key and label
+    std::map<QString, QString> externalVoltages; // the voltage text is key and label
     std::map<Backlight, QString> backlights;
     std::map<int, QString> backlightBrightnesses;
     std::map<BacklightAtMeas, QString> backlightsAtMeas;
@@ -224,13 +224,13 @@ struct InstUtilitySupportedSetupSettings
     std::map<RsPowerSupply, QString> rsPowerSupplies;
     std::map<PeriodicCalibSetting, QString> calReminders;
     std::map<ColorSpaceMode, OptionText> colorSpaceModes;
-    std::map<int, QString> dateFormats;  // the instrument's numbering
+    std::map<int, QString> dateFormats; // the instrument's numbering
 };
 
 struct SyncSettingsPayload
 {
     SyncMode syncMode = SyncMode::NoSync;
-    QString frequencyText;  // internal sync only; empty for the other modes
+    QString frequencyText; // internal sync only; empty for the other modes
 };
 
 } // namespace App

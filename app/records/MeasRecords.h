@@ -55,14 +55,14 @@ enum class DarklessMode : int {
 };
 
 enum class MeasAngle : int {
-    Angle1_0 = 0,  // 1°
-    Angle0_2 = 1,  // 0.2°
-    Angle0_1 = 2,  // 0.1°
+    Angle1_0 = 0, // 1°
+    Angle0_2 = 1, // 0.2°
+    Angle0_1 = 2, // 0.1°
 };
 
 enum class LuminanceUnit : int {
-    FootLambert = 0,  // fL, fcd
-    CandelaPerSquareMetre = 1,  // cd/m2, lx
+    FootLambert = 0,           // fL, fcd
+    CandelaPerSquareMetre = 1, // cd/m2, lx
 };
 
 enum class NegativeValue : int {
@@ -78,36 +78,36 @@ enum class MeasurementType : int {
 // One set of measurement conditions. Copied bitwise: keep it trivially copyable.
 struct MeasConditions
 {
-    ValidPair<int> userCalCh;            // 0 is "off"
-    ValidPair<int> syncMode;             // SyncMode
-    ValidPair<int> angle;                // MeasAngle
-    ValidPair<int> speedMode;            // SpeedMode
-    ValidPair<int> integrationTimeUsec;  // for the speed modes that take one
-    ValidPair<int> luminanceUnit{false, 1};  // LuminanceUnit
-    ValidPair<double> frequency;         // synchronisation frequency, Hz
-    ValidPair<int> intgMode;             // FrameMode
-    ValidPair<int> inNdFilter;           // BuiltInNDMode
-    ValidPair<int> darklessMode;         // DarklessMode
-    ValidPair<bool> negativeValue;       // the instrument's mode value 1 reads as true
-    ValidPair<int> cmf;                  // CmfStandard set on the instrument
-    ValidPair<int> externalNdFilter;     // 0 none, 1 ND x10, 2 ND x100
-    ValidPair<int> closeUpLens;          // 0 none, 1 attached
-    ValidPair<int> optionalAttachment;   // 0 none, 1 illuminance adapter, 3..14 pupil apertures
+    ValidPair<int> userCalCh;               // 0 is "off"
+    ValidPair<int> syncMode;                // SyncMode
+    ValidPair<int> angle;                   // MeasAngle
+    ValidPair<int> speedMode;               // SpeedMode
+    ValidPair<int> integrationTimeUsec;     // for the speed modes that take one
+    ValidPair<int> luminanceUnit{false, 1}; // LuminanceUnit
+    ValidPair<double> frequency;            // synchronisation frequency, Hz
+    ValidPair<int> intgMode;                // FrameMode
+    ValidPair<int> inNdFilter;              // BuiltInNDMode
+    ValidPair<int> darklessMode;            // DarklessMode
+    ValidPair<bool> negativeValue;          // the instrument's mode value 1 reads as true
+    ValidPair<int> cmf;                     // CmfStandard set on the instrument
+    ValidPair<int> externalNdFilter;        // 0 none, 1 ND x10, 2 ND x100
+    ValidPair<int> closeUpLens;             // 0 none, 1 attached
+    ValidPair<int> optionalAttachment;      // 0 none, 1 illuminance adapter, 3..14 pupil apertures
 };
 static_assert(std::is_trivially_copyable_v<MeasConditions>);
 
 // One measurement-list column as the user set it.
 struct ListColumnSetting
 {
-    int pos = 0;           // position among the columns
-    double widthPt = 0.0;  // width in points, 0 for the automatic width
+    int pos = 0;          // position among the columns
+    double widthPt = 0.0; // width in points, 0 for the automatic width
 };
 
 // The application's conditions for one instrument model.
 struct ApplicationMeasConditions
 {
     MeasConditions measSettings;                   // applied to the instrument
-    std::map<int, ListColumnSetting> listSettings;  // by column id
+    std::map<int, ListColumnSetting> listSettings; // by column id
     ValidPair<int> showDataOnInstrument;           // 0 or 1
 };
 
@@ -116,7 +116,7 @@ struct PreMeasPayload
 {
     MeasurementType measurementType = MeasurementType::MEAS_TYPE_REGULAR_MEAS;
     VQX::RetCode retCode;
-    int expectedTimeSecs = 0;  // from the instrument's first response
+    int expectedTimeSecs = 0; // from the instrument's first response
 };
 static_assert(std::is_trivially_copyable_v<PreMeasPayload>);
 
@@ -131,8 +131,8 @@ struct MeasResultPayload
 {
     MeasurementType measurementType = MeasurementType::MEAS_TYPE_REGULAR_MEAS;
     VQX::RetCode retCode;
-    VQX::MeasurementResult result;  // empty for a dark measurement
-    VQX::DarkMeasInfo darkInfo;     // set for a dark measurement
+    VQX::MeasurementResult result; // empty for a dark measurement
+    VQX::DarkMeasInfo darkInfo;    // set for a dark measurement
 };
 
 // One colour value of a calculation.
@@ -148,11 +148,11 @@ enum class ColorValueIndex : int {
     Y,
     Z,
     Lv,
-    LvOtherUnit,  // Lv in the other brightness unit
-    SmallX,       // x
-    SmallY,       // y
-    UPrime,       // u'
-    VPrime,       // v'
+    LvOtherUnit, // Lv in the other brightness unit
+    SmallX,      // x
+    SmallY,      // y
+    UPrime,      // u'
+    VPrime,      // v'
     Tcp,
     Duv,
     DominantWavelength,
@@ -177,7 +177,7 @@ using TimeStamp = std::chrono::time_point<std::chrono::system_clock,
 struct MeasResultInfo
 {
     QString cmfName;
-    int whitePointType = 0;  // WhitePointType
+    int whitePointType = 0; // WhitePointType
     QString whitePointName;
     double whitePointX = 0.0;
     double whitePointY = 0.0;
@@ -185,10 +185,10 @@ struct MeasResultInfo
     double whitePointx = 0.0;
     double whitePointy = 0.0;
     int infoReserved = 0;
-    int averagingCount = 0;       // 1 for a single measurement
+    int averagingCount = 0; // 1 for a single measurement
     QString speedModeText;
     QString syncModeText;
-    int integrationTimeUsec = 0;  // the rounded mean for an averaged result
+    int integrationTimeUsec = 0; // the rounded mean for an averaged result
     QString builtInNdFilterText;
     QString closeUpLensText;
     QString ndFilterText;
@@ -198,7 +198,7 @@ struct MeasResultInfo
     QString frameModeText;
     QString darklessModeText;
     QString negativeValueText;
-    int syncFrequency = 0;        // hundredths of a hertz
+    int syncFrequency = 0; // hundredths of a hertz
     std::array<int, 6> extraValues{};
 };
 
@@ -210,10 +210,10 @@ inline constexpr char StatusFlagTemperature[] = "temperature";
 // One entry of the measurement list; always held by shared pointer.
 struct MeasurementResult
 {
-    QString instrumentName;  // product name of the instrument
+    QString instrumentName; // product name of the instrument
     QString serialNumber;
     QString fwVersion;
-    TimeStamp timeStamp{};   // taken when the measurement is requested
+    TimeStamp timeStamp{}; // taken when the measurement is requested
     QString statusText;
     std::map<QString, bool> statusFlags;
     MeasResultInfo info;
@@ -223,13 +223,13 @@ struct MeasurementResult
     double peakWavelength = 0.0;
     double startWavelength = 0.0;
     double endWavelength = 0.0;
-    std::vector<double> colorDataValues;  // the instrument's own values when it sends no spectrum
-    int measTimeUsec = 0;                 // request to completion; summed over an averaging
+    std::vector<double> colorDataValues; // the instrument's own values when it sends no spectrum
+    int measTimeUsec = 0;                // request to completion; summed over an averaging
     bool timedOut = false;
     bool completed = false;
     bool failed = false;
     bool firstResponseFailed = false;
-    bool angleMismatch = false;           // averaged rounds with different angles
+    bool angleMismatch = false; // averaged rounds with different angles
 };
 
 using MeasurementResultList = std::list<std::shared_ptr<MeasurementResult>>;
@@ -237,7 +237,7 @@ using MeasurementResultList = std::list<std::shared_ptr<MeasurementResult>>;
 // What the spectrum graph draws.
 struct SpectrumGraphData
 {
-    std::vector<double> values;  // invalid and negative values replaced by 0
+    std::vector<double> values; // invalid and negative values replaced by 0
     double startWavelength = 0.0;
     double endWavelength = 0.0;
     double wavelengthStep = 0.0;
@@ -249,14 +249,14 @@ struct SpectrumGraphData
 
 struct MainWindowUIData
 {
-    SpectrumGraphData spectrumGraphData;  // of the newest result
-    MeasurementResultList results;        // to add to the list, oldest first
+    SpectrumGraphData spectrumGraphData; // of the newest result
+    MeasurementResultList results;       // to add to the list, oldest first
 };
 
 struct DeleteItemInUIData
 {
-    SpectrumGraphData spectrumGraphData;  // to show after the removal
-    std::vector<int> deletedIndices;      // in the order removed
+    SpectrumGraphData spectrumGraphData; // to show after the removal
+    std::vector<int> deletedIndices;     // in the order removed
     bool isListEmpty = false;
 };
 
@@ -271,9 +271,9 @@ struct CurrentDataPayload
 // A request to collect list-table cells for the clipboard or a CSV file.
 struct MeasListTableData
 {
-    int scope = 0;  // 0 header titles only, 1 the selected cells, 2 all cells
+    int scope = 0; // 0 header titles only, 1 the selected cells, 2 all cells
     bool displayFlag = false;
-    bool matrixConversion = false;  // column by column instead of row by row
+    bool matrixConversion = false; // column by column instead of row by row
     bool hasRows = false;
     int expectedCellCount = 0;
 };
@@ -292,7 +292,7 @@ struct FormatProgressStatus
 {
     int processedCount = 0;
     int totalCount = 0;
-    QString text;  // formatted so far
+    QString text; // formatted so far
 };
 
 // Device-interface path of a USB arrival or removal; empty for a pooled action.
@@ -306,20 +306,20 @@ struct USBDeviceAddRemovePayload
 // One column of the measurement list.
 struct TableHeaderItem
 {
-    int id = 0;        // list-column id
+    int id = 0; // list-column id
     int position = 0;
-    int width = 0;     // 152 or 0
+    int width = 0; // 152 or 0
     QString name;
-    double wavelength = -1.0;  // spectral columns only
+    double wavelength = -1.0; // spectral columns only
 };
 
 // The column set of the measurement list.
 struct TableHeaderList
 {
-    int count = 0;  // columns added so far
+    int count = 0; // columns added so far
     std::vector<TableHeaderItem> items;
     std::vector<TableHeaderItem> items2;
-    int spectralStart = 380;  // nm
-    int spectralEnd = 780;    // nm
-    int lvPosition = -1;      // position of the Lv column (id 3)
+    int spectralStart = 380; // nm
+    int spectralEnd = 780;   // nm
+    int lvPosition = -1;     // position of the Lv column (id 3)
 };

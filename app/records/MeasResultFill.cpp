@@ -59,8 +59,8 @@ void TakePluginResult(MeasurementResult& result, const MeasResultPayload& payloa
 {
     const VQX::MeasurementResult& plugin = payload.result;
     if (services.describeReply)
-        result.statusText = services.describeReply(FromUtf8(plugin.startResponseCode),
-                                                   FromUtf8(plugin.finishResponseCode));
+        result.statusText =
+            services.describeReply(FromUtf8(plugin.startResponseCode), FromUtf8(plugin.finishResponseCode));
     result.statusFlags = StatusFlagsFromCode(payload.retCode.code);
     if (!result.completed)
         return;
@@ -81,7 +81,8 @@ std::map<int, int> ConditionsWithSyncFrequency(const std::map<int, int>& conditi
     std::map<int, int> result = conditions;
     if (result.count(VQX::ConditionKey::SyncFrequency) != 0)
         return result;
-    if (appConditions.syncMode.value != static_cast<int>(SyncMode::InternalSync) || !appConditions.frequency.valid)
+    if (appConditions.syncMode.value != static_cast<int>(SyncMode::InternalSync) ||
+        !appConditions.frequency.valid)
         return result;
     // Rounded, not truncated: 0.29 Hz * 100 is 28.999... in binary.
     const double hundredths = std::round(appConditions.frequency.value * 100.0);

@@ -6,6 +6,8 @@
 #include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
+#include "app/UseCaseType.h"
+#include "app/flux/Action.h"
 
 #include <QList>
 #include <QMetaType>
@@ -63,7 +65,8 @@ void RegisterMetaTypes()
     qRegisterMetaType<App::FileSelectOutputPayLoad>("App::FileSelectOutputPayLoad");
     qRegisterMetaType<App::InstUtilitySupportedACCSettings>("App::InstUtilitySupportedACCSettings");
     qRegisterMetaType<App::InstUtilitySupportedSetupSettings>("App::InstUtilitySupportedSetupSettings");
-    qRegisterMetaType<App::InstUtilitySupportedUserCalibSettings>("App::InstUtilitySupportedUserCalibSettings");
+    qRegisterMetaType<App::InstUtilitySupportedUserCalibSettings>(
+        "App::InstUtilitySupportedUserCalibSettings");
     qRegisterMetaType<App::InstrumentUtilityACCSetting>("App::InstrumentUtilityACCSetting");
     qRegisterMetaType<App::InstrumentUtilitySetup>("App::InstrumentUtilitySetup");
     qRegisterMetaType<App::InstrumentUtilityUserCalib>("App::InstrumentUtilityUserCalib");
@@ -86,10 +89,13 @@ void RegisterMetaTypes()
     qRegisterMetaType<App::UserCalData>("App::UserCalData");
     qRegisterMetaType<App::WhitePointPayload>("App::WhitePointPayload");
     qRegisterMetaType<TableHeaderList>("TableHeaderList");
+    qRegisterMetaType<StateChangePayload>("StateChangePayload");
 
     // Containers.
     qRegisterMetaType<std::shared_ptr<App::DeviceInfo>>("std::shared_ptr<App::DeviceInfo>");
-    qRegisterMetaType<std::shared_ptr<App::FormatProgressStatus>>("std::shared_ptr<App::FormatProgressStatus>");
+    qRegisterMetaType<std::shared_ptr<App::FormatProgressStatus>>(
+        "std::shared_ptr<App::FormatProgressStatus>");
+    qRegisterMetaType<std::shared_ptr<flux_qt::Action>>("std::shared_ptr<flux_qt::Action>");
     qRegisterMetaType<std::vector<App::DeviceInfo>>("std::vector<App::DeviceInfo>");
     qRegisterMetaType<std::vector<App::UserCalChInfo>>("std::vector<App::UserCalChInfo>");
     qRegisterMetaType<std::list<std::shared_ptr<App::MeasurementResult>>>(
@@ -97,7 +103,8 @@ void RegisterMetaTypes()
     qRegisterMetaType<std::map<int, QString>>("std::map<int,QString>");
     qRegisterMetaType<std::map<App::CmfStandard, std::pair<int, QString>>>(
         "std::map<App::CmfStandard,std::pair<int,QString>>");
-    qRegisterMetaType<QList<std::shared_ptr<App::TableCellData>>>("QList<std::shared_ptr<App::TableCellData>>");
+    qRegisterMetaType<QList<std::shared_ptr<App::TableCellData>>>(
+        "QList<std::shared_ptr<App::TableCellData>>");
 
     // Records of the plug-in interface.
     qRegisterMetaType<VQX::RetCode>("VQX::RetCode");

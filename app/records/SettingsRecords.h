@@ -17,9 +17,9 @@
 namespace App {
 
 enum class DateFormat : int {
-    YearMonthDay = 0,  // "yyyy/MM/dd"
-    MonthDayYear = 1,  // "MM/dd/yyyy"
-    DayMonthYear = 2,  // "dd/MM/yyyy"
+    YearMonthDay = 0, // "yyyy/MM/dd"
+    MonthDayYear = 1, // "MM/dd/yyyy"
+    DayMonthYear = 2, // "dd/MM/yyyy"
 };
 
 enum class DisplayNumberFormat : int {
@@ -42,7 +42,7 @@ enum class CmfStandard : int {
     Cie1964_10 = 1,
     Cie170_2_2 = 2,
     Cie170_2_10 = 3,
-    User = 4,  // the user's function from a file
+    User = 4, // the user's function from a file
 };
 
 enum class WhitePointType : int {
@@ -88,32 +88,32 @@ enum class ProgressBarType : int {
 };
 
 enum class FileSelectType : int {
-    Open = 0,  // an existing file must be chosen
+    Open = 0, // an existing file must be chosen
     Save = 1,
 };
 
 // Chosen by the requesting operation and returned unchanged with the chosen file.
 enum class FileSelectRequestCode : int {
-    SaveListCsv = 0,  // also the instrument utility's save request
+    SaveListCsv = 0, // also the instrument utility's save request
     SaveGraphImage = 1,
     ExportMeasSettings = 2,
     ImportMeasSettings = 3,
     OpenUserCalibFile = 4,
     SaveUserCalibFile = 5,
     OpenCmfFile = 6,
-    OpenAccessory1CalibFile = 7,  // ND filter x10
-    OpenAccessory2CalibFile = 8,  // ND filter x100
-    OpenAccessory3CalibFile = 9,  // close-up lens
+    OpenAccessory1CalibFile = 7, // ND filter x10
+    OpenAccessory2CalibFile = 8, // ND filter x100
+    OpenAccessory3CalibFile = 9, // close-up lens
 };
 
 struct CmfEntry
 {
     CmfStandard standard = CmfStandard::Cie1931_2;
     QString name;
-    std::vector<double> X;  // empty for the built-in standards
+    std::vector<double> X; // empty for the built-in standards
     std::vector<double> Y;
     std::vector<double> Z;
-    double km = 0.0;        // maximum luminous efficacy
+    double km = 0.0; // maximum luminous efficacy
 };
 
 struct WhitePointEntry
@@ -137,9 +137,9 @@ struct CalcSettings
 
 struct IntervalMeasConditions
 {
-    bool isEnabled = false;    // interval instead of single measurement
-    int measurementTimes = 0;  // measurements in a series
-    int intervalSec = 0;       // from one measurement to the next
+    bool isEnabled = false;   // interval instead of single measurement
+    int measurementTimes = 0; // measurements in a series
+    int intervalSec = 0;      // from one measurement to the next
 };
 static_assert(std::is_trivially_copyable_v<IntervalMeasConditions>);
 
@@ -160,14 +160,14 @@ struct AppSetupInfo
     RgbColor colorWindowRgb;
     IntervalMeasConditions intervalMeasConditions;
     int averagingTimes = 0;
-    TableHeaderList listHeaders;  // not stored in the file
+    TableHeaderList listHeaders; // not stored in the file
     bool matrixConversion = false;
     QString lastFileSelectPath;
 };
 
 struct WhitePointPayload
 {
-    int editedField = 0;  // which white-point input was edited, 0 to 5
+    int editedField = 0; // which white-point input was edited, 0 to 5
     WhitePointEntry whitePoint;
 };
 
@@ -179,7 +179,7 @@ struct ApplicationSettingsModel
     std::map<int, QString> dateFormatOptions;
     std::map<int, QString> numberFormatOptions;
     std::map<Language, OptionText> languageOptions;
-    std::map<int, QString> showDataOptions;  // only when the instrument can show data
+    std::map<int, QString> showDataOptions; // only when the instrument can show data
     int dateFormat = 0;
     int numberFormat = 0;
     ValidPair<int> showDataOnInstrument;
@@ -222,8 +222,8 @@ struct MeasureSupportedSettings
 struct MeasureSettingModel
 {
     MeasureSupportedSettings supportedSettings;
-    ApplicationMeasConditions appMeasConditions;  // being edited
-    CalcSettings calcSettings;                    // being edited
+    ApplicationMeasConditions appMeasConditions; // being edited
+    CalcSettings calcSettings;                   // being edited
 };
 
 struct PreMeasModel
@@ -236,10 +236,10 @@ struct PreMeasModel
 struct ListItemSelectModel
 {
     std::map<int, ListColumnSetting> columns;
-    std::vector<int> colorValueIds;  // 0 to 15
-    std::vector<int> spectralIds;    // 16 to 417
-    std::vector<int> conditionIds;   // 418 to 442 without 436 to 439
-    std::vector<int> statusIds;      // 436 to 439
+    std::vector<int> colorValueIds; // 0 to 15
+    std::vector<int> spectralIds;   // 16 to 417
+    std::vector<int> conditionIds;  // 418 to 442 without 436 to 439
+    std::vector<int> statusIds;     // 436 to 439
     std::map<int, QString> columnNames;
     std::map<QString, int> idsByName;
 };
@@ -261,12 +261,12 @@ struct ProgressPair
 
 struct ProgressBarData
 {
-    ProgressPair measTime;        // seconds
+    ProgressPair measTime; // seconds
     ProgressPair measCount;
-    ProgressPair intervalTime;    // seconds
+    ProgressPair intervalTime; // seconds
     ProgressPair averagingCount;
-    ProgressPair jobProgress;     // list deletions and exports, stored-data jobs
-    ProgressPair extra;           // not shown
+    ProgressPair jobProgress; // list deletions and exports, stored-data jobs
+    ProgressPair extra;       // not shown
 };
 static_assert(std::is_trivially_copyable_v<ProgressBarData>);
 

@@ -63,7 +63,8 @@ TEST(ApplicationDataDefaults, FreshRecord)
         {"saveSettingsOnExit", data.saveSettingsOnExit, true},
         {"showUSBrightnessUnits", data.showUSBrightnessUnits, true},
         {"attachmentSetting.valid", data.attachmentSetting.valid, false},
-        {"appMeasConditions.showDataOnInstrument.valid", data.appMeasConditions.showDataOnInstrument.valid, false},
+        {"appMeasConditions.showDataOnInstrument.valid", data.appMeasConditions.showDataOnInstrument.valid,
+         false},
     };
     for (const FlagDefault& item : flags) {
         SCOPED_TRACE(item.field);
@@ -86,8 +87,9 @@ TEST(ApplicationDataDefaults, FreshRecord)
 TEST(ApplicationDataDefaults, NumericLimitsInOrder)
 {
     const App::NumericLimits limits;
-    const std::vector<int> values = {limits.minMeasurementTimes, limits.maxMeasurementTimes, limits.minIntervalSec,
-                                     limits.maxIntervalSec,      limits.minAveragingTimes,   limits.maxAveragingTimes};
+    const std::vector<int> values = {limits.minMeasurementTimes, limits.maxMeasurementTimes,
+                                     limits.minIntervalSec,      limits.maxIntervalSec,
+                                     limits.minAveragingTimes,   limits.maxAveragingTimes};
     EXPECT_EQ(values, (std::vector<int>{1, 40000, 0, 9999, 1, 100}));
     EXPECT_EQ(App::ListCountLimit, 40000);
     static_assert(sizeof(App::NumericLimits) == 6 * sizeof(std::int32_t));
@@ -190,12 +192,13 @@ TEST(ShowUSBrightnessUnits, LanguageSwitchAndInstrument)
         {"Japanese saved language", Language::English, Language::Japanese, false, 1, false},
         {"Japanese with the US-unit switch", Language::Japanese, Language::Japanese, true, 1, true},
         {"Japanese, instrument set to fL", Language::Japanese, Language::Japanese, false, 0, true},
-        {"Japanese, instrument without the setting", Language::Japanese, Language::Japanese, false, std::nullopt,
-         true},
+        {"Japanese, instrument without the setting", Language::Japanese, Language::Japanese, false,
+         std::nullopt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(App::DecideShowUSBrightnessUnits(c.system, c.atStartup, c.usSwitch, c.reported), c.expected);
+        EXPECT_EQ(App::DecideShowUSBrightnessUnits(c.system, c.atStartup, c.usSwitch, c.reported),
+                  c.expected);
     }
 }
 

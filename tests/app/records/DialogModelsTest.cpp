@@ -72,7 +72,7 @@ TEST(ListItemSelectModel, GroupsAndNames)
     for (int id = 0; id <= 443; ++id)
         names[id] = QStringLiteral("column %1").arg(id);
     names[3] = "Lv";
-    names[15] = "Lv";  // a shared name resolves to the higher id
+    names[15] = "Lv"; // a shared name resolves to the higher id
     const std::map<int, App::ListColumnSetting> columns = {{0, {0, 0.0}}, {100, {-1, 152.0}}};
 
     const App::ListItemSelectModel model = App::MakeListItemSelectModel(columns, names);
@@ -119,14 +119,17 @@ TEST(ApplicationSettingsModel, OptionsAndSelection)
     conditions.showDataOnInstrument = {true, 1};
 
     const App::ProfileOptionList showData = Options({0, 1, 5});
-    const App::ApplicationSettingsModel model = App::MakeApplicationSettingsModel(info, conditions, &showData, EnglishText);
+    const App::ApplicationSettingsModel model =
+        App::MakeApplicationSettingsModel(info, conditions, &showData, EnglishText);
 
     EXPECT_EQ(model.dateFormatOptions,
               (std::map<int, QString>{{0, "YYYY/MM/DD"}, {1, "MM/DD/YYYY"}, {2, "DD/MM/YYYY"}}));
-    EXPECT_EQ(model.numberFormatOptions, (std::map<int, QString>{{0, "[****.****[F]]"}, {1, "[*.****E+*[E]]"}}));
-    EXPECT_EQ(model.languageOptions, (std::map<App::Language, App::OptionText>{{App::Language::English, {0, "English"}},
-                                                                              {App::Language::Japanese, {1, "Japanese"}},
-                                                                              {App::Language::Chinese, {2, "Chinese"}}}));
+    EXPECT_EQ(model.numberFormatOptions,
+              (std::map<int, QString>{{0, "[****.****[F]]"}, {1, "[*.****E+*[E]]"}}));
+    EXPECT_EQ(model.languageOptions,
+              (std::map<App::Language, App::OptionText>{{App::Language::English, {0, "English"}},
+                                                        {App::Language::Japanese, {1, "Japanese"}},
+                                                        {App::Language::Chinese, {2, "Chinese"}}}));
     EXPECT_EQ(model.showDataOptions, (std::map<int, QString>{{0, "OFF"}, {1, "ON"}}));
     EXPECT_EQ(model.dateFormat, 2);
     EXPECT_EQ(model.numberFormat, 1);
@@ -138,7 +141,8 @@ TEST(ApplicationSettingsModel, OptionsAndSelection)
 TEST(ApplicationSettingsModel, NoShowDataOptionsWithoutTheFeature)
 {
     const App::ProfileOptionList unsupported = Options({0, 1}, false);
-    for (const App::ProfileOptionList* choices : {static_cast<const App::ProfileOptionList*>(nullptr), &unsupported}) {
+    for (const App::ProfileOptionList* choices :
+         {static_cast<const App::ProfileOptionList*>(nullptr), &unsupported}) {
         const App::ApplicationSettingsModel model =
             App::MakeApplicationSettingsModel({}, {}, choices, EnglishText);
         EXPECT_TRUE(model.showDataOptions.empty());
@@ -170,9 +174,21 @@ TEST(SupportedACCSettings, OptionsFromTheProfile)
         std::map<int, QString> expectedApertures;
     } cases[] = {
         {"no optional-accessories item", false, {1, 2}, {1}, {1, 3}, {}, {}},
-        {"ND filters and close-up lens", true, {0, 1, 2, 3}, {0, 1}, {}, {{1, "EXT-ND 10"}, {2, "EXT-ND 100"}, {3, "CLOSE-UP"}}, {}},
+        {"ND filters and close-up lens",
+         true,
+         {0, 1, 2, 3},
+         {0, 1},
+         {},
+         {{1, "EXT-ND 10"}, {2, "EXT-ND 100"}, {3, "CLOSE-UP"}},
+         {}},
         {"illuminance adapter", true, {}, {}, {0, 1, 2}, {{4, "ILLUMINANCE"}}, {}},
-        {"pupil apertures 1 and 12", true, {}, {}, {3, 14, 15}, {{5, "PUPIL APERTURE"}}, {{0, "PUPIL 01"}, {11, "PUPIL 12"}}},
+        {"pupil apertures 1 and 12",
+         true,
+         {},
+         {},
+         {3, 14, 15},
+         {{5, "PUPIL APERTURE"}},
+         {{0, "PUPIL 01"}, {11, "PUPIL 12"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +196,8 @@ TEST(SupportedACCSettings, OptionsFromTheProfile)
         device.dataProfile.optionalAccessories = Options(c.accessories, c.accessoriesListed);
         device.dataProfile.ndFilter = Options(c.ndFilters);
         device.dataProfile.closeupLens = Options(c.closeupLenses);
-        const App::InstUtilitySupportedACCSettings settings = App::MakeSupportedACCSettings(device, EnglishText);
+        const App::InstUtilitySupportedACCSettings settings =
+            App::MakeSupportedACCSettings(device, EnglishText);
         EXPECT_EQ(settings.accessoryOptions, c.expectedAccessories);
         EXPECT_EQ(settings.pupilApertureOptions, c.expectedApertures);
     }
@@ -232,7 +249,7 @@ TEST(SupportedUserCalibSettings, DamagedChannelRangeStaysBounded)
     profile.channelInfo.userCalibrationChannel = {true, 0, 2147483647, {}, {}, {}};
     const App::InstUtilitySupportedUserCalibSettings settings = App::MakeSupportedUserCalibSettings(profile);
     EXPECT_EQ(settings.channels.size(), std::size_t(App::MaxRangeOptions));
-    EXPECT_EQ(settings.channels.at(0), "00");  // the instrument's own channel 0 replaces "OFF"
+    EXPECT_EQ(settings.channels.at(0), "00"); // the instrument's own channel 0 replaces "OFF"
 }
 
 TEST(SupportedSetupSettings, BaudRatesAndVoltages)
@@ -240,7 +257,8 @@ TEST(SupportedSetupSettings, BaudRatesAndVoltages)
     App::DataProfile profile;
     profile.rs232cBaudrate = {true, {600, 14400, 9600, 921600, 0}};
     profile.externalVoltage = {true, {0.8, 1.2, 0.1, true, true}};
-    const App::InstUtilitySupportedSetupSettings settings = App::MakeSupportedSetupSettings(profile, EnglishText);
+    const App::InstUtilitySupportedSetupSettings settings =
+        App::MakeSupportedSetupSettings(profile, EnglishText);
 
     EXPECT_EQ(settings.rs232BaudRates,
               (std::map<App::Rs232BaudRate, QString>{{App::Rs232BaudRate::Baud600, "600bps"},
@@ -256,7 +274,7 @@ TEST(SupportedSetupSettings, BaudRatesAndVoltages)
     for (double volt : {0.8, 0.9, 1.0, 1.1, 1.2})
         expected.push_back(locale.toString(volt, 'f', 1) + "V");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(voltages, expected);  // the last voltage is kept despite (1.2 - 0.8) / 0.1 < 4
+    EXPECT_EQ(voltages, expected); // the last voltage is kept despite (1.2 - 0.8) / 0.1 < 4
 }
 
 TEST(SupportedSetupSettings, UnusableItemsGiveNoOptions)
@@ -277,7 +295,8 @@ TEST(SupportedSetupSettings, UnusableItemsGiveNoOptions)
         App::DataProfile profile;
         profile.rs232cBaudrate = c.rates;
         profile.externalVoltage = c.voltages;
-        const App::InstUtilitySupportedSetupSettings settings = App::MakeSupportedSetupSettings(profile, EnglishText);
+        const App::InstUtilitySupportedSetupSettings settings =
+            App::MakeSupportedSetupSettings(profile, EnglishText);
         EXPECT_TRUE(settings.rs232BaudRates.empty());
         EXPECT_TRUE(settings.externalVoltages.empty());
     }
@@ -298,19 +317,21 @@ TEST(SupportedSetupSettings, OptionListsKeepListedValues)
     profile.calibrationReminding = Options({0, 1});
     profile.colorSpaceMode = Options({0, 3, 5, 6});
     profile.dateFormat = Options({0, 1, 2});
-    const App::InstUtilitySupportedSetupSettings settings = App::MakeSupportedSetupSettings(profile, EnglishText);
+    const App::InstUtilitySupportedSetupSettings settings =
+        App::MakeSupportedSetupSettings(profile, EnglishText);
 
-    EXPECT_EQ(settings.backlights,
-              (std::map<App::Backlight, QString>{{App::Backlight::Off, "OFF"}, {App::Backlight::High, "HIGH"}}));
+    EXPECT_EQ(settings.backlights, (std::map<App::Backlight, QString>{{App::Backlight::Off, "OFF"},
+                                                                      {App::Backlight::High, "HIGH"}}));
     EXPECT_EQ(settings.backlightBrightnesses, (std::map<int, QString>{{1, "HIGH"}}));
     EXPECT_TRUE(settings.backlightsAtMeas.empty());
     EXPECT_EQ(settings.displayFormats.size(), 2u);
-    EXPECT_EQ(settings.rsPowerSupplies, (std::map<App::RsPowerSupply, QString>{{App::RsPowerSupply::On, "ON"}}));
+    EXPECT_EQ(settings.rsPowerSupplies,
+              (std::map<App::RsPowerSupply, QString>{{App::RsPowerSupply::On, "ON"}}));
     EXPECT_EQ(settings.calReminders.size(), 2u);
-    EXPECT_EQ(settings.colorSpaceModes,
-              (std::map<App::ColorSpaceMode, App::OptionText>{{App::ColorSpaceMode::LvXy, {1, "Lv,x,y"}},
-                                                             {App::ColorSpaceMode::XYZ, {0, "X,Y,Z"}},
-                                                             {App::ColorSpaceMode::Spectrum, {5, "Spectrum"}}}));
+    EXPECT_EQ(settings.colorSpaceModes, (std::map<App::ColorSpaceMode, App::OptionText>{
+                                            {App::ColorSpaceMode::LvXy, {1, "Lv,x,y"}},
+                                            {App::ColorSpaceMode::XYZ, {0, "X,Y,Z"}},
+                                            {App::ColorSpaceMode::Spectrum, {5, "Spectrum"}}}));
     // The instrument's own date-format numbering: 1 is day/month/year.
     EXPECT_EQ(settings.dateFormats,
               (std::map<int, QString>{{0, "YYYY/MM/DD"}, {1, "DD/MM/YYYY"}, {2, "MM/DD/YYYY"}}));

@@ -19,15 +19,18 @@ namespace Key = VQX::ConditionKey;
 App::ResultFillServices RecordingServices()
 {
     App::ResultFillServices services;
-    services.describeReply = [](const QString& first, const QString& second) { return first + "|" + second; };
+    services.describeReply = [](const QString& first, const QString& second) {
+        return first + "|" + second;
+    };
     services.conditionText = [](const std::map<int, int>& conditions, int item) {
         const auto found = conditions.find(item);
         return found == conditions.end() ? QStringLiteral("----")
                                          : QStringLiteral("%1=%2").arg(item).arg(found->second);
     };
     services.cmfName = [](int index, const App::CalcSettings& settings) {
-        return index >= 0 && std::size_t(index) < settings.cmfList.size() ? settings.cmfList[std::size_t(index)].name
-                                                                            : QString();
+        return index >= 0 && std::size_t(index) < settings.cmfList.size()
+                   ? settings.cmfList[std::size_t(index)].name
+                   : QString();
     };
     return services;
 }
@@ -37,8 +40,9 @@ App::CalcSettings TwoWhitePoints()
     App::CalcSettings settings;
     settings.cmfList = {{App::CmfStandard::Cie1931_2, "CIE1931 (2°)", {}, {}, {}, 683.0},
                         {App::CmfStandard::Cie1964_10, "CIE1964 (10°)", {}, {}, {}, 683.0}};
-    settings.whitePointList = {{App::WhitePointType::EqualEnergy, "Y=100.00,x=0.3333,y=0.3333", 100, 100, 100, 1 / 3.0, 1 / 3.0},
-                               {App::WhitePointType::D65_2, "D65 (2°)", 95.047, 100.0, 108.883, 0.3127, 0.329}};
+    settings.whitePointList = {
+        {App::WhitePointType::EqualEnergy, "Y=100.00,x=0.3333,y=0.3333", 100, 100, 100, 1 / 3.0, 1 / 3.0},
+        {App::WhitePointType::D65_2, "D65 (2°)", 95.047, 100.0, 108.883, 0.3127, 0.329}};
     settings.selectedCmfIndex = 1;
     settings.selectedWhitePointIndex = 1;
     return settings;
@@ -52,9 +56,12 @@ App::MeasResultPayload SmallSpectrumPayload(int code)
     payload.result.startResponseCode = "OK00";
     payload.result.finishResponseCode = "OK23";
     payload.result.spectralData = {380.0, 384.0, 1.0, {0.001, 0.004, -0.0002, 0.0123, 0.002}};
-    payload.result.conditions = {{Key::SpeedMode, 0},       {Key::SyncMode, 1},
-                                 {Key::IntegrationTime, 250000}, {Key::MeasurementAngle, 2},
-                                 {Key::UserCalibrationChannel, 3}, {Key::FrameMode, 1}};
+    payload.result.conditions = {{Key::SpeedMode, 0},
+                                 {Key::SyncMode, 1},
+                                 {Key::IntegrationTime, 250000},
+                                 {Key::MeasurementAngle, 2},
+                                 {Key::UserCalibrationChannel, 3},
+                                 {Key::FrameMode, 1}};
     payload.result.extendedConditions = {1, 2, 3, 4, 5, 6};
     return payload;
 }
@@ -88,7 +95,8 @@ TEST(ResultFill, WholeSingleMeasurementOnASmallSpectrum)
     EXPECT_EQ(result->measTimeUsec, 1250000);
     EXPECT_TRUE(result->completed);
     EXPECT_EQ(result->statusText, "OK00|OK23");
-    EXPECT_EQ(result->statusFlags, (std::map<QString, bool>{{"warm-up", true}, {"timeElapsed", true}, {"temperature", false}}));
+    EXPECT_EQ(result->statusFlags,
+              (std::map<QString, bool>{{"warm-up", true}, {"timeElapsed", true}, {"temperature", false}}));
     EXPECT_EQ(result->spectrum, payload.result.spectralData.values);
     EXPECT_EQ(result->startWavelength, 380.0);
     EXPECT_EQ(result->endWavelength, 384.0);
@@ -111,7 +119,7 @@ TEST(ResultFill, WholeSingleMeasurementOnASmallSpectrum)
         EXPECT_EQ(absent, "----");
     EXPECT_EQ(info.integrationTimeUsec, 250000);
     EXPECT_EQ(info.userCalCh, 3);
-    EXPECT_EQ(info.syncFrequency, 5994);  // the application's internal frequency, the instrument gave none
+    EXPECT_EQ(info.syncFrequency, 5994); // the application's internal frequency, the instrument gave none
     EXPECT_EQ(info.extraValues, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(result->colorValues[0].value, 12.5);
     EXPECT_EQ(result->peakWavelength, 383.0);
@@ -136,15 +144,16 @@ TEST(ResultFill, StatusFlagsFromResultCode)
         bool timeElapsed;
         bool temperature;
     } cases[] = {
-        {0, false, false, false},   {20, false, false, false}, {21, true, false, false},
-        {22, false, true, false},   {23, true, true, false},   {24, false, false, true},
-        {25, true, false, true},    {27, true, true, true},    {28, false, false, false},
+        {0, false, false, false},    {20, false, false, false},  {21, true, false, false},
+        {22, false, true, false},    {23, true, true, false},    {24, false, false, true},
+        {25, true, false, true},     {27, true, true, true},     {28, false, false, false},
         {1010, false, false, false}, {-23, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(App::StatusFlagsFromCode(c.code),
-                  (std::map<QString, bool>{{"warm-up", c.warmUp}, {"timeElapsed", c.timeElapsed},
+                  (std::map<QString, bool>{{"warm-up", c.warmUp},
+                                           {"timeElapsed", c.timeElapsed},
                                            {"temperature", c.temperature}}));
     }
 }
@@ -226,7 +235,8 @@ TEST(ResultFill, MissingConditionsAndWhitePointSelection)
         settings.selectedCmfIndex = 7;
         App::MeasurementResult result;
         result.info.whitePointName = "stale";
-        App::FillResultInfo(result, VQX::MeasurementResult{}, App::ApplicationMeasConditions{}, settings, services);
+        App::FillResultInfo(result, VQX::MeasurementResult{}, App::ApplicationMeasConditions{}, settings,
+                            services);
         EXPECT_TRUE(result.info.whitePointName.isEmpty());
         EXPECT_EQ(result.info.whitePointX, 0.0);
         EXPECT_TRUE(result.info.cmfName.isEmpty());

@@ -2,6 +2,8 @@
 
 #include "app/records/ApplicationData.h"
 #include "app/records/MetaTypes.h"
+#include "app/UseCaseType.h"
+#include "app/flux/Action.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +25,12 @@ struct Registered
     bool enumeration;
 };
 
-template <typename T>
-Registered Record(const char* name)
+template <typename T> Registered Record(const char* name)
 {
     return {name, QMetaType::fromType<T>(), false};
 }
 
-template <typename T>
-Registered Enumeration(const char* name)
+template <typename T> Registered Enumeration(const char* name)
 {
     return {name, QMetaType::fromType<T>(), true};
 }
@@ -38,7 +38,7 @@ Registered Enumeration(const char* name)
 TEST(MetaTypes, EveryNameFindsItsRecord)
 {
     App::RegisterMetaTypes();
-    App::RegisterMetaTypes();  // a second call changes nothing
+    App::RegisterMetaTypes(); // a second call changes nothing
 
     const std::vector<Registered> names = {
         Enumeration<App::Accessory>("App::Accessory"),
@@ -104,13 +104,17 @@ TEST(MetaTypes, EveryNameFindsItsRecord)
         Record<App::WhitePointPayload>("App::WhitePointPayload"),
         Enumeration<App::WhitePointType>("App::WhitePointType"),
         Record<TableHeaderList>("TableHeaderList"),
+        Record<StateChangePayload>("StateChangePayload"),
         Record<std::shared_ptr<App::DeviceInfo>>("std::shared_ptr<App::DeviceInfo>"),
         Record<std::shared_ptr<App::FormatProgressStatus>>("std::shared_ptr<App::FormatProgressStatus>"),
+        Record<std::shared_ptr<flux_qt::Action>>("std::shared_ptr<flux_qt::Action>"),
         Record<std::vector<App::DeviceInfo>>("std::vector<App::DeviceInfo>"),
         Record<std::vector<App::UserCalChInfo>>("std::vector<App::UserCalChInfo>"),
-        Record<std::list<std::shared_ptr<App::MeasurementResult>>>("std::list<std::shared_ptr<App::MeasurementResult>>"),
+        Record<std::list<std::shared_ptr<App::MeasurementResult>>>(
+            "std::list<std::shared_ptr<App::MeasurementResult>>"),
         Record<std::map<int, QString>>("std::map<int,QString>"),
-        Record<std::map<App::CmfStandard, std::pair<int, QString>>>("std::map<App::CmfStandard,std::pair<int,QString>>"),
+        Record<std::map<App::CmfStandard, std::pair<int, QString>>>(
+            "std::map<App::CmfStandard,std::pair<int,QString>>"),
         Record<QList<std::shared_ptr<App::TableCellData>>>("QList<std::shared_ptr<App::TableCellData>>"),
         Record<VQX::RetCode>("VQX::RetCode"),
         Record<VQX::MeasurementResult>("VQX::MeasurementResult"),
@@ -129,7 +133,7 @@ TEST(MetaTypes, EveryNameFindsItsRecord)
 TEST(MetaTypes, MeasConditionsSurvivesAQVariantUnchanged)
 {
     App::MeasConditions original;
-    std::memset(static_cast<void*>(&original), 0, sizeof original);  // padding included
+    std::memset(static_cast<void*>(&original), 0, sizeof original); // padding included
     original.userCalCh = {true, 3};
     original.syncMode = {true, 1};
     original.angle = {true, 2};
@@ -148,7 +152,7 @@ TEST(MetaTypes, MeasConditionsSurvivesAQVariantUnchanged)
 
     const QVariant variant = QVariant::fromValue(original);
     ASSERT_EQ(variant.metaType(), QMetaType::fromType<App::MeasConditions>());
-    const QVariant copied = variant;  // NOLINT(performance-unnecessary-copy-initialization)
+    const QVariant copied = variant; // NOLINT(performance-unnecessary-copy-initialization)
     const App::MeasConditions back = copied.value<App::MeasConditions>();
 
     EXPECT_EQ(std::memcmp(&back, &original, sizeof original), 0);

@@ -30,7 +30,7 @@ enum class DisplayNumberFormat : int;
 enum class FileSelectRequestCode : int;
 enum class FileSelectType : int;
 enum class FrameMode : int;
-enum class Language : int;
+enum Language : int;
 enum class LuminanceUnit : int;
 enum class MeasAngle : int;
 enum class MeasurementType : int;
@@ -83,6 +83,10 @@ struct WhitePointPayload;
 } // namespace App
 
 struct TableHeaderList;
+struct StateChangePayload;
+namespace flux_qt {
+struct Action;
+}
 
 class QueuedRelay : public QObject
 {
@@ -153,9 +157,11 @@ signals:
     void carryUserCalData(const App::UserCalData&);
     void carryWhitePointPayload(const App::WhitePointPayload&);
     void carryTableHeaderList(const TableHeaderList&);
+    void carryStateChangePayload(const StateChangePayload&);
 
     void carryDevicePointer(const std::shared_ptr<App::DeviceInfo>&);
     void carryFormatProgressStatus(const std::shared_ptr<App::FormatProgressStatus>&);
+    void carryAction(const std::shared_ptr<flux_qt::Action>&);
     void carryDeviceList(const std::vector<App::DeviceInfo>&);
     void carryUserCalChannels(const std::vector<App::UserCalChInfo>&);
     void carryResults(const std::list<std::shared_ptr<App::MeasurementResult>>&);

@@ -33,7 +33,7 @@ TEST(QueuedSignals, EveryRecordArrivesFromAnotherThread)
     const QtMessageHandler previous = qInstallMessageHandler(CollectWarnings);
 
     QueuedRelay sender;
-    QueuedRelay receiver;  // lives in this thread, whose event loop delivers the queued calls
+    QueuedRelay receiver; // lives in this thread, whose event loop delivers the queued calls
     const QMetaObject* meta = sender.metaObject();
     const int receivedSlot = meta->indexOfSlot("received()");
     ASSERT_GE(receivedSlot, 0);
@@ -47,7 +47,7 @@ TEST(QueuedSignals, EveryRecordArrivesFromAnotherThread)
         ASSERT_TRUE(QMetaObject::connect(&sender, i, &receiver, receivedSlot, Qt::QueuedConnection))
             << method.methodSignature().constData();
     }
-    ASSERT_EQ(signalMethods.size(), 74u);
+    ASSERT_EQ(signalMethods.size(), 76u);
 
     std::vector<QByteArray> unresolved;
     QThread* emitter = QThread::create([&] {

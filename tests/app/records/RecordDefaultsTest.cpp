@@ -126,14 +126,15 @@ TEST(SettingsRecordDefaults, ZeroAndEmpty)
     EXPECT_TRUE(info.calcSettings.cmfList.empty());
 
     const App::MeasureSupportedSettings supported;
-    EXPECT_TRUE(supported.speedModes.empty() && supported.syncModes.empty() && supported.inNdFilters.empty() &&
-                supported.frameModes.empty() && supported.darklessModes.empty() && supported.angles.empty() &&
+    EXPECT_TRUE(supported.speedModes.empty() && supported.syncModes.empty() &&
+                supported.inNdFilters.empty() && supported.frameModes.empty() &&
+                supported.darklessModes.empty() && supported.angles.empty() &&
                 supported.whitePoints.empty() && supported.cmfs.empty() && supported.instrumentCmfs.empty() &&
                 supported.userCalChannels.empty() && supported.luminanceUnits.empty() &&
                 supported.illuminanceUnits.empty() && supported.negativeValues.empty() &&
                 supported.ndModesBySpeedMode.empty() && supported.darklessModesBySpeedMode.empty());
-    for (const App::ValueRange& range :
-         {supported.frequencyRange, supported.manualIntegrationTimeRange, supported.multiIntegrationTimeRange}) {
+    for (const App::ValueRange& range : {supported.frequencyRange, supported.manualIntegrationTimeRange,
+                                         supported.multiIntegrationTimeRange}) {
         EXPECT_EQ(range.min, 0.0);
         EXPECT_EQ(range.max, 0.0);
         EXPECT_TRUE(range.unit.isEmpty());
@@ -196,8 +197,8 @@ TEST(InstUtilityRecordDefaults, SetupValuesInvalid)
     EXPECT_FALSE(setup.externalVoltage.valid);
     EXPECT_EQ(setup.externalVoltage.value, 0.8);
     for (const App::ValidPair<int>& pair :
-         {setup.backlight, setup.backlightBrightness, setup.backlightAtMeas, setup.displayFormat, setup.rsPowerSupply,
-          setup.calReminder, setup.colorSpaceMode, setup.dateFormat}) {
+         {setup.backlight, setup.backlightBrightness, setup.backlightAtMeas, setup.displayFormat,
+          setup.rsPowerSupply, setup.calReminder, setup.colorSpaceMode, setup.dateFormat}) {
         EXPECT_FALSE(pair.valid);
         EXPECT_EQ(pair.value, 0);
     }
@@ -240,20 +241,23 @@ TEST(DataProfileDefaults, NothingSupportedAndNoValues)
     EXPECT_TRUE(profile.syncFrequency.external.isMinIncluded);
 }
 
+class PlainSensor : public VQX::ISensor
+{};
+
 TEST(DeviceInfoCopies, ShareSensorAndHandleButNotTexts)
 {
     App::DeviceInfo original;
     original.description.productName = "VQ-7700";
     original.description.serialNumber = "10001234";
     original.userCalChannels = {{1, "LAMP-A"}};
-    original.sensor = std::make_shared<VQX::ISensor>();
+    original.sensor = std::make_shared<PlainSensor>();
     original.deviceHandle = std::make_shared<int>(7);
     original.dataProfile.model = {true, "VQ-7700"};
 
     App::DeviceInfo copy = original;
     EXPECT_EQ(copy.sensor, original.sensor);
     EXPECT_EQ(copy.deviceHandle, original.deviceHandle);
-    *original.deviceHandle = 9;  // a disconnection seen through one copy is seen through all
+    *original.deviceHandle = 9; // a disconnection seen through one copy is seen through all
     EXPECT_EQ(*copy.deviceHandle, 9);
     copy.description.serialNumber = "other";
     EXPECT_EQ(original.description.serialNumber, "10001234");
