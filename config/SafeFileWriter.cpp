@@ -22,6 +22,22 @@ bool Fail(Error* error, Error::Kind kind, const char* step, const QString& path,
                 QLatin1StringView(step) + u' ' + path + QStringLiteral(": ") + file.errorString());
 }
 
+// Qt reports a write that the system cut short (a full disk, a file-size limit) as complete, so
+// the size the file really has is compared as well.
+bool WriteChecked(QFileDevice& file, const QByteArray& bytes, const QString& path, Error* error)
+{
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError)
+        return Fail(error, Error::Write, "cannot write", path, file);
+    if (file.size() != bytes.size()) {
+        return Fail(error, Error::Write,
+                    QStringLiteral("cannot write %1: %2 of %3 bytes written (disk full?)")
+                        .arg(path)
+                        .arg(file.size())
+                        .arg(bytes.size()));
+    }
+    return true;
+}
+
 } // namespace
 
 namespace SafeFileWriter {
@@ -34,10 +50,10 @@ QString TempPath(const QString& path)
 bool WriteWhole(const QString& path, const QByteArray& bytes, Error* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Fail(error, Error::Open, "cannot open", path, file);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return Fail(error, Error::Write, "cannot write", path, file);
+    if (!WriteChecked(file, bytes, path, error))
+        return false;
     file.close();
     if (file.error() != QFileDevice::NoError)
         return Fail(error, Error::Write, "cannot write", path, file);
@@ -47,10 +63,9 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, Error* error)
 bool ReplaceAtomically(const QString& path, const QByteArray& bytes, Error* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly))
         return Fail(error, Error::Open, "cannot open", path, file);
-    if (file.write(bytes) != bytes.size()) {
-        Fail(error, Error::Write, "cannot write", path, file);
+    if (!WriteChecked(file, bytes, path, error)) {
         file.cancelWriting();
         return false;
     }
