@@ -118,6 +118,11 @@ struct LoadCase {
     const char* programName = "bin";
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PluginLoading : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(PluginLoading, AcceptsExactlyTheCompatiblePlugins)
