@@ -132,7 +132,12 @@ TEST_F(ConditionsFiles, UnsafeNamePartsAreMappedOrRefused)
         {"VQ-7700", "", nullptr},
         {"VQ-7700", "..", nullptr},
     };
-    const QStringList parentBefore = QDir(dir.path() + QStringLiteral("/..")).entryList();
+    // The files' folder inside a folder of this test alone, to see that nothing lands beside it.
+    const QTemporaryDir outer;
+    const QString folder = outer.path() + QStringLiteral("/inner/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    MeasConditionsConfig config(folder);
+    const auto entries = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
     for (const auto& c : cases) {
         config.SetDeviceInfo(Device(c.product, c.firmware));
         const LogCapture log;
@@ -150,20 +155,21 @@ TEST_F(ConditionsFiles, UnsafeNamePartsAreMappedOrRefused)
             EXPECT_EQ(log.Texts(),
                       QStringList{QStringLiteral("WarningLog: MeasConditionsConfig::WriteToAppMeasConditionsTempFile: no file name for product \"%1\" firmware \"%2\"")
                                       .arg(QString::fromStdString(c.product), QString::fromStdString(c.firmware))});
-            EXPECT_TRUE(Entries().isEmpty()) << c.product;
+            EXPECT_TRUE(entries().isEmpty()) << c.product;
             continue;
         }
         const QString base = QString::fromUtf8(c.base);
         EXPECT_TRUE(written) << c.product;
-        EXPECT_EQ(config.AppFilePath(), InFolder(base + QStringLiteral(".json")));
-        EXPECT_EQ(Entries(), (QStringList{base + QStringLiteral(".json"), base + QStringLiteral(".json.tmp"),
+        EXPECT_EQ(config.AppFilePath(), folder + base + QStringLiteral(".json"));
+        EXPECT_EQ(entries(), (QStringList{base + QStringLiteral(".json"), base + QStringLiteral(".json.tmp"),
                                           base + QStringLiteral("_inst.json"),
                                           base + QStringLiteral("_inst.json.tmp")}))
             << c.product;
-        for (const QString& entry : Entries())
-            QFile::remove(InFolder(entry));
+        for (const QString& entry : entries())
+            QFile::remove(folder + entry);
     }
-    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/..")).entryList(), parentBefore);
+    EXPECT_EQ(QDir(outer.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("inner")});
 }
 
 TEST_F(ConditionsFiles, WithoutAnInstrumentNothingIsTouched)
