@@ -3,11 +3,10 @@
 #include "common/CommonUtilLanguage.h"
 #include "common/CommonUtilPaths.h"
 #include "common/FormatUtil.h"
+#include "config/JsonFile.h"
 #include "config/JsonUtil.h"
-#include "config/SafeFileWriter.h"
 
 #include <QFile>
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -115,45 +114,35 @@ public:
         log_("ReadFromAppSetupInfoFile", QLatin1StringView(message), Warning);
         return false;
     }
-    bool Int(const JsonKeyPath& path, const char* message, int& out) const
+    // Fetches the value and stores it converted; false after the message when it fails.
+    template <typename T, typename Convert>
+    bool Take(const JsonKeyPath& path, const char* message, T& out, Convert convert) const
     {
         QJsonValue value;
         if (!Get(path, message, value))
             return false;
-        out = value.toInt();
+        out = convert(value);
         return true;
+    }
+    bool Int(const JsonKeyPath& path, const char* message, int& out) const
+    {
+        return Take(path, message, out, [](const QJsonValue& v) { return v.toInt(); });
     }
     bool Double(const JsonKeyPath& path, const char* message, double& out) const
     {
-        QJsonValue value;
-        if (!Get(path, message, value))
-            return false;
-        out = value.toDouble();
-        return true;
+        return Take(path, message, out, [](const QJsonValue& v) { return v.toDouble(); });
     }
     bool String(const JsonKeyPath& path, const char* message, QString& out) const
     {
-        QJsonValue value;
-        if (!Get(path, message, value))
-            return false;
-        out = value.toString();
-        return true;
+        return Take(path, message, out, [](const QJsonValue& v) { return v.toString(); });
     }
     bool Bool(const JsonKeyPath& path, const char* message, bool& out) const
     {
-        QJsonValue value;
-        if (!Get(path, message, value))
-            return false;
-        out = value.toBool();
-        return true;
+        return Take(path, message, out, [](const QJsonValue& v) { return v.toBool(); });
     }
     bool Numbers(const JsonKeyPath& path, const char* message, std::vector<double>& out) const
     {
-        QJsonValue value;
-        if (!Get(path, message, value))
-            return false;
-        out = NumbersOf(value.toArray());
-        return true;
+        return Take(path, message, out, [](const QJsonValue& v) { return NumbersOf(v.toArray()); });
     }
     bool Color(const char* key, const char* message, std::uint8_t& out) const
     {
@@ -233,17 +222,8 @@ AppSetupInfoConfig::AppSetupInfoConfig(const QString& perUserFolder, const QStri
 
 bool AppSetupInfoConfig::ReadRoot(const char* method, QJsonObject& root) const
 {
-    QByteArray bytes;
-    if (!SafeFileWriter::ReadWhole(FilePath(), bytes)) {
-        LogMethod(method, QStringLiteral(": open file failed ") + FilePath(), Warning);
-        return false;
-    }
-    root = QJsonDocument::fromJson(bytes).object();
-    if (root.isEmpty()) {
-        LogMethod(method, QStringLiteral(": json file is empty"), Warning);
-        return false;
-    }
-    return true;
+    return JsonFile::ReadObjectOrLog(FilePath(), root, QStringLiteral(": open file failed "),
+                                     [method](const QString& text) { LogMethod(method, text, Warning); });
 }
 
 bool AppSetupInfoConfig::ReadFromAppSetupInfoFile(App::AppSetupInfo& setupInfo)
@@ -338,8 +318,7 @@ QJsonObject AppSetupInfoConfig::ToJson(const App::AppSetupInfo& setupInfo)
 bool AppSetupInfoConfig::WriteToAppSetupInfoTempFile(App::AppSetupInfo setupInfo)
 {
     SafeFileWriter::Error error;
-    const QByteArray text = QJsonDocument(ToJson(setupInfo)).toJson(QJsonDocument::Indented);
-    if (SafeFileWriter::WriteWhole(TempFilePath(), text, &error))
+    if (JsonFile::WriteObject(TempFilePath(), ToJson(setupInfo), &error))
         return true;
     if (error.kind != SafeFileWriter::Error::Open)
         LogMethod("WriteToAppSetupInfoTempFile", QStringLiteral(": ") + error.text, Warning);
@@ -357,21 +336,21 @@ bool AppSetupInfoConfig::CreateAppSetupInfoTempFile()
 
 bool AppSetupInfoConfig::OverWriteAppSetupInfoFile()
 {
-    QByteArray bytes;
-    if (!SafeFileWriter::ReadWhole(TempFilePath(), bytes))
-        return false;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    // A temporary file left short by a failed write must not replace the settings.
-    if (!document.isObject() || document.object().isEmpty()) {
+    const JsonFile::ReplaceResult result = JsonFile::ReplaceFromTemp(TempFilePath(), FilePath());
+    switch (result.status) {
+    case JsonFile::ReplaceStatus::Ok:
+        return true;
+    case JsonFile::ReplaceStatus::TempHoldsNoData:
         LogMethod("OverWriteAppSetupInfoFile",
                   QStringLiteral(": temporary file holds no settings, kept ") + FilePath(), Warning);
         return false;
+    case JsonFile::ReplaceStatus::WriteFailed:
+        LogMethod("OverWriteAppSetupInfoFile", QStringLiteral(": ") + result.text, Warning);
+        return false;
+    case JsonFile::ReplaceStatus::TempOpenFailed:
+    case JsonFile::ReplaceStatus::TargetOpenFailed:
+        break;
     }
-    SafeFileWriter::Error error;
-    if (SafeFileWriter::ReplaceAtomically(FilePath(), document.toJson(QJsonDocument::Indented), &error))
-        return true;
-    if (error.kind != SafeFileWriter::Error::Open)
-        LogMethod("OverWriteAppSetupInfoFile", QStringLiteral(": ") + error.text, Warning);
     return false;
 }
 

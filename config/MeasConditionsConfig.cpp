@@ -1,13 +1,12 @@
 #include "config/MeasConditionsConfig.h"
 
 #include "common/CommonUtilPaths.h"
+#include "config/JsonFile.h"
 #include "config/JsonUtil.h"
-#include "config/SafeFileWriter.h"
 #include "config/SettingsUtil.h"
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cmath>
 #include <limits>
@@ -303,7 +302,7 @@ bool MeasConditionsConfig::WriteTempFile(const char* method, const QString& path
     if (PathFor(method, path).isEmpty())
         return false;
     SafeFileWriter::Error error;
-    if (SafeFileWriter::WriteWhole(path, QJsonDocument(root).toJson(QJsonDocument::Indented), &error))
+    if (JsonFile::WriteObject(path, root, &error))
         return true;
     if (error.kind == SafeFileWriter::Error::Open)
         LogMethod(method, QStringLiteral(": failed to open file ") + path, Warning);
@@ -333,17 +332,8 @@ bool MeasConditionsConfig::ReadRoot(const char* method, const QString& path, QJs
 {
     if (PathFor(method, path).isEmpty())
         return false;
-    QByteArray bytes;
-    if (!SafeFileWriter::ReadWhole(path, bytes)) {
-        LogMethod(method, QStringLiteral(": failed to open file ") + path, Warning);
-        return false;
-    }
-    root = QJsonDocument::fromJson(bytes).object();
-    if (root.isEmpty()) {
-        LogMethod(method, QStringLiteral(": json file is empty"), Warning);
-        return false;
-    }
-    return true;
+    return JsonFile::ReadObjectOrLog(path, root, QStringLiteral(": failed to open file "),
+                                     [method](const QString& text) { LogMethod(method, text, Warning); });
 }
 
 bool MeasConditionsConfig::ParseMeasConditionsFromJson(const QJsonValue& value,
@@ -413,23 +403,23 @@ bool MeasConditionsConfig::OverWriteMeasConditionFile(const QString& tempPath, c
     static constexpr char method[] = "OverWriteMeasConditionFile";
     if (PathFor(method, tempPath).isEmpty())
         return false;
-    QByteArray bytes;
-    if (!SafeFileWriter::ReadWhole(tempPath, bytes)) {
+    const JsonFile::ReplaceResult result = JsonFile::ReplaceFromTemp(tempPath, filePath);
+    switch (result.status) {
+    case JsonFile::ReplaceStatus::Ok:
+        return true;
+    case JsonFile::ReplaceStatus::TempOpenFailed:
         LogMethod(method, QStringLiteral(": failed to open file ") + tempPath, Warning);
         return false;
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    // A temporary file left short by a failed write must not replace the file.
-    if (!document.isObject() || document.object().isEmpty()) {
+    case JsonFile::ReplaceStatus::TempHoldsNoData:
         LogMethod(method, QStringLiteral(": temporary file holds no conditions, kept ") + filePath,
                   Warning);
         return false;
+    case JsonFile::ReplaceStatus::WriteFailed:
+        LogMethod(method, QStringLiteral(": ") + result.text, Warning);
+        return false;
+    case JsonFile::ReplaceStatus::TargetOpenFailed:
+        break;
     }
-    SafeFileWriter::Error error;
-    if (SafeFileWriter::ReplaceAtomically(filePath, document.toJson(QJsonDocument::Indented), &error))
-        return true;
-    if (error.kind != SafeFileWriter::Error::Open)
-        LogMethod(method, QStringLiteral(": ") + error.text, Warning);
     return false;
 }
 

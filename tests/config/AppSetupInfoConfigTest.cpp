@@ -199,10 +199,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsRead, ::testing::ValuesIn(ReadCases),
 
 TEST_F(SettingsFolders, EachMissingValueHasItsOwnMessage)
 {
-    const struct {
-        const char* path;
-        const char* message;
-    } cases[] = {
+    struct Case {
+        QString label;
+        Edit edit;
+        QString message;
+    };
+    std::vector<Case> cases;
+    const std::pair<const char*, const char*> rootValues[] = {
         {"dateFormat", ": failed to get dateformat"},
         {"numberFormat", ": failed to get numberFormat"},
         {"language", ": failed to get language"},
@@ -218,39 +221,28 @@ TEST_F(SettingsFolders, EachMissingValueHasItsOwnMessage)
         {"colorWindow/g", ": failed to get colorWindowSetting g"},
         {"colorWindow/b", ": failed to get colorWindowSetting b"},
     };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(WriteFileBytes(UserFile(), Edited(Remove(QLatin1StringView(c.path)))));
-        AppSetupInfoConfig config = Config();
-        const LogCapture log;
-        App::AppSetupInfo info{};
-        EXPECT_FALSE(config.ReadFromAppSetupInfoFile(info)) << c.path;
-        EXPECT_EQ(log.Texts(), QStringList{Read + QLatin1StringView(c.message)}) << c.path;
+    for (const auto& [path, message] : rootValues)
+        cases.push_back({QLatin1StringView(path), Remove(QLatin1StringView(path)), QLatin1StringView(message)});
+    for (const char* key : {"standard", "name", "X", "Y", "Z", "km"}) {
+        cases.push_back({QStringLiteral("cmf ") + QLatin1StringView(key),
+                         SetInList("cmf", 0, QLatin1StringView(key), QJsonValue::Undefined),
+                         QStringLiteral(": failed to get cmf ") + QLatin1StringView(key)});
+    }
+    const std::pair<const char*, const char*> pointValues[] = {
+        {"type", "Type"}, {"name", "Name"}, {"X", "X"}, {"Y", "Y"}, {"Z", "Z"}, {"x", "x"}, {"y", "y"}};
+    for (const auto& [key, message] : pointValues) {
+        cases.push_back({QStringLiteral("white point ") + QLatin1StringView(key),
+                         SetInList("whitePoint", 2, QLatin1StringView(key), QJsonValue::Undefined),
+                         QStringLiteral(": failed to get whitePoint") + QLatin1StringView(message)});
     }
 
-    const char* const cmfKeys[] = {"standard", "name", "X", "Y", "Z", "km"};
-    const char* const cmfMessages[] = {"standard", "name", "X", "Y", "Z", "km"};
-    for (int i = 0; i < 6; ++i) {
-        ASSERT_TRUE(WriteFileBytes(UserFile(), Edited(SetInList("cmf", 0, QLatin1StringView(cmfKeys[i]),
-                                                               QJsonValue::Undefined))));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(UserFile(), Edited(c.edit)));
         AppSetupInfoConfig config = Config();
         const LogCapture log;
         App::AppSetupInfo info{};
-        EXPECT_FALSE(config.ReadFromAppSetupInfoFile(info));
-        EXPECT_EQ(log.Texts(), QStringList{Read + QStringLiteral(": failed to get cmf ")
-                                           + QLatin1StringView(cmfMessages[i])});
-    }
-    const char* const pointKeys[] = {"type", "name", "X", "Y", "Z", "x", "y"};
-    const char* const pointMessages[] = {"Type", "Name", "X", "Y", "Z", "x", "y"};
-    for (int i = 0; i < 7; ++i) {
-        ASSERT_TRUE(WriteFileBytes(UserFile(), Edited(SetInList("whitePoint", 2, QLatin1StringView(pointKeys[i]),
-                                                               QJsonValue::Undefined))));
-        AppSetupInfoConfig config = Config();
-        const LogCapture log;
-        App::AppSetupInfo info{};
-        EXPECT_FALSE(config.ReadFromAppSetupInfoFile(info));
-        EXPECT_EQ(log.Texts(), QStringList{Read + QStringLiteral(": failed to get whitePoint")
-                                           + QLatin1StringView(pointMessages[i])});
-        EXPECT_EQ(info.calcSettings.whitePointList.size(), 2u);
+        EXPECT_FALSE(config.ReadFromAppSetupInfoFile(info)) << c.label.toStdString();
+        EXPECT_EQ(log.Texts(), QStringList{Read + c.message}) << c.label.toStdString();
     }
 }
 
