@@ -1,4 +1,7 @@
 #pragma once
 
 // Helpers shared by the whole program, one topic per header.
+#include "common/CommonUtilLabels.h"
+#include "common/CommonUtilLanguage.h"
 #include "common/CommonUtilPaths.h"
+#include "common/CommonUtilRetCode.h"

@@ -4,21 +4,21 @@
 
 namespace CommonUtil {
 
-App::Language LanguageFromUiLanguages(const QStringList& uiLanguages)
-{
-    if (uiLanguages.isEmpty())
-        return App::Language::English;
-    const QString& first = uiLanguages.first();
-    if (first.contains(QLatin1StringView("ja-")))
-        return App::Language::Japanese;
-    if (first.contains(QLatin1StringView("zh-CN")))
-        return App::Language::Chinese;
-    return App::Language::English;
-}
-
 App::Language DetectSystemLanguage()
 {
-    return LanguageFromUiLanguages(QLocale::system().uiLanguages());
+    return LanguageOfUiLanguages(QLocale::system().uiLanguages());
+}
+
+App::Language LanguageOfUiLanguages(const QStringList& uiLanguages)
+{
+    if (uiLanguages.isEmpty())
+        return App::English;
+    const QString& first = uiLanguages.first();
+    if (first.contains(QLatin1StringView("ja-")))
+        return App::Japanese;
+    if (first.contains(QLatin1StringView("zh-CN")))
+        return App::Chinese;
+    return App::English;
 }
 
 } // namespace CommonUtil

@@ -6,11 +6,12 @@
 
 namespace CommonUtil {
 
-// The language of the system's first user-interface language: Japanese when it contains "ja-",
-// else Chinese when it contains "zh-CN", else English (also for an empty list).
+// The language of the system's first user-interface language (LanguageOfUiLanguages of the
+// system locale's list).
 App::Language DetectSystemLanguage();
 
-// The rule of DetectSystemLanguage for a given list of UI languages.
-App::Language LanguageFromUiLanguages(const QStringList& uiLanguages);
+// Japanese when the first entry contains "ja-", else Chinese when it contains "zh-CN" (both
+// case-sensitive), else English, also for an empty list. So zh-TW gives English.
+App::Language LanguageOfUiLanguages(const QStringList& uiLanguages);
 
 } // namespace CommonUtil

@@ -1,21 +1,356 @@
 #include "common/FormatUtil.h"
 
+#include "common/LocalizationUtil.h"
+#include "common/UiTexts.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+
 #include <cmath>
+
+namespace {
+
+constexpr double LowestValue = -9.999998e10;
+
+const QString& InvalidText()
+{
+    return MAIN_LBL_INVALID_DATA;
+}
+
+// R(v): nearest integer, halves away from zero.
+double RoundHalfAway(double value)
+{
+    return std::round(value);
+}
+
+QString Fixed(const QLocale& locale, double value, int decimals)
+{
+    return locale.toString(value, 'f', decimals);
+}
+
+QString Exponent(const QLocale& locale, double value, int digits)
+{
+    return locale.toString(value, 'e', digits);
+}
+
+// A fixed text built from digits, written with the locale's sign and decimal point.
+QString LocaleText(const QLocale& locale, bool negative, const char* digits)
+{
+    QString text = QString::fromLatin1(digits);
+    text.replace(u'.', locale.decimalPoint());
+    return negative ? locale.negativeSign() + text : text;
+}
+
+// The value rounded to `significant` digits of its integer part and written without decimals.
+QString RoundedInteger(const QLocale& locale, double value, int digitCount, int significant)
+{
+    const double step = std::pow(10.0, digitCount - significant);
+    return Fixed(locale, RoundHalfAway(value / step) * step, 0);
+}
+
+QString FourSignificant(const QLocale& locale, double x)
+{
+    const int d = FormatUtil::IntegerDigitCount(locale, x);
+    QString text;
+    if (d >= 5)
+        text = RoundedInteger(locale, x, d, 4);
+    else if (x >= -0.0002 && x <= 0.0002)
+        text = LocaleText(locale, false, "0.000");
+    else if (x > 0.0002 && x <= 0.001)
+        text = LocaleText(locale, false, "0.001");
+    else if (x >= -0.001 && x < -0.0002)
+        text = LocaleText(locale, true, "0.001");
+    else
+        text = Fixed(locale, x, std::max(0, 4 - d));
+    return FormatUtil::ExponentIfLong(text, x, 3, locale);
+}
+
+QString TenSignificant(const QLocale& locale, double x)
+{
+    const int d = FormatUtil::IntegerDigitCount(locale, x);
+    if (d > 10)
+        return RoundedInteger(locale, x, d, 10);
+    if (x >= -2e-5 && x <= 2e-5)
+        return LocaleText(locale, false, "0.00000000");
+    if (x > 2e-5 && x <= 1e-4)
+        return LocaleText(locale, false, "0.00010000");
+    if (x >= -1e-4 && x < -2e-5)
+        return LocaleText(locale, true, "0.00010000");
+    return Fixed(locale, x, std::max(0, 9 - d));
+}
+
+QString TextOfCode(const QLocale& locale, double x, int code)
+{
+    struct FixedForm {
+        int decimals;
+        int exponentDigits;
+    };
+    static constexpr FixedForm fixedForms[] = {{4, 4}, {2, 2}, {1, 1}, {0, 4}};  // codes 1..4
+    switch (code) {
+    case 0: return FourSignificant(locale, x);
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
+        const FixedForm form = fixedForms[code - 1];
+        return FormatUtil::ExponentIfLong(Fixed(locale, x, form.decimals), x, form.exponentDigits, locale);
+    }
+    case 5: return Fixed(locale, x, 16);
+    case 6: return Exponent(locale, x, 4);
+    case 7: return Fixed(locale, x, 8);
+    case 8: return Exponent(locale, x, 2);
+    case 9: return Exponent(locale, x, 8);
+    case 10: return TenSignificant(locale, x);
+    default: return {};
+    }
+}
+
+// "-0.0000" becomes "0.0000": a leading minus sign goes when no digit but zero follows it.
+void DropSignOfZero(const QLocale& locale, QString& text)
+{
+    const QString sign = locale.negativeSign();
+    if (sign.isEmpty() || !text.startsWith(sign))
+        return;
+    const QString zero = locale.zeroDigit();
+    for (qsizetype i = sign.size(); i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && QStringView(&c, 1) != zero)
+            return;
+    }
+    text.remove(0, sign.size());
+}
+
+bool Within(double value, double min, double max)
+{
+    return value >= min && value <= max;  // false for NaN
+}
+
+QString FormatIfWithin(const App::ColorValue& pair, int formatCode, double min, double max)
+{
+    if (!pair.valid || !Within(pair.value, min, max))
+        return InvalidText();
+    return FormatUtil::FormatSignificant(pair.value, formatCode);
+}
+
+constexpr FormatUtil::ValueRange DominantWavelengthRange{360.0, 699.0};
+
+} // namespace
 
 namespace FormatUtil {
 
-double RoundToDecimals(double value, int decimals)
+const std::map<int, int>& ColorValueFormatCodeTable()
+{
+    static const std::map<int, int> table = {
+        {ColorValueX, 0},      {ColorValueY, 0},        {ColorValueZ, 0},       {ColorValueLuminance, 0},
+        {ColorValueSmallX, 1}, {ColorValueSmallY, 1},   {ColorValueUPrime, 1},  {ColorValueVPrime, 1},
+        {ColorValueTcp, 4},    {ColorValueDuv, 1},      {ColorValueDominantWavelength, 3},
+        {ColorValuePurity, 3}, {ColorValueLStar, 2},    {ColorValueAStar, 2},   {ColorValueBStar, 2},
+        {ColorValueSpectralAbsolute, 1},
+    };
+    return table;
+}
+
+const std::map<int, ValueRange>& ColorValueRangeTable()
+{
+    static const std::map<int, ValueRange> table = {
+        {ColorValueX, {LowestValue, 9.9995e10}},
+        {ColorValueY, {LowestValue, 9.9995e10}},
+        {ColorValueZ, {LowestValue, 9.9995e10}},
+        {ColorValueLuminance, {LowestValue, 9.9995e10}},
+        {ColorValueSmallX, {LowestValue, FloatMax}},
+        {ColorValueSmallY, {LowestValue, FloatMax}},
+        {ColorValueUPrime, {LowestValue, FloatMax}},
+        {ColorValueVPrime, {LowestValue, FloatMax}},
+        {ColorValueTcp, {1563.0, 99999.0}},
+        {ColorValueDuv, {-0.1, 0.1}},
+        {ColorValueDominantWavelength, {-569.0, -494.0}},
+        {ColorValuePurity, {0.0, 120.0}},
+        {ColorValueLStar, {LowestValue, 999.99}},
+        {ColorValueAStar, {LowestValue, FloatMax}},
+        {ColorValueBStar, {LowestValue, FloatMax}},
+        {ColorValueSpectralAbsolute, {LowestValue, FloatMax}},
+    };
+    return table;
+}
+
+QString FormatSignificant(double value, int formatCode)
+{
+    return FormatSignificant(LocalizationUtil::DefaultLocale(), value, formatCode);
+}
+
+QString FormatSignificant(const QLocale& locale, double value, int formatCode)
 {
     if (!std::isfinite(value))
-        return value;
+        return InvalidText();
+    QString text = TextOfCode(locale, value, formatCode);
+    if (text.isEmpty())
+        return InvalidText();
+    DropSignOfZero(locale, text);
+    return text;
+}
+
+QString FormatByItemDigits(double value, int kind)
+{
+    const auto& table = ColorValueFormatCodeTable();
+    const auto entry = table.find(kind);
+    if (entry == table.end())
+        return InvalidText();
+    return FormatSignificant(value, entry->second);
+}
+
+QString FormatValidValueText(const App::ColorValue& pair, int formatCode)
+{
+    // NotComputedValue lies below the lower bound, so both ranges are one.
+    return FormatValueText(pair, formatCode);
+}
+
+QString FormatValueText(const App::ColorValue& pair, int formatCode)
+{
+    return FormatIfWithin(pair, formatCode, LowestValue, FloatMax);
+}
+
+QString FormatLargeValueText(const App::ColorValue& pair, int formatCode)
+{
+    return FormatIfWithin(pair, formatCode, LowestValue, 9.9995e10);
+}
+
+QString FormatValueUpTo999Text(const App::ColorValue& pair, int formatCode)
+{
+    return FormatIfWithin(pair, formatCode, LowestValue, 999.99);
+}
+
+QString FormatDuvText(const App::ColorValue& pair, int formatCode)
+{
+    return FormatIfWithin(pair, formatCode, -0.1, 0.1);
+}
+
+QString FormatDominantWavelengthText(const App::ColorValue& pair, int formatCode)
+{
+    if (pair.valid && Within(pair.value, DominantWavelengthRange.min, DominantWavelengthRange.max))
+        return FormatSignificant(pair.value, formatCode);
+    return FormatIfWithin(pair, formatCode, -569.0, -494.0);
+}
+
+QString FormatPurityText(const App::ColorValue& pair, int formatCode)
+{
+    return FormatIfWithin(pair, formatCode, 0.0, 120.0);
+}
+
+QString FormatWavelengthText(const App::ColorValue& pair, int formatCode)
+{
+    return FormatIfWithin(pair, formatCode, 380.0, 780.0);
+}
+
+QString FormatTcpText(const App::ColorValue& pair, int formatCode)
+{
+    return FormatIfWithin(pair, formatCode, 1563.0, 99999.0);
+}
+
+bool IsOutOfItemRange(double value, int kind)
+{
+    const auto& table = ColorValueRangeTable();
+    const auto entry = table.find(kind);
+    if (entry == table.end())
+        return false;
+    if (kind == ColorValueDominantWavelength
+        && Within(value, DominantWavelengthRange.min, DominantWavelengthRange.max))
+        return false;
+    return !Within(value, entry->second.min, entry->second.max);
+}
+
+int IntegerDigitCount(double value)
+{
+    return IntegerDigitCount(LocalizationUtil::DefaultLocale(), value);
+}
+
+int IntegerDigitCount(const QLocale& locale, double value)
+{
+    return static_cast<int>(Fixed(locale, std::floor(std::fabs(value)), 0).size());
+}
+
+QString ExponentIfLong(const QString& text, double value, int digits, const QLocale& locale)
+{
+    if (text.size() <= 10)
+        return text;
+    return Exponent(locale, value, digits);
+}
+
+bool ParseLocaleDouble(const QString& text, int decimals, const QLocale& locale, double& result)
+{
+    result = 0.0;
+    QString copy = text.trimmed();
+    const QString group = locale.groupSeparator();
+    if (!group.isEmpty())
+        copy.remove(group);
+    bool ok = false;
+    const double converted = locale.toDouble(copy, &ok);
+    if (!ok || !std::isfinite(converted))
+        return false;
+    const int n = std::max(0, decimals);
+    if (copy.contains(locale.exponential(), Qt::CaseInsensitive) || copy.contains(u'e', Qt::CaseInsensitive)) {
+        result = RoundToDecimals(converted, n);
+        return true;
+    }
+
+    const QString point = locale.decimalPoint();
+    qsizetype p = copy.indexOf(point);
+    if (p < 0)
+        p = copy.size();
+    const QString integerPart = copy.left(p);
+    bool integerOk = false;
+    const double integerValue = std::fabs(locale.toDouble(integerPart, &integerOk));  // "" and "-" read as 0
+
+    const QString digitsAfter = p < copy.size() ? copy.mid(p + point.size()) : QString();
+    const QString fraction = digitsAfter.left(n);
+    double scaled = integerOk ? integerValue : 0.0;
+    for (const QChar c : fraction)
+        scaled = scaled * 10.0 + std::max(0, c.digitValue());
+    if (digitsAfter.size() > n && digitsAfter.at(n).digitValue() >= 5)
+        scaled += 1.0;
+    double magnitude = scaled / std::pow(10.0, static_cast<double>(fraction.size()));
+    if (!std::isfinite(magnitude))
+        magnitude = std::fabs(RoundToDecimals(converted, n));
+    const bool negative = converted < 0.0 || copy.startsWith(locale.negativeSign());
+    result = (negative && magnitude != 0.0) ? -magnitude : magnitude;
+    return true;
+}
+
+double RoundToDecimals(double value, int decimals)
+{
     const double scale = std::pow(10.0, decimals);
     const double scaled = value * scale;
-    // From 2^53 on the spacing of doubles near `value` exceeds 10^-decimals: it is already the
-    // double nearest to its rounded decimal.
-    constexpr double exactLimit = 9007199254740992.0;
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= exactLimit || scale == 0.0)
+    // Beyond 2^53 a double has no fraction left at this scale: the value is already rounded.
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9007199254740992.0)
         return value;
-    return std::round(scaled) / scale;
+    return RoundHalfAway(scaled) / scale;
+}
+
+double GetDevicePixelRatio()
+{
+    static QPointer<QWindow> mainWindow;
+    if (mainWindow) {
+        if (QScreen* screen = mainWindow->screen())
+            return screen->devicePixelRatio();
+        return mainWindow->devicePixelRatio();
+    }
+    if (qGuiApp == nullptr)
+        return 1.0;
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows) {
+        if (window->objectName() == QLatin1StringView("MainWindowViewWindow")) {
+            mainWindow = window;
+            if (QScreen* screen = window->screen())
+                return screen->devicePixelRatio();
+            return window->devicePixelRatio();
+        }
+    }
+    if (QWindow* active = QGuiApplication::focusWindow(); active && active->screen())
+        return active->screen()->devicePixelRatio();
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        return primary->devicePixelRatio();
+    return 1.0;
 }
 
 } // namespace FormatUtil

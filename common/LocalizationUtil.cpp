@@ -1,24 +1,160 @@
 #include "common/LocalizationUtil.h"
 
-#include <QStringList>
+#include "app/DebugLogger.h"
+#include "common/CommonUtilPaths.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTranslator>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+[[maybe_unused]] const int languageMetaTypeId = qRegisterMetaType<App::Language>("App::Language");
+
+// The one application translator, reloaded for every language.
+QTranslator& ApplicationTranslator()
+{
+    static QTranslator translator;
+    return translator;
+}
+
+const QLocale& ProgramLocale()
+{
+    static const QLocale locale = LocalizationUtil::LocaleOfUiLanguages(QLocale::system().uiLanguages());
+    return locale;
+}
+
+// Made during static initialisation, so it never follows a later change of the environment. It
+// becomes the default locale at the same time, so texts written with QLocale() agree with it.
+[[maybe_unused]] const bool programLocaleAtStart = [] {
+    QLocale::setDefault(ProgramLocale());
+    return true;
+}();
+
+} // namespace
+
+bool LoadLocalizationResource(QCoreApplication* application, App::Language language)
+{
+    if (application == nullptr) {
+        DebugLogger::Log(QStringLiteral("QApplication in LoadLocalizationResource is null"), LogCategory::ErrorLog);
+        return false;
+    }
+    const QString path = LocalizationUtil::TranslationFilePath(language);
+    DebugLogger::Log(QStringLiteral("Language File: ") + path, LogCategory::InfoLog);
+    return LocalizationUtil::LoadTranslationFile(application, path);
+}
 
 namespace LocalizationUtil {
 
+QString TranslationFilePath(App::Language language)
+{
+    switch (language) {
+    case App::Japanese: return QStringLiteral(":/lang/App_ja_JP.qm");
+    case App::Chinese: return QStringLiteral(":/lang/App_zh_CN.qm");
+    default: return QStringLiteral(":/lang/App_en_US.qm");
+    }
+}
+
+bool LoadTranslationFile(QCoreApplication* application, const QString& path)
+{
+    QTranslator& translator = ApplicationTranslator();
+    if (!translator.load(path, QString(), QString(), QString())) {
+        DebugLogger::Log(QStringLiteral("Error loading localization file"), LogCategory::ErrorLog);
+        return false;
+    }
+    if (!application->installTranslator(&translator)) {
+        DebugLogger::Log(QStringLiteral("Error installing localization file"), LogCategory::ErrorLog);
+        return false;
+    }
+    LoadTranslatedTexts();
+    return true;
+}
+
+void LoadTranslatedTexts()
+{
+    // Other threads read the globals without a lock. The new set is made first and then swapped in
+    // with one short pass, and the set it replaces is kept until the next load, so a reader that is
+    // copying a text during the pass never touches freed memory.
+    static std::vector<QString> previous;
+    const auto entries = UiTextEntries();
+    std::vector<QString> fresh;
+    fresh.reserve(entries.size());
+    for (const UiTextEntry& entry : entries)
+        fresh.push_back(QObject::tr(entry.key));
+    previous.clear();
+    previous.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        previous.push_back(*entries[i].text);
+        entries[i].text->swap(fresh[i]);
+    }
+}
+
 QLocale DefaultLocale()
 {
-    static const QLocale locale = [] {
-        const QStringList languages = QLocale::system().uiLanguages();
-        QLocale chosen = languages.isEmpty() ? QLocale::c() : QLocale(languages.first());
-        chosen.setNumberOptions(QLocale::OmitGroupSeparator);
-        return chosen;
-    }();
+    return ProgramLocale();
+}
+
+QLocale LocaleOfUiLanguages(const QStringList& uiLanguages)
+{
+    QLocale locale = uiLanguages.isEmpty() ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                           : QLocale(uiLanguages.first());
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale;
+}
+
+QString FormatLocaleNumber(double value, char format, int precision, int minLength)
+{
+    return FormatLocaleNumber(ProgramLocale(), value, format, precision, minLength);
+}
+
+QString FormatLocaleNumber(const QLocale& locale, double value, char format, int precision, int minLength)
+{
+    QString text = locale.toString(value, format, precision);
+    if (text.size() >= minLength || !std::isfinite(value))
+        return text;
+    qsizetype digitsStart = 0;
+    for (const QString& sign : {locale.negativeSign(), locale.positiveSign()}) {
+        if (!sign.isEmpty() && text.startsWith(sign)) {
+            digitsStart = sign.size();
+            break;
+        }
+    }
+    text.insert(digitsStart, QString(minLength - text.size(), u'0'));
+    return text;
 }
 
 QString ToLocaleDecimal(const QString& text)
 {
-    QString result = text;
-    return result.replace(u'.', DefaultLocale().decimalPoint());
+    return ToLocaleDecimal(ProgramLocale(), text);
+}
+
+QString ToLocaleDecimal(const QLocale& locale, const QString& text)
+{
+    return QString(text).replace(u'.', locale.decimalPoint());
+}
+
+QString FromLocaleDecimal(const QString& text)
+{
+    return FromLocaleDecimal(ProgramLocale(), text);
+}
+
+QString FromLocaleDecimal(const QLocale& locale, const QString& text)
+{
+    return QString(text).replace(locale.decimalPoint(), QStringLiteral("."));
+}
+
+QString GetManualPath(App::Language language)
+{
+    QString name;
+    switch (language) {
+    case App::Japanese: name = QStringLiteral("manual/lumivo_v10_instruction_jpn.pdf"); break;
+    case App::Chinese: name = QStringLiteral("manual/lumivo_v10_instruction_chi.pdf"); break;
+    default: name = QStringLiteral("manual/lumivo_v10_instruction_eng.pdf"); break;
+    }
+    return CommonUtil::GetAppDirPath() + name;
 }
 
 } // namespace LocalizationUtil

@@ -4,7 +4,7 @@
 #include "app/DebugLogger.h"
 #include "common/LocalizationUtil.h"
 
-#include <QCoreApplication>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +19,19 @@ struct OptionRow {
     const char* key;
 };
 
-// The translated UI text of a key, read at the time of the call so it follows a language change.
+// The UI text global of a key, read at the time of the call so it follows a language change.
 QString UiText(const App::UiTextLookup& text, const char* key)
 {
-    return text ? text(key) : QCoreApplication::translate("QObject", key);
+    if (text)
+        return text(key);
+    static const QHash<QByteArray, const QString*> globals = [] {
+        QHash<QByteArray, const QString*> byKey;
+        for (const LocalizationUtil::UiTextEntry& entry : LocalizationUtil::UiTextEntries())
+            byKey.insert(QByteArray(entry.key), entry.text);
+        return byKey;
+    }();
+    const QString* global = globals.value(QByteArray::fromRawData(key, qstrlen(key)));
+    return global != nullptr ? *global : QString();
 }
 
 const OptionRow* Find(std::initializer_list<OptionRow> table, int value)

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/LocalizationUtil.h"
+
 #include <QCoreApplication>
-#include <QTranslator>
 
 #include <map>
 
@@ -290,34 +291,22 @@ TEST(SettingsOptions, FlagsAndRangesComeFromTheProfile)
     EXPECT_EQ(s.multiIntegrationTimeRange.unit, QStringLiteral("s"));
 }
 
-// Texts with no lookup given are the installed translations, read at the time of the call.
-class KeyTranslator : public QTranslator {
-public:
-    explicit KeyTranslator(QString prefix) : prefix_(std::move(prefix)) {}
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        return QLatin1StringView(context) == u"QObject" ? prefix_ + QLatin1StringView(source) : QString();
-    }
-
-private:
-    QString prefix_;
-};
-
-TEST(SettingsOptions, DefaultTextsFollowTheInstalledTranslation)
+// Texts with no lookup given are the UI text globals, read at the time of the call.
+TEST(SettingsOptions, DefaultTextsFollowTheLoadedLanguage)
 {
     App::DataProfile p;
     p.syncMode = {true, {{QStringLiteral("NO"), 0, {}}}};
-    KeyTranslator english(QStringLiteral("en:"));
-    KeyTranslator japanese(QStringLiteral("ja:"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&english));
-    EXPECT_EQ(SettingsUtil::BuildMeasSettingOptions(p, {}, {}).syncModes.at(App::SyncMode::NoSync),
-              QStringLiteral("en:MEAS_SETTINGS_LBL_SETTING_4"));
-    QCoreApplication::removeTranslator(&english);
-    ASSERT_TRUE(QCoreApplication::installTranslator(&japanese));
-    EXPECT_EQ(SettingsUtil::BuildMeasSettingOptions(p, {}, {}).syncModes.at(App::SyncMode::NoSync),
-              QStringLiteral("ja:MEAS_SETTINGS_LBL_SETTING_4"));
-    QCoreApplication::removeTranslator(&japanese);
+    const struct {
+        App::Language language;
+        QString text;
+    } cases[] = {
+        {App::Language::Japanese, QStringLiteral("同期なし")},
+        {App::Language::English, QStringLiteral("NO SYNC")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadLocalizationResource(QCoreApplication::instance(), c.language));
+        EXPECT_EQ(SettingsUtil::BuildMeasSettingOptions(p, {}, {}).syncModes.at(App::SyncMode::NoSync), c.text);
+    }
 }
 
 // The locale of this binary is set by its CTest entry: a decimal point, or a decimal comma when

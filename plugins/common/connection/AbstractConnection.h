@@ -1,0 +1,48 @@
+#pragma once
+
+#include "plugins/common/protocol/ProtocolText.h"
+
+#include <atomic>
+#include <memory>
+
+class AbstractConnectionSpec;
+
+// Kinds reported by AbstractConnection::GetKind.
+constexpr int kSerialConnection = 0;
+constexpr int kUsbConnection = 1;
+
+// One open transport to an instrument. Held only by shared pointers. Result codes are the
+// transport's own; 0 is success.
+class AbstractConnection : public std::enable_shared_from_this<AbstractConnection> {
+public:
+    enum State : int { kClosed = 0, kOpening = 1, kOpen = 2, kClosing = 3, kStale = 4 };
+
+    AbstractConnection() = default;
+    AbstractConnection(const AbstractConnection&) = delete;
+    AbstractConnection& operator=(const AbstractConnection&) = delete;
+    virtual ~AbstractConnection() = default;
+
+    virtual int Open(const AbstractConnectionSpec& spec) = 0;
+    virtual int Close() = 0;
+    // Reads one reply into `buffer`, leaving its last byte NUL. `lineCount` is the serial read's line
+    // count, `usbReadCount` the USB read's count.
+    virtual int Read(ReplyBuffer& buffer, int lineCount, int usbReadCount, int timeoutMs) = 0;
+    // Writes `length` bytes of `text`; length 0 writes the whole NUL-terminated text.
+    virtual int Write(const char* text, int length) = 0;
+    virtual int CancelRead() = 0;
+    // kSerialConnection or kUsbConnection; returns 0.
+    virtual int GetKind(int& kind) = 0;
+
+    int GetState() const { return m_state.load(); }
+    bool IsClosed() const { return GetState() == kClosed; }
+    bool IsOpening() const { return GetState() == kOpening; }
+    bool IsOpen() const { return GetState() == kOpen; }
+    bool IsClosing() const { return GetState() == kClosing; }
+    bool IsStale() const { return GetState() == kStale; }
+
+protected:
+    void SetState(State state) { m_state.store(state); }
+
+private:
+    std::atomic<int> m_state{kClosed};
+};
