@@ -1,0 +1,8 @@
+#include "app/StoreSignals.h"
+
+StoreSignals::StoreSignals(QObject* parent)
+    : QObject(parent)
+{
+}
+
+StoreSignals::~StoreSignals() = default;

@@ -1,0 +1,82 @@
+#include "app/middleware/TimedActionCompressor.h"
+
+#include "app/LogCategory.h"
+
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+// A timer is deleted in its own thread: stopping it from another thread is not allowed.
+void DeleteTimer(QTimer* timer)
+{
+    if (timer->thread() == QThread::currentThread())
+        delete timer;
+    else
+        timer->deleteLater();
+}
+
+} // namespace
+
+TimedActionCompressor::TimedActionCompressor(ActionType watchedType, std::function<void()> publish,
+                                             int intervalMs)
+    : QObject(nullptr)
+    , watchedType(watchedType)
+    , publish(std::move(publish))
+    , intervalMs(intervalMs)
+{
+}
+
+TimedActionCompressor::~TimedActionCompressor()
+{
+    const QMutexLocker lock(&mutex);
+    timer.reset();
+}
+
+std::shared_ptr<flux_qt::Action> TimedActionCompressor::process(const std::shared_ptr<flux_qt::Action>& action)
+{
+    const QMutexLocker lock(&mutex);
+    if (!action || action->type != watchedType)
+        return action;
+
+    if (publishing) {
+        LogDeferred(LogCategory::InfoLog, [&] {
+            return QStringLiteral("TimedActionCompressor::process: Publishing a single ")
+                   + ActionTypeName(action->type) + QStringLiteral(" action from ")
+                   + QString::number(pool.size()) + QStringLiteral(" pooled Action(s).");
+        });
+        pool.clear();
+        timer.reset();
+        publishing = false;
+        return action;
+    }
+
+    LogDeferred(LogCategory::InfoLog, [&] {
+        return QStringLiteral("TimedActionCompressor::process: Consuming an Action of type:")
+               + ActionTypeName(action->type);
+    });
+    pool.push_back(action);
+    if (timer) {
+        timer->start();
+    } else {
+        timer = std::shared_ptr<QTimer>(new QTimer(), DeleteTimer);
+        timer->setSingleShot(true);
+        timer->setInterval(intervalMs);
+        connect(timer.get(), &QTimer::timeout, this, &TimedActionCompressor::OnTimeout,
+                Qt::QueuedConnection);
+        timer->start();
+    }
+    return nullptr;
+}
+
+void TimedActionCompressor::OnTimeout()
+{
+    const QMutexLocker lock(&mutex);
+    if (publish) {
+        publishing = true;
+        publish();
+    }
+}

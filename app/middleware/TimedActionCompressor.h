@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/ActionType.h"
+#include "app/DebugLogger.h"
+#include "app/flux/Middleware.h"
+
+#include <QMutex>
+#include <QObject>
+
+#include <functional>
+#include <list>
+#include <memory>
+
+class QTimer;
+
+// Logging base of the action compressor.
+template <typename Logger = DebugLogger>
+class BaseTimedActionCompressor : public Logger {
+};
+
+// Pools a burst of actions of one type and lets one action of that type through once the burst
+// has been quiet for the interval: the timer's time-out calls `publish`, which sends a fresh
+// action, and that action is the one that passes. Actions of other types pass unchanged.
+//
+// `process` runs in the dispatcher's thread, where the timer is made and lives; the time-out runs
+// in the thread of the compressor object. The mutex serialises the two.
+class TimedActionCompressor : public QObject,
+                              public BaseTimedActionCompressor<DebugLogger>,
+                              public flux_qt::Middleware {
+    Q_OBJECT
+
+public:
+    TimedActionCompressor(ActionType watchedType, std::function<void()> publish, int intervalMs);
+    ~TimedActionCompressor() override;
+
+    std::shared_ptr<flux_qt::Action> process(const std::shared_ptr<flux_qt::Action>& action) override;
+
+    void OnTimeout();
+
+private:
+    const ActionType watchedType;
+    const std::function<void()> publish;
+    std::shared_ptr<QTimer> timer;  // null while nothing is pooled
+    const int intervalMs;
+    QMutex mutex;  // guards timer, pool and publishing
+    std::list<std::shared_ptr<flux_qt::Action>> pool;  // oldest first
+    bool publishing = false;  // the publish callback ran; its action has not passed yet
+};
