@@ -12,7 +12,7 @@ class Communication;
 class CommPort : public AbstractConnection {
 public:
     // Result codes; 0 is success.
-    static constexpr int kNegativeReadTimeout = 201; // Open: the spec's default read time-out < 0
+    static constexpr int kNegativeReadTimeout = 201; // Open: the port settings' default read time-out < 0
     static constexpr int kOpenRefused = 207;         // Open: open already, or the port is in use
     static constexpr int kNoSuchPort = 208;          // Open: the library found no such port
     static constexpr int kOpenFailed = 209;          // Open: any other failure of the library
@@ -21,7 +21,7 @@ public:
     static constexpr int kLineLost = 214;            // Read: the peer hung up or the device failed
     static constexpr int kNoReplyYet = 215;          // Read: no complete reply, and other failures
     static constexpr int kReplyTooLong = 216;        // Read: the reply did not fit the buffer
-    static constexpr int kWrongSpec = 402;           // Open: the spec is not a CommPortSpec
+    static constexpr int kWrongSpec = 402;           // Open: the settings are not a CommPortSpec
 
     CommPort();
     // With the given library object (tests pass a fake one).

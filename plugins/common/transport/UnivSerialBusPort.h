@@ -15,7 +15,7 @@ public:
     // Result codes; 0 is success.
     static constexpr int kFailed = 1;       // no device, a refused open, a failed read or write
     static constexpr int kOpenRefused = 207; // Open: open already
-    static constexpr int kWrongSpec = 402;  // Open: the spec is not a UsbPortSpec
+    static constexpr int kWrongSpec = 402;  // Open: the settings are not a UsbPortSpec
     static constexpr int kNotOpen = 609;    // Close: closed already
 
     UnivSerialBusPort();
