@@ -33,10 +33,19 @@ foreach(name ${lumivo_translations})
   list(APPEND lumivo_qm_files ${qm})
 endforeach()
 
+# One target makes every generated file before any consumer (the core library, its moc step and the
+# resource object library) is built, so parallel builds never run the generators twice at once.
+add_custom_target(lumivo_ui_texts DEPENDS ${lumivo_text_outputs} ${lumivo_qm_files})
+
 qt_add_resources(LumivoCore lumivo_translations
   PREFIX /lang
   BASE ${lumivo_generated}/lang
-  FILES ${lumivo_qm_files})
+  FILES ${lumivo_qm_files}
+  OUTPUT_TARGETS lumivo_translation_targets)
+add_dependencies(LumivoCore lumivo_ui_texts)
+foreach(resource_target ${lumivo_translation_targets})
+  add_dependencies(${resource_target} lumivo_ui_texts)
+endforeach()
 
 set_source_files_properties(${lumivo_text_outputs} PROPERTIES SKIP_AUTOGEN ON)
 target_sources(LumivoCore PRIVATE

@@ -9,12 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QMetaMethod>
-#include <QRegularExpression>
 #include <QThread>
 
-#include <atomic>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -295,13 +294,12 @@ TEST(StoreSignals, EveryParameterTypeIsKnownByItsName)
 class Receiver : public QObject {
     Q_OBJECT
 public:
-    std::atomic<int> hits{0};
-    std::atomic<bool> wrongThread{false};
+    int hits = 0;
+    bool wrongThread = false;
 public slots:
     void Hit()
     {
-        if (QThread::currentThread() != thread())
-            wrongThread = true;
+        wrongThread = wrongThread || QThread::currentThread() != thread();
         ++hits;
     }
 };
@@ -324,29 +322,44 @@ bool EmitWithDefaults(StoreSignals& store, const QMetaMethod& method)
     return invoked;
 }
 
+// Runs `emitting` in a thread of its own, as an operation's thread, and waits for it.
+void EmitFromAnotherThread(const std::function<void()>& emitting)
+{
+    QThread* emitter = QThread::create(emitting);
+    emitter->start();
+    emitter->wait();
+    delete emitter;
+}
+
+template <typename Done>
+void ProcessEventsUntil(Done done)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 TEST(StoreSignals, EachSignalReachesAQueuedReceiverInItsThread)
 {
     App::RegisterMetaTypes();
     StoreSignals store;
-    QThread thread;
-    Receiver receiver;
-    receiver.moveToThread(&thread);
-    thread.start();
+    Receiver receiver;  // lives in this thread, whose event loop delivers the queued calls
 
     const QMetaMethod hit = receiver.metaObject()->method(receiver.metaObject()->indexOfSlot("Hit()"));
     const auto declared = BroadcastSignals();
     for (const QMetaMethod& method : declared)
         ASSERT_TRUE(QObject::connect(&store, method, &receiver, hit, Qt::QueuedConnection))
             << method.methodSignature().constData();
-    for (const QMetaMethod& method : declared)
-        ASSERT_TRUE(EmitWithDefaults(store, method)) << method.methodSignature().constData();
+    std::vector<QByteArray> failed;
+    EmitFromAnotherThread([&] {
+        for (const QMetaMethod& method : declared)
+            if (!EmitWithDefaults(store, method))
+                failed.push_back(method.methodSignature());
+    });
+    for (const QByteArray& signature : failed)
+        ADD_FAILURE() << "could not emit " << signature.constData();
 
-    QElapsedTimer waited;
-    waited.start();
-    while (receiver.hits < static_cast<int>(declared.size()) && waited.elapsed() < 10000)
-        QThread::msleep(5);
-    thread.quit();
-    thread.wait();
+    ProcessEventsUntil([&] { return receiver.hits >= static_cast<int>(declared.size()); });
     EXPECT_EQ(receiver.hits, static_cast<int>(declared.size()));
     EXPECT_FALSE(receiver.wrongThread);
 }
@@ -355,28 +368,17 @@ TEST(StoreSignals, TwoEmissionsArriveTwiceInOrderWithTheirOwnArguments)
 {
     App::RegisterMetaTypes();
     StoreSignals store;
-    QThread thread;
     QObject context;
-    context.moveToThread(&thread);
     std::vector<QString> received;
-    std::atomic<int> count{0};
     QObject::connect(&store, &StoreSignals::broadcast_RequestForCopyStringToClipboard, &context,
-                     [&](const QString& text) {
-                         received.push_back(text);
-                         ++count;
-                     },
-                     Qt::QueuedConnection);
-    thread.start();
-    QString text = QStringLiteral("first");
-    emit store.broadcast_RequestForCopyStringToClipboard(text);
-    text = QStringLiteral("second");  // the first emission keeps its own copy
-    emit store.broadcast_RequestForCopyStringToClipboard(text);
-    QElapsedTimer waited;
-    waited.start();
-    while (count < 2 && waited.elapsed() < 5000)
-        QThread::msleep(2);
-    thread.quit();
-    thread.wait();
+                     [&](const QString& text) { received.push_back(text); }, Qt::QueuedConnection);
+    EmitFromAnotherThread([&] {
+        QString text = QStringLiteral("first");
+        emit store.broadcast_RequestForCopyStringToClipboard(text);
+        text = QStringLiteral("second");  // the first emission keeps its own copy
+        emit store.broadcast_RequestForCopyStringToClipboard(text);
+    });
+    ProcessEventsUntil([&] { return received.size() >= 2; });
     EXPECT_EQ(received, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
 }
 

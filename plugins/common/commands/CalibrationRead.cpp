@@ -1,19 +1,7 @@
 #include "plugins/common/commands/CalibrationRead.h"
+#include "plugins/common/commands/ReplyReads.h"
 
-#include <cstring>
 #include <vector>
-
-namespace {
-
-// The reply line: the buffer up to its first NUL, and up to and including its first CR.
-std::string_view ReplyLine(const ReplyBuffer& buffer)
-{
-    std::string_view text(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
-    const std::size_t end = text.find(kCarriageReturn);
-    return end == std::string_view::npos ? text : text.substr(0, end + 1);
-}
-
-}  // namespace
 
 bool CalibrationReadCommand::ParseReply()
 {

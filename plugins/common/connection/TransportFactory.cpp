@@ -1,7 +1,11 @@
 #include "plugins/common/connection/ConnectionManager.h"
+#include "plugins/common/transport/CommPort.h"
+#include "plugins/common/transport/UnivSerialBusPort.h"
 
 TransportFactory DefaultTransportFactory()
 {
-    // No transport is registered for any kind here, so an open through it fails cleanly.
-    return [](int) -> std::shared_ptr<AbstractConnection> { return nullptr; };
+    return [](int kind) -> std::shared_ptr<AbstractConnection> {
+        if (kind == kUsbConnection) return std::make_shared<UnivSerialBusPort>();
+        return std::make_shared<CommPort>();
+    };
 }

@@ -1,0 +1,58 @@
+// The list's CSV and tab-separated texts: 40,000 rows x 30 columns of number texts.
+#include "common/TableFormatJob.h"
+
+#include "tests/support/NullActionCreator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+class TextSink : public NullActionCreator {
+public:
+    void SystemCompletedCsvFormat(QString text) override { size = text.size(); }
+    void SystemCompletedTabSeparatedFormat(QString text) override { size = text.size(); }
+    qsizetype size = 0;
+};
+
+CommonUtil::CellList ListCells()
+{
+    constexpr int rows = 40000;
+    constexpr int columns = 30;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> value(0.0, 1000.0);
+    CommonUtil::CellList cells;
+    cells.reserve(rows * columns);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            QString text = QString::number(value(random), 'e', 8);
+            if (column == 29)
+                text = QStringLiteral("EXT SYNC:059.94[Hz], 1°"); // quoted in CSV
+            cells.append(std::make_shared<App::TableCellData>(App::TableCellData{row, column, text}));
+        }
+    }
+    // Cells come in any order.
+    std::shuffle(cells.begin(), cells.end(), random);
+    return cells;
+}
+
+template <bool Csv> void BM_FormatList(benchmark::State& state)
+{
+    const CommonUtil::CellList cells = ListCells();
+    auto sink = std::make_shared<TextSink>();
+    CommonUtil::AsyncTask task(sink);
+    for (auto _ : state) {
+        if constexpr (Csv)
+            CommonUtil::FormatCellsAsCsv(cells, false, task);
+        else
+            CommonUtil::FormatCellsAsTabSeparated(cells, false, task);
+    }
+    // ASCII text: one byte a character in the written UTF-8 file.
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * sink->size);
+}
+
+BENCHMARK_TEMPLATE(BM_FormatList, true)->Name("TableFormat/Csv_40000x30")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FormatList, false)->Name("TableFormat/TabSeparated_40000x30")->Unit(benchmark::kMillisecond);
+
+} // namespace

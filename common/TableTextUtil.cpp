@@ -1,0 +1,207 @@
+#include "common/TableTextUtil.h"
+
+#include "common/FormatUtil.h"
+#include "common/LocalizationUtil.h"
+#include "common/UiTexts.h"
+#include "common/ValueTextUtil.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QThread>
+
+#include <limits>
+
+namespace CommonUtil {
+namespace {
+
+using App::ColorValueIndex;
+using namespace FormatUtil;
+
+constexpr double AnyMin = std::numeric_limits<double>::lowest();
+constexpr double AnyMax = std::numeric_limits<double>::max();
+
+const App::ColorValue& Color(const App::MeasurementResult& result, ColorValueIndex index)
+{
+    return result.colorValues[static_cast<std::size_t>(index)];
+}
+
+QString Digits(double value)
+{
+    return ValueTextUtil::FormatNumberDigits(value, 10, AnyMin, AnyMax);
+}
+
+bool IsGuiThread()
+{
+    const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return application != nullptr && QThread::currentThread() == application->thread()
+           && QGuiApplication::clipboard() != nullptr;
+}
+
+bool Commit(QSaveFile& file, const QByteArray& head, const QByteArray& body)
+{
+    if (file.write(head) != head.size() || file.write(body) != body.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+QString FormatExportValue(const std::shared_ptr<App::MeasurementResult>& pointer, int columnId,
+                          bool firstUnitFlag, bool illuminanceMode, const QString& dateFormat)
+{
+    if (!pointer)
+        return NoValueText;
+    const App::MeasurementResult& r = *pointer;
+    const App::MeasResultInfo& info = r.info;
+    if (columnId >= ListColumnSpectrumFirst && columnId <= ListColumnSpectrumLast) {
+        const auto index = static_cast<std::size_t>(columnId - ListColumnSpectrumFirst);
+        if (index >= r.spectrum.size())
+            return NoValueText;
+        return ValueTextUtil::FormatNumber(r.spectrum[index], 'e', 8, AnyMin, AnyMax);
+    }
+    switch (columnId) {
+    case 0: return FormatLargeValueText(Color(r, ColorValueIndex::X), 9);
+    case 1: return FormatLargeValueText(Color(r, ColorValueIndex::Y), 9);
+    case 2: return FormatLargeValueText(Color(r, ColorValueIndex::Z), 9);
+    case 3:
+        return FormatLargeValueText(Color(r, firstUnitFlag ? ColorValueIndex::Lv : ColorValueIndex::LvOtherUnit), 9);
+    case 4: return FormatValueText(Color(r, ColorValueIndex::SmallX), 10);
+    case 5: return FormatValueText(Color(r, ColorValueIndex::SmallY), 10);
+    case 6: return FormatValueText(Color(r, ColorValueIndex::UPrime), 10);
+    case 7: return FormatValueText(Color(r, ColorValueIndex::VPrime), 10);
+    case 8: return FormatTcpText(Color(r, ColorValueIndex::Tcp), 10);
+    case 9: return FormatDuvText(Color(r, ColorValueIndex::Duv), 10);
+    case 10: return FormatDominantWavelengthText(Color(r, ColorValueIndex::DominantWavelength), 10);
+    case 11: return FormatPurityText(Color(r, ColorValueIndex::ExcitationPurity), 10);
+    case 12: return FormatValueUpTo999Text(Color(r, ColorValueIndex::LStar), 10);
+    case 13: return FormatValidValueText(Color(r, ColorValueIndex::AStar), 10);
+    case 14: return FormatValidValueText(Color(r, ColorValueIndex::BStar), 10);
+    case 15: return FormatValueText(Color(r, illuminanceMode ? ColorValueIndex::Ee : ColorValueIndex::Le), 9);
+    case 16: return FormatWavelengthText(Color(r, ColorValueIndex::PeakWavelength), 10);
+    case 418: return info.syncModeText;
+    case 419: return info.frameModeText;
+    case 420: return info.speedModeText;
+    case 421: return info.darklessModeText;
+    case 422: return info.builtInNdFilterText;
+    case 423: return info.cmfName;
+    case 424: return info.angleText;
+    case 425: return Digits(info.whitePointY);
+    case 426: return Digits(info.whitePointx);
+    case 427: return Digits(info.whitePointy);
+    case 428: return ValueTextUtil::AccessoryText(NoValueText, info);
+    case 429: return Digits(info.averagingCount);
+    case 430: return Digits(info.integrationTimeUsec);
+    case 431: return Digits(r.measTimeUsec);
+    case 432: return ValueTextUtil::ChannelNumberText(NoValueText, info.userCalCh);
+    case 433: return info.negativeValueText;
+    case 434: return ValueTextUtil::DateFromPacked(r.timeStamp.time_since_epoch().count()).toString(dateFormat);
+    case 435:
+        return ValueTextUtil::TimeFromPacked(r.timeStamp.time_since_epoch().count())
+            .toString(QStringLiteral("hh:mm:ss"));
+    case 436: return r.statusText;
+    case 437: return WarningStateText(r.statusFlags, QString::fromLatin1(App::StatusFlagWarmUp));
+    case 438: return WarningStateText(r.statusFlags, QString::fromLatin1(App::StatusFlagTemperature));
+    case 439: return WarningStateText(r.statusFlags, QString::fromLatin1(App::StatusFlagTimeElapsed));
+    case 440: return r.instrumentName;
+    case 441: return r.serialNumber;
+    case 442: return r.fwVersion;
+    default: return NoValueText;
+    }
+}
+
+QString WarningStateText(const std::map<QString, bool>& warnings, const QString& name)
+{
+    const auto it = warnings.find(name);
+    return it != warnings.end() && it->second ? MAIN_LBL_WARNING_ATTENTION : MAIN_LBL_INVALID_DATA;
+}
+
+QString ReplaceLineBreaks(const QString& text)
+{
+    QString copy = text;
+    return copy.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+void AppendCsvField(QString& out, QStringView text)
+{
+    const bool hasBreak = text.contains(QLatin1Char('\n'));
+    const bool hasComma = text.contains(QLatin1Char(','));
+    if (!hasBreak && !hasComma) {
+        out.append(text);
+        return;
+    }
+    if (hasComma)
+        out.append(QLatin1Char('"'));
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            out.append(QLatin1Char(' '));
+        else if (c == QLatin1Char('"') && hasComma)
+            out.append(QLatin1String("\"\""));
+        else
+            out.append(c);
+    }
+    if (hasComma)
+        out.append(QLatin1Char('"'));
+}
+
+QString EscapeCsvField(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    AppendCsvField(out, text);
+    return out;
+}
+
+QString MakeStampedFileName(const QString& first, const QString& second)
+{
+    return MakeStampedFileName(first, second, QDateTime::currentDateTime());
+}
+
+QString MakeStampedFileName(const QString& first, const QString& second, const QDateTime& when)
+{
+    return QStringLiteral("%1_%2_%3").arg(first, second, when.toString(QStringLiteral("yyyyMMddhhmmss")));
+}
+
+bool WriteTextFile(const QString& text, const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return Commit(file, QByteArray("\xEF\xBB\xBF", 3), text.toUtf8());
+}
+
+bool SaveImagePng(const QImage& image, const QString& path)
+{
+    if (path.isEmpty() || image.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (!image.save(&file, "PNG") || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool CopyTextToClipboard(const QString& text)
+{
+    if (text.isEmpty() || !IsGuiThread())
+        return false;
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    return true;
+}
+
+bool CopyImageToClipboard(const QImage& image)
+{
+    if (image.isNull() || !IsGuiThread())
+        return false;
+    QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
+    return true;
+}
+
+} // namespace CommonUtil

@@ -1,0 +1,56 @@
+#pragma once
+
+// Cell texts of the measurement list and the helpers of its exports: CSV fields, stamped file
+// names, text and PNG files, the clipboard.
+
+#include "app/records/MeasRecords.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QStringView>
+
+#include <map>
+#include <memory>
+
+namespace CommonUtil {
+
+// List column ids beyond the colour values.
+inline constexpr int ListColumnSpectrumFirst = 17;  // 380 nm
+inline constexpr int ListColumnSpectrumLast = 417;  // 780 nm
+inline constexpr int ListColumnNoItem = 443;
+
+// The text of one list cell. firstUnitFlag picks the luminance unit of column 3, illuminanceMode
+// Ee over Le in column 15; dateFormat is the QDate format of column 434. Never fails.
+QString FormatExportValue(const std::shared_ptr<App::MeasurementResult>& result, int columnId,
+                          bool firstUnitFlag, bool illuminanceMode, const QString& dateFormat);
+
+// "Attention" when the warning is set in the map, else the invalid-data text.
+QString WarningStateText(const std::map<QString, bool>& warnings, const QString& name);
+
+// Every line feed replaced by a blank.
+QString ReplaceLineBreaks(const QString& text);
+
+// The text as one CSV field: line feeds become blanks; a text with a comma is quoted with its
+// quotes doubled.
+QString EscapeCsvField(const QString& text);
+// The same, appended to `out`.
+void AppendCsvField(QString& out, QStringView text);
+
+// "first_second_yyyyMMddhhmmss" of the local time now, or of `when`.
+QString MakeStampedFileName(const QString& first, const QString& second);
+QString MakeStampedFileName(const QString& first, const QString& second, const QDateTime& when);
+
+// Writes the UTF-8 byte-order mark and the text, replacing the file only when every step
+// succeeded. False for an empty path or any failure.
+bool WriteTextFile(const QString& text, const QString& path);
+// Writes the image as PNG, replacing the file only on success. False for an empty path, a null
+// image or any failure.
+bool SaveImagePng(const QImage& image, const QString& path);
+
+// Put the text (non-empty) or image (non-null) on the clipboard. GUI thread only: false, and
+// nothing done, on any other thread or without a GUI application.
+bool CopyTextToClipboard(const QString& text);
+bool CopyImageToClipboard(const QImage& image);
+
+} // namespace CommonUtil

@@ -1,0 +1,72 @@
+#include "common/widgets/CustomQDialog.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+
+OverlayEffect::OverlayEffect(QObject* parent) : QGraphicsEffect(parent) {}
+
+void OverlayEffect::draw(QPainter* painter)
+{
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+    painter->drawPixmap(offset, source);
+    painter->fillRect(boundingRect(), QColor(0, 0, 0, 89));
+}
+
+CustomQDialog::CustomQDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
+}
+
+void CustomQDialog::InstallOverlayEffect()
+{
+    if (!graphicsEffect()) {
+        auto* effect = new OverlayEffect(this);
+        effect->setEnabled(false);
+        setGraphicsEffect(effect);
+    }
+    setFocus(Qt::TabFocusReason);
+}
+
+void CustomQDialog::FocusDialog()
+{
+    setFocus(Qt::TabFocusReason);
+}
+
+void CustomQDialog::reject()
+{
+    emit broadcast_DialogRejected();
+}
+
+bool CustomQDialog::event(QEvent* event)
+{
+    if (QGraphicsEffect* effect = graphicsEffect()) {
+        if (event->type() == QEvent::WindowBlocked)
+            effect->setEnabled(true);
+        else if (event->type() == QEvent::WindowUnblocked)
+            effect->setEnabled(false);
+    }
+    return QDialog::event(event);
+}
+
+void CustomQDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+namespace CommonUtil {
+
+void ClearButtonHoverState(QWidget* widget)
+{
+    if (!widget)
+        return;
+    for (QPushButton* button : widget->findChildren<QPushButton*>())
+        button->setAttribute(Qt::WA_UnderMouse, false);
+}
+
+} // namespace CommonUtil

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QObject>
+#include <QPushButton>
+#include <QTableWidgetItem>
+
+class QTableView;
+
+// Table item that carries a raw text beside the shown one (the export text of the cell).
+class CustomQTableWidgetItem : public QTableWidgetItem {
+public:
+    CustomQTableWidgetItem() : QTableWidgetItem(0) {}
+
+    QString RawText() const { return rawText; }
+    void SetRawText(const QString& text) { rawText = text; }
+
+private:
+    QString rawText;
+};
+
+// Installed on a header viewport: a press on the other header than the last one pressed (in any
+// table) clears the view's selection first, so rows and columns are never selected together.
+class RowColExclusiveSelectFilter : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr unsigned char RowHeader = 1;
+    static constexpr unsigned char ColumnHeader = 0;
+
+    RowColExclusiveSelectFilter(QTableView* view, unsigned char headerId, QObject* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTableView* view;
+    unsigned char headerId;
+};
+
+// Button that shows a colour swatch with a 2 px grey frame, 8 px inside its edges.
+class ColorWindowPushButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+    void SetColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor color;
+};
+
+// Grey panel of dialogs and the main window (styled by class name).
+class GrayPanelFrame : public QFrame {
+    Q_OBJECT
+
+public:
+    using QFrame::QFrame;
+};
+
+// Push button of popups and dialogs (styled by class name).
+class PopupPushButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+};

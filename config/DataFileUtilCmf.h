@@ -1,0 +1,20 @@
+#pragma once
+
+// User colour-matching-function files: plain keyed text (".txt") and the same text with every byte
+// complemented (".bin"), x̄ ȳ z̄ at 380 to 780 nm and a Km value.
+
+#include "app/records/SettingsRecords.h"
+
+#include <QString>
+
+namespace DataFileUtil {
+
+inline constexpr int CmfIdMaxLength = 20;
+
+// Reads the file into the caller's empty entry; true when it holds a complete set.
+bool ParseFromFile(const QString& path, App::CmfEntry& entry);
+
+// The decoded text of either form.
+bool ParseFromString(const QString& text, App::CmfEntry& entry);
+
+} // namespace DataFileUtil

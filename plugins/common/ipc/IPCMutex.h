@@ -1,0 +1,30 @@
+#pragma once
+
+// A mutex shared by every process of the machine, named by a namespace and a mutex name.
+//
+// It is an exclusive flock on a lock file in a shared lock folder ($VQX_LOCKDIR, else
+// /var/lock), created so that every user can lock it. A holder that ends without releasing it
+// releases it all the same, so the next waiter owns it. Any failure of construction leaves the
+// object without a mutex; Lock then returns false at once.
+
+#include <string>
+
+class IPCMutex {
+public:
+    IPCMutex(const char* namespaceName, const char* mutexName);
+    virtual ~IPCMutex(); // releases the mutex and closes it
+    IPCMutex(const IPCMutex&) = delete;
+    IPCMutex& operator=(const IPCMutex&) = delete;
+
+    // Waits without a time limit; true when this object owns the mutex.
+    bool Lock();
+
+    // The lock file of a namespace and mutex name in a lock folder.
+    static std::string LockFilePath(const std::string& folder, const std::string& namespaceName,
+                                    const std::string& mutexName);
+    // $VQX_LOCKDIR when set and not empty, else /var/lock.
+    static std::string LockFolder();
+
+private:
+    int m_fd = -1; // the open lock file; -1 when construction failed
+};

@@ -1,0 +1,210 @@
+// vqsim: a simulated instrument for people and scripts.
+//
+//     vqsim --model VQ-7700 --root DIR [options]
+//
+// Lays out DIR as a VQX_SYSROOT tree with one instrument and answers on its pseudo-terminal until
+// SIGTERM, SIGINT or SIGHUP, then removes the tree. DIR/dev appears once everything is ready.
+
+#include "simulator/SysrootLayout.h"
+#include "simulator/VqSim.h"
+
+#include <signal.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vqsim --model MODEL --root DIR [options]\n"
+    "  --model MODEL        VQ-7700, VQ-7700SR or VQ-7700HX\n"
+    "  --root DIR           folder of the VQX_SYSROOT tree (made when absent)\n"
+    "  --serial TEXT        serial number, 1 to 8 letters or digits (10000001)\n"
+    "  --variation N        variation code (200)\n"
+    "  --firmware TEXT      firmware version (1.10)\n"
+    "  --custom-number TEXT custom number (0)\n"
+    "  --tty N              serial node dev/ttyACM<N>, that is COM<N+1> (0)\n"
+    "  --raw-usb            a USB device without serial port, served through dev/vrlink440/0\n"
+    "  --spectrum KIND      planckian or daylight (planckian)\n"
+    "  --cct K              colour temperature in kelvin, 1000 to 25000 (2856)\n"
+    "  --luminance L        luminance in cd/m2, 0 to 1e7 (100)\n"
+    "  --noise R            relative noise of the spectral values, 0 to 0.1 (0.002)\n"
+    "  --time-factor F      scales measuring times, 0 to 100 (1)\n"
+    "  --seed N             seed of the noise\n"
+    "  --remote             start in remote mode\n"
+    "  --verbose            print every request and reply\n";
+
+int Usage(const std::string& problem)
+{
+    std::cerr << "vqsim: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+bool ParseNumber(std::string_view text, double& value, double low, double high)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+bool ParseInt(std::string_view text, int& value, int low, int high)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+// A text that travels inside a reply: printable, and no field separator of the protocol.
+bool PlainField(std::string_view text, std::size_t longest)
+{
+    if (text.empty() || text.size() > longest)
+        return false;
+    for (char c : text)
+        if (c < 0x21 || c > 0x7E || std::strchr(",;[]_", c) != nullptr)
+            return false;
+    return true;
+}
+
+std::string Printable(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vqsim::SimulatorOptions options;
+    vqsim::LayoutOptions layout;
+    std::string model;
+    std::string root;
+    bool verbose = false;
+
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--remote") {
+            options.startInRemote = true;
+        } else if (arg == "--verbose") {
+            verbose = true;
+        } else if (arg == "--raw-usb") {
+            layout.rawUsb = true;
+        } else if (!value(v)) {
+            return Usage(std::string(arg.starts_with("--") ? "missing value of " : "unknown argument ") + std::string(arg));
+        } else if (arg == "--model") {
+            model = v;
+        } else if (arg == "--root") {
+            root = v;
+        } else if (arg == "--serial") {
+            if (!PlainField(v, 8))
+                return Usage("the serial number must be 1 to 8 printable characters without , ; [ ] _");
+            options.identity.serialNumber = v;
+        } else if (arg == "--variation") {
+            if (!ParseInt(v, options.identity.variationCode, 0, 999999))
+                return Usage("the variation code must be a number from 0 to 999999");
+        } else if (arg == "--firmware") {
+            if (!PlainField(v, 9))
+                return Usage("the firmware version must be 1 to 9 printable characters without , ; [ ] _");
+            options.identity.firmwareVersion = v;
+        } else if (arg == "--custom-number") {
+            if (!PlainField(v, 14))
+                return Usage("the custom number must be 1 to 14 printable characters without , ; [ ] _");
+            options.identity.customNumber = v;
+        } else if (arg == "--tty") {
+            if (!ParseInt(v, layout.ttyIndex, 0, 255))
+                return Usage("the tty number must be 0 to 255");
+        } else if (arg == "--spectrum") {
+            if (v == "planckian")
+                options.source.shape = vqsim::SpectrumShape::Planckian;
+            else if (v == "daylight")
+                options.source.shape = vqsim::SpectrumShape::DaylightLike;
+            else
+                return Usage("the spectrum must be planckian or daylight");
+        } else if (arg == "--cct") {
+            if (!ParseNumber(v, options.source.temperatureK, 1000.0, 25000.0))
+                return Usage("the colour temperature must be 1000 to 25000 K");
+        } else if (arg == "--luminance") {
+            if (!ParseNumber(v, options.source.luminance, 0.0, 1e7))
+                return Usage("the luminance must be 0 to 1e7 cd/m2");
+        } else if (arg == "--noise") {
+            if (!ParseNumber(v, options.source.relativeNoise, 0.0, 0.1))
+                return Usage("the noise must be 0 to 0.1");
+        } else if (arg == "--time-factor") {
+            if (!ParseNumber(v, options.timeFactor, 0.0, 100.0))
+                return Usage("the time factor must be 0 to 100");
+        } else if (arg == "--seed") {
+            int seed = 0;
+            if (!ParseInt(v, seed, 0, 2147483647))
+                return Usage("the seed must be a number from 0 to 2147483647");
+            options.seed = static_cast<unsigned>(seed);
+        } else {
+            return Usage("unknown argument " + std::string(arg));
+        }
+    }
+    if (model.empty())
+        return Usage("--model is missing");
+    if (model != "VQ-7700" && model != "VQ-7700SR" && model != "VQ-7700HX")
+        return Usage("model " + model + " is not simulated (VQ-7700, VQ-7700SR and VQ-7700HX are)");
+    if (root.empty())
+        return Usage("--root is missing");
+    options.identity.product = model;
+
+    // The signals are taken by sigwait below; every thread started from here inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    vqsim::Simulator simulator(options);
+    if (verbose)
+        simulator.SetObserver([](const vqsim::LogEntry& entry) {
+            std::cout << "> " << Printable(entry.request) << "\n< " << Printable(entry.reply) << std::endl;
+        });
+    std::string error;
+    if (!simulator.Start(&error)) {
+        std::cerr << "vqsim: " << error << "\n";
+        return 1;
+    }
+    vqsim::SysrootLayout tree;
+    if (!tree.Create(root, options.identity, simulator.SlavePath(), layout, error)) {
+        std::cerr << "vqsim: " << error << "\n";
+        return 1;
+    }
+    std::cout << "vqsim: " << model << " serial " << options.identity.serialNumber << " on " << tree.PortName()
+              << " (" << tree.NodePath() << " -> " << simulator.SlavePath() << ")\n"
+              << "vqsim: VQX_SYSROOT=" << root << "; stop with SIGTERM or Ctrl+C" << std::endl;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    simulator.Stop();
+    tree.Remove();
+    std::cout << "vqsim: stopped (" << strsignal(received) << "), tree removed" << std::endl;
+    return 0;
+}

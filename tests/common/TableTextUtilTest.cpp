@@ -1,0 +1,214 @@
+// List cell texts, CSV fields, stamped names, files and the clipboard.
+#include "common/LocalizationUtil.h"
+#include "common/TableTextUtil.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using App::ColorValueIndex;
+
+class TableText : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(LoadLocalizationResource(qApp, App::English)); }
+};
+
+void SetColor(App::MeasurementResult& r, ColorValueIndex index, double value)
+{
+    r.colorValues[static_cast<std::size_t>(index)] = {value, true};
+}
+
+std::shared_ptr<App::MeasurementResult> SampleResult()
+{
+    auto r = std::make_shared<App::MeasurementResult>();
+    const double values[] = {11.5, 12.5, 13.5, 100.25, 29.25, 0.3127, 0.329, 0.1978, 0.4683, 6504.0,
+                             0.0032, 575.5, 45.5, 50.5, -1.25, 2.5, 0.0125, 0.0375, 555.0};
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        SetColor(*r, static_cast<ColorValueIndex>(i), values[i]);
+    r->spectrum.assign(401, 0.0);
+    r->spectrum.front() = 1.5e-3;
+    r->spectrum.back() = 7.25e-2;
+    r->instrumentName = QStringLiteral("VQ-7700");
+    r->serialNumber = QStringLiteral("12345678");
+    r->fwVersion = QStringLiteral("1.02");
+    r->statusText = QStringLiteral("OK00");
+    r->statusFlags = {{QStringLiteral("warm-up"), true}, {QStringLiteral("temperature"), false}};
+    const QDateTime local(QDate(2021, 3, 4), QTime(10, 5, 6));
+    r->timeStamp = App::TimeStamp(App::TimeStamp::duration(local.toMSecsSinceEpoch() * 10000));
+    auto& info = r->info;
+    info.syncModeText = QStringLiteral("INT SYNC");
+    info.frameModeText = QStringLiteral("SINGLE FRAME");
+    info.speedModeText = QStringLiteral("FAST");
+    info.darklessModeText = QStringLiteral("STANDARD DARK");
+    info.builtInNdFilterText = QStringLiteral("AUTO");
+    info.cmfName = QStringLiteral("CIE1931");
+    info.angleText = QStringLiteral("1°");
+    info.whitePointY = 100.0;
+    info.whitePointx = 0.31271;
+    info.whitePointy = 0.32902;
+    info.ndFilterText = QStringLiteral("NONE");
+    info.closeUpLensText = QStringLiteral("CLOSE-UP");
+    info.attachmentText = QStringLiteral("NONE");
+    info.averagingCount = 3;
+    info.integrationTimeUsec = 150000;
+    info.userCalCh = 5;
+    info.negativeValueText = QStringLiteral("TRUE");
+    r->measTimeUsec = 2500000;
+    return r;
+}
+
+TEST_F(TableText, EveryColumnHasItsText)
+{
+    struct Case {
+        int column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "1.15000000E+01"}, {1, "1.25000000E+01"}, {2, "1.35000000E+01"}, {3, "1.00250000E+02"},
+        {4, "0.31270000"}, {5, "0.32900000"}, {6, "0.19780000"}, {7, "0.46830000"}, {8, "6504.00000"},
+        {9, "0.00320000"}, {10, "575.500000"}, {11, "45.5000000"}, {12, "50.5000000"}, {13, "-1.25000000"},
+        {14, "2.50000000"}, {15, "1.25000000E-02"}, {16, "555.000000"}, {17, "1.50000000E-03"}, {18, "0.00000000E+00"}, {417, "7.25000000E-02"},
+        {418, "INT SYNC"}, {419, "SINGLE FRAME"}, {420, "FAST"}, {421, "STANDARD DARK"}, {422, "AUTO"},
+        {423, "CIE1931"}, {424, "1°"}, {425, "100.000000"}, {426, "0.31271000"}, {427, "0.32902000"},
+        {428, "CLOSE-UP"}, {429, "3.00000000"}, {430, "150000.000"}, {431, "2500000.00"}, {432, "CH05"},
+        {433, "TRUE"}, {434, "2021/03/04"}, {435, "10:05:06"}, {436, "OK00"}, {437, "Attention"},
+        {438, "----"}, {439, "----"}, {440, "VQ-7700"}, {441, "12345678"}, {442, "1.02"}, {443, "----"},
+        {-1, "----"}, {100000, "----"},
+    };
+    const auto result = SampleResult();
+    for (const Case& c : cases) {
+        EXPECT_EQ(CommonUtil::FormatExportValue(result, c.column, true, false, QStringLiteral("yyyy/MM/dd")),
+                  QString::fromUtf8(c.text))
+            << "column " << c.column;
+    }
+}
+
+TEST_F(TableText, UnitFlagsPickTheColumnValue)
+{
+    const auto result = SampleResult();
+    const QString date = QStringLiteral("yyyy/MM/dd");
+    EXPECT_EQ(CommonUtil::FormatExportValue(result, 3, false, false, date), "2.92500000E+01");
+    EXPECT_EQ(CommonUtil::FormatExportValue(result, 15, true, true, date), "3.75000000E-02");
+    EXPECT_EQ(CommonUtil::FormatExportValue(result, 434, true, false, QStringLiteral("dd.MM.yyyy")), "04.03.2021");
+}
+
+TEST_F(TableText, MissingOrInvalidValuesGiveDashes)
+{
+    auto result = SampleResult();
+    result->spectrum.clear();
+    result->colorValues[static_cast<std::size_t>(ColorValueIndex::SmallX)].valid = false;
+    SetColor(*result, ColorValueIndex::Tcp, 100.0); // below the Tcp range
+    for (int column : {4, 8, 17, 417})
+        EXPECT_EQ(CommonUtil::FormatExportValue(result, column, true, false, {}), "----") << column;
+    EXPECT_EQ(CommonUtil::FormatExportValue(nullptr, 0, true, false, {}), "----");
+}
+
+TEST_F(TableText, WarningState)
+{
+    const std::map<QString, bool> warnings = {{QStringLiteral("warm-up"), true}, {QStringLiteral("temperature"), false}};
+    EXPECT_EQ(CommonUtil::WarningStateText(warnings, QStringLiteral("warm-up")), "Attention");
+    EXPECT_EQ(CommonUtil::WarningStateText(warnings, QStringLiteral("temperature")), "----");
+    EXPECT_EQ(CommonUtil::WarningStateText(warnings, QStringLiteral("timeElapsed")), "----");
+}
+
+TEST_F(TableText, CsvFields)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"12,5", "\"12,5\""},       {"say \"a\",b", "\"say \"\"a\"\",b\""},
+        {"say \"a\"", "say \"a\""}, {"two\nlines", "two lines"},
+        {"a\nb,c", "\"a b,c\""},    {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommonUtil::EscapeCsvField(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(CommonUtil::ReplaceLineBreaks(QStringLiteral("a\nb\n")), "a b ");
+}
+
+TEST_F(TableText, StampedFileName)
+{
+    const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
+    EXPECT_EQ(CommonUtil::MakeStampedFileName(QStringLiteral("Meas"), QStringLiteral("12345678"), when),
+              "Meas_12345678_20240102030405");
+    const QString now = CommonUtil::MakeStampedFileName(QStringLiteral("A"), QStringLiteral("B"));
+    EXPECT_TRUE(now.startsWith(QStringLiteral("A_B_"))) << now.toStdString();
+    EXPECT_EQ(now.size(), 18);
+}
+
+TEST_F(TableText, TextFilesStartWithTheMark)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString empty = dir.filePath(QStringLiteral("empty.csv"));
+    ASSERT_TRUE(CommonUtil::WriteTextFile(QString(), empty));
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF"));
+    file.close();
+
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    ASSERT_TRUE(CommonUtil::WriteTextFile(QString::fromUtf8("λd,x\n1°"), path));
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.readAll(), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("λd,x\n1°").toUtf8());
+}
+
+TEST_F(TableText, FailedWritesReportFalseAndKeepTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString missingFolder = dir.filePath(QStringLiteral("no/such/file"));
+    EXPECT_FALSE(CommonUtil::WriteTextFile(QStringLiteral("x"), QString()));
+    EXPECT_FALSE(CommonUtil::WriteTextFile(QStringLiteral("x"), missingFolder));
+    EXPECT_FALSE(CommonUtil::SaveImagePng(image, QString()));
+    EXPECT_FALSE(CommonUtil::SaveImagePng(image, missingFolder));
+    EXPECT_FALSE(CommonUtil::SaveImagePng(QImage(), dir.filePath(QStringLiteral("null.png"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("null.png"))));
+    // A folder where the file should be: nothing is written, nothing is lost.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken")));
+    EXPECT_FALSE(CommonUtil::WriteTextFile(QStringLiteral("x"), dir.filePath(QStringLiteral("taken"))));
+    EXPECT_FALSE(CommonUtil::SaveImagePng(image, dir.filePath(QStringLiteral("taken"))));
+
+    const QString png = dir.filePath(QStringLiteral("graph.png"));
+    ASSERT_TRUE(CommonUtil::SaveImagePng(image, png));
+    QImage back;
+    ASSERT_TRUE(back.load(png, "PNG"));
+    EXPECT_EQ(back.size(), image.size());
+}
+
+TEST_F(TableText, ClipboardOnlyOnTheGuiThread)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(CommonUtil::CopyTextToClipboard(QStringLiteral("first")));
+    EXPECT_EQ(clipboard->text(), "first");
+    EXPECT_FALSE(CommonUtil::CopyTextToClipboard(QString()));
+
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const bool fromPool = QtConcurrent::run([&] {
+                              return CommonUtil::CopyTextToClipboard(QStringLiteral("pool"))
+                                     || CommonUtil::CopyImageToClipboard(image);
+                          }).result();
+    EXPECT_FALSE(fromPool);
+    EXPECT_EQ(clipboard->text(), "first");
+    EXPECT_FALSE(CommonUtil::CopyImageToClipboard(QImage()));
+    EXPECT_TRUE(CommonUtil::CopyImageToClipboard(image));
+}
+
+} // namespace

@@ -1,0 +1,308 @@
+// The dialog base and the input widgets, driven with key and mouse events.
+#include "common/LocalizationUtil.h"
+#include "common/widgets/CustomInputWidgets.h"
+#include "common/widgets/CustomQDialog.h"
+#include "common/widgets/TableWidgets.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A dialog with the field under test and a second field to move the focus to.
+struct FieldDialog {
+    CustomQDialog dialog;
+    QLineEdit* other = new QLineEdit(&dialog);
+
+    template <class Field>
+    Field* Add()
+    {
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* field = new Field(&dialog);
+        layout->addWidget(field);
+        layout->addWidget(other);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        return field;
+    }
+};
+
+void TypeAndLeave(QWidget* field, QWidget* other, const QString& text)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+    other->setFocus(Qt::TabFocusReason);
+}
+
+} // namespace
+
+TEST(CustomQDialogTest, EscapeOnlySignalsAndReturnDoesNothing)
+{
+    CustomQDialog dialog;
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    QSignalSpy okClicks(ok, &QPushButton::clicked);
+    QSignalSpy rejected(&dialog, &CustomQDialog::broadcast_DialogRejected);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.InstallOverlayEffect();
+
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QTest::keyClick(&dialog, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(okClicks.count(), 0);
+    EXPECT_EQ(finished.count(), 0);
+
+    EXPECT_FALSE(dialog.close());  // the window's close button asks the controller too
+    EXPECT_EQ(rejected.count(), 2);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(CustomQDialogTest, DimmedWhileAnotherModalDialogBlocksIt)
+{
+    CustomQDialog lower;
+    lower.InstallOverlayEffect();
+    lower.InstallOverlayEffect();  // a second call keeps the one effect
+    QGraphicsEffect* effect = lower.graphicsEffect();
+    ASSERT_NE(effect, nullptr);
+    lower.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lower));
+    EXPECT_FALSE(effect->isEnabled());
+
+    CustomQDialog upper;
+    upper.setWindowModality(Qt::ApplicationModal);
+    upper.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(effect->isEnabled());
+    upper.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(effect->isEnabled());
+}
+
+TEST(CustomQDialogTest, OverlayDarkensTheDialog)
+{
+    CustomQDialog dialog;
+    dialog.setStyleSheet(QStringLiteral("QDialog { background: #ffffff; }"));
+    dialog.resize(60, 40);
+    dialog.InstallOverlayEffect();
+    dialog.graphicsEffect()->setEnabled(true);
+    const QImage image = dialog.grab().toImage();
+    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+    EXPECT_NEAR(centre.red(), 255 - 89, 2);
+}
+
+TEST(CustomQLineEditTest, CommitsClampedValueOnFocusLoss)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"42", "42"}, {"0", "1"}, {"", "7"}, {"+5", "5"}, {"1,5", "15"}, {"abc", "7"}};
+    for (const auto& c : cases) {
+        FieldDialog d;
+        auto* field = d.Add<CustomQLineEdit>();
+        field->SetRange(1, 99);
+        field->SetValue(7);
+        TypeAndLeave(field, d.other, QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    // Texts the validator would stop while typing, set by code.
+    for (const char* text : {"150", "-3"}) {
+        FieldDialog d;
+        auto* field = d.Add<CustomQLineEdit>();
+        field->SetRange(1, 99);
+        field->setFocus();
+        field->setText(QString::fromLatin1(text));
+        d.other->setFocus();
+        EXPECT_EQ(field->text(), text[0] == '-' ? "1" : "99") << text;
+    }
+}
+
+TEST(CustomQLineEditTest, ReturnCommitsAndRightClickKeepsTheText)
+{
+    FieldDialog d;
+    auto* field = d.Add<CustomQLineEdit>();
+    field->SetRange(1, 99);
+    field->SetValue(5);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("0"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), "1");
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("0"));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), field->mapToGlobal(QPointF(4, 4)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);  // as before the context menu takes the focus
+    d.other->setFocus(Qt::PopupFocusReason);
+    EXPECT_EQ(field->text(), "0");
+}
+
+TEST(CustomQSpinBoxTest, CommitsClampedValue)
+{
+    FieldDialog d;
+    auto* field = d.Add<CustomQSpinBox>();
+    field->setRange(0, 1000);
+    field->SetRange(1, 500);
+    TypeAndLeave(field, d.other, QStringLiteral("20"));
+    EXPECT_EQ(field->value(), 20);
+    TypeAndLeave(field, d.other, QStringLiteral("750"));  // validator lets 3 digits through
+    EXPECT_EQ(field->value(), 500);
+    TypeAndLeave(field, d.other, QString());
+    EXPECT_EQ(field->value(), 500);
+}
+
+TEST(CustomDoubleQLineEditTest, CommitOnFocusLoss)
+{
+    ASSERT_EQ(LocalizationUtil::DefaultLocale().decimalPoint(), ".");
+    const struct {
+        double min, max;
+        int decimals;
+        bool emptyAllowed, keepPrevious;
+        double previous;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {0.2, 0.45, 4, false, false, 0.3, "0.5", "0.4500"},
+        {0.2, 0.45, 4, false, true, 0.3, "0.5", "0.3000"},
+        {0.2, 0.45, 4, false, false, 0.3, "0.1", "0.2000"},
+        {0, 99999, 3, true, false, 5, "", ""},
+        {0, 99999, 3, false, false, 5, "", "5.000"},
+        {0, 99999, 3, false, false, 5, "12.5", "12.500"},
+        {0, 99999, 3, false, false, 5, "1+2", "12.000"},
+    };
+    for (const auto& c : cases) {
+        FieldDialog d;
+        auto* field = d.Add<CustomDoubleQLineEdit>();
+        field->SetRange(c.min, c.max);
+        field->SetDecimals(c.decimals);
+        field->SetEmptyAllowed(c.emptyAllowed);
+        field->SetValue(c.previous);
+        field->SetKeepPreviousOnOutOfRange(c.keepPrevious);
+        TypeAndLeave(field, d.other, QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+}
+
+TEST(CustomDoubleQLineEditTest, OnlyTheLocaleDecimalPointKeyPasses)
+{
+    FieldDialog d;
+    auto* field = d.Add<CustomDoubleQLineEdit>();
+    field->SetRange(0, 100);
+    field->SetDecimals(2);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("1,2"));
+    EXPECT_EQ(field->text(), "12");
+    QTest::keyClicks(field, QStringLiteral(".5"));
+    EXPECT_EQ(field->text(), "12.5");
+}
+
+TEST(CustomQDoubleValidatorTest, DigitsOnlyWithoutDecimals)
+{
+    CustomQDoubleValidator v;
+    v.setLocale(QLocale::c());
+    const struct {
+        double bottom;
+        int decimals;
+        bool emptyAllowed;
+        const char* text;
+        QValidator::State state;
+    } cases[] = {
+        {0, 0, false, "1.5", QValidator::Invalid},
+        {0, 0, false, "-1", QValidator::Invalid},
+        {0, 3, false, "1.5", QValidator::Acceptable},
+        {0, 3, false, "1.55555", QValidator::Invalid},
+        {0, 0, true, "", QValidator::Acceptable},
+        {0, 0, false, "", QValidator::Intermediate},
+    };
+    for (const auto& c : cases) {
+        v.setRange(c.bottom, 100, c.decimals);
+        v.SetEmptyAllowed(c.emptyAllowed);
+        QString text = QString::fromLatin1(c.text);
+        int pos = 0;
+        EXPECT_EQ(v.validate(text, pos), c.state) << c.text << " decimals " << c.decimals;
+    }
+}
+
+TEST(CustomQComboBoxTest, FocusSwitchesTheHoverStyle)
+{
+    FieldDialog d;
+    auto* combo = d.Add<CustomQComboBox>();
+    combo->setFocus();
+    EXPECT_TRUE(combo->styleSheet().contains("#505050"));
+    d.other->setFocus();
+    EXPECT_TRUE(combo->styleSheet().contains("#404040"));
+}
+
+TEST(RowColExclusiveSelect, PressOnTheOtherHeaderClearsTheSelection)
+{
+    QTableWidget table(4, 4);
+    table.setSelectionMode(QAbstractItemView::MultiSelection);
+    auto* rows = new RowColExclusiveSelectFilter(&table, RowColExclusiveSelectFilter::RowHeader, &table);
+    auto* cols = new RowColExclusiveSelectFilter(&table, RowColExclusiveSelectFilter::ColumnHeader, &table);
+    table.verticalHeader()->viewport()->installEventFilter(rows);
+    table.horizontalHeader()->viewport()->installEventFilter(cols);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+
+    const auto pressColumn = [&](int c) {
+        QTest::mouseClick(table.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(table.horizontalHeader()->sectionViewportPosition(c) + 5, 5));
+    };
+    const auto pressRow = [&](int r) {
+        QTest::mouseClick(table.verticalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(5, table.verticalHeader()->sectionViewportPosition(r) + 5));
+    };
+    pressColumn(0);
+    pressColumn(1);
+    EXPECT_EQ(table.selectionModel()->selectedColumns().size(), 2);  // same header twice: kept
+    pressRow(2);
+    EXPECT_EQ(table.selectionModel()->selectedColumns().size(), 0);
+    EXPECT_EQ(table.selectionModel()->selectedRows().size(), 1);
+}
+
+TEST(ColorWindowPushButtonTest, SwatchWithGreyFrame)
+{
+    ColorWindowPushButton button;
+    button.resize(100, 40);
+    button.SetColor(Qt::red);
+    const QImage image = button.grab().toImage();
+    const QColor grey(112, 112, 112);
+    EXPECT_EQ(image.pixelColor(8, 8), grey);
+    EXPECT_EQ(image.pixelColor(91, 31), grey);
+    EXPECT_EQ(image.pixelColor(9, 20), grey);
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(89, 29), QColor(Qt::red));
+    EXPECT_NE(image.pixelColor(7, 7), grey);
+    EXPECT_NE(image.pixelColor(92, 32), grey);
+}
+
+TEST(ClearButtonHoverStateTest, ClearsEveryNestedButton)
+{
+    QWidget top;
+    auto* inner = new QWidget(&top);
+    auto* a = new QPushButton(&top);
+    auto* b = new QPushButton(inner);
+    a->setAttribute(Qt::WA_UnderMouse);
+    b->setAttribute(Qt::WA_UnderMouse);
+    CommonUtil::ClearButtonHoverState(&top);
+    EXPECT_FALSE(a->testAttribute(Qt::WA_UnderMouse));
+    EXPECT_FALSE(b->testAttribute(Qt::WA_UnderMouse));
+    CommonUtil::ClearButtonHoverState(nullptr);
+}

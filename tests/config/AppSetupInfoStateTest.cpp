@@ -1,0 +1,122 @@
+// One state of the settings folders against the real per-user folder (this binary's own
+// XDG_DATA_HOME) and the real program folder (this binary's own output folder). The state is
+// chosen by SETTINGS_STATE: 1 no settings file anywhere, 2 only beside the program, 3 in both.
+#include "config/AppSetupInfoConfig.h"
+
+#include "AppSetupInfoGolden.h"
+#include "common/CommonUtilPaths.h"
+#include "support/FileFaults.h"
+#include "support/LogCapture.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+QString UserFile()
+{
+    return CommonUtil::GetAppDataPath() + QStringLiteral("AppSetupInfo.json");
+}
+
+QString ProgramFile()
+{
+    return CommonUtil::GetAppDirPath() + QStringLiteral("AppSetupInfo.json");
+}
+
+[[maybe_unused]] QByteArray WithLanguage(const char* language)
+{
+    return QByteArray(DefaultAppSetupInfoJson)
+        .replace("\"language\": \"English\"", QByteArray("\"language\": \"") + language + '"');
+}
+
+// Both folders belong to this test binary alone.
+void ExpectOwnFolders()
+{
+    ASSERT_TRUE(CommonUtil::GetAppDataPath().startsWith(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/")));
+    ASSERT_TRUE(CommonUtil::GetAppDirPath().startsWith(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/")));
+}
+
+// The save sequence of the exit operation.
+[[maybe_unused]] void SaveAtExit(AppSetupInfoConfig& config, const App::AppSetupInfo& info)
+{
+    ASSERT_TRUE(config.CreateAppSetupInfoTempFile());
+    ASSERT_TRUE(config.WriteToAppSetupInfoTempFile(info));
+    ASSERT_TRUE(config.OverWriteAppSetupInfoFile());
+    ASSERT_TRUE(config.DeleteAppSetupInfoTempFile());
+}
+
+#if SETTINGS_STATE == 1
+TEST(SettingsNowhere, FirstRunWritesTheDefaultFileInThePerUserFolder)
+{
+    ExpectOwnFolders();
+    QFile::remove(UserFile());
+    QFile::remove(ProgramFile());
+    {
+        const LogCapture log;
+        App::Language language = App::Language::Chinese;
+        EXPECT_FALSE(AppSetupInfoConfig::GetLanguageFromConfig(language));
+        EXPECT_EQ(language, App::Language::Chinese);
+        EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("WarningLog: AppSetupInfoConfig::GetLanguageFromConfig: open file failed ")
+                                           + UserFile()});
+    }
+
+    AppSetupInfoConfig config;
+    EXPECT_FALSE(config.IsAppSetupInfoFileFound());
+    App::AppSetupInfo info{};
+    config.GetDefaultAppSetupInfo(info);
+    SaveAtExit(config, info);
+
+    EXPECT_EQ(ReadFileBytes(UserFile()), QByteArray(DefaultAppSetupInfoJson));
+    EXPECT_FALSE(QFile::exists(UserFile() + QStringLiteral(".tmp")));
+    EXPECT_FALSE(QFile::exists(ProgramFile()));
+    EXPECT_FALSE(config.IsAppSetupInfoFileFound()) << "stays as found at construction";
+
+    App::Language language = App::Language::Chinese;
+    EXPECT_TRUE(AppSetupInfoConfig::GetLanguageFromConfig(language));
+    EXPECT_EQ(language, App::Language::English);
+    EXPECT_TRUE(AppSetupInfoConfig().IsAppSetupInfoFileFound());
+}
+#elif SETTINGS_STATE == 2
+TEST(SettingsBesideTheProgram, AreReadAndReplacedThere)
+{
+    ExpectOwnFolders();
+    QFile::remove(UserFile());
+    ASSERT_TRUE(WriteFileBytes(ProgramFile(), WithLanguage("Japanese")));
+
+    App::Language language = App::Language::English;
+    EXPECT_TRUE(AppSetupInfoConfig::GetLanguageFromConfig(language));
+    EXPECT_EQ(language, App::Language::Japanese);
+
+    AppSetupInfoConfig config;
+    EXPECT_TRUE(config.IsAppSetupInfoFileFound());
+    App::AppSetupInfo info{};
+    ASSERT_TRUE(config.ReadFromAppSetupInfoFile(info));
+    EXPECT_EQ(info.language, App::Language::Japanese);
+    info.averagingTimes = 17;
+    SaveAtExit(config, info);
+    EXPECT_TRUE(ReadFileBytes(ProgramFile()).contains("\"averagingTimes\": 17"));
+    EXPECT_FALSE(QFile::exists(UserFile()));
+    EXPECT_FALSE(QFile::exists(ProgramFile() + QStringLiteral(".tmp")));
+    QFile::remove(ProgramFile());
+}
+#elif SETTINGS_STATE == 3
+TEST(SettingsInBothFolders, ThePerUserFileWins)
+{
+    ExpectOwnFolders();
+    ASSERT_TRUE(WriteFileBytes(UserFile(), WithLanguage("Chinese")));
+    ASSERT_TRUE(WriteFileBytes(ProgramFile(), WithLanguage("Japanese")));
+
+    App::Language language = App::Language::English;
+    EXPECT_TRUE(AppSetupInfoConfig::GetLanguageFromConfig(language));
+    EXPECT_EQ(language, App::Language::Chinese);
+    AppSetupInfoConfig config;
+    App::AppSetupInfo info{};
+    ASSERT_TRUE(config.ReadFromAppSetupInfoFile(info));
+    EXPECT_EQ(info.language, App::Language::Chinese);
+    QFile::remove(ProgramFile());
+}
+#endif
+
+} // namespace

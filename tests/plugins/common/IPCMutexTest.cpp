@@ -1,0 +1,267 @@
+#include "plugins/common/ipc/IPCMutex.h"
+
+#include "support/SysrootTree.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNamespace = "VQ7700";
+constexpr const char* kName = "globalIPCMutex";
+
+// Sets VQX_LOCKDIR for the scope of a test and restores it after.
+class ScopedLockDir {
+public:
+    explicit ScopedLockDir(const std::string& folder)
+    {
+        if (const char* old = std::getenv("VQX_LOCKDIR"))
+            previous_ = old;
+        ::setenv("VQX_LOCKDIR", folder.c_str(), 1);
+    }
+    ~ScopedLockDir()
+    {
+        if (previous_.empty())
+            ::unsetenv("VQX_LOCKDIR");
+        else
+            ::setenv("VQX_LOCKDIR", previous_.c_str(), 1);
+    }
+
+private:
+    std::string previous_;
+};
+
+// A child process that takes the mutex, says so on a pipe, and on request destroys it.
+class LockHolder {
+public:
+    LockHolder()
+    {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            auto* mutex = new IPCMutex(kNamespace, kName);
+            const char locked = mutex->Lock() ? 'L' : 'F';
+            Send(fromChild[1], locked);
+            char command = 0;
+            while (::read(toChild[0], &command, 1) == 1) {
+                if (command == 'R') {
+                    delete mutex;
+                    mutex = nullptr;
+                    Send(fromChild[1], 'R');
+                }
+            }
+            ::_exit(0); // the parent closed the pipe
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        toChild_ = toChild[1];
+        fromChild_ = fromChild[0];
+    }
+    ~LockHolder()
+    {
+        if (toChild_ >= 0)
+            ::close(toChild_);
+        if (fromChild_ >= 0)
+            ::close(fromChild_);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+
+    pid_t Pid() const { return pid_; }
+    char Next() const
+    {
+        char c = 0;
+        return ::read(fromChild_, &c, 1) == 1 ? c : 0;
+    }
+    void Release() const { Send(toChild_, 'R'); }
+    void Kill()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    static void Send(int fd, char c) { [[maybe_unused]] auto n = ::write(fd, &c, 1); }
+
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+};
+
+// Locks on a thread of its own, so the test can see whether the lock waits.
+class Waiter {
+public:
+    Waiter()
+        : thread_([this] {
+              IPCMutex mutex(kNamespace, kName);
+              result_ = mutex.Lock();
+              done_ = true;
+          })
+    {
+    }
+    ~Waiter() { thread_.join(); }
+    bool Done() const { return done_; }
+    bool WaitDone(std::chrono::milliseconds limit) const
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done_ && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        return done_;
+    }
+    bool Result() const { return result_; }
+
+private:
+    std::atomic<bool> done_ {false};
+    std::atomic<bool> result_ {false};
+    std::thread thread_;
+};
+
+// Each test has a lock folder of its own, so tests running side by side do not contend.
+class IPCMutexTest : public ::testing::Test {
+protected:
+    testsupport::SysrootTree scratch;
+    ScopedLockDir lockDir {scratch.Root()};
+};
+
+TEST_F(IPCMutexTest, SecondProcessWaitsUntilTheFirstDestroysItsObject)
+{
+    LockHolder holder;
+    ASSERT_GT(holder.Pid(), 0);
+    ASSERT_EQ(holder.Next(), 'L');
+    Waiter waiter;
+    EXPECT_FALSE(waiter.WaitDone(300ms)) << "locked while another process held the mutex";
+    holder.Release();
+    ASSERT_EQ(holder.Next(), 'R'); // the holder is still alive: its destructor released it
+    EXPECT_TRUE(waiter.WaitDone(5s));
+    EXPECT_TRUE(waiter.Result());
+}
+
+TEST_F(IPCMutexTest, HolderKilledLetsTheWaiterProceed)
+{
+    LockHolder holder;
+    ASSERT_GT(holder.Pid(), 0);
+    ASSERT_EQ(holder.Next(), 'L');
+    Waiter waiter;
+    EXPECT_FALSE(waiter.WaitDone(200ms));
+    holder.Kill();
+    EXPECT_TRUE(waiter.WaitDone(5s));
+    EXPECT_TRUE(waiter.Result());
+}
+
+TEST_F(IPCMutexTest, WaiterOutlivingTheCreatorReleasesNormally)
+{
+    auto creator = std::make_unique<LockHolder>();
+    ASSERT_EQ(creator->Next(), 'L');
+    {
+        Waiter waiter;
+        creator->Release();
+        ASSERT_EQ(creator->Next(), 'R');
+        creator.reset(); // the process that created the lock file ends
+        EXPECT_TRUE(waiter.WaitDone(5s));
+        EXPECT_TRUE(waiter.Result());
+    } // the waiter's object is destroyed: released
+    LockHolder next;
+    EXPECT_EQ(next.Next(), 'L');
+}
+
+TEST_F(IPCMutexTest, ObjectsOfOneProcessExcludeEachOtherAndNamespacesAreApart)
+{
+    auto mine = std::make_unique<IPCMutex>(kNamespace, kName);
+    ASSERT_TRUE(mine->Lock());
+    IPCMutex otherNamespace("VQ5500", kName);
+    EXPECT_TRUE(otherNamespace.Lock()); // does not wait
+    Waiter waiter;
+    EXPECT_FALSE(waiter.WaitDone(200ms));
+    mine.reset();
+    EXPECT_TRUE(waiter.WaitDone(5s));
+}
+
+TEST_F(IPCMutexTest, FailuresMakeLockReturnFalseAtOnce)
+{
+    ASSERT_TRUE(scratch.Ok());
+    ASSERT_TRUE(scratch.AddFile("plain-file"));
+    fs::create_directories(scratch.Path("locks"));
+    fs::create_symlink(scratch.Path("elsewhere"),
+                       IPCMutex::LockFilePath(scratch.Path("locks"), kNamespace, kName));
+
+    struct Case {
+        const char* what;
+        std::string folder;
+        const char* ns;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"missing folder", scratch.Path("missing"), kNamespace, kName},
+        {"folder is a file", scratch.Path("plain-file"), kNamespace, kName},
+        {"lock file is a symbolic link", scratch.Path("locks"), kNamespace, kName},
+        {"no namespace name", scratch.Path("locks"), nullptr, kName},
+        {"empty mutex name", scratch.Path("locks"), kNamespace, ""},
+    };
+    for (const Case& c : cases) {
+        ScopedLockDir dir(c.folder);
+        const auto start = std::chrono::steady_clock::now();
+        IPCMutex mutex(c.ns, c.name);
+        EXPECT_FALSE(mutex.Lock()) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << c.what;
+    }
+}
+
+TEST_F(IPCMutexTest, ReadOnlyFolderGivesNoMutex)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    fs::create_directories(scratch.Path("ro"));
+    ::chmod(scratch.Path("ro").c_str(), 0555);
+    ScopedLockDir dir(scratch.Path("ro"));
+    IPCMutex mutex(kNamespace, kName);
+    EXPECT_FALSE(mutex.Lock());
+    ::chmod(scratch.Path("ro").c_str(), 0755);
+}
+
+TEST_F(IPCMutexTest, EveryUserMayLockTheFile)
+{
+    const mode_t oldMask = ::umask(077);
+    {
+        IPCMutex mutex(kNamespace, kName);
+        EXPECT_TRUE(mutex.Lock());
+    }
+    ::umask(oldMask);
+    struct stat st {};
+    ASSERT_EQ(::stat(IPCMutex::LockFilePath(scratch.Root(), kNamespace, kName).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    // The file stays for the next holder, who opens it again.
+    IPCMutex again(kNamespace, kName);
+    EXPECT_TRUE(again.Lock());
+}
+
+TEST(IPCMutexName, StaysInsideTheFolderAndApart)
+{
+    EXPECT_EQ(IPCMutex::LockFilePath("/locks", "VQ7700", "globalIPCMutex"),
+              "/locks/VQ7700%5CglobalIPCMutex.lock");
+    const std::string tricky = IPCMutex::LockFilePath("/locks", "../..", "etc/passwd");
+    EXPECT_EQ(tricky.find('/', 1), std::string("/locks").size());
+    EXPECT_EQ(tricky.find(".."), std::string::npos);
+    EXPECT_NE(IPCMutex::LockFilePath("/l", "a_b", "c"), IPCMutex::LockFilePath("/l", "a", "b_c"));
+    EXPECT_NE(IPCMutex::LockFilePath("/l", "a%5Cb", "c"), IPCMutex::LockFilePath("/l", "a", "b%5Cc"));
+}
+
+} // namespace
