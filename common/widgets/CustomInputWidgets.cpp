@@ -15,6 +15,22 @@ bool IsReturnKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Integer fields swallow '+' and ',' and give up the focus on Return; false when the key is swallowed.
+bool PassIntegerKey(QWidget* field, const QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Comma)
+        return false;
+    if (IsReturnKey(event->key()))
+        field->clearFocus();
+    return true;
+}
+
+void NoteRightPress(const QMouseEvent* event, bool& rightButtonPressed)
+{
+    if (event->button() == Qt::RightButton)
+        rightButtonPressed = true;
+}
+
 int Clamp(int v, int min, int max)
 {
     if (v < min)
@@ -44,18 +60,14 @@ void CustomQLineEdit::SetValue(int v)
 
 void CustomQLineEdit::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton)
-        rightButtonPressed = true;
+    NoteRightPress(event, rightButtonPressed);
     QLineEdit::mousePressEvent(event);
 }
 
 void CustomQLineEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Comma)
-        return;
-    if (IsReturnKey(event->key()))
-        clearFocus();
-    QLineEdit::keyPressEvent(event);
+    if (PassIntegerKey(this, event))
+        QLineEdit::keyPressEvent(event);
 }
 
 void CustomQLineEdit::focusOutEvent(QFocusEvent* event)
@@ -84,18 +96,14 @@ void CustomQSpinBox::SetRange(int min, int max)
 
 void CustomQSpinBox::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton)
-        rightButtonPressed = true;
+    NoteRightPress(event, rightButtonPressed);
     QSpinBox::mousePressEvent(event);
 }
 
 void CustomQSpinBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Comma)
-        return;
-    if (IsReturnKey(event->key()))
-        clearFocus();
-    QSpinBox::keyPressEvent(event);
+    if (PassIntegerKey(this, event))
+        QSpinBox::keyPressEvent(event);
 }
 
 void CustomQSpinBox::focusOutEvent(QFocusEvent* event)
@@ -182,8 +190,7 @@ void CustomDoubleQLineEdit::receive_cursorPositionChanged(int, int newPos)
 
 void CustomDoubleQLineEdit::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton)
-        rightButtonPressed = true;
+    NoteRightPress(event, rightButtonPressed);
     QLineEdit::mousePressEvent(event);
 }
 
