@@ -1,7 +1,7 @@
 #pragma once
 
-// Decoding of request fields that carry values (hex floats, dates, decimal reals) and the
-// encoding of reply value lists.
+// Decoding of request fields that carry values (hex floats, dates, decimal reals), the encoding
+// of reply value lists, and handlers of the common request shapes.
 
 #include "simulator/CommandTable.h"
 #include "simulator/Spectrum.h"
@@ -45,6 +45,31 @@ inline Handler ReplyOfState(std::string (*reply)(const InstrumentState&))
         if (!request.Expect(0))
             return kInvalidCommand;
         return reply(context.State());
+    };
+}
+
+// "xxxx": empties a map of the state at once.
+template <typename Map>
+Handler ClearsAll(Map InstrumentState::*map)
+{
+    return [map](const Request& request, Context& context) -> std::string {
+        if (!request.Expect(0))
+            return kInvalidCommand;
+        (context.State().*map).clear();
+        return "OK00";
+    };
+}
+
+// "xxxx,key": removes the entry of a key that `valid` admits from a map of the state at once.
+template <typename Map>
+Handler ErasesOne(Map InstrumentState::*map, bool (*valid)(int))
+{
+    return [map, valid](const Request& request, Context& context) -> std::string {
+        int key = 0;
+        if (std::string refusal = TakeOneInt(request, valid, key); !refusal.empty())
+            return refusal;
+        (context.State().*map).erase(key);
+        return "OK00";
     };
 }
 
