@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -60,17 +61,23 @@ Handler ClearsAll(Map InstrumentState::*map)
     };
 }
 
+// "xxxx,n": hands an integer that `valid` admits to `apply`.
+inline Handler WithOneInt(bool (*valid)(int), std::function<void(InstrumentState&, int)> apply)
+{
+    return [valid, apply = std::move(apply)](const Request& request, Context& context) -> std::string {
+        int value = 0;
+        if (std::string refusal = TakeOneInt(request, valid, value); !refusal.empty())
+            return refusal;
+        apply(context.State(), value);
+        return "OK00";
+    };
+}
+
 // "xxxx,key": removes the entry of a key that `valid` admits from a map of the state at once.
 template <typename Map>
 Handler ErasesOne(Map InstrumentState::*map, bool (*valid)(int))
 {
-    return [map, valid](const Request& request, Context& context) -> std::string {
-        int key = 0;
-        if (std::string refusal = TakeOneInt(request, valid, key); !refusal.empty())
-            return refusal;
-        (context.State().*map).erase(key);
-        return "OK00";
-    };
+    return WithOneInt(valid, [map](InstrumentState& state, int key) { (state.*map).erase(key); });
 }
 
 // Eight hex digits: the bit pattern of a single-precision value.

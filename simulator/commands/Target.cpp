@@ -108,13 +108,9 @@ VQSIM_COMMAND_FAMILY(Target)
     table.AddDefaults([](InstrumentState& state) { state.targetChannel = 1; });
     table.Add("TGAD", ClearsAll(&InstrumentState::targets));
     table.Add("TGDD", ErasesOne(&InstrumentState::targets, ValidChannel));
-    table.Add("TGSL", [](const Request& request, Context& context) -> std::string {
-        int channel = 0;
-        if (std::string refusal = TakeOneInt(request, ValidChannel, channel); !refusal.empty())
-            return refusal;
-        context.State().targetChannel = channel;
-        return "OK00";
-    });
+    table.Add("TGSL", WithOneInt(ValidChannel, [](InstrumentState& state, int channel) {
+        state.targetChannel = channel;
+    }));
     table.Add("TGSR", ReplyOfState([](const InstrumentState& state) {
         return "OK00," + std::to_string(state.targetChannel);
     }));
