@@ -69,16 +69,6 @@ inline std::string ReadDate(const CalibrationStore& store, int channel)
     return "OK00," + DateText(*data->date);
 }
 
-// Parses the integers of `request` at `first` .. `first + count - 1`.
-inline bool Ints(const Request& request, std::size_t first, std::initializer_list<int*> values)
-{
-    std::size_t index = first;
-    for (int* value : values)
-        if (!request.Int(index++, *value))
-            return false;
-    return true;
-}
-
 // "xxxR": the selected channel.
 inline Handler ReadSelection(int MeasurementConditions::*selected)
 {
@@ -106,15 +96,7 @@ inline Handler SelectChannel(int MeasurementConditions::*selected, bool (*valid)
 // "xxxD,channel": deletes the data of a valid channel at once.
 inline Handler DeleteChannel(CalibrationStore InstrumentState::*store, bool (*valid)(int))
 {
-    return [store, valid](const Request& request, Context& context) -> std::string {
-        int channel = 0;
-        if (!request.Expect(1) || !request.Int(0, channel))
-            return kInvalidCommand;
-        if (!valid(channel))
-            return kOutOfRange;
-        (context.State().*store).Delete(channel);
-        return "OK00";
-    };
+    return WithOneInt(valid, [store](InstrumentState& state, int channel) { (state.*store).Delete(channel); });
 }
 
 } // namespace vqsim
