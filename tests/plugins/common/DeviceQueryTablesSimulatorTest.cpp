@@ -30,7 +30,8 @@ TEST_F(CalibrationTablesOnSimulator, AUserCalibrationTableIsCommittedAndReadBack
     ASSERT_EQ(query->SetUserLevelCalibration(kChannel, written), (CommandStatus{0, 0}));
     ASSERT_EQ(query->SetUserCalibChannelId(kChannel, "Lab LED"), (CommandStatus{0, 0}));
 
-    const vqsim::CalibrationData* stored = sim->State().userCalibration.Find(kChannel);
+    const vqsim::InstrumentState state = sim->State();
+    const vqsim::CalibrationData* stored = state.userCalibration.Find(kChannel);
     ASSERT_NE(stored, nullptr);
     ASSERT_TRUE(stored->tables.contains(kLevelTable));
     const std::vector<float>& onInstrument = stored->tables.at(kLevelTable);
@@ -49,7 +50,7 @@ TEST_F(CalibrationTablesOnSimulator, AUserCalibrationTableIsCommittedAndReadBack
 
     const auto log = sim->ReceivedCommands();
     ASSERT_GE(log.size(), 402u);
-    EXPECT_EQ(log[400].request.substr(0, 14), "UCPS,1,3,400,");
+    EXPECT_EQ(log[400].request.substr(0, 13), "UCPS,1,3,400,");
     EXPECT_EQ(log[401].request, "UCPS,3");
 }
 
