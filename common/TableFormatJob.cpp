@@ -61,49 +61,56 @@ struct Survey {
     qsizetype textLength = 0; // of their texts
 };
 
-Survey SurveyCells(const CellList& cells, bool byColumn)
+// Calls visit(cell) for each cell that is not null, in list order, until it returns false; false
+// then. The cells lie scattered in memory, so each is asked for ahead of its turn.
+template <typename Visit> bool VisitCells(const CellList& cells, Visit visit)
 {
-    Survey survey;
     const std::shared_ptr<App::TableCellData>* list = cells.constData();
     const qsizetype count = cells.size();
     for (qsizetype i = 0; i < count; ++i) {
         if (i + PrefetchAhead < count)
             Prefetch(list[i + PrefetchAhead].get());
         const App::TableCellData* cell = list[i].get();
-        if (!cell)
-            continue; // a missing cell has no place in the text
-        survey.lines.Add(LineOf(*cell, byColumn));
-        survey.places.Add(PlaceOf(*cell, byColumn));
-        ++survey.present;
-        survey.textLength += cell->text.size();
+        if (cell && !visit(*cell)) // a missing cell has no place in the text
+            return false;
     }
+    return true;
+}
+
+Survey SurveyCells(const CellList& cells, bool byColumn)
+{
+    Survey survey;
+    VisitCells(cells, [&](const App::TableCellData& cell) {
+        survey.lines.Add(LineOf(cell, byColumn));
+        survey.places.Add(PlaceOf(cell, byColumn));
+        ++survey.present;
+        survey.textLength += cell.text.size();
+        return true;
+    });
     return survey;
 }
 
 // The usual table: positions dense and each taken once. Every cell drops into the slot of its
 // position; the taken slots, read in order, are the output order. False (order untouched) when the
 // positions are sparse or one is taken twice.
-bool OrderBySlots(const CellList& cells, bool byColumn, const Survey& survey, std::vector<const App::TableCellData*>& order)
+bool OrderBySlots(const CellList& cells, bool byColumn, const Survey& survey,
+                  std::vector<const App::TableCellData*>& order)
 {
     const std::int64_t limit = 2 * std::int64_t{survey.present} + 4096;
     const std::int64_t width = survey.places.Size();
     if (survey.lines.Size() > limit || width > limit || survey.lines.Size() * width > limit)
         return false;
     std::vector<const App::TableCellData*> slotted(static_cast<std::size_t>(survey.lines.Size() * width), nullptr);
-    const std::shared_ptr<App::TableCellData>* list = cells.constData();
-    const qsizetype count = cells.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i + PrefetchAhead < count)
-            Prefetch(list[i + PrefetchAhead].get());
-        const App::TableCellData* cell = list[i].get();
-        if (!cell)
-            continue;
-        const auto slot = static_cast<std::size_t>((LineOf(*cell, byColumn) - survey.lines.lowest) * width
-                                                   + (PlaceOf(*cell, byColumn) - survey.places.lowest));
+    const bool unique = VisitCells(cells, [&](const App::TableCellData& cell) {
+        const auto slot = static_cast<std::size_t>((LineOf(cell, byColumn) - survey.lines.lowest) * width
+                                                   + (PlaceOf(cell, byColumn) - survey.places.lowest));
         if (slotted[slot])
             return false;
-        slotted[slot] = cell;
-    }
+        slotted[slot] = &cell;
+        return true;
+    });
+    if (!unique)
+        return false;
     std::size_t filled = 0;
     for (const App::TableCellData* cell : slotted) {
         if (cell)
