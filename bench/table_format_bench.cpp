@@ -52,7 +52,23 @@ template <bool Csv> void BM_FormatList(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * sink->size);
 }
 
+// The floor under both: writing a text of the CSV's length into new memory, one character at a
+// time, with no formatting. On machines where first touching memory is slow this dominates.
+void BM_WriteNewText(benchmark::State& state)
+{
+    constexpr qsizetype length = 17'600'000;
+    for (auto _ : state) {
+        QString text(length, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = static_cast<char16_t>(u'0' + (i & 7));
+        benchmark::DoNotOptimize(text.constData());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
+}
+
 BENCHMARK_TEMPLATE(BM_FormatList, true)->Name("TableFormat/Csv_40000x30")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FormatList, false)->Name("TableFormat/TabSeparated_40000x30")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteNewText)->Name("TableFormat/WriteNewText_floor")->Unit(benchmark::kMillisecond);
 
 } // namespace

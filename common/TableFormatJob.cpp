@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -26,69 +27,232 @@ QFuture<void> FinishedFuture()
 
 enum class FormatKind { Csv, TabSeparated };
 
-// Cell indexes in output order: by (row, column), or with byColumn by (column, row); equal
-// positions keep their input order.
-std::vector<std::pair<std::uint64_t, int>> OutputOrder(const CellList& cells, bool byColumn)
+// How many cells ahead memory is asked for, so that the scattered reads of the cells overlap.
+constexpr qsizetype PrefetchAhead = 8;
+
+inline void Prefetch(const void* address)
 {
-    std::vector<std::pair<std::uint64_t, int>> order;
-    order.reserve(static_cast<std::size_t>(cells.size()));
-    for (int i = 0; i < cells.size(); ++i) {
-        if (!cells[i])
-            continue; // a missing cell has no place in the text
-        const auto& cell = *cells[i];
-        const auto major = static_cast<std::uint32_t>(byColumn ? cell.column : cell.row) ^ 0x80000000u;
-        const auto minor = static_cast<std::uint32_t>(byColumn ? cell.row : cell.column) ^ 0x80000000u;
-        order.emplace_back((std::uint64_t{major} << 32) | minor, i);
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// The line of a cell in the text (its row, or its column with byColumn) and its place in the line.
+inline int LineOf(const App::TableCellData& cell, bool byColumn) { return byColumn ? cell.column : cell.row; }
+inline int PlaceOf(const App::TableCellData& cell, bool byColumn) { return byColumn ? cell.row : cell.column; }
+
+struct Extent {
+    std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+    void Add(int value)
+    {
+        lowest = std::min<std::int64_t>(lowest, value);
+        highest = std::max<std::int64_t>(highest, value);
     }
-    std::sort(order.begin(), order.end());
+    std::int64_t Size() const { return highest - lowest + 1; }
+};
+
+struct Survey {
+    Extent lines;
+    Extent places;
+    qsizetype present = 0;    // cells that are not null
+    qsizetype textLength = 0; // of their texts
+};
+
+// Calls visit(cell) for each cell that is not null, in list order, until it returns false; false
+// then. The cells lie scattered in memory, so each is asked for ahead of its turn.
+template <typename Visit> bool VisitCells(const CellList& cells, Visit visit)
+{
+    const std::shared_ptr<App::TableCellData>* list = cells.constData();
+    const qsizetype count = cells.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + PrefetchAhead < count)
+            Prefetch(list[i + PrefetchAhead].get());
+        const App::TableCellData* cell = list[i].get();
+        if (cell && !visit(*cell)) // a missing cell has no place in the text
+            return false;
+    }
+    return true;
+}
+
+Survey SurveyCells(const CellList& cells, bool byColumn)
+{
+    Survey survey;
+    VisitCells(cells, [&](const App::TableCellData& cell) {
+        survey.lines.Add(LineOf(cell, byColumn));
+        survey.places.Add(PlaceOf(cell, byColumn));
+        ++survey.present;
+        survey.textLength += cell.text.size();
+        return true;
+    });
+    return survey;
+}
+
+// The usual table: positions dense and each taken once. Every cell drops into the slot of its
+// position; the taken slots, read in order, are the output order. False (order untouched) when the
+// positions are sparse or one is taken twice.
+bool OrderBySlots(const CellList& cells, bool byColumn, const Survey& survey,
+                  std::vector<const App::TableCellData*>& order)
+{
+    const std::int64_t limit = 2 * std::int64_t{survey.present} + 4096;
+    const std::int64_t width = survey.places.Size();
+    if (survey.lines.Size() > limit || width > limit || survey.lines.Size() * width > limit)
+        return false;
+    std::vector<const App::TableCellData*> slotted(static_cast<std::size_t>(survey.lines.Size() * width), nullptr);
+    const bool unique = VisitCells(cells, [&](const App::TableCellData& cell) {
+        const auto slot = static_cast<std::size_t>((LineOf(cell, byColumn) - survey.lines.lowest) * width
+                                                   + (PlaceOf(cell, byColumn) - survey.places.lowest));
+        if (slotted[slot])
+            return false;
+        slotted[slot] = &cell;
+        return true;
+    });
+    if (!unique)
+        return false;
+    std::size_t filled = 0;
+    for (const App::TableCellData* cell : slotted) {
+        if (cell)
+            slotted[filled++] = cell;
+    }
+    slotted.resize(filled);
+    order = std::move(slotted);
+    return true;
+}
+
+// Any positions: a general sort by (line, place, index in the list).
+std::vector<const App::TableCellData*> OrderBySort(const CellList& cells, bool byColumn, const Survey& survey)
+{
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+    keyed.reserve(static_cast<std::size_t>(survey.present));
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (!cells[i])
+            continue;
+        const auto line = static_cast<std::uint32_t>(LineOf(*cells[i], byColumn)) ^ 0x80000000u;
+        const auto place = static_cast<std::uint32_t>(PlaceOf(*cells[i], byColumn)) ^ 0x80000000u;
+        keyed.emplace_back((std::uint64_t{line} << 32) | place, static_cast<std::uint32_t>(i));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<const App::TableCellData*> order;
+    order.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        order.push_back(cells[entry.second].get());
     return order;
+}
+
+// The text being built, written through a pointer into the string's own storage.
+class TextBuffer {
+public:
+    explicit TextBuffer(qsizetype capacity)
+    {
+        text.reserve(capacity);
+        Open(0);
+    }
+
+    // Room for `length` more characters at the returned position.
+    char16_t* Room(qsizetype length)
+    {
+        if (end - out < length) {
+            const qsizetype written = out - begin;
+            text.resize(written);
+            text.reserve(std::max(written + length, 2 * text.capacity()));
+            Open(written);
+        }
+        return out;
+    }
+    void Advance(char16_t* to) { out = to; }
+
+    // The text so far. It shares the storage until the next write, which then writes a copy of
+    // its own if the snapshot is still held.
+    QString Snapshot()
+    {
+        text.resize(out - begin);
+        return text;
+    }
+    void Reopen() { Open(text.size()); }
+
+    QString Take()
+    {
+        text.resize(out - begin);
+        return std::move(text);
+    }
+
+private:
+    void Open(qsizetype written)
+    {
+        text.resize(std::max(text.capacity(), written));
+        begin = reinterpret_cast<char16_t*>(text.data());
+        out = begin + written;
+        end = begin + text.size();
+    }
+
+    QString text;
+    char16_t* begin = nullptr;
+    char16_t* out = nullptr;
+    char16_t* end = nullptr;
+};
+
+char16_t* WriteWithoutLineBreaks(char16_t* out, QStringView text)
+{
+    const char16_t* in = text.utf16();
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = in[i] == u'\n' ? u' ' : in[i];
+    return out + length;
 }
 
 void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTask& task)
 {
     const bool csv = kind == FormatKind::Csv;
     const std::atomic<bool>& cancel = csv ? task.csvCancelRequested : task.tabSeparatedCancelRequested;
-    const auto order = OutputOrder(cells, byColumn);
+    const Survey survey = SurveyCells(cells, byColumn);
+    std::vector<const App::TableCellData*> order;
+    if (!OrderBySlots(cells, byColumn, survey, order))
+        order = OrderBySort(cells, byColumn, survey);
     const int total = static_cast<int>(order.size());
+    const char16_t separator = csv ? u',' : u'\t';
 
-    qsizetype length = 0;
-    for (const auto& entry : order)
-        length += cells[entry.second]->text.size() + 1;
-    QString text;
-    text.reserve(length + length / 16);
+    // Enough for every field and separator (a CSV field at most doubles and gains two quotes);
+    // pages that are never written cost nothing.
+    TextBuffer buffer(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present);
 
+    const auto cellAt = [&](int i) { return order[static_cast<std::size_t>(i)]; };
+    const App::TableCellData* cell = total > 0 ? cellAt(0) : nullptr;
     for (int i = 0; i < total; ++i) {
         if (cancel.load(std::memory_order_relaxed))
             return;
-        const auto& cell = *cells[order[static_cast<std::size_t>(i)].second];
-        if (csv) {
-            AppendCsvField(text, cell.text);
-        } else if (cell.text.contains(QLatin1Char('\n'))) {
-            text.append(ReplaceLineBreaks(cell.text));
-        } else {
-            text.append(cell.text);
-        }
+        // Each cell is two scattered reads: the cell, then its text.
+        if (i + 2 * PrefetchAhead < total)
+            Prefetch(cellAt(i + 2 * PrefetchAhead));
+        if (i + PrefetchAhead < total)
+            Prefetch(cellAt(i + PrefetchAhead)->text.constData());
+
+        const qsizetype length = cell->text.size();
+        char16_t* out = buffer.Room((csv ? CsvFieldMaxLength(length) : length) + 1);
+        out = csv ? WriteCsvField(out, cell->text) : WriteWithoutLineBreaks(out, cell->text);
         const bool more = i + 1 < total;
-        if (more) {
-            const bool sameGroup = (order[static_cast<std::size_t>(i)].first >> 32)
-                                   == (order[static_cast<std::size_t>(i) + 1].first >> 32);
-            text.append(sameGroup ? QLatin1Char(csv ? ',' : '\t') : QLatin1Char('\n'));
-        }
+        const App::TableCellData* next = more ? cellAt(i + 1) : nullptr;
+        if (more)
+            *out++ = LineOf(*next, byColumn) == LineOf(*cell, byColumn) ? separator : u'\n';
+        buffer.Advance(out);
         if (i % FormatProgressInterval == 0 && (more || !csv)) {
             auto status = std::make_shared<App::FormatProgressStatus>();
             status->processedCount = i;
             status->totalCount = total;
-            status->text = text;
+            status->text = buffer.Snapshot();
             if (csv)
                 task.actionCreator->SystemUpdateStatusCsvFormat(std::move(status));
             else
                 task.actionCreator->SystemUpdateStatusTabSeparatedFormat(std::move(status));
+            buffer.Reopen();
         }
+        cell = next;
     }
     if (csv)
-        task.actionCreator->SystemCompletedCsvFormat(std::move(text));
+        task.actionCreator->SystemCompletedCsvFormat(buffer.Take());
     else
-        task.actionCreator->SystemCompletedTabSeparatedFormat(std::move(text));
+        task.actionCreator->SystemCompletedTabSeparatedFormat(buffer.Take());
 }
 
 void Start(QFuture<void>& future, std::atomic<bool>& cancel, void (*body)(CellList, bool, AsyncTask&),

@@ -126,24 +126,42 @@ QString ReplaceLineBreaks(const QString& text)
 
 void AppendCsvField(QString& out, QStringView text)
 {
-    const bool hasBreak = text.contains(QLatin1Char('\n'));
-    const bool hasComma = text.contains(QLatin1Char(','));
-    if (!hasBreak && !hasComma) {
-        out.append(text);
-        return;
+    const qsizetype start = out.size();
+    out.resize(start + CsvFieldMaxLength(text.size()));
+    char16_t* begin = reinterpret_cast<char16_t*>(out.data());
+    out.resize(WriteCsvField(begin + start, text) - begin);
+}
+
+char16_t* WriteCsvField(char16_t* out, QStringView text)
+{
+    const char16_t* in = text.utf16();
+    const qsizetype length = text.size();
+    // The usual plain text is copied while it is checked.
+    bool special = false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = in[i];
+        special |= (c == u',') | (c == u'\n');
+        out[i] = c;
+    }
+    if (!special)
+        return out + length;
+
+    const bool hasComma = text.contains(u',');
+    if (hasComma)
+        *out++ = u'"';
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = in[i];
+        if (c == u'\n') {
+            *out++ = u' ';
+        } else {
+            *out++ = c;
+            if (c == u'"' && hasComma)
+                *out++ = u'"';
+        }
     }
     if (hasComma)
-        out.append(QLatin1Char('"'));
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n'))
-            out.append(QLatin1Char(' '));
-        else if (c == QLatin1Char('"') && hasComma)
-            out.append(QLatin1String("\"\""));
-        else
-            out.append(c);
-    }
-    if (hasComma)
-        out.append(QLatin1Char('"'));
+        *out++ = u'"';
+    return out;
 }
 
 QString EscapeCsvField(const QString& text)

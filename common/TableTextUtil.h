@@ -36,6 +36,10 @@ QString ReplaceLineBreaks(const QString& text);
 QString EscapeCsvField(const QString& text);
 // The same, appended to `out`.
 void AppendCsvField(QString& out, QStringView text);
+// The same, written at `out`, which has room for CsvFieldMaxLength(text.size()) characters;
+// returns the end of the written field.
+constexpr qsizetype CsvFieldMaxLength(qsizetype length) { return 2 * length + 2; }
+char16_t* WriteCsvField(char16_t* out, QStringView text);
 
 // "first_second_yyyyMMddhhmmss" of the local time now, or of `when`.
 QString MakeStampedFileName(const QString& first, const QString& second);

@@ -261,10 +261,13 @@ TEST_F(MessageBox, DeviceConnectedClosesWithoutButtonAction)
     EXPECT_EQ(Sent(), std::vector<ActionType>{ActionType::SYSTEM_MESSAGE_DIALOG_HIDE});
 }
 
-// Grabs the box under the build tree for a look: English and Japanese, each kind of request.
+// Grabs the box for a look, English and Japanese, each kind of request: under the build tree, or
+// into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
 TEST(MessageBoxScreenshots, EnglishAndJapanese)
 {
-    const QString folder = QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
+    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
+                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
     QDir().mkpath(folder);
     const struct {
         App::Language language;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -114,6 +116,30 @@ TEST(TableFormatBody, CellsAreSortedIntoLines)
         const auto& done = c.csv ? recorder->csvDone : recorder->tabDone;
         ASSERT_EQ(done.size(), 1u) << c.text;
         EXPECT_EQ(done.front(), QString::fromUtf8(c.text));
+    }
+}
+
+// Positions taken twice keep the list order; far-apart and extreme positions still sort.
+TEST(TableFormatBody, RepeatedAndScatteredPositions)
+{
+    struct Case {
+        CellList cells;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Cells({{0, 1, "second"}, {0, 0, "x"}, {0, 1, "third"}}), "x\tsecond\tthird"},
+        {Cells({{1000000000, 0, "far"}, {0, 5, "near"}}), "near\nfar"},
+        {Cells({{INT_MAX, INT_MAX, "max"}, {INT_MIN, INT_MIN, "min"}, {0, 0, "zero"}}), "min\nzero\nmax"},
+        {Cells({{2, 0, "c"}, {0, 0, "a"}}), "a\nc"}, // an empty row in between leaves no empty line
+    };
+    for (const Case& c : cases) {
+        auto recorder = std::make_shared<Recorder>();
+        CommonUtil::AsyncTask task(recorder);
+        CellList withGap = c.cells;
+        withGap.insert(1, nullptr);
+        CommonUtil::FormatCellsAsTabSeparated(withGap, false, task);
+        ASSERT_EQ(recorder->tabDone.size(), 1u) << c.text;
+        EXPECT_EQ(recorder->tabDone.front(), QString::fromUtf8(c.text));
     }
 }
 
