@@ -1,0 +1,10 @@
+#include "device/DataProfileUtil.h"
+
+DataProfileUtil::DataProfileUtil() = default;
+
+DataProfileUtil::~DataProfileUtil() = default;
+
+bool DataProfileUtil::ParseDataProfile(const QString&, App::DataProfile&)
+{
+    return false;
+}
