@@ -6,8 +6,13 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+class SyncFrequencyMeasureCommand;
 
 // Per-device command layer: one method per instrument operation. Each method runs its command
 // exchanges through the executor and returns the status of the last one; out-parameters are written
@@ -222,6 +227,44 @@ private:
     {
         return m_executor->Execute(command, result, GetTimeoutFactor());
     }
+
+    // Execute as a callable, for the exchange loops.
+    auto Executor()
+    {
+        return [this](auto& command, auto& result) { return Execute(command, result); };
+    }
+
+    // One read exchange; `take` gets the parsed record of an OK reply and nothing else does.
+    template <class Command, class Take>
+    CommandStatus Read(Command&& command, Take take)
+    {
+        typename std::remove_reference_t<Command>::ResultType result;
+        const CommandStatus status = Execute(command, result);
+        if (status.IsOk()) take(result);
+        return status;
+    }
+
+    // One exchange of a read that carries one integer, written to `value` on OK.
+    template <class Command>
+    CommandStatus ReadInt(int& value)
+    {
+        return Read(Command(), [&value](const auto& result) { value = result.value; });
+    }
+
+    // One exchange of a command whose reply is the status alone.
+    template <class Command, class... Args>
+    CommandStatus Send(Args&&... args)
+    {
+        Command command(std::forward<Args>(args)...);
+        typename Command::ResultType result;
+        return Execute(command, result);
+    }
+
+    // A synchronisation-frequency measurement: the response code whatever the status, the frequency on OK.
+    CommandStatus MeasureSyncFrequency(SyncFrequencyMeasureCommand& command, VQX::SyncFrequency& out);
+
+    // Measurement conditions 0..12 and the six extended ones from the first 19 integers of a readout.
+    static void FillConditions(std::span<const int> values, VQX::MeasurementResult& measurement);
 
     std::once_flag m_timeoutFactorOnce;
     int m_timeoutFactor = 1;
