@@ -69,16 +69,6 @@ inline std::string ReadDate(const CalibrationStore& store, int channel)
     return "OK00," + DateText(*data->date);
 }
 
-// Parses the integers of `request` at `first` .. `first + count - 1`.
-inline bool Ints(const Request& request, std::size_t first, std::initializer_list<int*> values)
-{
-    std::size_t index = first;
-    for (int* value : values)
-        if (!request.Int(index++, *value))
-            return false;
-    return true;
-}
-
 // "xxxR": the selected channel.
 inline Handler ReadSelection(int MeasurementConditions::*selected)
 {
@@ -108,10 +98,8 @@ inline Handler DeleteChannel(CalibrationStore InstrumentState::*store, bool (*va
 {
     return [store, valid](const Request& request, Context& context) -> std::string {
         int channel = 0;
-        if (!request.Expect(1) || !request.Int(0, channel))
-            return kInvalidCommand;
-        if (!valid(channel))
-            return kOutOfRange;
+        if (std::string refusal = TakeOneInt(request, valid, channel); !refusal.empty())
+            return refusal;
         (context.State().*store).Delete(channel);
         return "OK00";
     };

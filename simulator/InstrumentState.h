@@ -23,6 +23,10 @@ struct Identity {
     // The USB serial string: this prefix and the serial number (the device search of model A
     // looks for it).
     std::string usbSerialPrefix = "ADPN";
+    // Year, month, day, hour, minute, second of the factory calibration (DTCR).
+    std::array<int, 6> factoryCalibration {2025, 3, 14, 9, 30, 0};
+    // Year, month, day by which the periodic calibration is due (PCDR).
+    std::array<int, 3> calibrationDeadline {2027, 3, 14};
 };
 
 enum class SpectrumShape {
@@ -47,6 +51,7 @@ struct MeasurementConditions {
     int userCalibrationChannel = 0;
     int accessoryChannel = 0;
     int syncFrequency = 6000;        // hundredths of a hertz
+    int integrationCount = 1;        // speed modes 2 and 4
     std::array<int, 6> extended {};  // reported after the thirteen conditions
 };
 
@@ -118,8 +123,8 @@ struct StoredMeasurement {
 
 // Settings with more than one value or a real value.
 struct StructuredSettings {
-    int backlightFirst = 1;
-    int backlightSecond = 0;
+    int backlightFirst = 1;          // display backlight: 0 off, 1 on
+    int backlightSecond = 0;         // during measurement: 0 off, 1 on
     double whiteX = 0.3127;
     double whiteY = 0.3290;
     double externalVoltage = 3.3;
@@ -145,10 +150,11 @@ struct InstrumentState {
     CalibrationStore ndFilters;          // by filter number
     CalibrationStore userCalibration;    // by user calibration channel
     std::map<int, TargetChannel> targets;
-    int targetChannel = 0;
+    int targetChannel = 1;
     std::map<int, StoredMeasurement> stored;   // by data number
     int dateFormat = 0;
     long long clockOffsetSeconds = 0;    // instrument clock minus the host's
+    long long powerOnTime = 0;           // seconds since the epoch, by the host's clock
 };
 
 // A simple setting, or `fallback` when no family set it.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -120,6 +121,7 @@ public:
         m_state.identity = m_options.identity;
         m_state.source = m_options.source;
         m_table.ApplyDefaults(m_state);
+        m_state.powerOnTime = static_cast<long long>(std::time(nullptr));
         if (m_options.startInRemote)
             m_state.remoteMode = 1;
         if (!(m_options.timeFactor >= 0.0))

@@ -1,17 +1,52 @@
 #pragma once
 
-// Decoding of request fields that carry values: hex floats, dates, decimal reals.
+// Decoding of request fields that carry values (hex floats, dates, decimal reals) and the
+// encoding of reply value lists.
 
 #include "simulator/CommandTable.h"
+#include "simulator/Spectrum.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <span>
 #include <string>
 
 namespace vqsim {
+
+// Parses the integers of `request` at `first` .. `first + count - 1`.
+inline bool Ints(const Request& request, std::size_t first, std::initializer_list<int*> values)
+{
+    std::size_t index = first;
+    for (int* value : values)
+        if (!request.Int(index++, *value))
+            return false;
+    return true;
+}
+
+// A request whose one parameter is an integer that `valid` admits: empty on success, else the
+// refusal ("ER00" for a bad layout, "ER17" for a value out of range).
+inline std::string TakeOneInt(const Request& request, bool (*valid)(int), int& value)
+{
+    if (!request.Expect(1) || !request.Int(0, value))
+        return kInvalidCommand;
+    return valid(value) ? std::string() : std::string(kOutOfRange);
+}
+
+// A command without parameters whose reply `reply` makes from the state.
+inline Handler ReplyOfState(std::string (*reply)(const InstrumentState&))
+{
+    return [reply](const Request& request, Context& context) -> std::string {
+        if (!request.Expect(0))
+            return kInvalidCommand;
+        return reply(context.State());
+    };
+}
 
 // Eight hex digits: the bit pattern of a single-precision value.
 inline bool HexFloatAt(const Request& request, std::size_t index, float& value)
@@ -66,6 +101,42 @@ inline std::string TextFrom(const Request& request, std::size_t skip)
         text += request.parameters[i];
     }
     return text;
+}
+
+// ",v1,v2,...": each value as a comma and eight hex digits.
+inline std::string HexList(std::span<const float> values)
+{
+    std::string text;
+    text.reserve(9 * values.size());
+    for (float v : values) {
+        text += ',';
+        text += HexFloat(v);
+    }
+    return text;
+}
+
+// ",n1,n2,...": each integer as a comma and its decimal digits.
+inline std::string IntList(std::span<const int> values)
+{
+    std::string text;
+    for (int v : values) {
+        text += ',';
+        text += std::to_string(v);
+    }
+    return text;
+}
+
+// The points of spectrum block `block`: 0 the whole spectrum, 1 to 4 its quarters (101, 101,
+// 101 and 98 points). Empty for any other block.
+inline std::span<const float> SpectrumBlock(std::span<const float> spectrum, int block)
+{
+    constexpr std::size_t kBlockPoints = 101;
+    if (block == 0)
+        return spectrum;
+    if (block < 1 || block > 4)
+        return {};
+    const std::size_t first = std::min(spectrum.size(), kBlockPoints * static_cast<std::size_t>(block - 1));
+    return spectrum.subspan(first, std::min(kBlockPoints, spectrum.size() - first));
 }
 
 } // namespace vqsim

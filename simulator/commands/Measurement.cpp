@@ -6,6 +6,7 @@
 
 #include "simulator/CommandTable.h"
 #include "simulator/Spectrum.h"
+#include "simulator/WireValues.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,14 +78,6 @@ std::string DarkMeasure(Context& context)
     return "OK00";
 }
 
-std::string JoinInts(const int* values, std::size_t count)
-{
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i)
-        text += "," + std::to_string(values[i]);
-    return text;
-}
-
 } // namespace
 
 VQSIM_COMMAND_FAMILY(Measurement)
@@ -117,16 +110,12 @@ VQSIM_COMMAND_FAMILY(Measurement)
         if (kind == 0 && format == 0 && block == 1) {
             if (!last.valid)
                 return kNoData;
-            return "OK00" + JoinInts(last.conditions.data(), last.conditions.size());
+            return "OK00" + IntList(last.conditions);
         }
         if (kind == 1 && format == 1 && block == 0) {
             if (!last.valid)
                 return kNoData;
-            std::string text = "OK00";
-            text.reserve(4 + 9 * last.spectrum.size());
-            for (float v : last.spectrum)
-                text += "," + HexFloat(v);
-            return text;
+            return "OK00" + HexList(last.spectrum);
         }
         return kOutOfRange; // colour blocks are not simulated
     });
@@ -145,7 +134,7 @@ VQSIM_COMMAND_FAMILY(Measurement)
         const LastDarkMeasurement& dark = context.State().lastDark;
         char temperature[32];
         std::snprintf(temperature, sizeof temperature, ",%+.1f", dark.valid ? dark.temperatureC : 0.0);
-        return std::string("OK00,") + (dark.valid ? "1" : "0") + JoinInts(dark.dateTime.data(), dark.dateTime.size())
+        return std::string("OK00,") + (dark.valid ? "1" : "0") + IntList(dark.dateTime)
              + temperature;
     });
 

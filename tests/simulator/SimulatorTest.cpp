@@ -1,21 +1,13 @@
 // The simulated instrument through the real serial stack: ConnectionManager, CommPort,
 // Communication and a pseudo-terminal under a VQX_SYSROOT tree.
 
-#include "simulator/VqSim.h"
+#include "SimulatorFixture.h"
 
 #include "plugins/common/command/CommandCommon.h"
-#include "plugins/common/command/CommandExecutor.h"
-#include "plugins/common/connection/ConnectionManager.h"
 #include "plugins/common/protocol/ProtocolText.h"
 #include "plugins/common/transport/CommPort.h"
 
 #include "chromalyx/Chromalyx.h"
-
-#include "support/FakeConnection.h"
-#include "support/HandleExecutor.h"
-#include "support/SysrootTree.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -29,28 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-vqsim::SimulatorOptions FastRemote()
-{
-    vqsim::SimulatorOptions options;
-    options.timeFactor = 0.05; // one announced second is 50 ms
-    options.startInRemote = true;
-    return options;
-}
-
-class SimulatorTest : public ::testing::Test {
+class SimulatorTest : public testsupport::SimulatorFixture {
 protected:
-    void Start(vqsim::SimulatorOptions options = FastRemote())
-    {
-        sim = std::make_unique<vqsim::Simulator>(options);
-        std::string error;
-        ASSERT_TRUE(sim->Start(&error)) << error;
-        ASSERT_TRUE(tree.Ok());
-        ASSERT_TRUE(tree.AddSerialNode("ttyACM0", sim->SlavePath()));
-        ASSERT_TRUE(manager.OpenCommPort(SerialSpec("COM1"), handle));
-        executor = ExecutorForHandle(manager, handle);
-        ASSERT_TRUE(executor);
-    }
-
     // One exchange; `reply` receives the reply as the transport delivered it.
     CommandStatus Run(const std::string& request, std::string* reply = nullptr, int timeoutMs = 2000)
     {
@@ -102,12 +74,6 @@ protected:
         }
         return values;
     }
-
-    testsupport::SysrootTree tree;
-    std::unique_ptr<vqsim::Simulator> sim;
-    ConnectionManager manager;
-    int handle = -1;
-    std::unique_ptr<CommandExecutor> executor;
 };
 
 TEST_F(SimulatorTest, IdentifiesItselfAfterEnteringRemoteMode)

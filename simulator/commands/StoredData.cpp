@@ -1,0 +1,76 @@
+// Measurements stored under data numbers 0 to 99. STDS keeps the last measurement; STDR reads a
+// stored one back as its nineteen condition integers (kind 0) or its spectrum (kind 1). An empty
+// slot answers "ER20".
+
+#include "simulator/CommandTable.h"
+#include "simulator/WireValues.h"
+
+#include <cstdio>
+
+namespace {
+
+using namespace vqsim;
+
+bool ValidNumber(int number) { return number >= 0 && number <= 99; }
+
+std::string DecimalList(std::span<const float> values)
+{
+    std::string text;
+    text.reserve(12 * values.size());
+    char value[32];
+    for (float v : values) {
+        std::snprintf(value, sizeof value, ",%.6g", static_cast<double>(v));
+        text += value;
+    }
+    return text;
+}
+
+// "STDR," number "," kind "," format "," block.
+std::string Read(const Request& request, const InstrumentState& state)
+{
+    int number = 0, kind = 0, format = 0, block = 0;
+    if (!request.Expect(4) || !Ints(request, 0, {&number, &kind, &format, &block}))
+        return kInvalidCommand;
+    if (!ValidNumber(number) || kind < 0 || kind > 1)
+        return kOutOfRange; // colour blocks are not simulated
+    auto it = state.stored.find(number);
+    if (it == state.stored.end())
+        return kNoData;
+    const StoredMeasurement& stored = it->second;
+    if (kind == 0)
+        return "OK00" + IntList(stored.conditions);
+    if (block < 0 || block > 4)
+        return kOutOfRange;
+    const std::span<const float> values = SpectrumBlock(stored.spectrum, block);
+    return "OK00" + (format == 0 ? DecimalList(values) : HexList(values));
+}
+
+} // namespace
+
+VQSIM_COMMAND_FAMILY(StoredData)
+{
+    table.Add("STAD", [](const Request& request, Context& context) -> std::string {
+        if (!request.Expect(0))
+            return kInvalidCommand;
+        context.State().stored.clear();
+        return "OK00";
+    });
+    table.Add("STDD", [](const Request& request, Context& context) -> std::string {
+        int number = 0;
+        if (std::string refusal = TakeOneInt(request, ValidNumber, number); !refusal.empty())
+            return refusal;
+        context.State().stored.erase(number);
+        return "OK00";
+    });
+    table.Add("STDS", [](const Request& request, Context& context) -> std::string {
+        int number = 0;
+        if (std::string refusal = TakeOneInt(request, ValidNumber, number); !refusal.empty())
+            return refusal;
+        InstrumentState& state = context.State();
+        if (!state.lastMeasurement.valid)
+            return kNoData;
+        state.stored[number] = StoredMeasurement {state.lastMeasurement.conditions, state.lastMeasurement.spectrum};
+        return "OK00";
+    });
+    table.Add("STDR", [](const Request& request, Context& context) { return Read(request, context.State()); });
+}
