@@ -180,8 +180,11 @@ void VQ7700Device::WaitForPreviousWorker()
     if (worker.valid()) worker.wait();
 }
 
-bool VQ7700Device::Launch(WorkerKind kind)
+bool VQ7700Device::Launch(WorkerKind kind, int announcedSeconds)
 {
+    cancelRequested = false;
+    busy = true;
+    expectedSeconds = announcedSeconds > 0 ? static_cast<std::uint32_t>(announcedSeconds) : 0U;
     try {
         if (kind == WorkerKind::Measurement) {
             worker = std::async(std::launch::async, [this, callback = measurementCallback, context = measurementContext] {
@@ -193,6 +196,7 @@ bool VQ7700Device::Launch(WorkerKind kind)
             });
         }
     } catch (const std::system_error&) {
+        busy = false;
         return false;
     }
     return true;
@@ -211,14 +215,7 @@ VQX::RetCode VQ7700Device::MeasureAsync(int& expectedTimeSecs)
         Locked([&] { return deviceQuery->MeasureStart(announced, storedResult->startResponseCode); });
     if (!status.IsOk()) return IsError(status, kErrorRefusedValue) ? kStartRefused : ToRet(status);
     expectedTimeSecs = announced;
-
-    cancelRequested = false;
-    busy = true;
-    expectedSeconds = announced > 0 ? static_cast<std::uint32_t>(announced) : 0U;
-    if (!Launch(WorkerKind::Measurement)) {
-        busy = false;
-        return PluginRetCode::kOtherTransportFailure;
-    }
+    if (!Launch(WorkerKind::Measurement, announced)) return PluginRetCode::kOtherTransportFailure;
     return ToRet(status);
 }
 
@@ -257,14 +254,7 @@ VQX::RetCode VQ7700Device::DarkMeasureAsync(int& expectedTimeSecs)
     const CommandStatus status = Locked([&] { return deviceQuery->DarkMeasure(announced); });
     if (!status.IsOk()) return IsError(status, kErrorNotNow) ? PluginRetCode::kDarkMeasurementRefused : ToRet(status);
     expectedTimeSecs = announced;
-
-    cancelRequested = false;
-    busy = true;
-    expectedSeconds = announced > 0 ? static_cast<std::uint32_t>(announced) : 0U;
-    if (!Launch(WorkerKind::Dark)) {
-        busy = false;
-        return PluginRetCode::kOtherTransportFailure;
-    }
+    if (!Launch(WorkerKind::Dark, announced)) return PluginRetCode::kOtherTransportFailure;
     return PluginRetCode::kSuccess;
 }
 

@@ -224,8 +224,9 @@ private:
     void ClearStoredResultForStart();
     void WaitForPreviousWorker();
     bool IsOnWorkerThread() const;
-    // Launches a worker; false when no thread could be made.
-    bool Launch(WorkerKind kind);
+    // Marks the device busy and launches a worker for the announced time; false, and idle again,
+    // when no thread could be made.
+    bool Launch(WorkerKind kind, int announcedSeconds);
     void RunMeasurementWorker(VQX::MeasurementCompletionCallback callback, void* context);
     void RunDarkWorker(VQX::DarkMeasurementCompletionCallback callback, void* context);
     VQX::RetCode Cancel();
