@@ -202,7 +202,8 @@ public:
     CommandStatus SetUserCalibChannelId(int channel, const std::string& id);
     CommandStatus SetUserLevelCalibration(int channel, const std::vector<double>& values);
     CommandStatus SetUserWavelengthCalibration(int channel, const std::vector<double>& values);
-    // One exchange per point of `first`, each with the pair first[i], second[i].
+    // One exchange per point, each with the pair first[i], second[i]; tables of unequal length send
+    // nothing and fail as an unsendable request.
     CommandStatus SetUserCalibrationSpectralData(int channel, const std::vector<double>& first,
                                                  const std::vector<double>& second);
 
@@ -214,7 +215,7 @@ public:
     CommandStatus GetTargetSpectralData(int channel, VQX::SpectralData& spectrum);
     CommandStatus SetTargetChannelId(int channel, const std::string& id);
     CommandStatus SetTargetColorData(int channel, int colorSpace, int observer, const VQX::ColorData& color);
-    // One exchange per value.
+    // One exchange per value; {0, 0} once every value was accepted.
     CommandStatus SetTargetSpectralData(int channel, const VQX::SpectralData& spectrum);
 
     // A measurement stored on the instrument: its spectrum is appended to the spectral values, then its
