@@ -96,13 +96,7 @@ inline Handler SelectChannel(int MeasurementConditions::*selected, bool (*valid)
 // "xxxD,channel": deletes the data of a valid channel at once.
 inline Handler DeleteChannel(CalibrationStore InstrumentState::*store, bool (*valid)(int))
 {
-    return [store, valid](const Request& request, Context& context) -> std::string {
-        int channel = 0;
-        if (std::string refusal = TakeOneInt(request, valid, channel); !refusal.empty())
-            return refusal;
-        (context.State().*store).Delete(channel);
-        return "OK00";
-    };
+    return WithOneInt(valid, [store](InstrumentState& state, int channel) { (state.*store).Delete(channel); });
 }
 
 } // namespace vqsim

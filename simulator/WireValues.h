@@ -1,7 +1,7 @@
 #pragma once
 
-// Decoding of request fields that carry values (hex floats, dates, decimal reals) and the
-// encoding of reply value lists.
+// Decoding of request fields that carry values (hex floats, dates, decimal reals), the encoding
+// of reply value lists, and handlers of the common request shapes.
 
 #include "simulator/CommandTable.h"
 #include "simulator/Spectrum.h"
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -46,6 +47,37 @@ inline Handler ReplyOfState(std::string (*reply)(const InstrumentState&))
             return kInvalidCommand;
         return reply(context.State());
     };
+}
+
+// "xxxx": empties a map of the state at once.
+template <typename Map>
+Handler ClearsAll(Map InstrumentState::*map)
+{
+    return [map](const Request& request, Context& context) -> std::string {
+        if (!request.Expect(0))
+            return kInvalidCommand;
+        (context.State().*map).clear();
+        return "OK00";
+    };
+}
+
+// "xxxx,n": hands an integer that `valid` admits to `apply`.
+inline Handler WithOneInt(bool (*valid)(int), std::function<void(InstrumentState&, int)> apply)
+{
+    return [valid, apply = std::move(apply)](const Request& request, Context& context) -> std::string {
+        int value = 0;
+        if (std::string refusal = TakeOneInt(request, valid, value); !refusal.empty())
+            return refusal;
+        apply(context.State(), value);
+        return "OK00";
+    };
+}
+
+// "xxxx,key": removes the entry of a key that `valid` admits from a map of the state at once.
+template <typename Map>
+Handler ErasesOne(Map InstrumentState::*map, bool (*valid)(int))
+{
+    return WithOneInt(valid, [map](InstrumentState& state, int key) { (state.*map).erase(key); });
 }
 
 // Eight hex digits: the bit pattern of a single-precision value.

@@ -49,19 +49,8 @@ std::string Read(const Request& request, const InstrumentState& state)
 
 VQSIM_COMMAND_FAMILY(StoredData)
 {
-    table.Add("STAD", [](const Request& request, Context& context) -> std::string {
-        if (!request.Expect(0))
-            return kInvalidCommand;
-        context.State().stored.clear();
-        return "OK00";
-    });
-    table.Add("STDD", [](const Request& request, Context& context) -> std::string {
-        int number = 0;
-        if (std::string refusal = TakeOneInt(request, ValidNumber, number); !refusal.empty())
-            return refusal;
-        context.State().stored.erase(number);
-        return "OK00";
-    });
+    table.Add("STAD", ClearsAll(&InstrumentState::stored));
+    table.Add("STDD", ErasesOne(&InstrumentState::stored, ValidNumber));
     table.Add("STDS", [](const Request& request, Context& context) -> std::string {
         int number = 0;
         if (std::string refusal = TakeOneInt(request, ValidNumber, number); !refusal.empty())

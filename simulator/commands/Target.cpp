@@ -106,31 +106,14 @@ std::string Write(const Request& request, InstrumentState& state)
 VQSIM_COMMAND_FAMILY(Target)
 {
     table.AddDefaults([](InstrumentState& state) { state.targetChannel = 1; });
-    table.Add("TGAD", [](const Request& request, Context& context) -> std::string {
-        if (!request.Expect(0))
-            return kInvalidCommand;
-        context.State().targets.clear();
-        return "OK00";
-    });
-    table.Add("TGDD", [](const Request& request, Context& context) -> std::string {
-        int channel = 0;
-        if (std::string refusal = TakeOneInt(request, ValidChannel, channel); !refusal.empty())
-            return refusal;
-        context.State().targets.erase(channel);
-        return "OK00";
-    });
-    table.Add("TGSL", [](const Request& request, Context& context) -> std::string {
-        int channel = 0;
-        if (std::string refusal = TakeOneInt(request, ValidChannel, channel); !refusal.empty())
-            return refusal;
-        context.State().targetChannel = channel;
-        return "OK00";
-    });
-    table.Add("TGSR", [](const Request& request, Context& context) -> std::string {
-        if (!request.Expect(0))
-            return kInvalidCommand;
-        return "OK00," + std::to_string(context.State().targetChannel);
-    });
+    table.Add("TGAD", ClearsAll(&InstrumentState::targets));
+    table.Add("TGDD", ErasesOne(&InstrumentState::targets, ValidChannel));
+    table.Add("TGSL", WithOneInt(ValidChannel, [](InstrumentState& state, int channel) {
+        state.targetChannel = channel;
+    }));
+    table.Add("TGSR", ReplyOfState([](const InstrumentState& state) {
+        return "OK00," + std::to_string(state.targetChannel);
+    }));
     table.Add("TGDR", [](const Request& request, Context& context) { return Read(request, context.State()); });
     table.Add("TGDS", [](const Request& request, Context& context) { return Write(request, context.State()); });
 }

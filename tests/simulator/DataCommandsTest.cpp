@@ -3,6 +3,7 @@
 
 #include "SimulatorFixture.h"
 
+#include "plugins/common/command/CommandCommon.h"
 #include "plugins/common/commands/CloseupLensCommands.h"
 #include "plugins/common/commands/DateTimeCommands.h"
 #include "plugins/common/commands/ExternalNdFilterCommands.h"
@@ -354,6 +355,58 @@ TEST_F(DataCommandsTest, SpeedModeReadsBackInTheFormOfItsMode)
     }
     EXPECT_EQ(Execute(CommandSPMS(3, 4999, 0)), (CommandStatus {1, 17})) << "integration time too short";
     EXPECT_EQ(Execute(CommandSPMS(3, 100000, 2)), (CommandStatus {1, 17})) << "ND mode 2 in manual mode";
+}
+
+struct RefusalCase {
+    const char* request;
+    CommandStatus expected;
+};
+
+TEST_F(DataCommandsTest, BadRequestsAreRefusedAndChangeNothing)
+{
+    constexpr CommandStatus kLayout {1, 0};
+    constexpr CommandStatus kRange {1, 17};
+    const RefusalCase cases[] = {
+        {"TGDR,21,3", kRange},                  // no channel 21
+        {"TGDR,1,1,1,5", kRange},               // spectrum blocks are 1 to 4
+        {"TGDR,1,2,1,6", kRange},               // no data number 6
+        {"TGDR,1,2,2,1", kLayout},
+        {"TGDS,1,1,1,1,3F80000G", kLayout},     // not hex
+        {"TGDS,1,0,1,401,3F800000", kRange},    // points are 0 to 400
+        {"TGDS,0,3,1,ABCDEFGHIJK", kRange},     // ID longer than 10 characters
+        {"STDR,100,1,1,0", kRange},
+        {"STDR,1,1,1", kLayout},
+        {"STDS,-1", kRange},
+        {"BDTS,1,2024,3,5", kLayout},           // a date without its time
+        {"BDTS,0,1999,12,31,0,0,0", kRange},
+        {"BDTS,0,2024,4,31,0,0,0", kRange},
+        {"SCMS,1", kLayout},                    // internal synchronisation without its frequency
+        {"SCMS,0,6000", kLayout},
+        {"SCMS,1,20001", kRange},
+        {"SPMS,3,0", kLayout},                  // manual mode without its integration time
+        {"SPMS,2,17,0", kRange},
+        {"ESVS,5.1", kRange},
+        {"MVSF,abc", kLayout},
+        {"MVSF,9.99", kRange},
+        {"CWPS,0.3", kLayout},
+        {"BALS,2,0", kRange},
+    };
+    for (const RefusalCase& c : cases) {
+        CommandCommon command(c.request);
+        CommandCommonResult result;
+        EXPECT_EQ(executor->Execute(command, result, 1), c.expected) << c.request;
+    }
+
+    SpeedModeReadResult speed;
+    ASSERT_EQ(Execute(CommandSPMR(), speed), kOk);
+    EXPECT_EQ(speed, (SpeedModeReadResult {kOk, 0, 0, -1})) << "power-on speed mode";
+    SyncModeReadResult sync;
+    ASSERT_EQ(Execute(CommandSCMR(), sync), kOk);
+    EXPECT_EQ(sync, (SyncModeReadResult {kOk, 0, -1}));
+    DateFormatReadResult clock;
+    ASSERT_EQ(Execute(CommandBDTR(), clock), kOk);
+    EXPECT_EQ(clock.dateFormat, 0);
+    EXPECT_NE(clock.dateTime.year, 1999);
 }
 
 } // namespace
