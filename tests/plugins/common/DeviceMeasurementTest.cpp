@@ -30,6 +30,16 @@ protected:
         });
     }
 
+    // Connects and starts a measurement announced as `seconds` that reports to `sink`.
+    void ConnectAndStart(int seconds)
+    {
+        Connect();
+        SetAnnouncedSeconds(seconds);
+        device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+        int announced = 0;
+        ASSERT_EQ(device->MeasureAsync(announced), (VQX::RetCode{0, 0}));
+    }
+
     CompletionSink sink;
     int context = 0;
 };
@@ -96,11 +106,8 @@ TEST_F(DeviceMeasurementTest, ASecondStartWhileBusyIsRefusedAndTheFirstRunsOn)
 
 TEST_F(DeviceMeasurementTest, CancellingEndsTheMeasurementWithTheCancelledOutcome)
 {
-    Connect();
-    SetAnnouncedSeconds(100);  // 5 s
-    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+    ConnectAndStart(100);  // 5 s
     int seconds = 0;
-    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
     std::this_thread::sleep_for(150ms);  // the worker is polling
 
     const auto cancelledAt = Clock::now();
@@ -120,11 +127,7 @@ TEST_F(DeviceMeasurementTest, CancellingEndsTheMeasurementWithTheCancelledOutcom
 
 TEST_F(DeviceMeasurementTest, ACancelRefusedAsNothingRunningStillEndsTheWorker)
 {
-    Connect();
-    SetAnnouncedSeconds(100);
-    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
-    int seconds = 0;
-    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    ConnectAndStart(100);
     sim->InjectFault("MEAS", vqsim::Fault::ErrorReply(17));
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
     ASSERT_TRUE(sink.WaitFor(1, 2s));
@@ -133,11 +136,8 @@ TEST_F(DeviceMeasurementTest, ACancelRefusedAsNothingRunningStillEndsTheWorker)
 
 TEST_F(DeviceMeasurementTest, ACancelAnsweredOtherwiseKeepsTheDeviceBusy)
 {
-    Connect();
-    SetAnnouncedSeconds(100);
-    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+    ConnectAndStart(100);
     int seconds = 0;
-    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
     sim->InjectFault("MEAS", vqsim::Fault::ErrorReply(10));
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{1010, 32}));
     ASSERT_TRUE(sink.WaitFor(1, 2s));
@@ -217,11 +217,7 @@ TEST_F(DeviceMeasurementTest, AMissingCompletionEndsAtTheDeadline)
 
 TEST_F(DeviceMeasurementTest, TheEscapeKeyEndsTheMeasurementWithTheInstrumentsCode)
 {
-    Connect();
-    SetAnnouncedSeconds(100);
-    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
-    int seconds = 0;
-    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    ConnectAndStart(100);
     sim->PressEscape();
     ASSERT_TRUE(sink.WaitFor(1, 2s));
     EXPECT_EQ(sink.Completions().front().code, (VQX::RetCode{1000, 16}));
