@@ -4,11 +4,12 @@
 
 #include <QString>
 
-// Reads a plug-in's data-profile JSON text into the program's record. Owned through a shared
-// pointer to the implementing class, never deleted through the interface.
+// Turns a plug-in's data-profile text into the program's DataProfile record.
 class IDataProfileUtil {
 public:
-    virtual bool ParseDataProfile(const QString& profileText, App::DataProfile& profile) = 0;
+    // False only when the text is not a JSON object with at least one member; the profile is then
+    // untouched. Otherwise true: each item's own flag tells whether it was read.
+    virtual bool ParseDataProfile(const QString& text, App::DataProfile& profile) = 0;
 
 protected:
     IDataProfileUtil() = default;
