@@ -20,10 +20,11 @@ if(LUMIVO_FUZZ)
     ${CMAKE_SOURCE_DIR}/app/DebugLogger.cpp ${CMAKE_SOURCE_DIR}/app/DebugLogger.h
     ${CMAKE_SOURCE_DIR}/app/Constants.cpp ${CMAKE_SOURCE_DIR}/common/FormatUtil.cpp
     ${CMAKE_SOURCE_DIR}/common/CommonUtilPaths.cpp ${CMAKE_SOURCE_DIR}/common/CommonUtilLanguage.cpp
-    ${CMAKE_SOURCE_DIR}/common/LocalizationUtil.cpp)
+    ${CMAKE_SOURCE_DIR}/common/LocalizationUtil.cpp ${CMAKE_BINARY_DIR}/generated/common/UiTexts.cpp)
   add_library(fuzz_readers STATIC ${fuzz_reader_sources})
   set_target_properties(fuzz_readers PROPERTIES AUTOMOC ON)
-  target_include_directories(fuzz_readers PUBLIC ${CMAKE_SOURCE_DIR})
+  target_include_directories(fuzz_readers PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  add_dependencies(fuzz_readers lumivo_ui_texts)
   target_link_libraries(fuzz_readers PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
   add_custom_target(fuzz_all)
   foreach(target_entry ${fuzz_targets})
