@@ -1,0 +1,48 @@
+# Readers of outside input under libFuzzer (configure with LUMIVO_FUZZ=ON and clang; tools/fuzz.sh),
+# and the replay of every corpus input as an ordinary test.
+set(fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
+set(fuzz_protocol_sources ${fuzz_dir}/ProtocolFuzz.cpp ${fuzz_dir}/CommandFuzz.cpp)
+set(fuzz_core_sources ${fuzz_dir}/SettingsFuzz.cpp ${fuzz_dir}/DataFileFuzz.cpp ${fuzz_dir}/DataProfileFuzz.cpp)
+
+lumivo_add_gtest(fuzz_corpus_tests QT
+  SOURCES ${fuzz_dir}/CorpusReplayTest.cpp ${fuzz_protocol_sources} ${fuzz_core_sources}
+  LIBS PluginCommon)
+
+if(LUMIVO_FUZZ)
+  # name, entry function, whether it needs the program's Qt code
+  set(fuzz_targets
+    protocol_reply:ProtocolReply:0 command_reply:CommandReply:0
+    settings_json:SettingsJson:1 data_files:DataFiles:1 data_profile:DataProfile:1)
+  # The readers and what they use, instrumented on their own (the whole program is not needed).
+  file(GLOB fuzz_config_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/config/*.cpp ${CMAKE_SOURCE_DIR}/config/*.h)
+  set(fuzz_reader_sources ${fuzz_config_sources}
+    ${CMAKE_SOURCE_DIR}/device/DataProfileUtil.cpp ${CMAKE_SOURCE_DIR}/device/DataProfileUtil.h
+    ${CMAKE_SOURCE_DIR}/app/DebugLogger.cpp ${CMAKE_SOURCE_DIR}/app/DebugLogger.h
+    ${CMAKE_SOURCE_DIR}/app/Constants.cpp ${CMAKE_SOURCE_DIR}/common/FormatUtil.cpp
+    ${CMAKE_SOURCE_DIR}/common/CommonUtilPaths.cpp ${CMAKE_SOURCE_DIR}/common/CommonUtilLanguage.cpp
+    ${CMAKE_SOURCE_DIR}/common/LocalizationUtil.cpp ${CMAKE_BINARY_DIR}/generated/common/UiTexts.cpp)
+  add_library(fuzz_readers STATIC ${fuzz_reader_sources})
+  set_target_properties(fuzz_readers PROPERTIES AUTOMOC ON)
+  target_include_directories(fuzz_readers PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  add_dependencies(fuzz_readers lumivo_ui_texts)
+  target_link_libraries(fuzz_readers PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+  add_custom_target(fuzz_all)
+  foreach(target_entry ${fuzz_targets})
+    string(REPLACE ":" ";" entry ${target_entry})
+    list(GET entry 0 name)
+    list(GET entry 1 function)
+    list(GET entry 2 qt)
+    if(qt)
+      add_executable(fuzz_${name} ${fuzz_dir}/FuzzMain.cpp ${fuzz_core_sources})
+      target_compile_definitions(fuzz_${name} PRIVATE LUMIVO_FUZZ_QT)
+      target_link_libraries(fuzz_${name} PRIVATE fuzz_readers)
+    else()
+      add_executable(fuzz_${name} ${fuzz_dir}/FuzzMain.cpp ${fuzz_protocol_sources})
+    endif()
+    target_include_directories(fuzz_${name} PRIVATE ${fuzz_dir} ${CMAKE_SOURCE_DIR})
+    target_compile_definitions(fuzz_${name} PRIVATE LUMIVO_FUZZ_ENTRY=${function})
+    target_link_libraries(fuzz_${name} PRIVATE PluginCommon)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzz_all fuzz_${name})
+  endforeach()
+endif()

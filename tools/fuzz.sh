@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer + UndefinedBehaviorSanitizer) in
+# build-fuzz/ and runs the named ones side by side for the given time.
+#   tools/fuzz.sh <seconds> <target>...     targets: protocol_reply command_reply settings_json
+#                                                    data_files data_profile
+# Each target starts from its seed corpus in tests/fuzz/corpus/<target>; new inputs go to
+# build-fuzz/fuzz/<target>/corpus, failing inputs to build-fuzz/fuzz/<target>/, the log to
+# build-fuzz/fuzz/<target>.log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ $# -lt 2 ]; then
+  echo "usage: $0 <seconds> <target>..." >&2
+  exit 2
+fi
+seconds=$1
+shift
+jobs=${FUZZ_BUILD_JOBS:-4}
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DLUMIVO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+targets=()
+for name in "$@"; do targets+=("fuzz_$name"); done
+cmake --build build-fuzz -j "$jobs" --target "${targets[@]}"
+
+# Files the readers open are written to memory, not disk.
+export TMPDIR=${TMPDIR:-/dev/shm}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+pids=()
+for name in "$@"; do
+  out=build-fuzz/fuzz/$name
+  mkdir -p "$out/corpus"
+  build-fuzz/bin/fuzz_$name -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/" \
+    "$out/corpus" "tests/fuzz/corpus/$name" >"$out.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+for name in "$@"; do
+  echo "== $name"
+  grep -E "^#[0-9]+.*(DONE|pulse)|stat::number_of_executed_units|stat::average_exec_per_sec|ERROR|SUMMARY" \
+    "build-fuzz/fuzz/$name.log" | tail -4
+done
+exit $status
