@@ -54,8 +54,27 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
+
+// A view and its controller, which is given the view, the store and the action creator. The
+// controller is released first.
+template <typename View, typename Controller>
+struct ViewAndController {
+    std::shared_ptr<View> view;
+    std::shared_ptr<Controller> controller;
+};
+
+template <typename View, typename Controller, typename... ViewArgs>
+ViewAndController<View, Controller> MakeViewAndController(const std::shared_ptr<MainApplication>& store,
+                                                          const std::shared_ptr<ActionCreator>& actionCreator,
+                                                          ViewArgs&&... viewArgs)
+{
+    auto view = std::make_shared<View>(std::forward<ViewArgs>(viewArgs)...);
+    auto controller = std::make_shared<Controller>(view, store, actionCreator);
+    return {std::move(view), std::move(controller)};
+}
 
 std::optional<App::Language> SavedLanguage()
 {
@@ -103,35 +122,26 @@ int RunLumivo(int& argc, char** argv)
     auto mainWindowView = std::make_shared<MainWindowView>(nullptr);
     auto mainWindowViewController =
         std::make_shared<MainWindowViewController>(mainWindowView, store, actionCreator, application);
-    auto selectDeviceDialogView = std::make_shared<SelectDeviceDialogView>(mainWindowView.get());
-    auto selectDeviceDialogViewController =
-        std::make_shared<SelectDeviceDialogViewController>(selectDeviceDialogView, store, actionCreator);
-    auto messageBoxView = std::make_shared<MessageBoxView>(mainWindowView.get(), QString(),
-                                                           QStringLiteral("Lumivo"), 2, 0);
-    auto messageBoxViewController = std::make_shared<MessageBoxViewController>(messageBoxView, store, actionCreator);
-    auto progressBarWindowView = std::make_shared<ProgressBarWindowView>(mainWindowView.get(), 1);
-    auto progressBarWindowViewController =
-        std::make_shared<ProgressBarWindowViewController>(progressBarWindowView, store, actionCreator);
-    auto softwareInformationView = std::make_shared<SoftwareInformationView>(mainWindowView.get());
-    auto softwareInformationViewController =
-        std::make_shared<SoftwareInformationViewController>(softwareInformationView, store, actionCreator);
-    auto measureSettingView = std::make_shared<MeasureSettingView>(mainWindowView.get());
-    auto measureSettingViewController =
-        std::make_shared<MeasureSettingViewController>(measureSettingView, store, actionCreator);
-    auto applicationSettingView = std::make_shared<ApplicationSettingView>(mainWindowView.get());
-    auto applicationSettingViewController =
-        std::make_shared<ApplicationSettingViewController>(applicationSettingView, store, actionCreator);
-    auto instrumentUtilityView = std::make_shared<InstrumentUtilityView>(mainWindowView.get());
-    auto instrumentUtilityViewController =
-        std::make_shared<InstrumentUtilityViewController>(instrumentUtilityView, store, actionCreator);
-    auto preMeasView = std::make_shared<PreMeasView>(mainWindowView.get());
-    auto preMeasViewController = std::make_shared<PreMeasViewController>(preMeasView, store, actionCreator);
-    auto listItemSelectView = std::make_shared<ListItemSelectView>(mainWindowView.get());
-    auto listItemSelectViewController =
-        std::make_shared<ListItemSelectViewController>(listItemSelectView, store, actionCreator);
-    auto colorSelectDataView = std::make_shared<ColorSelectDataView>(mainWindowView.get());
-    auto colorSelectDataViewController =
-        std::make_shared<ColorSelectDataViewController>(colorSelectDataView, store, actionCreator);
+    QWidget* const mainWindow = mainWindowView.get();
+    const auto selectDeviceDialog =
+        MakeViewAndController<SelectDeviceDialogView, SelectDeviceDialogViewController>(store, actionCreator, mainWindow);
+    const auto messageBox = MakeViewAndController<MessageBoxView, MessageBoxViewController>(
+        store, actionCreator, mainWindow, QString(), QStringLiteral("Lumivo"), 2, 0);
+    const auto progressBarWindow =
+        MakeViewAndController<ProgressBarWindowView, ProgressBarWindowViewController>(store, actionCreator, mainWindow, 1);
+    const auto softwareInformation = MakeViewAndController<SoftwareInformationView, SoftwareInformationViewController>(
+        store, actionCreator, mainWindow);
+    const auto measureSetting =
+        MakeViewAndController<MeasureSettingView, MeasureSettingViewController>(store, actionCreator, mainWindow);
+    const auto applicationSetting =
+        MakeViewAndController<ApplicationSettingView, ApplicationSettingViewController>(store, actionCreator, mainWindow);
+    const auto instrumentUtility =
+        MakeViewAndController<InstrumentUtilityView, InstrumentUtilityViewController>(store, actionCreator, mainWindow);
+    const auto preMeas = MakeViewAndController<PreMeasView, PreMeasViewController>(store, actionCreator, mainWindow);
+    const auto listItemSelect =
+        MakeViewAndController<ListItemSelectView, ListItemSelectViewController>(store, actionCreator, mainWindow);
+    const auto colorSelectData =
+        MakeViewAndController<ColorSelectDataView, ColorSelectDataViewController>(store, actionCreator, mainWindow);
     auto colorWindowView = std::make_shared<ColorWindowView>(nullptr);
     auto colorWindowSettingView = std::make_shared<ColorWindowSettingView>(nullptr);
     auto colorWindowViewController =
@@ -139,15 +149,13 @@ int RunLumivo(int& argc, char** argv)
     auto syncScanColorWindowView = std::make_shared<ColorWindowView>(nullptr);
     auto syncScanColorWindowViewController =
         std::make_shared<SyncScanColorWindowViewController>(syncScanColorWindowView, store, actionCreator);
-    auto chDataManagementView = std::make_shared<ChDataManagementView>(mainWindowView.get());
-    auto chDataManagementViewController =
-        std::make_shared<ChDataManagementViewController>(chDataManagementView, store, actionCreator);
-    auto editUserCalibrationView = std::make_shared<EditUserCalibrationView>(mainWindowView.get());
-    auto editUserCalibrationViewController =
-        std::make_shared<EditUserCalibrationViewController>(editUserCalibrationView, store, actionCreator);
-    auto fileSelectView = std::make_shared<FileSelectView>(mainWindowView.get());
-    auto fileSelectViewController = std::make_shared<FileSelectViewController>(fileSelectView, store, actionCreator);
-    fileSelectViewController->SetParentWidgets(colorWindowView.get(), colorWindowSettingView.get());
+    const auto chDataManagement =
+        MakeViewAndController<ChDataManagementView, ChDataManagementViewController>(store, actionCreator, mainWindow);
+    const auto editUserCalibration = MakeViewAndController<EditUserCalibrationView, EditUserCalibrationViewController>(
+        store, actionCreator, mainWindow);
+    const auto fileSelect =
+        MakeViewAndController<FileSelectView, FileSelectViewController>(store, actionCreator, mainWindow);
+    fileSelect.controller->SetParentWidgets(colorWindowView.get(), colorWindowSettingView.get());
 
     auto dispatcherThread = std::make_unique<QThread>();
     dispatcher->moveToThread(dispatcherThread.get());

@@ -2,12 +2,15 @@
 
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
-#include "device/DeviceCommCall.h"
+#include "device/DeviceCommValues.h"
 
 #include <algorithm>
 #include <string>
 
 using DeviceCommUtil::detail::Cast;
+using DeviceCommUtil::detail::GetInt;
+using DeviceCommUtil::detail::ReadText;
+using DeviceCommUtil::detail::SetInt;
 using DeviceCommUtil::detail::Invoke;
 using DeviceCommUtil::detail::LogExchange;
 using DeviceCommUtil::detail::Logging;
@@ -85,29 +88,19 @@ bool HasUserCalibSpectralData(Device device)
 
 VQX::RetCode GetCloseupLens(int& state, Device device)
 {
-    return Invoke<VQX::ICloseupLens>("GetCloseupLens", Logging::Logged, device, [&](VQX::ICloseupLens& api, int handle) {
-        int value = -1;
-        const VQX::RetCode result = api.GetCloseUpLens(handle, value);
-        state = value;
-        return result;
-    });
+    return GetInt("GetCloseupLens", state, device, &VQX::ICloseupLens::GetCloseUpLens);
 }
 
 VQX::RetCode SetCloseupLens(int state, Device device)
 {
-    return Invoke<VQX::ICloseupLens>("SetCloseupLens", Logging::Logged, device, [&](VQX::ICloseupLens& api, int handle) {
-        return api.SetCloseUpLens(handle, state);
-    });
+    return SetInt("SetCloseupLens", state, device, &VQX::ICloseupLens::SetCloseUpLens);
 }
 
 VQX::RetCode GetCloseupLensChannelID(QString& id, Device device)
 {
-    return Invoke<VQX::ICloseupLensCalibrationId>("GetCloseupLensChannelID", Logging::Logged, device,
-                                                  [&](VQX::ICloseupLensCalibrationId& api, int handle) {
-        std::string text;
-        const VQX::RetCode result = api.GetCloseupLensChannelId(handle, text);
-        id = QString::fromStdString(text);
-        return result;
+    return ReadText<VQX::ICloseupLensCalibrationId>("GetCloseupLensChannelID", id, device,
+                                                    [](VQX::ICloseupLensCalibrationId& api, int handle, std::string& text) {
+        return api.GetCloseupLensChannelId(handle, text);
     });
 }
 
@@ -129,32 +122,21 @@ VQX::RetCode DeleteCloseupLensCalibration(Device device)
 
 VQX::RetCode GetExternalNdFilter(int& filter, Device device)
 {
-    return Invoke<VQX::IExternalNdFilter>("GetExternalNdFilter", Logging::Logged, device,
-                                          [&](VQX::IExternalNdFilter& api, int handle) {
-        int value = -1;
-        const VQX::RetCode result = api.GetExternalNdFilter(handle, value);
-        filter = value;
-        return result;
-    });
+    return GetInt("GetExternalNdFilter", filter, device, &VQX::IExternalNdFilter::GetExternalNdFilter);
 }
 
 VQX::RetCode SetExternalNdFilter(int filter, Device device)
 {
-    return Invoke<VQX::IExternalNdFilter>("SetExternalNdFilter", Logging::Logged, device,
-                                          [&](VQX::IExternalNdFilter& api, int handle) {
-        return api.SetExternalNdFilter(handle, filter);
-    });
+    return SetInt("SetExternalNdFilter", filter, device, &VQX::IExternalNdFilter::SetExternalNdFilter);
 }
 
 VQX::RetCode GetExternalNdFilterChannelID(QString& id, int filter, Device device)
 {
-    return Invoke<VQX::IExternalNdFilterCalibrationId>("GetExternalNdFilterChannelID", Logging::Logged, device,
-                                                       [&](VQX::IExternalNdFilterCalibrationId& api, int handle) {
-        std::string text;
-        const VQX::RetCode result = api.GetExternalNdFilterChannelId(handle, filter, text);
-        id = QString::fromStdString(text);
-        return result;
-    });
+    return ReadText<VQX::IExternalNdFilterCalibrationId>(
+        "GetExternalNdFilterChannelID", id, device,
+        [filter](VQX::IExternalNdFilterCalibrationId& api, int handle, std::string& text) {
+            return api.GetExternalNdFilterChannelId(handle, filter, text);
+        });
 }
 
 VQX::RetCode SetExternalNdFilterChannelID(QString id, int filter, Device device)
@@ -176,32 +158,21 @@ VQX::RetCode DeleteExternalNdFilterCalibration(int filter, Device device)
 
 VQX::RetCode GetOptionalAttachment(int& accessory, Device device)
 {
-    return Invoke<VQX::IOptionalAccessory>("GetOptionalAttachment", Logging::Logged, device,
-                                           [&](VQX::IOptionalAccessory& api, int handle) {
-        int value = -1;
-        const VQX::RetCode result = api.GetOptionalAccessory(handle, value);
-        accessory = value;
-        return result;
-    });
+    return GetInt("GetOptionalAttachment", accessory, device, &VQX::IOptionalAccessory::GetOptionalAccessory);
 }
 
 VQX::RetCode SetOptionalAttachment(int accessory, Device device)
 {
-    return Invoke<VQX::IOptionalAccessory>("SetOptionalAttachment", Logging::Logged, device,
-                                           [&](VQX::IOptionalAccessory& api, int handle) {
-        return api.SetOptionalAccessory(handle, accessory);
-    });
+    return SetInt("SetOptionalAttachment", accessory, device, &VQX::IOptionalAccessory::SetOptionalAccessory);
 }
 
 VQX::RetCode GetOptionalAttachmentChannelID(QString& id, int channel, Device device)
 {
-    return Invoke<VQX::IOptionalAccessoryCalibrationId>("GetOptionalAttachmentChannelID", Logging::Logged, device,
-                                                        [&](VQX::IOptionalAccessoryCalibrationId& api, int handle) {
-        std::string text;
-        const VQX::RetCode result = api.GetOptionalAccessoryChannelId(handle, channel, text);
-        id = QString::fromStdString(text);
-        return result;
-    });
+    return ReadText<VQX::IOptionalAccessoryCalibrationId>(
+        "GetOptionalAttachmentChannelID", id, device,
+        [channel](VQX::IOptionalAccessoryCalibrationId& api, int handle, std::string& text) {
+            return api.GetOptionalAccessoryChannelId(handle, channel, text);
+        });
 }
 
 VQX::RetCode SetOptionalAttachmentChannelID(QString id, int channel, Device device)

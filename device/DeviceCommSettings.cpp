@@ -3,37 +3,19 @@
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
 #include "config/SettingsUtil.h"
-#include "device/DeviceCommCall.h"
+#include "device/DeviceCommValues.h"
 
 #include <limits>
 
+using DeviceCommUtil::detail::GetInt;
 using DeviceCommUtil::detail::Invoke;
+using DeviceCommUtil::detail::ReadInt;
+using DeviceCommUtil::detail::SetInt;
 using DeviceCommUtil::detail::Logging;
 
 namespace DeviceCommUtil {
 
 namespace {
-
-// A getter of one int through a -1 temporary, copied to the caller after the call.
-template <typename Interface>
-VQX::RetCode GetInt(const char* operation, int& out, const Device& device,
-                    VQX::RetCode (Interface::*method)(int, int&))
-{
-    return Invoke<Interface>(operation, Logging::Logged, device, [&](Interface& api, int handle) {
-        int value = -1;
-        const VQX::RetCode result = (api.*method)(handle, value);
-        out = value;
-        return result;
-    });
-}
-
-template <typename Interface>
-VQX::RetCode SetInt(const char* operation, int value, const Device& device,
-                    VQX::RetCode (Interface::*method)(int, int))
-{
-    return Invoke<Interface>(operation, Logging::Logged, device,
-                             [&](Interface& api, int handle) { return (api.*method)(handle, value); });
-}
 
 template <typename Interface>
 VQX::RetCode SetOptional(const char* operation, App::OptionalSetting setting, const Device& device,
@@ -90,11 +72,8 @@ VQX::RetCode GetDarklessModeSettings(int& mode, Device device)
 
 VQX::RetCode GetDateFormat(int& format, VQX::DateTime& dateTime, Device device)
 {
-    return Invoke<VQX::IDateFormat>("GetDateFormat", Logging::Logged, device, [&](VQX::IDateFormat& api, int handle) {
-        int value = -1;
-        const VQX::RetCode result = api.GetDeviceDateFormat(handle, value, dateTime);
-        format = value;
-        return result;
+    return ReadInt<VQX::IDateFormat>("GetDateFormat", format, device, [&](VQX::IDateFormat& api, int handle, int& value) {
+        return api.GetDeviceDateFormat(handle, value, dateTime);
     });
 }
 
@@ -166,11 +145,8 @@ VQX::RetCode GetRsPowerSupply(int& setting, Device device)
 
 VQX::RetCode GetSyncSettings(int& mode, double& frequency, Device device)
 {
-    return Invoke<VQX::ISyncMode>("GetSyncSettings", Logging::Logged, device, [&](VQX::ISyncMode& api, int handle) {
-        int value = -1;
-        const VQX::RetCode result = api.GetSyncMode(handle, value, frequency);
-        mode = value;
-        return result;
+    return ReadInt<VQX::ISyncMode>("GetSyncSettings", mode, device, [&](VQX::ISyncMode& api, int handle, int& value) {
+        return api.GetSyncMode(handle, value, frequency);
     });
 }
 

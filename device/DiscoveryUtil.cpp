@@ -36,6 +36,8 @@ VQX::RetCode DiscoveryUtil::RefreshDeviceList()
     VQX::RetCode result{0, 0};
     bool anyFound = false;
     for (const std::shared_ptr<VQX::IDiscovery>& plugin : plugins) {
+        if (!plugin)
+            continue;
         std::vector<VQX::DeviceInfo> found;
         result = plugin->SearchAllDevices(found);
         if (result.code != 0 || result.category != 0) {

@@ -1,9 +1,6 @@
 // The store: its members after construction, the move to its own thread, the action hand-off and
 // the release of everything at the end.
-#include "app/ActionCreator.h"
-#include "app/MainApplication.h"
-#include "app/flux/Dispatcher.h"
-#include "app/records/MetaTypes.h"
+#include "StoreFixture.h"
 
 #include "support/LogCapture.h"
 
@@ -22,17 +19,8 @@
 
 namespace {
 
-class Store : public ::testing::Test {
+class Store : public ::testing::Test, protected StoreObjects {
 protected:
-    static void SetUpTestSuite() { App::RegisterMetaTypes(); }
-
-    void SetUp() override
-    {
-        dispatcher = std::make_shared<flux_qt::Dispatcher>();
-        creator = std::make_shared<ActionCreator>(dispatcher);
-        store = std::make_shared<MainApplication>(creator);
-    }
-
     void TearDown() override
     {
         if (thread.isRunning()) {
@@ -41,9 +29,6 @@ protected:
         }
     }
 
-    std::shared_ptr<flux_qt::Dispatcher> dispatcher;
-    std::shared_ptr<ActionCreator> creator;
-    std::shared_ptr<MainApplication> store;
     QThread thread;
 };
 

@@ -1,8 +1,5 @@
 // The store's re-emission of every operation report, driven by signal name from the table below.
-#include "app/ActionCreator.h"
-#include "app/MainApplication.h"
-#include "app/flux/Dispatcher.h"
-#include "app/records/MetaTypes.h"
+#include "StoreFixture.h"
 #include "operations/OP_Idle.h"
 #include "operations/OP_InstrumentUtility.h"
 #include "operations/OP_DevicePolling.h"
@@ -393,15 +390,10 @@ private:
     std::vector<std::pair<QByteArray, std::unique_ptr<QSignalSpy>>> spies;
 };
 
-class StoreWiring : public ::testing::Test {
+class StoreWiring : public ::testing::Test, protected StoreObjects {
 protected:
-    static void SetUpTestSuite() { App::RegisterMetaTypes(); }
-
     void SetUp() override
     {
-        dispatcher = std::make_shared<flux_qt::Dispatcher>();
-        creator = std::make_shared<ActionCreator>(dispatcher);
-        store = std::make_shared<MainApplication>(creator);
         recorder = std::make_unique<EmissionRecorder>(store.get());
         ASSERT_TRUE(recorder->AllValid());
     }
@@ -411,9 +403,6 @@ protected:
         return dynamic_cast<QObject*>(store->GetUseCaseForType(type).get());
     }
 
-    std::shared_ptr<flux_qt::Dispatcher> dispatcher;
-    std::shared_ptr<ActionCreator> creator;
-    std::shared_ptr<MainApplication> store;
     std::unique_ptr<EmissionRecorder> recorder;
 };
 

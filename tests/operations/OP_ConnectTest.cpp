@@ -167,7 +167,13 @@ TEST_F(ConnectTest, FirstConnectionOfARunNeedsNoDisconnectionNorListClearing)
     ASSERT_EQ(service->sensors.size(), 1u);
     EXPECT_EQ(service->sensors[0], target);
     EXPECT_EQ(recorder.Last(DeviceLabel).Arg<std::shared_ptr<App::DeviceInfo>>(0), target);
-    EXPECT_EQ(sensor->Calls().front(), "Connect(A1,1)");
+    // The connecting box is up before the instrument is called; the main window hears of the
+    // conditions only after the last instrument call.
+    const QStringList timeline = OperationHarness::Timeline(recorder, *sensor);
+    EXPECT_EQ(timeline.mid(0, 3), (QStringList{"signal " + Connecting, "signal " + AskUser, "call Connect(A1,1)"}));
+    EXPECT_EQ(timeline.mid(timeline.size() - 3),
+              (QStringList{"signal " + StatusDisplay, "signal " + DeviceLabel, "signal " + Connected}));
+    EXPECT_TRUE(timeline[timeline.size() - 4].startsWith("call "));
     EXPECT_EQ(CallsStartingWith("Disconnect"), Strings{});
     const QStringList lines = h.LogLinesWith("Device Connected");
     ASSERT_EQ(lines.size(), 1);
