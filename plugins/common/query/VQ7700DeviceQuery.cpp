@@ -3,7 +3,9 @@
 #include "plugins/common/command/CommandCommon.h"
 #include "plugins/common/commands/IdentificationCommands.h"
 #include "plugins/common/commands/MeasurementCommands.h"
+#include "plugins/common/commands/TargetCommands.h"
 
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -14,11 +16,6 @@ constexpr CommandStatus kDone{CommandStatus::kOk, 0};
 constexpr double kSpectrumFirstNm = 380.0;
 constexpr double kSpectrumLastNm = 780.0;
 constexpr double kSpectrumStepNm = 1.0;
-
-// Colour spaces whose blocks do not depend on the observer.
-constexpr int kFirstObserverFreeSpace = 5;
-constexpr int kObserverFreeBlockOffset = 95;
-constexpr int kObserverBlockStride = 10;
 
 // The first four characters of whatever reply `command` received; empty when none was.
 std::string ReceivedStatusText(const CommandMEAS& command)
@@ -150,12 +147,19 @@ CommandStatus VQ7700DeviceQuery::ReadMeasurementData(VQX::MeasurementResult& mea
     MedrResult result;
     const CommandStatus status = Execute(command, result);
     if (!status.IsOk()) return status;
-    const auto& values = result.information;
+    FillConditions(result.information, measurement);
+    return status;
+}
+
+void VQ7700DeviceQuery::FillConditions(std::span<const int> values, VQX::MeasurementResult& measurement)
+{
+    static_assert(VQX::ConditionKey::Count + std::tuple_size_v<decltype(measurement.extendedConditions)> ==
+                  kMeasurementInfoCount);
+    if (values.size() < static_cast<std::size_t>(kMeasurementInfoCount)) return;
     for (int key = 0; key < VQX::ConditionKey::Count; ++key)
         measurement.conditions[key] = values[static_cast<std::size_t>(key)];
     for (std::size_t i = 0; i < measurement.extendedConditions.size(); ++i)
         measurement.extendedConditions[i] = values[VQX::ConditionKey::Count + i];
-    return status;
 }
 
 CommandStatus VQ7700DeviceQuery::ReadSpectralData(VQX::SpectralData& spectrum)
@@ -178,9 +182,7 @@ CommandStatus VQ7700DeviceQuery::ReadSpectralData(VQX::SpectralData& spectrum)
 
 int VQ7700DeviceQuery::ColorDataBlock(int colorSpace, int observer)
 {
-    if (colorSpace >= kFirstObserverFreeSpace && colorSpace <= kFirstObserverFreeSpace + 1)
-        return colorSpace + kObserverFreeBlockOffset;
-    return colorSpace + 1 + observer * kObserverBlockStride;
+    return ColorDataNumber(colorSpace, observer);
 }
 
 CommandStatus VQ7700DeviceQuery::GetColorData(int colorSpace, int observer, VQX::ColorData& color)

@@ -6,8 +6,13 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+class SyncFrequencyMeasureCommand;
 
 // Per-device command layer: one method per instrument operation. Each method runs its command
 // exchanges through the executor and returns the status of the last one; out-parameters are written
@@ -66,12 +71,200 @@ public:
     CommandStatus GetVersion(std::string& firmwareVersion);
     CommandStatus GetCustomNumber(std::string& customNumber);
 
+    // Settings read as one integer; the value is written on an OK reply only.
+    CommandStatus GetBacklightBrightnessMode(int& value);
+    CommandStatus GetBrightnessUnit(int& value);
+    CommandStatus GetCloseUpLens(int& value);
+    CommandStatus GetColorSpaceMode(int& value);
+    CommandStatus GetDarklessMode(int& value);
+    CommandStatus GetDisplayFormat(int& value);
+    CommandStatus GetDisplayMode(int& value);
+    CommandStatus GetExternalNdFilter(int& value);
+    CommandStatus GetFinderShutterStatus(int& value);
+    CommandStatus GetFrameMode(int& value);
+    CommandStatus GetHardwareMeasureButtonPressedState(int& value);
+    CommandStatus GetIsoColorFunction(int& value);
+    CommandStatus GetMeasuredValueDisplayOnRemoteMode(int& value);
+    CommandStatus GetMeasurementAngle(int& value);
+    CommandStatus GetNegativeValueMode(int& value);
+    CommandStatus GetObserverMode(int& value);
+    CommandStatus GetOptionalAccessory(int& value);
+    CommandStatus GetPeriodicCalibSetting(int& value);
+    CommandStatus GetPowerSupplyFromRsTerminal(int& value);
+    // Asks twice and returns the status of the second exchange; the mode comes from the first OK reply.
+    CommandStatus GetRemoteMode(int& value);
+    CommandStatus GetRs232BaudRate(int& value);
+    CommandStatus GetRsTerminalPowerFailureStatus(int& value);
+
+    // Settings written, and actions taken, with one integer sent as it is.
+    CommandStatus SetBacklightBrightnessMode(int value);
+    CommandStatus SetBrightnessUnit(int value);
+    CommandStatus SetCloseUpLens(int value);
+    CommandStatus SetColorSpaceMode(int value);
+    CommandStatus SetDarklessMode(int value);
+    CommandStatus SetDisplayFormat(int value);
+    CommandStatus SetDisplayMode(int value);
+    CommandStatus SetExternalNdFilter(int value);
+    CommandStatus SetFinderShutterStatus(int value);
+    CommandStatus SetFrameMode(int value);
+    CommandStatus SetIsoColorFunction(int value);
+    CommandStatus SetMeasuredValueDisplayOnRemoteMode(int value);
+    CommandStatus SetMeasurementAngle(int value);
+    CommandStatus SetNegativeValueMode(int value);
+    CommandStatus SetObserverMode(int value);
+    CommandStatus SetOptionalAccessory(int value);
+    CommandStatus SetPeriodicCalibSetting(int value);
+    CommandStatus SetPowerSupplyFromRsTerminal(int value);
+    CommandStatus SetRemoteMode(int mode);
+    // Rate in bit/s.
+    CommandStatus SetRs232BaudRate(int baudRate);
+    // 0 disabled, 1 enabled.
+    CommandStatus EnableHardwareMeasureButton(int enabled);
+    CommandStatus InitializeRsBluetoothConversionAdapter(int value);
+    CommandStatus ResetDataToFactoryDefaults(int scope);
+
+    // Settings with several or real values.
+    CommandStatus GetBacklightMode(int& first, int& second);
+    CommandStatus SetBacklightMode(int first, int second);
+    CommandStatus GetMeasurementSpeed(int& mode, int& speedValue, int& ndMode);
+    CommandStatus SetMeasurementSpeed(int mode, int speedValue, int ndMode);
+    // Frequency in hundredths of a hertz.
+    CommandStatus GetSyncMode(int& mode, int& frequency);
+    CommandStatus SetSyncMode(int mode, int frequency);
+    CommandStatus GetWhitePoint(double& x, double& y);
+    CommandStatus SetWhitePoint(double x, double y);
+    CommandStatus GetExtInputVoltage(double& voltage);
+    CommandStatus SetExtInputVoltage(double voltage);
+    // Hz.
+    CommandStatus GetExternalSyncFrequency(double& frequency);
+    // The response code is written whatever the status (empty when nothing came); the frequency on OK.
+    CommandStatus ScanSyncFrequency(VQX::SyncFrequency& result);
+    CommandStatus DetectVerticalSyncSignal(double frequency, VQX::SyncFrequency& result);
+
+    // Clock and dates.
+    CommandStatus GetDeviceDateFormat(int& dateFormat, VQX::DateTime& dateTime);
+    // `formatOnly` leaves the instrument's clock as it is.
+    CommandStatus SetDeviceDateFormat(int dateFormat, const VQX::DateTime& dateTime, bool formatOnly);
+    CommandStatus GetFactoryCalibrationDateTime(VQX::DateTime& dateTime);
+    CommandStatus GetPowerOnDateTime(VQX::DateTime& dateTime);
+    // `expired` is true when the instrument's flag is not 0.
+    CommandStatus GetPeriodicCalibDeadline(VQX::Date& date, bool& expired);
+
+    // Deletions and storing, one exchange each.
+    CommandStatus DeleteCloseupLensCalibrationData();
+    CommandStatus DeleteExternalNdFilterCalibrationData(int filter);
+    CommandStatus DeleteOptionalAccessoryCalibrationData(int channel);
+    CommandStatus DeleteUserCalibData(int channel);
+    CommandStatus DeleteTargetData(int channel);
+    CommandStatus DeleteAllTargetData();
+    CommandStatus DeleteStoredMeasurementData(int number);
+    CommandStatus DeleteAllStoredMeasurementData();
+    CommandStatus StoreMeasurementData(int number);
+
+    // Selected channels.
+    CommandStatus GetUserCalibChannel(int& channel);
+    CommandStatus SetUserCalibChannel(int channel);
+    CommandStatus GetTargetChannel(int& channel);
+    CommandStatus SetTargetChannel(int channel);
+
+    // Calibration tables are read point by point, 0 to 400 (380 to 780 nm), one exchange each; the
+    // values are appended to the caller's vector and a failure ends the read with what came so far.
+    // Writes send one exchange per element and commit only when every element was accepted; a failed
+    // write leaves what was sent uncommitted. Dates and IDs are written and committed the same way.
+    CommandStatus GetCloseupLensChannelDate(VQX::Date& date);
+    CommandStatus GetCloseupLensChannelId(std::string& id);
+    CommandStatus GetCloseupLensLevelCalibration(int level, std::vector<double>& values);
+    CommandStatus SetCloseupLensChannelDate(const VQX::Date& date);
+    CommandStatus SetCloseupLensChannelId(const std::string& id);
+    CommandStatus SetCloseupLensLevelCalibration(int level, const std::vector<double>& values);
+
+    CommandStatus GetExternalNdFilterChannelDate(int filter, VQX::Date& date);
+    CommandStatus GetExternalNdFilterChannelId(int filter, std::string& id);
+    CommandStatus GetExternalNdFilterLevelCalibration(int level, int filter, std::vector<double>& values);
+    CommandStatus SetExternalNdFilterChannelDate(int filter, const VQX::Date& date);
+    CommandStatus SetExternalNdFilterChannelId(int filter, const std::string& id);
+    CommandStatus SetExternalNdFilterLevelCalibration(int level, int filter, const std::vector<double>& values);
+
+    CommandStatus GetOptionalAccessoryChannelDate(int channel, VQX::Date& date);
+    CommandStatus GetOptionalAccessoryChannelId(int channel, std::string& id);
+    CommandStatus GetOptionalAccessoryLevelCalibration(int channel, int level, std::vector<double>& values);
+    CommandStatus GetOptionalAccessoryWavelengthCalibration(int channel, int level, std::vector<double>& values);
+    CommandStatus SetOptionalAccessoryChannelDate(int channel, const VQX::Date& date);
+    CommandStatus SetOptionalAccessoryChannelId(int channel, const std::string& id);
+    CommandStatus SetOptionalAccessoryLevelCalibration(int channel, int level, const std::vector<double>& values);
+    CommandStatus SetOptionalAccessoryWavelengthCalibration(int channel, int level,
+                                                            const std::vector<double>& values);
+
+    CommandStatus GetUserCalibChannelId(int channel, std::string& id);
+    CommandStatus GetUserLevelCalibration(int channel, std::vector<double>& values);
+    CommandStatus GetUserWavelengthCalibration(int channel, std::vector<double>& values);
+    CommandStatus GetUserCalibrationSpectralData(int channel, std::vector<double>& first, std::vector<double>& second);
+    CommandStatus SetUserCalibChannelId(int channel, const std::string& id);
+    CommandStatus SetUserLevelCalibration(int channel, const std::vector<double>& values);
+    CommandStatus SetUserWavelengthCalibration(int channel, const std::vector<double>& values);
+    // One exchange per point of `first`, each with the pair first[i], second[i].
+    CommandStatus SetUserCalibrationSpectralData(int channel, const std::vector<double>& first,
+                                                 const std::vector<double>& second);
+
+    // Target data take effect without a commit.
+    CommandStatus GetTargeChannelId(int channel, std::string& id);
+    // Appends the values and sets the colour space; the observer field is left as it is.
+    CommandStatus GetTargetColorData(int channel, int colorSpace, int observer, VQX::ColorData& color);
+    // Four blocks appended in order; the wavelength grid is left as it is.
+    CommandStatus GetTargetSpectralData(int channel, VQX::SpectralData& spectrum);
+    CommandStatus SetTargetChannelId(int channel, const std::string& id);
+    CommandStatus SetTargetColorData(int channel, int colorSpace, int observer, const VQX::ColorData& color);
+    // One exchange per value.
+    CommandStatus SetTargetSpectralData(int channel, const VQX::SpectralData& spectrum);
+
+    // A measurement stored on the instrument: its spectrum is appended to the spectral values, then its
+    // conditions and the information reply's first four characters are written.
+    CommandStatus GetStoredMeasurementData(int number, VQX::MeasurementResult& result);
+
 private:
     template <class Command>
     CommandStatus Execute(Command& command, typename Command::ResultType& result)
     {
         return m_executor->Execute(command, result, GetTimeoutFactor());
     }
+
+    // Execute as a callable, for the exchange loops.
+    auto Executor()
+    {
+        return [this](auto& command, auto& result) { return Execute(command, result); };
+    }
+
+    // One read exchange; `take` gets the parsed record of an OK reply and nothing else does.
+    template <class Command, class Take>
+    CommandStatus Read(Command&& command, Take take)
+    {
+        typename std::remove_reference_t<Command>::ResultType result;
+        const CommandStatus status = Execute(command, result);
+        if (status.IsOk()) take(result);
+        return status;
+    }
+
+    // One exchange of a read that carries one integer, written to `value` on OK.
+    template <class Command>
+    CommandStatus ReadInt(int& value)
+    {
+        return Read(Command(), [&value](const auto& result) { value = result.value; });
+    }
+
+    // One exchange of a command whose reply is the status alone.
+    template <class Command, class... Args>
+    CommandStatus Send(Args&&... args)
+    {
+        Command command(std::forward<Args>(args)...);
+        typename Command::ResultType result;
+        return Execute(command, result);
+    }
+
+    // A synchronisation-frequency measurement: the response code whatever the status, the frequency on OK.
+    CommandStatus MeasureSyncFrequency(SyncFrequencyMeasureCommand& command, VQX::SyncFrequency& out);
+
+    // Measurement conditions 0..12 and the six extended ones from the first 19 integers of a readout.
+    static void FillConditions(std::span<const int> values, VQX::MeasurementResult& measurement);
 
     std::once_flag m_timeoutFactorOnce;
     int m_timeoutFactor = 1;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "plugins/common/query/VQ7700DeviceQuery.h"
+#include "support/CommandRig.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A query object over a fake serial connection.
+struct QueryRig {
+    explicit QueryRig(int baudRate = 115200)
+        : spec(std::make_shared<CommPortSpec>(SerialSpec("COM3", baudRate))), query(connection, mutex, spec)
+    {
+    }
+
+    std::vector<std::string> Writes() const { return connection->Writes(); }
+    std::vector<VQX::ComCommand> Log() { return query.GetExecutor().GetLog(); }
+
+    std::shared_ptr<FakeConnection> connection = std::make_shared<FakeConnection>();
+    std::shared_ptr<ConnectionMutex> mutex = std::make_shared<ConnectionMutex>();
+    std::shared_ptr<AbstractConnectionSpec> spec;
+    VQ7700DeviceQuery query;
+};
