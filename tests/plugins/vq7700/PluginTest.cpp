@@ -6,6 +6,7 @@
 #include "plugins/vq7700/plugin/VQ7700Plugin.h"
 #include "simulator/VqSim.h"
 
+#include "plugins/common/support/FakeConnection.h"
 #include "plugins/vqx/VqxCases.h"
 #include "support/SysrootTree.h"
 
@@ -193,16 +194,8 @@ TEST_F(PluginTest, APortOpenInTheLibraryButNotConnectedIsNotListed)
 {
     auto& sim = AddInstrument(0);
     const auto manager = ConnectionManager::GetInstance();  // the one the plug-in's core holds
-    CommPortSpec spec;
-    spec.portName = "COM1";
-    spec.baudRate = 115200;
-    spec.dataBits = 8;
-    spec.stopBits = 1;
-    spec.openOption = 1;
-    spec.defaultReadTimeoutMs = 15000;
-    spec.ioFlag = 1;
     int handle = -1;
-    ASSERT_TRUE(manager->OpenCommPort(spec, handle));
+    ASSERT_TRUE(manager->OpenCommPort(SerialSpec("COM1"), handle));
     EXPECT_TRUE(Search().empty());
     EXPECT_TRUE(Requests(sim).empty());
     manager->Close(handle);
