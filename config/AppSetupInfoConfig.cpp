@@ -2,9 +2,9 @@
 
 #include "common/CommonUtilLanguage.h"
 #include "common/CommonUtilPaths.h"
-#include "common/FormatUtil.h"
 #include "config/JsonFile.h"
 #include "config/JsonUtil.h"
+#include "config/CalcSettingsJson.h"
 
 #include <QFile>
 
@@ -57,47 +57,9 @@ std::vector<double> NumbersOf(const QJsonArray& array)
 QJsonArray CmfArray(const std::vector<App::CmfEntry>& list)
 {
     QJsonArray array;
-    for (const App::CmfEntry& entry : list) {
-        QJsonObject object;
-        object.insert(QStringLiteral("standard"), static_cast<int>(entry.standard));
-        object.insert(QStringLiteral("name"), entry.name);
-        object.insert(QStringLiteral("X"), JsonUtil::VectorToArray(entry.X));
-        object.insert(QStringLiteral("Y"), JsonUtil::VectorToArray(entry.Y));
-        object.insert(QStringLiteral("Z"), JsonUtil::VectorToArray(entry.Z));
-        object.insert(QStringLiteral("km"), entry.km);
-        array.append(object);
-    }
+    for (const App::CmfEntry& entry : list)
+        array.append(CalcSettingsJson::CmfToObject(entry, QStringLiteral("standard")));
     return array;
-}
-
-QJsonArray WhitePointArray(const std::vector<App::WhitePointEntry>& list)
-{
-    QJsonArray array;
-    for (const App::WhitePointEntry& entry : list) {
-        QJsonObject object;
-        object.insert(QStringLiteral("type"), static_cast<int>(entry.type));
-        object.insert(QStringLiteral("name"), entry.name);
-        object.insert(QStringLiteral("X"), entry.X);
-        object.insert(QStringLiteral("Y"), entry.Y);
-        object.insert(QStringLiteral("Z"), entry.Z);
-        object.insert(QStringLiteral("x"), entry.x);
-        object.insert(QStringLiteral("y"), entry.y);
-        array.append(object);
-    }
-    return array;
-}
-
-App::WhitePointEntry RoundedWhitePoint(App::WhitePointEntry entry)
-{
-    const bool user = entry.type == App::WhitePointType::User;
-    const int tristimulus = user ? 3 : 17;
-    const int chromaticity = user ? 4 : 17;
-    entry.X = FormatUtil::RoundToDecimals(entry.X, tristimulus);
-    entry.Y = FormatUtil::RoundToDecimals(entry.Y, tristimulus);
-    entry.Z = FormatUtil::RoundToDecimals(entry.Z, tristimulus);
-    entry.x = FormatUtil::RoundToDecimals(entry.x, chromaticity);
-    entry.y = FormatUtil::RoundToDecimals(entry.y, chromaticity);
-    return entry;
 }
 
 // The fetches of one read: each step logs its own message and the read stops at the first failure.
@@ -257,7 +219,7 @@ bool AppSetupInfoConfig::ReadFromAppSetupInfoFile(App::AppSetupInfo& setupInfo)
         App::WhitePointEntry entry;
         if (!ReadWhitePoint(Fetcher(element.toObject(), &LogMethod), entry))
             return false;
-        calc.whitePointList.push_back(RoundedWhitePoint(std::move(entry)));
+        calc.whitePointList.push_back(CalcSettingsJson::RoundedWhitePoint(std::move(entry)));
     }
 
     App::IntervalMeasConditions& interval = setupInfo.intervalMeasConditions;
@@ -287,7 +249,7 @@ QJsonObject AppSetupInfoConfig::ToJson(const App::AppSetupInfo& setupInfo)
     const App::CalcSettings& calc = setupInfo.calcSettings;
     QJsonObject calcSettings;
     calcSettings.insert(QStringLiteral("cmf"), CmfArray(calc.cmfList));
-    calcSettings.insert(QStringLiteral("whitePoint"), WhitePointArray(calc.whitePointList));
+    calcSettings.insert(QStringLiteral("whitePoint"), CalcSettingsJson::WhitePointsToArray(calc.whitePointList));
     calcSettings.insert(QStringLiteral("selectedCmfIndex"), calc.selectedCmfIndex);
     calcSettings.insert(QStringLiteral("selectedWhitePointIndex"), calc.selectedWhitePointIndex);
 

@@ -64,6 +64,14 @@ public:
     // Reads a conditions object in application form into the items whose `valid` flag is set.
     bool ParseMeasConditionsFromJson(const QJsonValue& value, App::MeasConditions& conditions,
                                      bool angleRequired);
+    // The "selectedCMF" object of an export file; false when a member is missing or of the wrong
+    // kind, the standard lies outside 0 to 4, or a user function (standard 4) does not hold 401
+    // values in each of X, Y and Z. Non-number elements of the arrays are dropped.
+    static bool ParseSelectedCmfFromJson(const QJsonValue& value, App::CmfEntry& entry);
+    // The "whitePoint" array of an export file, each entry rounded as when the settings are read;
+    // false when an element is not an object with all seven members of their kinds.
+    static bool ParseWhitePointListFromJson(const QJsonValue& value,
+                                            std::vector<App::WhitePointEntry>& list);
     // Replaces the file by the document of the temporary file, atomically, only when that
     // document is a non-empty object; the temporary file stays.
     bool OverWriteMeasConditionFile(const QString& tempPath, const QString& filePath);

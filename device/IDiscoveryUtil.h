@@ -13,6 +13,10 @@ public:
     virtual VQX::RetCode RefreshDeviceList() = 0;
     // Copies of the devices of the last refresh, sorted by port number.
     virtual std::vector<App::DeviceInfo> GetDeviceList() = 0;
+    // Model-B instruments the last refresh left out for firmware below its minimum.
+    virtual int GetOldFirmwareDeviceCount() = 0;
+    // Model-B instruments the last refresh listed.
+    virtual int GetModelBDeviceCount() = 0;
 
 protected:
     IDiscoveryUtil() = default;

@@ -14,3 +14,7 @@ class BaseServiceImpl : public Logger {
 template <typename Logger = DebugLogger>
 class BaseWorker : public Logger {
 };
+
+template <typename Logger = DebugLogger>
+class BaseUtil : public Logger {
+};

@@ -66,6 +66,8 @@ public:
         return {};
     }
     std::vector<App::DeviceInfo> GetDeviceList() override { return devices; }
+    int GetOldFirmwareDeviceCount() override { return 0; }
+    int GetModelBDeviceCount() override { return 0; }
 
     int refreshes = 0;
     std::vector<App::DeviceInfo> devices;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/records/DeviceRecords.h"
+#include "app/records/MeasRecords.h"
+#include "app/records/SettingsRecords.h"
+#include "common/FormatUtil.h"
+
+#include <cstdint>
+#include <map>
+
+// Checks of settings read back from files. Each returns true or false and changes nothing; the
+// first two log the first rule that fails, with the offending value, in category 9.
+class ConfigValidationUtil {
+public:
+    ConfigValidationUtil() = delete;
+
+    // The limits are compared as unsigned, each pair inclusive: measurement times, interval in
+    // seconds, averaging times.
+    static bool IsAppSetupInfoValid(const App::AppSetupInfo& info, std::int32_t minMeasurementTimes,
+                                    std::int32_t maxMeasurementTimes, std::int32_t minIntervalSec,
+                                    std::int32_t maxIntervalSec, std::int32_t minAveragingTimes,
+                                    std::int32_t maxAveragingTimes);
+
+    // The valid items of the conditions against the connected instrument's profile.
+    static bool IsMeasCondValid(const App::MeasConditions& conditions, const App::DataProfile& profile);
+
+    // Every list item id 0 to 442 has an entry, and the shown ones (pos not -1) hold the positions
+    // 0 .. n-1 without gap or repeat.
+    static bool IsListItemOrderValid(const std::map<int, App::ListColumnSetting>& listSettings);
+};
+
+// Tables by colour-value kind (ColorValueKind). The format codes and ranges are the value
+// formatter's own tables.
+inline const std::map<int, int>& ItemFormatCodes = FormatUtil::ColorValueFormatCodeTable();
+inline const std::map<int, FormatUtil::ValueRange>& ItemValueRanges = FormatUtil::ColorValueRangeTable();
+// Kind to the id of the list item that shows it; kinds 0 to 14, each its own id.
+extern const std::map<int, int> ListItemIdMap;
