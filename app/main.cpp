@@ -1,7 +1,6 @@
-#include <cstdio>
+#include "app/AppMain.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "Lumivo: the program's start-up is not built yet.\n");
-    return 1;
+    return RunLumivo(argc, argv);
 }

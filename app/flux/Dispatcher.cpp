@@ -24,6 +24,17 @@ void Dispatcher::AddStore(std::shared_ptr<Store> store)
     stores.push_back(std::move(store));
 }
 
+void Dispatcher::ReleaseStoresAndMiddlewares()
+{
+    std::deque<std::shared_ptr<Action>> dropped;
+    {
+        const QMutexLocker lock(&mutex);
+        dropped.swap(queue);
+    }
+    middlewares.clear();
+    stores.clear();
+}
+
 void Dispatcher::dispatch(Action* action)
 {
     const QMutexLocker lock(&mutex);

@@ -26,6 +26,10 @@ public:
     void AddMiddleware(std::shared_ptr<Middleware> middleware);
     void AddStore(std::shared_ptr<Store> store);
 
+    // Lets go of the middlewares, the stores and the actions still queued, which hold shares of
+    // the objects that hold the dispatcher. Only after the dispatcher's thread has ended.
+    void ReleaseStoresAndMiddlewares();
+
     // Takes ownership of a heap-allocated action and queues it.
     void dispatch(Action* action);
 

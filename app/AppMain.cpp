@@ -1,0 +1,185 @@
+#include "app/AppMain.h"
+
+#include "app/ActionCreator.h"
+#include "app/DebugLogger.h"
+#include "app/LogCategory.h"
+#include "app/MainApplication.h"
+#include "app/UseCaseType.h"
+#include "app/flux/Dispatcher.h"
+#include "app/middleware/ActionLogger.h"
+#include "app/middleware/TimedActionCompressor.h"
+#include "app/records/MeasRecords.h"
+#include "app/records/MetaTypes.h"
+#include "common/CommonUtilLanguage.h"
+#include "common/CommonUtilLook.h"
+#include "common/LocalizationUtil.h"
+#include "common/messagebox/MessageBoxView.h"
+#include "common/messagebox/MessageBoxViewController.h"
+#include "config/AppSetupInfoConfig.h"
+#include "views/ApplicationSettingView.h"
+#include "views/ApplicationSettingViewController.h"
+#include "views/ChDataManagementView.h"
+#include "views/ChDataManagementViewController.h"
+#include "views/ColorSelectDataView.h"
+#include "views/ColorSelectDataViewController.h"
+#include "views/ColorWindowSettingView.h"
+#include "views/ColorWindowView.h"
+#include "views/ColorWindowViewController.h"
+#include "views/EditUserCalibrationView.h"
+#include "views/EditUserCalibrationViewController.h"
+#include "views/FileSelectView.h"
+#include "views/FileSelectViewController.h"
+#include "views/InstrumentUtilityView.h"
+#include "views/InstrumentUtilityViewController.h"
+#include "views/ListItemSelectView.h"
+#include "views/ListItemSelectViewController.h"
+#include "views/MainWindowView.h"
+#include "views/MainWindowViewController.h"
+#include "views/MeasureSettingView.h"
+#include "views/MeasureSettingViewController.h"
+#include "views/PreMeasView.h"
+#include "views/PreMeasViewController.h"
+#include "views/ProgressBarWindowView.h"
+#include "views/ProgressBarWindowViewController.h"
+#include "views/SelectDeviceDialogView.h"
+#include "views/SelectDeviceDialogViewController.h"
+#include "views/SoftwareInformationView.h"
+#include "views/SoftwareInformationViewController.h"
+#include "views/SyncScanColorWindowViewController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+#include <QThreadPool>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// A view and its controller, which is given the view, the store and the action creator. The
+// controller is released first.
+template <typename View, typename Controller>
+struct ViewAndController {
+    std::shared_ptr<View> view;
+    std::shared_ptr<Controller> controller;
+};
+
+template <typename View, typename Controller, typename... ViewArgs>
+ViewAndController<View, Controller> MakeViewAndController(const std::shared_ptr<MainApplication>& store,
+                                                          const std::shared_ptr<ActionCreator>& actionCreator,
+                                                          ViewArgs&&... viewArgs)
+{
+    auto view = std::make_shared<View>(std::forward<ViewArgs>(viewArgs)...);
+    auto controller = std::make_shared<Controller>(view, store, actionCreator);
+    return {std::move(view), std::move(controller)};
+}
+
+std::optional<App::Language> SavedLanguage()
+{
+    App::Language language{};
+    if (AppSetupInfoConfig::GetLanguageFromConfig(language))
+        return language;
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunLumivo(int& argc, char** argv)
+{
+    DebugLogger::Log("App Start Up", LogCategory::AppStatusLog);
+    qInstallMessageHandler(DebugLogger::QtMessageHandler);
+
+    auto application = std::make_shared<QApplication>(argc, argv);
+    App::RegisterMetaTypes();
+    if (!QDir::setCurrent(QCoreApplication::applicationDirPath()))
+        DebugLogger::Log("Could not change the current working directory", LogCategory::WarningLog);
+    LoadLocalizationResource(application.get(), CommonUtil::DetectSystemLanguage());
+    if (CommonUtil::HasUsUnitArgument(argc, argv))
+        CommonUtil::SetUsUnitSwitch(true);
+    CommonUtil::RegisterAppFont();
+    CommonUtil::ApplyAppFont(application, SavedLanguage());
+    application->setStyleSheet(CommonUtil::LoadStyleSheet());
+
+    auto dispatcher = std::make_shared<flux_qt::Dispatcher>();
+    auto actionCreator = std::make_shared<ActionCreator>(dispatcher);
+    auto store = std::make_shared<MainApplication>(actionCreator);
+    dispatcher->AddStore(store);
+
+    auto actionLogger = std::make_shared<ActionLogger>();
+    dispatcher->AddMiddleware(actionLogger);
+    auto removedCompressor = std::make_shared<TimedActionCompressor>(
+        ActionType::USER_USB_PORT_REMOVED_INSTRUMENT,
+        [actionCreator] { actionCreator->UserUsbPortRemovedInstrument(App::USBDeviceAddRemovePayload{}); }, 1000);
+    dispatcher->AddMiddleware(removedCompressor);
+    auto insertedCompressor = std::make_shared<TimedActionCompressor>(
+        ActionType::USER_USB_PORT_INSERTED_INSTRUMENT,
+        [actionCreator] { actionCreator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{}); }, 1000);
+    dispatcher->AddMiddleware(insertedCompressor);
+
+    // Views and controllers; they are released in the reverse order at the end of this function.
+    auto mainWindowView = std::make_shared<MainWindowView>(nullptr);
+    auto mainWindowViewController =
+        std::make_shared<MainWindowViewController>(mainWindowView, store, actionCreator, application);
+    QWidget* const mainWindow = mainWindowView.get();
+    const auto selectDeviceDialog =
+        MakeViewAndController<SelectDeviceDialogView, SelectDeviceDialogViewController>(store, actionCreator, mainWindow);
+    const auto messageBox = MakeViewAndController<MessageBoxView, MessageBoxViewController>(
+        store, actionCreator, mainWindow, QString(), QStringLiteral("Lumivo"), 2, 0);
+    const auto progressBarWindow =
+        MakeViewAndController<ProgressBarWindowView, ProgressBarWindowViewController>(store, actionCreator, mainWindow, 1);
+    const auto softwareInformation = MakeViewAndController<SoftwareInformationView, SoftwareInformationViewController>(
+        store, actionCreator, mainWindow);
+    const auto measureSetting =
+        MakeViewAndController<MeasureSettingView, MeasureSettingViewController>(store, actionCreator, mainWindow);
+    const auto applicationSetting =
+        MakeViewAndController<ApplicationSettingView, ApplicationSettingViewController>(store, actionCreator, mainWindow);
+    const auto instrumentUtility =
+        MakeViewAndController<InstrumentUtilityView, InstrumentUtilityViewController>(store, actionCreator, mainWindow);
+    const auto preMeas = MakeViewAndController<PreMeasView, PreMeasViewController>(store, actionCreator, mainWindow);
+    const auto listItemSelect =
+        MakeViewAndController<ListItemSelectView, ListItemSelectViewController>(store, actionCreator, mainWindow);
+    const auto colorSelectData =
+        MakeViewAndController<ColorSelectDataView, ColorSelectDataViewController>(store, actionCreator, mainWindow);
+    auto colorWindowView = std::make_shared<ColorWindowView>(nullptr);
+    auto colorWindowSettingView = std::make_shared<ColorWindowSettingView>(nullptr);
+    auto colorWindowViewController =
+        std::make_shared<ColorWindowViewController>(colorWindowView, colorWindowSettingView, store, actionCreator);
+    auto syncScanColorWindowView = std::make_shared<ColorWindowView>(nullptr);
+    auto syncScanColorWindowViewController =
+        std::make_shared<SyncScanColorWindowViewController>(syncScanColorWindowView, store, actionCreator);
+    const auto chDataManagement =
+        MakeViewAndController<ChDataManagementView, ChDataManagementViewController>(store, actionCreator, mainWindow);
+    const auto editUserCalibration = MakeViewAndController<EditUserCalibrationView, EditUserCalibrationViewController>(
+        store, actionCreator, mainWindow);
+    const auto fileSelect =
+        MakeViewAndController<FileSelectView, FileSelectViewController>(store, actionCreator, mainWindow);
+    fileSelect.controller->SetParentWidgets(colorWindowView.get(), colorWindowSettingView.get());
+
+    auto dispatcherThread = std::make_unique<QThread>();
+    dispatcher->moveToThread(dispatcherThread.get());
+    auto storeThread = std::make_unique<QThread>();
+    store->prepareMembersForMovingToThread(storeThread.get());
+    store->moveToThread(storeThread.get());
+    dispatcherThread->start(QThread::NormalPriority);
+    storeThread->start(QThread::NormalPriority);
+
+    actionCreator->SystemPushUseCase(StateChangePayload{UseCaseType::None, UseCaseType::LaunchApp, nullptr});
+
+    const int exitCode = application->exec();
+
+    storeThread->quit();
+    storeThread->wait();
+    dispatcherThread->quit();
+    dispatcherThread->wait();
+    // Pool jobs (polling, list formatting) may still use the store's members.
+    QThreadPool::globalInstance()->waitForDone();
+    DebugLogger::Log(QStringLiteral("App exited with code: %1").arg(exitCode), LogCategory::AppStatusLog);
+    storeThread.reset();
+    dispatcherThread.reset();
+    // The dispatcher holds the store and the middlewares, which hold the action creator, which
+    // holds the dispatcher: without this none of them would ever be destroyed.
+    dispatcher->ReleaseStoresAndMiddlewares();
+    return exitCode;
+}

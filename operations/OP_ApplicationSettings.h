@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/ActionCreator.h"
+#include "app/BaseState.h"
+#include "app/IActionCreator.h"
+#include "app/IUserOperation.h"
+#include "app/flux/Action.h"
+#include "app/records/ApplicationData.h"
+#include "app/records/DeviceRecords.h"
+#include "app/records/InstUtilityRecords.h"
+#include "app/records/Language.h"
+#include "app/records/MeasRecords.h"
+#include "app/records/SettingsRecords.h"
+#include "config/IAppSetupInfoConfig.h"
+#include "config/IMeasConditionsConfig.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// Use case 9. Placeholder: keeps its constructor arguments and declares its reports;
+// it does not act on any action yet.
+class OP_ApplicationSettings : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
+    Q_OBJECT
+
+public:
+    OP_ApplicationSettings(std::shared_ptr<App::ApplicationData> applicationData,
+                           std::shared_ptr<ActionCreator> actionCreator,
+                           std::shared_ptr<IMeasConditionsConfig> measConditionsConfig,
+                           std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig);
+    ~OP_ApplicationSettings() override;
+
+    void process(const std::shared_ptr<flux_qt::Action>& action) override;
+
+signals:
+    void broadcast_OpenApplicationSettings(App::ApplicationSettingsModel settings);
+    void broadcast_CloseApplicationSettings();
+    void broadcast_ApplicationSettingsApplied(App::ApplicationSettingsModel settings);
+    void broadcast_EnableApplicationSettingUI(bool enable);
+    void broadcast_WaitingForUserResponse(QString message, QString commErrorMsg, QString commErrorDetails,
+                                          QString title, App::UserDialogType dialogType,
+                                          App::UserDialogResponseConfig responseConfig);
+    void broadcast_DisplayLanguageChanged(App::Language language);
+
+private:
+    std::shared_ptr<App::ApplicationData> applicationData;
+    std::shared_ptr<ActionCreator> creator;
+    std::shared_ptr<IMeasConditionsConfig> measConditionsConfig;
+    std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig;
+};

@@ -1,0 +1,8 @@
+#include "views/ChDataManagementView.h"
+
+ChDataManagementView::ChDataManagementView(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+ChDataManagementView::~ChDataManagementView() = default;

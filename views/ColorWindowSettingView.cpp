@@ -1,0 +1,8 @@
+#include "views/ColorWindowSettingView.h"
+
+ColorWindowSettingView::ColorWindowSettingView(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+ColorWindowSettingView::~ColorWindowSettingView() = default;

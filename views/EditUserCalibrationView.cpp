@@ -1,0 +1,8 @@
+#include "views/EditUserCalibrationView.h"
+
+EditUserCalibrationView::EditUserCalibrationView(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+EditUserCalibrationView::~EditUserCalibrationView() = default;

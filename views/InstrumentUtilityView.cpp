@@ -1,0 +1,8 @@
+#include "views/InstrumentUtilityView.h"
+
+InstrumentUtilityView::InstrumentUtilityView(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+InstrumentUtilityView::~InstrumentUtilityView() = default;

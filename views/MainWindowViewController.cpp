@@ -1,0 +1,22 @@
+#include "views/MainWindowViewController.h"
+
+#include "app/ActionCreator.h"
+#include "app/MainApplication.h"
+#include "views/MainWindowView.h"
+
+#include <QApplication>
+
+#include <utility>
+
+MainWindowViewController::MainWindowViewController(std::shared_ptr<MainWindowView> view,
+                                                   std::shared_ptr<MainApplication> store,
+                                                   std::shared_ptr<ActionCreator> actionCreator,
+                                                   std::shared_ptr<QApplication> application)
+    : view(std::move(view))
+    , store(std::move(store))
+    , actionCreator(std::move(actionCreator))
+    , application(std::move(application))
+{
+}
+
+MainWindowViewController::~MainWindowViewController() = default;

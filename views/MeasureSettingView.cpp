@@ -1,0 +1,8 @@
+#include "views/MeasureSettingView.h"
+
+MeasureSettingView::MeasureSettingView(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+MeasureSettingView::~MeasureSettingView() = default;

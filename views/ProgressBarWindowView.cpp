@@ -1,0 +1,9 @@
+#include "views/ProgressBarWindowView.h"
+
+ProgressBarWindowView::ProgressBarWindowView(QWidget* parent, int progressKind)
+    : QDialog(parent)
+    , progressKind(progressKind)
+{
+}
+
+ProgressBarWindowView::~ProgressBarWindowView() = default;

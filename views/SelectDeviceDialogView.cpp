@@ -1,0 +1,8 @@
+#include "views/SelectDeviceDialogView.h"
+
+SelectDeviceDialogView::SelectDeviceDialogView(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+SelectDeviceDialogView::~SelectDeviceDialogView() = default;

@@ -1,0 +1,8 @@
+#include "views/SoftwareInformationView.h"
+
+SoftwareInformationView::SoftwareInformationView(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+SoftwareInformationView::~SoftwareInformationView() = default;
