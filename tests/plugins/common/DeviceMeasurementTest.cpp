@@ -1,0 +1,329 @@
+// Measurements and dark measurements of the device object against the simulated instrument:
+// the asynchronous forms with their worker threads, cancelling, and the blocking forms.
+
+#include "support/SimulatedDevice.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr VQX::RetCode kOk{0, 0};
+constexpr VQX::RetCode kCancelled{2005, 0};
+
+std::size_t CountOf(const std::vector<std::string>& requests, const std::string& request)
+{
+    return static_cast<std::size_t>(std::count(requests.begin(), requests.end(), request));
+}
+
+class DeviceMeasurementTest : public SimulatedDeviceTest {
+protected:
+    // Announced times of the simulated instrument, in seconds; at 1/20 of instrument time.
+    void SetAnnouncedSeconds(int measurement, int dark = 1)
+    {
+        sim->UpdateState([&](vqsim::InstrumentState& state) {
+            state.measurementSeconds = measurement;
+            state.darkSeconds = dark;
+        });
+    }
+
+    // Connects and starts a measurement announced as `seconds` that reports to `sink`.
+    void ConnectAndStart(int seconds)
+    {
+        Connect();
+        SetAnnouncedSeconds(seconds);
+        device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+        int announced = 0;
+        ASSERT_EQ(device->MeasureAsync(announced), (VQX::RetCode{0, 0}));
+    }
+
+    CompletionSink sink;
+    int context = 0;
+};
+
+void ExpectCompleteResult(const VQX::MeasurementResult& result)
+{
+    EXPECT_EQ(result.startResponseCode, "OK00");
+    EXPECT_EQ(result.finishResponseCode, "OK00");
+    EXPECT_EQ(result.spectralData.values.size(), 401U);
+    EXPECT_EQ(result.spectralData.startWavelength, 380.0);
+    EXPECT_EQ(result.spectralData.endWavelength, 780.0);
+    EXPECT_EQ(result.spectralData.step, 1.0);
+    ASSERT_EQ(result.conditions.size(), 13U);
+    EXPECT_EQ(result.conditions.begin()->first, 0);
+    EXPECT_EQ(result.conditions.rbegin()->first, 12);
+}
+
+TEST_F(DeviceMeasurementTest, AnAsynchronousMeasurementDeliversConditionsAndSpectrum)
+{
+    Connect();
+    SetAnnouncedSeconds(2);
+    ASSERT_EQ(device->RegisterMeasurementCompletionCallback(sink.Callback(), &context), kOk);
+    int seconds = -1;
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    EXPECT_EQ(seconds, 2);
+    ASSERT_TRUE(sink.WaitFor(1));
+
+    const Completion done = sink.Completions().front();
+    EXPECT_EQ(done.code, kOk);
+    EXPECT_EQ(done.context, &context);
+    ExpectCompleteResult(done.result);
+
+    const vqsim::LastMeasurement measured = sim->State().lastMeasurement;
+    ASSERT_EQ(measured.spectrum.size(), 401U);
+    for (std::size_t i = 0; i < 401; i += 100)
+        EXPECT_FLOAT_EQ(static_cast<float>(done.result.spectralData.values[i]), measured.spectrum[i]) << i;
+    for (int key = 0; key < 13; ++key)
+        EXPECT_EQ(done.result.conditions.at(key), measured.conditions[static_cast<std::size_t>(key)]) << key;
+
+    VQX::MeasurementResult stored;
+    ASSERT_EQ(device->GetResult(stored), kOk);
+    EXPECT_EQ(stored, done.result);
+    EXPECT_EQ(CountOf(Requests(), "MEAS,1"), 1U);
+}
+
+TEST_F(DeviceMeasurementTest, ASecondStartWhileBusyIsRefusedAndTheFirstRunsOn)
+{
+    Connect();
+    SetAnnouncedSeconds(10);  // 0.5 s
+    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+    int seconds = 0;
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    int again = -1;
+    EXPECT_EQ(device->MeasureAsync(again), (VQX::RetCode{2007, 0}));
+    EXPECT_EQ(device->DarkMeasureAsync(again), (VQX::RetCode{2007, 0}));
+    EXPECT_EQ(again, -1);
+
+    ASSERT_TRUE(sink.WaitFor(1));
+    EXPECT_EQ(sink.Completions().front().code, kOk);
+    ExpectCompleteResult(sink.Completions().front().result);
+    EXPECT_EQ(CountOf(Requests(), "MEAS,1"), 1U);
+    EXPECT_EQ(CountOf(Requests(), "DMES"), 0U);
+}
+
+TEST_F(DeviceMeasurementTest, CancellingEndsTheMeasurementWithTheCancelledOutcome)
+{
+    ConnectAndStart(100);  // 5 s
+    int seconds = 0;
+    std::this_thread::sleep_for(150ms);  // the worker is polling
+
+    const auto cancelledAt = Clock::now();
+    EXPECT_EQ(device->CancelMeasureAsync(), kOk);
+    ASSERT_TRUE(sink.WaitFor(1, 2s));
+    EXPECT_LT(Clock::now() - cancelledAt, 1s);
+    EXPECT_EQ(sink.Completions().front().code, kCancelled);
+    EXPECT_EQ(LoggedRequests(), (std::vector<std::string>{"MEAS,0\r"}));
+
+    // Idle again: nothing to cancel, and a new measurement starts.
+    EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
+    SetAnnouncedSeconds(1);
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    ASSERT_TRUE(sink.WaitFor(2));
+    EXPECT_EQ(sink.Completions().back().code, kOk);
+}
+
+TEST_F(DeviceMeasurementTest, ACancelRefusedAsNothingRunningStillEndsTheWorker)
+{
+    ConnectAndStart(100);
+    sim->InjectFault("MEAS", vqsim::Fault::ErrorReply(17));
+    EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
+    ASSERT_TRUE(sink.WaitFor(1, 2s));
+    EXPECT_EQ(sink.Completions().front().code, kCancelled);
+}
+
+TEST_F(DeviceMeasurementTest, ACancelAnsweredOtherwiseKeepsTheDeviceBusy)
+{
+    ConnectAndStart(100);
+    int seconds = 0;
+    sim->InjectFault("MEAS", vqsim::Fault::ErrorReply(10));
+    EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{1010, 32}));
+    ASSERT_TRUE(sink.WaitFor(1, 2s));
+    EXPECT_EQ(sink.Completions().front().code, kCancelled);
+    EXPECT_EQ(device->MeasureAsync(seconds), (VQX::RetCode{2007, 0}));
+
+    // A later accepted cancel makes it idle.
+    EXPECT_EQ(device->CancelMeasureAsync(), kOk);
+    EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
+}
+
+TEST_F(DeviceMeasurementTest, EachMeasurementReportsToTheCallbackItWasStartedWith)
+{
+    Connect();
+    SetAnnouncedSeconds(100);
+    CompletionSink first;
+    CompletionSink second;
+    device->RegisterMeasurementCompletionCallback(first.Callback(), nullptr);
+    int seconds = 0;
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(device->CancelMeasureAsync(), kOk);
+    // The cancelled worker may still be finishing its poll when the next callback comes.
+    device->RegisterMeasurementCompletionCallback(second.Callback(), nullptr);
+    SetAnnouncedSeconds(1);
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+
+    ASSERT_TRUE(second.WaitFor(1));
+    ASSERT_TRUE(first.WaitFor(1));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(first.Completions().size(), 1U);
+    EXPECT_EQ(first.Completions().front().code, kCancelled);
+    ASSERT_EQ(second.Completions().size(), 1U);
+    EXPECT_EQ(second.Completions().front().code, kOk);
+}
+
+TEST_F(DeviceMeasurementTest, AStartRefusedByTheInstrumentStartsNoWorker)
+{
+    Connect();
+    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+    struct Case {
+        int error;
+        VQX::RetCode expected;
+    };
+    for (const Case& c : {Case{17, {1002, 64}}, Case{2, {1002, 64}}, Case{20, {1020, 64}}}) {
+        sim->InjectFault("MEAS", vqsim::Fault::ErrorReply(c.error));
+        int seconds = -1;
+        EXPECT_EQ(device->MeasureAsync(seconds), c.expected) << c.error;
+        EXPECT_EQ(seconds, -1);
+    }
+    EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
+    EXPECT_FALSE(sink.WaitFor(1, 200ms));
+}
+
+TEST_F(DeviceMeasurementTest, AMissingCompletionEndsAtTheDeadline)
+{
+    Connect();
+    SetAnnouncedSeconds(1);
+    sim->InjectFault("MEAS", vqsim::Fault::Silence().At(vqsim::FaultStage::Completion));
+    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+    int seconds = 0;
+    const auto start = Clock::now();
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    ASSERT_TRUE(sink.WaitFor(1, 6s));
+    const auto elapsed = Clock::now() - start;
+    // Announced 1 s, the margin of 2 s and 0.5 s more, and at most one last poll.
+    EXPECT_GE(elapsed, 3500ms);
+    EXPECT_LT(elapsed, 4200ms);
+    const Completion done = sink.Completions().front();
+    EXPECT_EQ(done.code, (VQX::RetCode{2015, 0}));
+    EXPECT_TRUE(done.result.spectralData.values.empty());
+    EXPECT_EQ(done.result.startResponseCode, "OK00");
+
+    VQX::MeasurementResult stored;
+    EXPECT_EQ(device->GetResult(stored), (VQX::RetCode{2004, 0}));
+}
+
+TEST_F(DeviceMeasurementTest, TheEscapeKeyEndsTheMeasurementWithTheInstrumentsCode)
+{
+    ConnectAndStart(100);
+    sim->PressEscape();
+    ASSERT_TRUE(sink.WaitFor(1, 2s));
+    EXPECT_EQ(sink.Completions().front().code, (VQX::RetCode{1000, 16}));
+    EXPECT_EQ(sink.Completions().front().result.finishResponseCode, "ER00");
+}
+
+TEST_F(DeviceMeasurementTest, AFailedReadoutIsTheOutcome)
+{
+    Connect();
+    sim->InjectFault("MEDR", vqsim::Fault::ErrorReply(20));
+    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+    int seconds = 0;
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    ASSERT_TRUE(sink.WaitFor(1));
+    EXPECT_EQ(sink.Completions().front().code, (VQX::RetCode{1020, 64}));
+    VQX::MeasurementResult stored;
+    EXPECT_EQ(device->GetResult(stored), (VQX::RetCode{2004, 0}));
+}
+
+TEST_F(DeviceMeasurementTest, GetResultOnAFreshDeviceEmptiesTheCallersRecord)
+{
+    Connect();
+    VQX::MeasurementResult result;
+    result.spectralData.values = {1.0, 2.0};
+    result.conditions[3] = 4;
+    EXPECT_EQ(device->GetResult(result), (VQX::RetCode{2004, 0}));
+    EXPECT_TRUE(result.spectralData.values.empty());
+    EXPECT_TRUE(result.conditions.empty());
+}
+
+TEST_F(DeviceMeasurementTest, TheBlockingMeasurementFillsTheStoredResult)
+{
+    Connect();
+    SetAnnouncedSeconds(1);
+    ASSERT_EQ(device->Measure(), kOk);
+    VQX::MeasurementResult stored;
+    ASSERT_EQ(device->GetResult(stored), kOk);
+    ExpectCompleteResult(stored);
+
+    // A readout straight from the instrument leaves the response codes of the caller's record.
+    VQX::MeasurementResult direct;
+    direct.startResponseCode = "kept";
+    ASSERT_EQ(device->GetResultFromInstrument(direct), kOk);
+    EXPECT_EQ(direct.startResponseCode, "kept");
+    EXPECT_EQ(direct.spectralData.values, stored.spectralData.values);
+}
+
+TEST_F(DeviceMeasurementTest, ADarkMeasurementRunsAndItsResultIsRead)
+{
+    Connect();
+    SetAnnouncedSeconds(1, 2);
+    ASSERT_EQ(device->RegisterDarkMeasurementCompletionCallback(sink.DarkCallback(), &context), kOk);
+    int seconds = 0;
+    ASSERT_EQ(device->DarkMeasureAsync(seconds), kOk);
+    EXPECT_EQ(seconds, 2);
+    ASSERT_TRUE(sink.WaitFor(1));
+    EXPECT_EQ(sink.Completions().front().code, kOk);
+    EXPECT_EQ(sink.Completions().front().context, &context);
+
+    VQX::DarkMeasInfo info;
+    ASSERT_EQ(device->GetDarkResult(info), kOk);
+    EXPECT_TRUE(info.valid);
+    EXPECT_EQ(LoggedRequests(), (std::vector<std::string>{"DMDR\r"}));
+}
+
+TEST_F(DeviceMeasurementTest, ADarkMeasurementRefusedWithErrorZeroIsRefusedAsSuch)
+{
+    Connect();
+    device->RegisterDarkMeasurementCompletionCallback(sink.DarkCallback(), nullptr);
+    struct Case {
+        int error;
+        VQX::RetCode expected;
+    };
+    for (const Case& c : {Case{0, {2018, 0}}, Case{2, {1002, 64}}}) {
+        sim->InjectFault("DMES", vqsim::Fault::ErrorReply(c.error));
+        int seconds = -1;
+        EXPECT_EQ(device->DarkMeasureAsync(seconds), c.expected) << c.error;
+        EXPECT_EQ(seconds, -1);
+        sim->InjectFault("DMES", vqsim::Fault::ErrorReply(c.error));
+        EXPECT_EQ(device->DarkMeasure(), c.expected) << c.error;
+    }
+    EXPECT_FALSE(sink.WaitFor(1, 200ms));
+}
+
+TEST_F(DeviceMeasurementTest, ADarkMeasurementIsCancelledLikeAMeasurement)
+{
+    Connect();
+    SetAnnouncedSeconds(1, 100);
+    device->RegisterDarkMeasurementCompletionCallback(sink.DarkCallback(), nullptr);
+    int seconds = 0;
+    ASSERT_EQ(device->DarkMeasureAsync(seconds), kOk);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(device->CancelDarkMeasureAsync(), kOk);
+    ASSERT_TRUE(sink.WaitFor(1, 2s));
+    EXPECT_EQ(sink.Completions().front().code, kCancelled);
+}
+
+TEST_F(DeviceMeasurementTest, DestroyingTheDeviceWaitsForItsWorker)
+{
+    Connect();
+    SetAnnouncedSeconds(4);  // 0.2 s
+    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+    int seconds = 0;
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    device.reset();
+    EXPECT_EQ(sink.Completions().size(), 1U);
+}
+
+}  // namespace
