@@ -3,32 +3,28 @@
 #include "app/BaseState.h"
 #include "app/IActionCreator.h"
 #include "app/IUserOperation.h"
-#include "app/flux/Action.h"
 #include "app/records/ApplicationData.h"
-#include "app/records/DeviceRecords.h"
-#include "app/records/InstUtilityRecords.h"
-#include "app/records/Language.h"
-#include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
 #include "device/IDiscoveryUtil.h"
+#include "operations/SubstateRunner.h"
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 
-#include <list>
-#include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
-// Use case 1. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
-class OP_SelectMeasDevice : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
+// Use case 1: the instrument-selection dialog. Warns first when changing the instrument would
+// erase a non-empty measurement list, searches again, shows the list and pops with the answer in
+// `selectedDevice`: the instrument to connect, or null for no change. Loss or return of the
+// connected instrument is handed down to the use case below.
+class OP_SelectMeasDevice : public QObject,
+                            public IUserOperation<DebugLogger, DefaultPerfMeasurer>,
+                            private BaseState {
     Q_OBJECT
 
 public:
-    OP_SelectMeasDevice(std::shared_ptr<IDiscoveryUtil> discoveryUtil,
+    OP_SelectMeasDevice(std::shared_ptr<IDiscoveryUtil> discovery,
                         std::shared_ptr<App::ApplicationData> applicationData,
                         std::shared_ptr<IActionCreator> actionCreator);
     ~OP_SelectMeasDevice() override;
@@ -46,6 +42,22 @@ signals:
                                           App::UserDialogResponseConfig responseConfig);
 
 private:
-    std::shared_ptr<IDiscoveryUtil> discoveryUtil;
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_SelectMeasDevice>;
+    static std::span<const Substate> Substates();
+
+    bool do_SubState_00_Start(ActionPtr& action);
+    bool do_SubState_01_ShowDialogDeviceConfirmation(ActionPtr& action);
+    bool do_SubState_02_01_PrepareDeviceInfoList(ActionPtr& action);
+    bool do_SubState_02_02_ShowDialogDeviceSelection(ActionPtr& action);
+
+    // Pops with the follow-up action after closing the dialog.
+    void Leave(ActionPtr followUp);
+
+    std::shared_ptr<IDiscoveryUtil> discovery;
     std::shared_ptr<App::ApplicationData> applicationData;
+    int substate = 0;
+    std::vector<App::DeviceInfo> deviceList;
+    std::shared_ptr<App::DeviceInfo> initialDevice;
+    std::shared_ptr<App::DeviceInfo> chosenDevice;
 };

@@ -1,0 +1,65 @@
+#pragma once
+
+// The substate machine every user operation runs in `process`. An operation keeps a table of its
+// substates, each a log name and a handler; a handler returns true to run the (new) current
+// substate at once with the action it now holds, false to wait for the next action.
+
+#include "app/ActionType.h"
+#include "app/DebugLogger.h"
+#include "app/LogCategory.h"
+#include "app/flux/Action.h"
+
+#include <QString>
+
+#include <memory>
+#include <span>
+
+namespace SubstateRunner {
+
+using ActionPtr = std::shared_ptr<flux_qt::Action>;
+
+template <typename Operation>
+struct Substate {
+    const char* logName;
+    bool (Operation::*handler)(ActionPtr& action);
+};
+
+// A new SYSTEM_CONTINUE_CURRENT_USE_CASE with an empty payload.
+inline ActionPtr Continue()
+{
+    return flux_qt::Action::Create(ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE);
+}
+
+inline bool Is(const ActionPtr& action, ActionType type)
+{
+    return action && action->type == type;
+}
+
+// "<substate>: unhandled action: <ActionType::NAME>" (category 8); `format` may spell it
+// otherwise, with %1 and %2 in the same roles.
+inline void LogUnhandled(const char* logName, const ActionPtr& action,
+                         const char* format = "%1: unhandled action: %2")
+{
+    const QString name = action ? ActionTypeName(action->type) : QStringLiteral("(none)");
+    DebugLogger::Log(QString::fromLatin1(format).arg(QString::fromLatin1(logName), name),
+                     LogCategory::WarningLog);
+}
+
+// Runs handlers from the current substate until one waits. A substate outside the table logs
+// "<processName>: unknown substate!" (category 8) and ends the call.
+template <typename Operation>
+void Run(Operation& operation, std::span<const Substate<Operation>> table, int& substate, ActionPtr action,
+         const char* processName)
+{
+    for (;;) {
+        if (substate < 0 || substate >= static_cast<int>(table.size())) {
+            DebugLogger::Log(QStringLiteral("%1: unknown substate!").arg(QString::fromLatin1(processName)),
+                             LogCategory::WarningLog);
+            return;
+        }
+        if (!(operation.*(table[static_cast<std::size_t>(substate)].handler))(action))
+            return;
+    }
+}
+
+} // namespace SubstateRunner

@@ -1,0 +1,362 @@
+#include "operations/OP_LaunchApp.h"
+
+#include "common/UiTexts.h"
+#include "operations/support/OperationHarness.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+const QString AskUser = QStringLiteral("broadcast_WaitingForUserResponse");
+const QString GlobalAppInfo = QStringLiteral("broadcast_UpdatedGlobalAppInfo");
+const QString ShowMainWindow = QStringLiteral("broadcast_ShowMainWindow");
+const QString InitGui[] = {QStringLiteral("broadcast_DisplayLanguageChanged"),
+                           QStringLiteral("broadcast_InitializeDefaultColorSpace"),
+                           QStringLiteral("broadcast_InitializeCMF")};
+
+// Every test has a temporary folder of its own, where the single-instance segment's key file
+// lives, so tests running at the same time do not see each other's segment.
+class OwnTempFolder {
+public:
+    OwnTempFolder() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", folder.path().toLocal8Bit()); }
+    ~OwnTempFolder() { qputenv("TMPDIR", saved); }
+
+private:
+    QTemporaryDir folder;
+    QByteArray saved;
+};
+
+class LaunchAppTest : public ::testing::Test {
+protected:
+    LaunchAppTest() { h.discovery->devices = {OperationHarness::MakeDevice("A1")}; }
+
+    std::unique_ptr<OP_LaunchApp> MakeOperation()
+    {
+        return std::make_unique<OP_LaunchApp>(h.discovery, h.data, h.creator, h.appSetupConfig);
+    }
+    App::AppSetupInfo Defaults()
+    {
+        App::AppSetupInfo defaults;
+        h.appSetupConfig->GetDefaultAppSetupInfo(defaults);
+        return defaults;
+    }
+    void WriteSettings(const std::function<void(App::AppSetupInfo&)>& change)
+    {
+        App::AppSetupInfo info = Defaults();
+        change(info);
+        h.WriteAppSetupFile(QJsonDocument(AppSetupInfoConfig::ToJson(info)).toJson());
+        op = MakeOperation();
+        recorder = std::make_unique<SignalRecorder>(op.get());
+    }
+    void ExpectBox(const QString& message, const QString& title, App::UserDialogType type,
+                   App::UserDialogResponseConfig buttons)
+    {
+        const auto box = recorder->Last(AskUser);
+        ASSERT_EQ(box.name, AskUser);
+        EXPECT_EQ(box.Arg<QString>(0), message);
+        EXPECT_EQ(box.Arg<QString>(1), "");
+        EXPECT_EQ(box.Arg<QString>(2), "");
+        EXPECT_EQ(box.Arg<QString>(3), title);
+        EXPECT_EQ(box.Arg<App::UserDialogType>(4), type);
+        EXPECT_EQ(box.Arg<App::UserDialogResponseConfig>(5), buttons);
+    }
+
+    OwnTempFolder temp;
+    OperationHarness h;
+    std::unique_ptr<OP_LaunchApp> op = MakeOperation();
+    std::unique_ptr<SignalRecorder> recorder = std::make_unique<SignalRecorder>(op.get());
+};
+
+TEST_F(LaunchAppTest, SecondStartSaysAlreadyRunningAndLeavesTheSettingsFileAlone)
+{
+    WriteSettings([](App::AppSetupInfo& info) { info.averagingTimes = 7; });
+    const QByteArray before = h.ReadUserFile("AppSetupInfo.json");
+    h.Start(*op); // the first copy holds the segment
+
+    OperationHarness second;
+    second.discovery->devices = h.discovery->devices;
+    OP_LaunchApp copy(second.discovery, second.data, second.creator, h.appSetupConfig);
+    SignalRecorder copySignals(&copy);
+    second.Start(copy);
+
+    EXPECT_EQ(copySignals.Names(), (QStringList{AskUser}));
+    const auto box = copySignals.Last(AskUser);
+    EXPECT_EQ(box.Arg<QString>(0), "Lumivo is already running.");
+    EXPECT_EQ(box.Arg<QString>(3), "Information");
+    EXPECT_EQ(box.Arg<App::UserDialogType>(4), App::UserDialogType::Information);
+    EXPECT_EQ(box.Arg<App::UserDialogResponseConfig>(5), App::UserDialogResponseConfig::Ok);
+    EXPECT_EQ(second.discovery->refreshCount, 0);
+
+    second.Send(copy, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+    EXPECT_EQ(second.RequestTexts(), (QStringList{"switch 27"}));
+    EXPECT_FALSE(second.data->saveSettingsOnExit);
+    EXPECT_EQ(h.ReadUserFile("AppSetupInfo.json"), before);
+    EXPECT_FALSE(h.UserFileExists("AppSetupInfo.json.tmp"));
+}
+
+TEST_F(LaunchAppTest, SegmentOfACrashedCopyDoesNotBlockTheStart)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QSharedMemory segment(QStringLiteral("VARENTO Lumivo"));
+        _exit(segment.create(1) ? 0 : 1); // ends without detaching, like a crash
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    h.Start(*op);
+    EXPECT_EQ(recorder->Count(AskUser), 0);
+    EXPECT_EQ(recorder->Names().value(0), GlobalAppInfo);
+}
+
+TEST_F(LaunchAppTest, WithoutSettingsFileStartsOnDefaultsWithoutAsking)
+{
+    h.Start(*op);
+    ASSERT_EQ(recorder->Names().value(0), GlobalAppInfo);
+    EXPECT_EQ(recorder->Count(AskUser), 0);
+    const auto sent = recorder->Last(GlobalAppInfo).Arg<App::AppSetupInfo>(0);
+    const App::AppSetupInfo defaults = Defaults();
+    EXPECT_EQ(AppSetupInfoConfig::ToJson(sent), AppSetupInfoConfig::ToJson(defaults));
+    EXPECT_FALSE(h.data->selectedDevice == nullptr); // one instrument: chosen by itself
+}
+
+TEST_F(LaunchAppTest, ValidSettingsFileIsTakenAndSent)
+{
+    WriteSettings([](App::AppSetupInfo& info) {
+        info.averagingTimes = 100;
+        info.language = App::Language::Japanese;
+    });
+    h.Start(*op);
+    EXPECT_EQ(recorder->Count(AskUser), 0);
+    EXPECT_EQ(recorder->Last(GlobalAppInfo).Arg<App::AppSetupInfo>(0).averagingTimes, 100);
+    EXPECT_EQ(h.data->appSetupInfo.averagingTimes, 100);
+    EXPECT_EQ(recorder->Last(InitGui[0]).Arg<App::Language>(0), App::Language::Japanese);
+    EXPECT_EQ(h.data->languageAtStartup, static_cast<int>(App::Language::Japanese));
+}
+
+struct BadSettings {
+    const char* name;
+    std::function<void(App::AppSetupInfo&)> change;
+};
+
+class LaunchAppBadSettingsTest : public LaunchAppTest, public ::testing::WithParamInterface<BadSettings> {};
+
+TEST_P(LaunchAppBadSettingsTest, AsksAndYesGoesOnWithDefaultsWithoutSendingThem)
+{
+    WriteSettings(GetParam().change);
+    h.Start(*op);
+    EXPECT_EQ(recorder->Names(), (QStringList{AskUser}));
+    ExpectBox("Unable to restore the application settings. Start with default settings?", "Confirmation",
+              App::UserDialogType::Warning, App::UserDialogResponseConfig::YesNo);
+
+    h.Send(*op, ActionType::USER_MESSAGE_DIALOG_PRESSED_YES);
+    EXPECT_EQ(recorder->Count(GlobalAppInfo), 0);
+    EXPECT_EQ(recorder->Names().mid(1, 3), (QStringList{InitGui[0], InitGui[1], InitGui[2]}));
+    EXPECT_EQ(AppSetupInfoConfig::ToJson(h.data->appSetupInfo), AppSetupInfoConfig::ToJson(Defaults()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchAppBadSettingsTest,
+    ::testing::Values(BadSettings{"AveragingZero", [](App::AppSetupInfo& i) { i.averagingTimes = 0; }},
+                      BadSettings{"Averaging101", [](App::AppSetupInfo& i) { i.averagingTimes = 101; }},
+                      BadSettings{"MeasurementTimes40001",
+                                  [](App::AppSetupInfo& i) { i.intervalMeasConditions.measurementTimes = 40001; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchAppTest, DamagedSettingsFileAsksAndNoExitsWithoutSaving)
+{
+    h.WriteAppSetupFile("{ \"averagingTimes\": ");
+    op = MakeOperation();
+    recorder = std::make_unique<SignalRecorder>(op.get());
+    h.Start(*op);
+    EXPECT_EQ(recorder->Names(), (QStringList{AskUser}));
+
+    h.Send(*op, ActionType::USER_MESSAGE_DIALOG_PRESSED_NO);
+    EXPECT_EQ(h.RequestTexts(), (QStringList{"switch 27"}));
+    EXPECT_FALSE(h.data->saveSettingsOnExit);
+    EXPECT_EQ(h.ReadUserFile("AppSetupInfo.json"), "{ \"averagingTimes\": ");
+}
+
+TEST_F(LaunchAppTest, InitialisesTheMainWindow)
+{
+    h.Start(*op);
+    const QStringList names = recorder->Names();
+    ASSERT_GE(names.size(), 4);
+    EXPECT_EQ(names.mid(1, 3), (QStringList{InitGui[0], InitGui[1], InitGui[2]}));
+    EXPECT_EQ(recorder->Last(InitGui[0]).Arg<App::Language>(0), App::Language::English);
+    EXPECT_EQ(recorder->Last(InitGui[1]).Arg<App::ColorSpace>(0), App::ColorSpace::LvXy);
+    EXPECT_EQ(recorder->Last(InitGui[2]).Arg<App::CmfStandard>(0), App::CmfStandard::Cie1931_2);
+}
+
+// Settings without a file whose defaults select the colour-matching entry given.
+class DefaultsSelectingCmf final : public IAppSetupInfoConfig {
+public:
+    explicit DefaultsSelectingCmf(int index) : index(index) {}
+    bool ReadFromAppSetupInfoFile(App::AppSetupInfo&) override { return false; }
+    bool WriteToAppSetupInfoTempFile(App::AppSetupInfo) override { return false; }
+    bool CreateAppSetupInfoTempFile() override { return false; }
+    bool OverWriteAppSetupInfoFile() override { return false; }
+    bool DeleteAppSetupInfoTempFile() override { return false; }
+    bool IsAppSetupInfoFileFound() override { return false; }
+    void GetDefaultAppSetupInfo(App::AppSetupInfo& info) override
+    {
+        info = {};
+        info.calcSettings.cmfList.resize(2);
+        info.calcSettings.cmfList[1].standard = App::CmfStandard::Cie170_2_10;
+        info.calcSettings.selectedCmfIndex = index;
+    }
+
+private:
+    int index;
+};
+
+TEST_F(LaunchAppTest, CmfSelectionIsResolvedOrFallsBackToTheFirstStandard)
+{
+    struct Case {
+        int index;
+        App::CmfStandard sent;
+        bool logged;
+    };
+    for (const Case c : {Case{1, App::CmfStandard::Cie170_2_10, false}, Case{2, App::CmfStandard::Cie1931_2, true},
+                         Case{-1, App::CmfStandard::Cie1931_2, true}}) {
+        OwnTempFolder ownTemp;
+        OperationHarness run;
+        run.discovery->devices = h.discovery->devices;
+        OP_LaunchApp launch(run.discovery, run.data, run.creator, std::make_shared<DefaultsSelectingCmf>(c.index));
+        SignalRecorder launchSignals(&launch);
+        run.Start(launch);
+        EXPECT_EQ(launchSignals.Last(InitGui[2]).Arg<App::CmfStandard>(0), c.sent) << c.index;
+        const QStringList lines = run.LogLinesWith("initializing CMF");
+        if (c.logged)
+            EXPECT_EQ(lines.value(0),
+                      "InfoLog: OP_LaunchApp::do_SubState_04_InitializeGui: initializing CMF to default value");
+        else
+            EXPECT_TRUE(lines.isEmpty()) << c.index;
+    }
+}
+
+TEST_F(LaunchAppTest, OneInstrumentIsConnectedWithoutSelection)
+{
+    QElapsedTimer timer;
+    timer.start();
+    h.Start(*op);
+    EXPECT_GE(timer.elapsed(), 190);
+    EXPECT_EQ(recorder->Names().last(), ShowMainWindow);
+    EXPECT_EQ(h.RequestTexts(), (QStringList{"push 2"}));
+    ASSERT_TRUE(h.data->selectedDevice);
+    EXPECT_EQ(h.data->selectedDevice->description.serialNumber, "A1");
+    ASSERT_EQ(h.data->deviceList.size(), 1u);
+
+    h.data->connectedDevice = h.data->selectedDevice;
+    h.Resume(*op);
+    EXPECT_EQ(h.RequestTexts(), (QStringList{"push 2", "switch 19"}));
+}
+
+TEST_F(LaunchAppTest, ConnectionThatEndedWithoutInstrumentExits)
+{
+    h.Start(*op);
+    h.Resume(*op);
+    EXPECT_EQ(h.RequestTexts(), (QStringList{"push 2", "switch 27"}));
+    EXPECT_TRUE(h.data->saveSettingsOnExit);
+}
+
+TEST_F(LaunchAppTest, SeveralInstrumentsOpenTheSelection)
+{
+    h.discovery->devices.push_back(OperationHarness::MakeDevice("B2"));
+    h.Start(*op);
+    EXPECT_EQ(h.RequestTexts(), (QStringList{"push 1"}));
+    EXPECT_EQ(recorder->Count(ShowMainWindow), 0);
+    EXPECT_FALSE(h.data->selectedDevice);
+    EXPECT_EQ(h.data->deviceList.size(), 2u);
+
+    h.data->selectedDevice = std::make_shared<App::DeviceInfo>(h.data->deviceList[1]);
+    h.Resume(*op);
+    EXPECT_EQ(h.RequestTexts(), (QStringList{"push 1", "push 2"}));
+    EXPECT_EQ(recorder->Names().last(), ShowMainWindow);
+}
+
+TEST_F(LaunchAppTest, CancelledSelectionExits)
+{
+    h.discovery->devices.push_back(OperationHarness::MakeDevice("B2"));
+    h.Start(*op);
+    h.Resume(*op);
+    EXPECT_EQ(h.RequestTexts(), (QStringList{"push 1", "switch 27"}));
+}
+
+TEST_F(LaunchAppTest, NoInstrumentOrNoPluginShowsTheErrorThenExitsSavingSettings)
+{
+    for (const VQX::RetCode result : {VQX::RetCode{0, 0}, VQX::RetCode{9000, 0}}) {
+        OperationHarness run;
+        run.discovery->refreshResult = result;
+        OP_LaunchApp launch(run.discovery, run.data, run.creator, run.appSetupConfig);
+        SignalRecorder launchSignals(&launch);
+        run.Start(launch);
+        const auto box = launchSignals.Last(AskUser);
+        EXPECT_EQ(box.Arg<QString>(0), "No connected instrument. Application will close.");
+        EXPECT_EQ(box.Arg<QString>(3), "Application Error");
+        EXPECT_EQ(box.Arg<App::UserDialogType>(4), App::UserDialogType::Error);
+        EXPECT_EQ(box.Arg<App::UserDialogResponseConfig>(5), App::UserDialogResponseConfig::Ok);
+        EXPECT_EQ(run.LogLinesWith("No device connected").value(0),
+                  "ErrorLog: OP_LaunchApp::do_SubState_06_CancelStartUp: No device connected");
+        run.Send(launch, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+        EXPECT_EQ(run.RequestTexts(), (QStringList{"switch 27"}));
+        EXPECT_TRUE(run.data->saveSettingsOnExit);
+    }
+}
+
+TEST_F(LaunchAppTest, OnlyInstrumentsWithTooOldFirmwareAreNotSupported)
+{
+    h.discovery->devices.clear();
+    h.discovery->oldFirmwareCount = 1;
+    h.Start(*op);
+    ExpectBox(MESSAGE_MSG_INSTRUMENT_NOT_SUPPORTED, "Application Error", App::UserDialogType::Error,
+              App::UserDialogResponseConfig::Ok);
+    EXPECT_TRUE(MESSAGE_MSG_INSTRUMENT_NOT_SUPPORTED.startsWith("The instrument is not supported."));
+    h.Send(*op, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+    EXPECT_EQ(h.RequestTexts(), (QStringList{"switch 27"}));
+    EXPECT_FALSE(h.data->saveSettingsOnExit);
+}
+
+TEST_F(LaunchAppTest, OldFirmwareBesideASupportedInstrumentIsIgnored)
+{
+    h.discovery->oldFirmwareCount = 1;
+    h.Start(*op);
+    EXPECT_EQ(recorder->Count(AskUser), 0);
+    EXPECT_EQ(h.RequestTexts(), (QStringList{"push 2"}));
+}
+
+TEST_F(LaunchAppTest, StartActionRestartsFromTheBeginningInAnySubstate)
+{
+    WriteSettings([](App::AppSetupInfo& info) { info.averagingTimes = 0; });
+    h.Start(*op); // waits at the settings question
+    EXPECT_EQ(recorder->Names(), (QStringList{AskUser}));
+    h.Start(*op); // the same copy again: its own segment does not count as another copy
+    EXPECT_EQ(recorder->Names(), (QStringList{AskUser, AskUser}));
+    ExpectBox("Unable to restore the application settings. Start with default settings?", "Confirmation",
+              App::UserDialogType::Warning, App::UserDialogResponseConfig::YesNo);
+}
+
+TEST_F(LaunchAppTest, UnexpectedActionIsLoggedAndIgnored)
+{
+    WriteSettings([](App::AppSetupInfo& info) { info.averagingTimes = 0; });
+    h.Start(*op);
+    h.Send(*op, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+    EXPECT_TRUE(h.RequestTexts().isEmpty());
+    EXPECT_EQ(h.LogLinesWith("unhandled").value(0),
+              "WarningLog: OP_LaunchApp::do_SubState_03_ShowErrorFailedToReadAppSettingsFile: unhandled action: "
+              "ActionType::USER_MESSAGE_DIALOG_PRESSED_OK");
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the connection operation needs besides the harness: a data-profile reader that hands
+// over a profile the test builds, a measurement service that records the instrument it gets, a
+// fake instrument offering every measurement setting, and a profile of such an instrument.
+
+#include "device/IDataProfileUtil.h"
+#include "device/IMeasurementService.h"
+#include "operations/support/FakeSettingParts.h"
+
+#include <memory>
+#include <vector>
+
+class FakeProfileReader final : public IDataProfileUtil {
+public:
+    bool ParseDataProfile(const QString& text, App::DataProfile& profile) override
+    {
+        texts.push_back(text);
+        if (!accept)
+            return false;
+        profile = this->profile;
+        return true;
+    }
+
+    App::DataProfile profile;
+    bool accept = true;
+    std::vector<QString> texts;
+};
+
+class FakeMeasurementService final : public IMeasurementService {
+public:
+    void SetSensor(std::shared_ptr<App::DeviceInfo> device) override { sensors.push_back(std::move(device)); }
+    void Stop() override {}
+    bool StartMeasurement(App::MeasurementType) override { return true; }
+    bool CancelMeasurement() override { return true; }
+
+    std::vector<std::shared_ptr<App::DeviceInfo>> sensors;
+};
+
+// An instrument with every interface the connection uses.
+using ConnectableSensor =
+    FakeVqx::FakeSensor<FakeVqx::FakeConnectionPart, FakeVqx::FakeInstrumentInfoPart, FakeVqx::FakeRemoteModePart,
+                        FakeVqx::FakeComCommandPart, InstrumentFake::FakeAnglePart, InstrumentFake::FakeSyncModePart,
+                        InstrumentFake::FakeSpeedPart, InstrumentFake::FakeFrameModePart, InstrumentFake::FakeDarklessPart,
+                        InstrumentFake::FakeUserCalChannelPart, InstrumentFake::FakeBrightnessUnitPart,
+                        InstrumentFake::FakeDisplayOnRemotePart, InstrumentFake::FakeAccessoryPart,
+                        InstrumentFake::FakeNegativeValuePart, InstrumentFake::FakeCmfPart>;
+
+// The profile of such an instrument: every setting supported, user-calibration channels 1 and 2,
+// angle control, no display of data in remote mode (set displayDataInRemoteMode to have it).
+App::DataProfile FullProfile();
