@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and starts Lumivo. With no instrument attached, a simulated VQ-7700 is started first.
+# Builds and starts Lumivo. With no instrument attached, a simulated VQ-7700 is started first and
+# stopped again when Lumivo ends. With no display, Lumivo runs under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/deps.sh
@@ -8,16 +9,41 @@ cmake --build build -j "$(nproc)"
 
 bin=build/bin
 sim_pid=""
-cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true; }
-trap cleanup EXIT
+sim_root=""
+stop_simulator() {
+  if [ -n "$sim_pid" ]; then
+    kill -TERM "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+    sim_pid=""
+  fi
+  [ -n "$sim_root" ] && rmdir "$sim_root" 2>/dev/null || true
+}
+trap stop_simulator EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-if [ -z "${VQX_SYSROOT:-}" ] && ! ls /dev/ttyACM* /dev/ttyUSB* >/dev/null 2>&1 && [ -x "$bin/vqsim" ]; then
-  root=$(mktemp -d)
-  "$bin/vqsim" --model VQ-7700 --root "$root" &
+nodes=$(ls /dev/ttyACM* /dev/ttyUSB* 2>/dev/null || true)
+if [ -n "${VQX_SYSROOT:-}" ]; then
+  echo "Using the device tree under VQX_SYSROOT=$VQX_SYSROOT"
+elif [ -n "$nodes" ]; then
+  for node in $nodes; do
+    if [ ! -r "$node" ] || [ ! -w "$node" ]; then
+      echo "Cannot open $node: add yourself to its group ($(stat -c %G "$node")) and log in again," \
+           "for example: sudo usermod -aG $(stat -c %G "$node") $USER" >&2
+    fi
+  done
+else
+  sim_root=$(mktemp -d)
+  "$bin/vqsim" --model VQ-7700 --root "$sim_root" &
   sim_pid=$!
-  for _ in $(seq 50); do [ -e "$root/dev" ] && break; sleep 0.1; done
-  export VQX_SYSROOT=$root
-  echo "No instrument attached: using a simulated VQ-7700 (VQX_SYSROOT=$root)"
+  for _ in $(seq 100); do
+    [ -e "$sim_root/dev" ] && break
+    kill -0 "$sim_pid" 2>/dev/null || { echo "The simulated instrument did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -e "$sim_root/dev" ] || { echo "The simulated instrument did not lay out its device tree" >&2; exit 1; }
+  export VQX_SYSROOT=$sim_root
+  echo "No instrument attached: using a simulated VQ-7700 (VQX_SYSROOT=$sim_root)"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

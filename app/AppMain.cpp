@@ -86,7 +86,7 @@ std::optional<App::Language> SavedLanguage()
 
 } // namespace
 
-int RunLumivo(int& argc, char** argv)
+int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
 {
     DebugLogger::Log("App Start Up", LogCategory::AppStatusLog);
     qInstallMessageHandler(DebugLogger::QtMessageHandler);
@@ -162,6 +162,8 @@ int RunLumivo(int& argc, char** argv)
     auto storeThread = std::make_unique<QThread>();
     store->prepareMembersForMovingToThread(storeThread.get());
     store->moveToThread(storeThread.get());
+    if (watcher)
+        watcher(store, actionCreator);
     dispatcherThread->start(QThread::NormalPriority);
     storeThread->start(QThread::NormalPriority);
 

@@ -3,27 +3,20 @@
 #include "app/BaseState.h"
 #include "app/IActionCreator.h"
 #include "app/IUserOperation.h"
-#include "app/flux/Action.h"
 #include "app/records/ApplicationData.h"
-#include "app/records/DeviceRecords.h"
-#include "app/records/InstUtilityRecords.h"
-#include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
-#include "app/records/SettingsRecords.h"
 
-#include <QColor>
 #include <QObject>
-#include <QString>
 
-#include <list>
-#include <map>
 #include <memory>
-#include <utility>
-#include <vector>
 
-// Use case 7. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
-class OP_ColorSelectData : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
+// Use case 7 (stack 2): the large current-data window. Opens with the main window's first
+// current data, mirrors every update and closes when the user turns to another dialog or the
+// instrument is lost or returns. Actions it does not expect are ignored silently: it sees every
+// action beside the idle operation.
+class OP_ColorSelectData : public QObject,
+                           public IUserOperation<DebugLogger, DefaultPerfMeasurer>,
+                           private BaseState {
     Q_OBJECT
 
 public:
@@ -40,5 +33,8 @@ signals:
     void broadcast_CurrentDataUpdated(const App::CurrentDataPayload& displayValues);
 
 private:
+    void Close();
+
     std::shared_ptr<App::ApplicationData> applicationData;
+    int substate = 0;
 };

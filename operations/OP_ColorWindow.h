@@ -3,27 +3,18 @@
 #include "app/BaseState.h"
 #include "app/IActionCreator.h"
 #include "app/IUserOperation.h"
-#include "app/flux/Action.h"
 #include "app/records/ApplicationData.h"
-#include "app/records/DeviceRecords.h"
-#include "app/records/InstUtilityRecords.h"
-#include "app/records/Language.h"
-#include "app/records/MeasRecords.h"
-#include "app/records/SettingsRecords.h"
 
 #include <QColor>
 #include <QObject>
-#include <QString>
 
-#include <list>
-#include <map>
 #include <memory>
-#include <utility>
-#include <vector>
 
-// Use case 11. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
-class OP_ColorWindow : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
+// Use case 11 (stack 3): the full-colour window in the colour of the application settings and its
+// setting dialog. The dialog's channel values go to the settings in memory; the file gets them
+// with the next write of the application settings. Closes when the user turns to another dialog
+// or the instrument is lost or returns; actions it does not expect are ignored silently.
+class OP_ColorWindow : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, private BaseState {
     Q_OBJECT
 
 public:
@@ -41,5 +32,13 @@ signals:
     void broadcast_ColorWindowSettingValueUpdated(QColor color);
 
 private:
+    void Close();
+    // Stores the working colour into the settings; reports it when it changed them.
+    void StoreColor();
+    // Sends the dialog a copy of the working colour with each channel moved by step, within 0..255.
+    void OfferStep(int step);
+
     std::shared_ptr<App::ApplicationData> applicationData;
+    int substate = 0;
+    QColor color{255, 255, 255};
 };

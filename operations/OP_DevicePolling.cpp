@@ -1,16 +1,261 @@
 #include "operations/OP_DevicePolling.h"
 
+#include "device/DeviceCommSettings.h"
+#include "device/DeviceCommUtil.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <array>
 #include <utility>
+
+using SubstateRunner::Continue;
+using SubstateRunner::Is;
+
+namespace {
+
+constexpr int NoResponseCode = 1000;
+constexpr int CycleMs = 250;
+constexpr qint64 MinIntervalMs = 1000; // between two key presses, between two frequency reads
+constexpr int ExternalSync = 2;
+
+void LogAt(const char* where, const char* text, int category = LogCategory::WarningLog)
+{
+    DebugLogger::Log(QString::fromLatin1(text).arg(QString::fromLatin1(where)), category);
+}
+
+} // namespace
 
 OP_DevicePolling::OP_DevicePolling(std::shared_ptr<App::ApplicationData> applicationData,
                                    std::shared_ptr<IActionCreator> actionCreator)
-    : BaseState(UseCaseType::DevicePolling, actionCreator)
+    : BaseState(UseCaseType::DevicePolling, std::move(actionCreator))
     , applicationData(std::move(applicationData))
 {
 }
 
-OP_DevicePolling::~OP_DevicePolling() = default;
-
-void OP_DevicePolling::process(const std::shared_ptr<flux_qt::Action>&)
+OP_DevicePolling::~OP_DevicePolling()
 {
+    if (pollingFuture.isRunning())
+        applicationData->stopPolling = true;
+    pollingFuture.waitForFinished();
+}
+
+void OP_DevicePolling::WaitForPollingTask()
+{
+    pollingFuture.waitForFinished();
+}
+
+std::span<const OP_DevicePolling::Substate> OP_DevicePolling::Substates()
+{
+    static constexpr std::array<Substate, 2> table{{
+        {"OP_DevicePolling::do_SubState_00_Start", &OP_DevicePolling::do_SubState_00_Start},
+        {"OP_DevicePolling::do_SubState_01_StartPollingTask", &OP_DevicePolling::do_SubState_01_StartPollingTask},
+    }};
+    return table;
+}
+
+void OP_DevicePolling::process(const std::shared_ptr<flux_qt::Action>& incoming)
+{
+    if (!incoming)
+        return;
+    ActionPtr action = incoming;
+    if (Is(action, ActionType::SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT)) {
+        PopUseCase(action);
+        return;
+    }
+    if (Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE))
+        substate = 0;
+    SubstateRunner::Run(*this, Substates(), substate, action, "OP_DevicePolling::process");
+}
+
+bool OP_DevicePolling::do_SubState_00_Start(ActionPtr& action)
+{
+    if (!Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE)) {
+        SubstateRunner::LogUnhandled(Substates()[0].logName, action);
+        return false;
+    }
+    substate = 1;
+    action = Continue();
+    return true;
+}
+
+bool OP_DevicePolling::do_SubState_01_StartPollingTask(ActionPtr& action)
+{
+    static constexpr char name[] = "OP_DevicePolling::do_SubState_01_StartPollingTask";
+    if (!Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
+        SubstateRunner::LogUnhandled(name, action);
+        return false;
+    }
+    // Two tasks never poll at once: the old one ends within one cycle.
+    if (pollingFuture.isRunning())
+        applicationData->stopPolling = true;
+    pollingFuture.waitForFinished();
+    applicationData->stopPolling = false;
+
+    device = applicationData->connectedDevice;
+    if (!device) {
+        LogAt(name, "%1: null target device!");
+        PopUseCase();
+        return false;
+    }
+    const bool pollMeasureKey = SetupBodyKeyPoll();
+    const bool pollDisconnection = SetupDisconnectedStatePoll();
+    const bool pollSyncFrequency = SetupExtFreqPoll();
+    if (pollMeasureKey || pollDisconnection || pollSyncFrequency) {
+        keyTimer.invalidate();
+        syncFrequencyTimer.invalidate();
+        lostReported = false;
+        RefreshSyncMode();
+        pollingFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this, pollMeasureKey, pollDisconnection,
+                                                                          pollSyncFrequency] {
+            RunPollingTask(pollMeasureKey, pollDisconnection, pollSyncFrequency);
+        });
+    }
+    PopUseCase();
+    return false;
+}
+
+// ---- Set-up ---------------------------------------------------------------------------------------
+
+bool OP_DevicePolling::SetupBodyKeyPoll()
+{
+    static constexpr char name[] = "OP_DevicePolling::SetupBodyKeyPoll";
+    measureButtonState.reset();
+    if (!device->dataProfile.supportedFeatures.keyMeasurementPressedDetection) {
+        LogAt(name, "%1: key measurement pressed detection is not supported!");
+        return false;
+    }
+    if (DeviceCommUtil::IsFailed(DeviceCommUtil::EnableHardwareMeasureButton(false, device))) {
+        LogAt(name, "%1: failed to disable main unit key measurement!");
+        return false;
+    }
+    measureButtonState = std::dynamic_pointer_cast<VQX::IHardwareMeasureButtonPressedState>(device->sensor);
+    if (!measureButtonState) {
+        LogAt(name, "%1: null IHardwareMeasureButtonPressedState type!");
+        return false;
+    }
+    return true;
+}
+
+bool OP_DevicePolling::SetupDisconnectedStatePoll()
+{
+    static constexpr char name[] = "OP_DevicePolling::SetupDisconnectedStatePoll";
+    backLight.reset();
+    if (device->dataProfile.supportedFeatures.keyMeasurementPressedDetection)
+        return false;
+    backLight = std::dynamic_pointer_cast<VQX::IBackLight>(device->sensor);
+    if (!backLight) {
+        LogAt(name, "%1: null IBackLight type!");
+        return false;
+    }
+    LogAt(name, "%1: Disconnects through ESC key will be monitored by sending BALR command");
+    return true;
+}
+
+bool OP_DevicePolling::SetupExtFreqPoll()
+{
+    extSyncFrequency = std::dynamic_pointer_cast<VQX::IExtSyncFrequency>(device->sensor);
+    if (!extSyncFrequency) {
+        LogAt("OP_DevicePolling::SetupExtFreqPoll", "%1: null IExtSyncFrequency type!");
+        return false;
+    }
+    return true;
+}
+
+void OP_DevicePolling::RefreshSyncMode()
+{
+    const App::ValidPair<int>& mode = applicationData->appMeasConditions.measSettings.syncMode;
+    syncMode = mode.valid ? mode.value : -1;
+}
+
+// ---- The task -------------------------------------------------------------------------------------
+
+void OP_DevicePolling::RunPollingTask(bool pollMeasureKey, bool pollDisconnection, bool pollSyncFrequency)
+{
+    const std::atomic<bool>& stop = applicationData->stopPolling;
+    while (!stop) {
+        bool keepGoing = true;
+        if (pollMeasureKey)
+            keepGoing = RunBodyKeyCheck() && keepGoing;
+        if (pollDisconnection)
+            keepGoing = RunDisconnectionCheck() && keepGoing;
+        if (pollSyncFrequency) {
+            keepGoing = RunExtFreqCheck() && keepGoing;
+            // The application's conditions belong to the store's thread: it copies the mode for
+            // the next cycle.
+            QMetaObject::invokeMethod(this, [this] { RefreshSyncMode(); }, Qt::QueuedConnection);
+        }
+        if (!keepGoing)
+            return;
+        QThread::msleep(CycleMs);
+    }
+}
+
+bool OP_DevicePolling::MayCallInstrument() const
+{
+    return !applicationData->stopPolling && applicationData->measureButtonEnabled;
+}
+
+void OP_DevicePolling::ReportLostInstrument()
+{
+    if (lostReported)
+        return;
+    lostReported = true;
+    actionCreator->UserInstrumentPressedEscButton();
+}
+
+bool OP_DevicePolling::RunBodyKeyCheck()
+{
+    if (!MayCallInstrument() || (keyTimer.isValid() && keyTimer.elapsed() <= MinIntervalMs))
+        return true;
+    bool pressed = false;
+    const VQX::RetCode result = DeviceCommUtil::GetHardwareMeasureButtonPressedState(pressed, device);
+    if (DeviceCommUtil::IsFailed(result)) {
+        if (result.code != NoResponseCode)
+            return true;
+        ReportLostInstrument();
+        return false;
+    }
+    if (pressed) {
+        LogAt("OP_DevicePolling::RunBodyKeyCheck", "%1: HW Measure button is pressed", LogCategory::InfoLog);
+        actionCreator->UserInstrumentPressedMeasureButton();
+        keyTimer.start();
+    }
+    return true;
+}
+
+bool OP_DevicePolling::RunDisconnectionCheck()
+{
+    if (!MayCallInstrument())
+        return true;
+    int first = 0;
+    int second = 0;
+    if (DeviceCommUtil::GetBacklightMode(first, second, device).code != NoResponseCode)
+        return true;
+    ReportLostInstrument();
+    return false;
+}
+
+bool OP_DevicePolling::RunExtFreqCheck()
+{
+    if (!MayCallInstrument() || syncMode != ExternalSync
+        || (syncFrequencyTimer.isValid() && syncFrequencyTimer.elapsed() <= MinIntervalMs))
+        return true;
+    syncFrequencyTimer.start();
+    double frequency = 0.0;
+    const VQX::RetCode result = DeviceCommUtil::GetExternalSyncFrequency(frequency, device);
+    if (DeviceCommUtil::IsFailed(result)) {
+        LogAt("OP_DevicePolling::RunExtFreqCheck", "%1: GetExternalSyncFrequency failed!");
+        if (result.code == NoResponseCode) {
+            ReportLostInstrument();
+            return false;
+        }
+    }
+    // A NaN on either side counts as a change.
+    if (!(frequency == applicationData->extSyncFrequency)) {
+        applicationData->extSyncFrequency = frequency;
+        emit broadcast_ExternalFrequencyChanged(frequency);
+    }
+    return true;
 }

@@ -6,36 +6,76 @@
 #include "app/flux/Action.h"
 #include "app/records/ApplicationData.h"
 #include "app/records/DeviceRecords.h"
-#include "app/records/InstUtilityRecords.h"
-#include "app/records/Language.h"
-#include "app/records/MeasRecords.h"
-#include "app/records/SettingsRecords.h"
+#include "operations/SubstateRunner.h"
+#include "plugins/vqx/VQXInterfaces.h"
 
-#include <QColor>
+#include <QElapsedTimer>
+#include <QFuture>
 #include <QObject>
-#include <QString>
 
-#include <list>
-#include <map>
+#include <atomic>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <span>
 
-// Use case 24. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
+// Use case 24: starts the polling task of the connected instrument on the global thread pool and
+// pops at once. The task turns presses of the instrument's own measure key into
+// USER_INSTRUMENT_PRESSED_MEASURE_BUTTON, probes instruments without key detection for a lost
+// connection, and reports the external sync frequency when it changes. A lost instrument (no
+// response) ends the task with one USER_INSTRUMENT_PRESSED_ESC_BUTTON. The task ends when
+// `stopPolling` is set; a new start stops the old task first. Nothing is sent to the instrument
+// while the main window's Measure button is disabled.
 class OP_DevicePolling : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 
 public:
     OP_DevicePolling(std::shared_ptr<App::ApplicationData> applicationData,
                      std::shared_ptr<IActionCreator> actionCreator);
+    // Stops the task and waits for it.
     ~OP_DevicePolling() override;
 
     void process(const std::shared_ptr<flux_qt::Action>& action) override;
+
+    // Waits until the task has ended (it has been told to stop or lost the instrument).
+    void WaitForPollingTask();
 
 signals:
     void broadcast_ExternalFrequencyChanged(double extFreq);
 
 private:
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_DevicePolling>;
+    static std::span<const Substate> Substates();
+
+    bool do_SubState_00_Start(ActionPtr& action);
+    bool do_SubState_01_StartPollingTask(ActionPtr& action);
+
+    bool SetupBodyKeyPoll();
+    bool SetupDisconnectedStatePoll();
+    bool SetupExtFreqPoll();
+
+    // The task and its checks, on a pool thread. A check returns false when the instrument is lost.
+    void RunPollingTask(bool pollMeasureKey, bool pollDisconnection, bool pollSyncFrequency);
+    bool RunBodyKeyCheck();
+    bool RunDisconnectionCheck();
+    bool RunExtFreqCheck();
+    bool MayCallInstrument() const;
+    // Dispatches USER_INSTRUMENT_PRESSED_ESC_BUTTON unless this task has done so already.
+    void ReportLostInstrument();
+    // Copies the sync mode of the application's conditions for the task (the store's thread).
+    void RefreshSyncMode();
+
     std::shared_ptr<App::ApplicationData> applicationData;
+    int substate = 0;
+    QFuture<void> pollingFuture;
+    // Set before the task starts and left alone while it runs.
+    std::shared_ptr<App::DeviceInfo> device;
+    std::shared_ptr<VQX::IHardwareMeasureButtonPressedState> measureButtonState;
+    std::shared_ptr<VQX::IExtSyncFrequency> extSyncFrequency;
+    std::shared_ptr<VQX::IBackLight> backLight;
+    // The task's own.
+    QElapsedTimer keyTimer;
+    QElapsedTimer syncFrequencyTimer;
+    bool lostReported = false;
+    // The sync mode as the task sees it; -1 when the conditions hold none.
+    std::atomic<int> syncMode{-1};
 };

@@ -6,24 +6,24 @@
 #include "app/flux/Action.h"
 #include "app/records/ApplicationData.h"
 #include "app/records/DeviceRecords.h"
-#include "app/records/InstUtilityRecords.h"
-#include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
 #include "config/IAppSetupInfoConfig.h"
+#include "operations/SubstateRunner.h"
+#include "plugins/vqx/VQXRecords.h"
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
 #include <list>
-#include <map>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <span>
 
-// Use case 19. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
+// Use case 19, the resting state of stack 0. Answers main-window and instrument actions itself,
+// pushes the use case that does the work, or runs a short substate of its own (measure request,
+// clearing confirmation, settings save, reconnection). Never pops.
 class OP_Idle : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 
@@ -67,6 +67,37 @@ signals:
     void broadcast_UpdateMeasAngle(App::MeasAngle angle);
 
 private:
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_Idle>;
+    static std::span<const Substate> Substates();
+    static const char* LogName(int index);
+
+    // Actions answered the same in every substate; false when the action is done with.
+    bool HandleCommonAction(ActionPtr& action);
+    void ShowSpectrumOfRow(int row);
+    void ShowGraphImageSaveDialog(const ActionPtr& action);
+    // The save dialog closed: the main window gets back its connected or disconnected state.
+    void RestoreUiAfterSaveDialog();
+    void ShowBox(const QString& message, const QString& title, App::UserDialogType type,
+                 App::UserDialogResponseConfig buttons, const QString& commErrorMsg = {},
+                 const QString& commErrorDetails = {});
+
+    bool do_SubState_00_Start(ActionPtr& action);
+    bool do_SubState_01_Idle(ActionPtr& action);
+    bool do_SubState_02_WaitForCompletionOfSelectMeasDevice(ActionPtr& action);
+    bool do_SubState_03_UpdateIntervalMeasConditions(ActionPtr& action);
+    bool do_SubState_04_WaitForCompletionOfDeviceDisconnect(ActionPtr& action);
+    bool do_SubState_05_HandleDeviceReconnect(ActionPtr& action);
+    bool do_SubState_05_01_WaitForCompletionOfDeviceReconnect(ActionPtr& action);
+    bool do_SubState_06_ShowDialogClearListConfirmation(ActionPtr& action);
+    bool do_Substate_06_01_WaitingForClearList(ActionPtr& action);
+    bool do_Substate_07_SaveApplicationSetupInfo(ActionPtr& action);
+    bool do_Substate_08_HandleUserPressedMeasureBtn(ActionPtr& action);
+    bool do_Substate_09_ShowCommunicationErrorMsg(ActionPtr& action);
+
     std::shared_ptr<App::ApplicationData> applicationData;
     std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig;
+    int substate = 0;
+    VQX::RetCode lastResult{0, 0};
+    QImage pendingImage;
 };

@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-// Use case 12. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
+// Use case 12. Stand-in until the operation is built: pops itself on its start, so that the use
+// case below goes on with a new continue action. Declares its reports.
 class OP_List : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 

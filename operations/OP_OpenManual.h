@@ -3,27 +3,17 @@
 #include "app/BaseState.h"
 #include "app/IActionCreator.h"
 #include "app/IUserOperation.h"
-#include "app/flux/Action.h"
 #include "app/records/ApplicationData.h"
-#include "app/records/DeviceRecords.h"
-#include "app/records/InstUtilityRecords.h"
 #include "app/records/Language.h"
-#include "app/records/MeasRecords.h"
-#include "app/records/SettingsRecords.h"
+#include "operations/SubstateRunner.h"
 
-#include <QColor>
 #include <QObject>
-#include <QString>
 
-#include <list>
-#include <map>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <span>
 
-// Use case 26. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
-class OP_OpenManual : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
+// Use case 26: asks for the manual in the current UI language and pops at once.
+class OP_OpenManual : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, private BaseState {
     Q_OBJECT
 
 public:
@@ -37,5 +27,13 @@ signals:
     void broadcast_OpenManual(App::Language language);
 
 private:
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_OpenManual>;
+    static std::span<const Substate> Substates();
+
+    bool do_SubState_00_Start(ActionPtr& action);
+    bool do_SubState_01_ManualOpened(ActionPtr& action);
+
     std::shared_ptr<App::ApplicationData> applicationData;
+    int substate = 0;
 };

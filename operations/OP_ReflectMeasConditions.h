@@ -21,8 +21,9 @@
 #include <utility>
 #include <vector>
 
-// Use case 5. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
+// Use case 5. Stand-in until the operation is built: on its start it hands over to the list use
+// case (12), as the operation does once it has shown the instrument's settings, so that the
+// operation that pushed it goes on. Declares its reports.
 class OP_ReflectMeasConditions : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 

@@ -3,26 +3,18 @@
 #include "app/BaseState.h"
 #include "app/IActionCreator.h"
 #include "app/IUserOperation.h"
-#include "app/flux/Action.h"
-#include "app/records/DeviceRecords.h"
-#include "app/records/InstUtilityRecords.h"
-#include "app/records/Language.h"
-#include "app/records/MeasRecords.h"
-#include "app/records/SettingsRecords.h"
+#include "operations/SubstateRunner.h"
 
-#include <QColor>
 #include <QObject>
-#include <QString>
 
-#include <list>
-#include <map>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <span>
 
-// Use case 25. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
-class OP_SoftwareInformation : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
+// Use case 25: keeps the About dialog open until Close; loss or return of the instrument closes
+// it and is handed to the use case below.
+class OP_SoftwareInformation : public QObject,
+                               public IUserOperation<DebugLogger, DefaultPerfMeasurer>,
+                               private BaseState {
     Q_OBJECT
 
 public:
@@ -34,4 +26,15 @@ public:
 signals:
     void broadcast_OpenAbout();
     void broadcast_CloseAbout();
+
+private:
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_SoftwareInformation>;
+    static std::span<const Substate> Substates();
+
+    bool do_Substate_00_Start(ActionPtr& action);
+    bool do_Substate_01_AboutOpen(ActionPtr& action);
+    bool do_Substate_02_AboutClosed(ActionPtr& action);
+
+    int substate = 0;
 };

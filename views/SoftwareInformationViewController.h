@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/records/Language.h"
+
 #include <QObject>
 
 #include <memory>
@@ -8,7 +10,8 @@ class ActionCreator;
 class MainApplication;
 class SoftwareInformationView;
 
-// Placeholder: keeps its view, the store and the action creator; connects nothing yet.
+// Placeholder for the About dialog: keeps its view, the store and the action creator. It already
+// opens the manual the store asks for.
 class SoftwareInformationViewController : public QObject {
     Q_OBJECT
 
@@ -17,6 +20,11 @@ public:
                                       std::shared_ptr<MainApplication> store,
                                       std::shared_ptr<ActionCreator> actionCreator);
     ~SoftwareInformationViewController() override;
+
+public slots:
+    // Hands the language's manual in the program folder to the desktop's viewer, as a local-file
+    // URL (no shell). A missing file or viewer changes nothing.
+    void receive_OpenManual(App::Language language);
 
 private:
     std::shared_ptr<SoftwareInformationView> view;

@@ -1,0 +1,467 @@
+// The whole program in this process, with no fake in between, against a simulated VQ-7700 that
+// the real device search finds through its VQX_SYSROOT tree. Every case drives one run of the
+// same road: start-up and connection, polling, the instrument's escape key, the instrument's
+// answer box, a re-plug, and the exit through the main window's close button. Each case checks
+// one stretch of it from the store's signals, the debug log, the per-user folder and the
+// simulator's command log. Message boxes are answered with the action that their button sends.
+#include "app/AppMain.h"
+#include "app/IActionCreator.h"
+#include "app/MainApplication.h"
+#include "app/records/MeasRecords.h"
+#include "common/CommonUtil.h"
+#include "simulator/SysrootLayout.h"
+#include "simulator/VqSim.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kStepTimeoutMs = 30000;
+constexpr int kTimedOutExitCode = 99;
+
+// File events in one folder, in the order they happened (inotify keeps short-lived files that a
+// listing would miss).
+class FolderEvents {
+public:
+    explicit FolderEvents(const QString& folder)
+    {
+        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd >= 0)
+            inotify_add_watch(fd, QFile::encodeName(folder).constData(),
+                              IN_CREATE | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM);
+    }
+    ~FolderEvents()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    FolderEvents(const FolderEvents&) = delete;
+    FolderEvents& operator=(const FolderEvents&) = delete;
+
+    // "create X", "write X", "delete X", "move-to X", "move-from X".
+    QStringList Read() const
+    {
+        QStringList events;
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return events;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const QString name = event->len ? QString::fromLocal8Bit(event->name) : QString();
+                if (event->mask & IN_CREATE)
+                    events << QStringLiteral("create ") + name;
+                if (event->mask & IN_CLOSE_WRITE)
+                    events << QStringLiteral("write ") + name;
+                if (event->mask & IN_DELETE)
+                    events << QStringLiteral("delete ") + name;
+                if (event->mask & IN_MOVED_TO)
+                    events << QStringLiteral("move-to ") + name;
+                if (event->mask & IN_MOVED_FROM)
+                    events << QStringLiteral("move-from ") + name;
+                at += ssize_t(sizeof(inotify_event)) + ssize_t(event->len);
+            }
+        }
+    }
+
+private:
+    int fd = -1;
+};
+
+struct Box {
+    QString message;
+    QString title;
+    int buttons = 0;
+};
+
+// What one run showed. Indexes into `commands` mark where each stretch began.
+struct Observed {
+    int exitCode = -1;
+    QString stuck;                // the step that timed out; empty when the road was driven to its end
+    QStringList timeline;         // "box KEY", "connected", "disconnected", "hidden", "step NAME"
+    std::vector<Box> boxes;
+    std::vector<vqsim::LogEntry> commands;
+    std::size_t connectedAt = 0;  // first command after the first connection was official
+    std::size_t escapeAt = 0;     // first command after the escape key
+    std::size_t replugAt = 0;     // first command after the instrument came back
+    std::size_t exitAt = 0;       // first command after the close button
+    QString log;                  // the whole debug log
+    QStringList folderEvents;     // of the per-user folder
+    QString settingsFile;         // "AppSetupInfo.json" with its path
+};
+
+// A step of the road: what it waits for, then what it does.
+struct Step {
+    QString name;
+    std::function<bool()> reached;
+    std::function<void()> then;
+};
+
+class Road : public QObject {
+public:
+    Road(std::shared_ptr<MainApplication> store, std::shared_ptr<IActionCreator> creator, Observed& observed)
+        : store(std::move(store)), creator(std::move(creator)), seen(observed)
+    {
+        auto* signals_ = static_cast<StoreSignals*>(this->store.get());
+        connect(signals_, &StoreSignals::broadcast_WaitingForUserResponse, this,
+                [this](QString message, QString, QString, QString title, App::UserDialogType,
+                       App::UserDialogResponseConfig buttons) {
+                    seen.boxes.push_back({message, title, int(buttons)});
+                    seen.timeline << QStringLiteral("box ") + message;
+                }, Qt::QueuedConnection);
+        connect(signals_, &StoreSignals::broadcast_UpdateUiForDeviceConnected, this,
+                [this] { ++connected; seen.timeline << QStringLiteral("connected"); }, Qt::QueuedConnection);
+        connect(signals_, &StoreSignals::broadcast_UpdateUiForDeviceDisconnected, this,
+                [this] { ++disconnected; seen.timeline << QStringLiteral("disconnected"); }, Qt::QueuedConnection);
+        connect(signals_, &StoreSignals::broadcast_HideMessageBox, this,
+                [this] { seen.timeline << QStringLiteral("hidden"); }, Qt::QueuedConnection);
+        connect(&ticker, &QTimer::timeout, this, &Road::Tick);
+    }
+
+    void Drive(std::vector<Step> road)
+    {
+        steps = std::move(road);
+        clock.start();
+        ticker.start(20);
+    }
+
+    int connected = 0;
+    int disconnected = 0;
+    std::shared_ptr<MainApplication> store;
+    std::shared_ptr<IActionCreator> creator;
+
+    qint64 StepElapsed() const { return clock.elapsed(); }
+
+private:
+    void Tick()
+    {
+        if (next >= steps.size()) {
+            // The road ends with the exit; the program leaves its event loop by itself.
+            if (clock.elapsed() > kStepTimeoutMs) {
+                seen.stuck = QStringLiteral("the program's own exit");
+                Stop();
+            }
+            return;
+        }
+        Step& step = steps[next];
+        if (step.reached()) {
+            seen.timeline << QStringLiteral("step ") + step.name;
+            if (step.then)
+                step.then();
+            ++next;
+            clock.restart();
+        } else if (clock.elapsed() > kStepTimeoutMs) {
+            seen.stuck = step.name;
+            Stop();
+        }
+    }
+
+    void Stop()
+    {
+        ticker.stop();
+        QCoreApplication::exit(kTimedOutExitCode);
+    }
+
+    Observed& seen;
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    QTimer ticker;
+    QElapsedTimer clock;
+};
+
+QString ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+std::size_t CountFrom(const std::vector<vqsim::LogEntry>& commands, std::size_t from, const std::string& prefix)
+{
+    return std::size_t(std::count_if(commands.begin() + std::ptrdiff_t(std::min(from, commands.size())), commands.end(),
+                                     [&prefix](const vqsim::LogEntry& e) { return e.request.rfind(prefix, 0) == 0; }));
+}
+
+// Where `request` first appears at or after `from`; commands.size() when it does not.
+std::size_t Find(const std::vector<vqsim::LogEntry>& commands, std::size_t from, const std::string& request)
+{
+    for (std::size_t i = from; i < commands.size(); ++i)
+        if (commands[i].request == request)
+            return i;
+    return commands.size();
+}
+
+std::string Requests(const std::vector<vqsim::LogEntry>& commands, std::size_t from, std::size_t to)
+{
+    std::string text;
+    for (std::size_t i = from; i < std::min(to, commands.size()); ++i)
+        text += commands[i].request + " -> " + commands[i].reply + "\n";
+    return text;
+}
+
+// The poll of a connected instrument: its measure key, or its backlight where it has no key
+// detection.
+bool IsPoll(const vqsim::LogEntry& entry)
+{
+    return entry.request == "MKPR" || entry.request.rfind("BALR", 0) == 0;
+}
+
+// One run of the road. Everything the program writes goes to folders of this run.
+Observed RunTheRoad()
+{
+    Observed seen;
+    QTemporaryDir home(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_tests/run-XXXXXX"));
+    EXPECT_TRUE(home.isValid());
+    const QString data = home.path() + QStringLiteral("/data");
+    const QString tmp = home.path() + QStringLiteral("/tmp");
+    const QString root = home.path() + QStringLiteral("/root");
+    QDir().mkpath(data);
+    QDir().mkpath(tmp);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    qputenv("TMPDIR", QFile::encodeName(tmp));  // the single-instance segment's key file
+    const QString perUser = CommonUtil::GetAppDataPath();
+    EXPECT_TRUE(perUser.startsWith(data + u'/')) << perUser.toStdString();
+    QDir().mkpath(perUser + QStringLiteral("debug"));
+    seen.settingsFile = perUser + QStringLiteral("AppSetupInfo.json");
+    FolderEvents folder(perUser);
+
+    vqsim::SimulatorOptions options;
+    options.timeFactor = 0.05;
+    vqsim::Simulator sim(options);
+    std::string error;
+    if (!sim.Start(&error)) {
+        ADD_FAILURE() << "simulator: " << error;
+        return seen;
+    }
+    vqsim::SysrootLayout layout;
+    const vqsim::LayoutOptions where;
+    const vqsim::Identity identity = options.identity;
+    if (!layout.Create(root.toStdString(), identity, sim.SlavePath(), where, error)) {
+        ADD_FAILURE() << "device tree: " << error;
+        return seen;
+    }
+    qputenv("VQX_SYSROOT", QFile::encodeName(root));
+
+    std::unique_ptr<Road> road;
+    const auto logHas = [](const QString& text) { return ReadAll(DebugLogger::CurrentLogFilePath()).count(text); };
+    const auto commandCount = [&sim] { return sim.ReceivedCommands().size(); };
+    const auto pollsSince = [&sim](std::size_t from) {
+        const auto commands = sim.ReceivedCommands();
+        return std::size_t(std::count_if(commands.begin() + std::ptrdiff_t(std::min(from, commands.size())),
+                                         commands.end(), IsPoll));
+    };
+
+    const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
+                                 const std::shared_ptr<IActionCreator>& creator) {
+        road = std::make_unique<Road>(store, creator, seen);
+        Road* r = road.get();
+        std::vector<Step> steps;
+        steps.push_back({QStringLiteral("first connection made official"),
+                         [&] { return logHas(QStringLiteral("Device Connected")) >= 1; },
+                         [&] { seen.connectedAt = commandCount(); }});
+        steps.push_back({QStringLiteral("connection use case ended"), [r] { return r->connected >= 1; }, {}});
+        steps.push_back({QStringLiteral("instrument polled three times"),
+                         [&] { return pollsSince(seen.connectedAt) >= 3; },
+                         [&] {
+                             seen.escapeAt = commandCount();
+                             sim.PressEscape();
+                         }});
+        steps.push_back({QStringLiteral("no-response box shown"),
+                         [&seen] {
+                             return std::any_of(seen.boxes.begin(), seen.boxes.end(), [](const Box& b) {
+                                 return b.message == QLatin1String("MESSAGE_MSG_ERR_NO_RESPONSE_FROM_INSTRUMENT");
+                             });
+                         },
+                         [r] { r->creator->UserMessageDialogPressedOk(); }});  // its only button
+        steps.push_back({QStringLiteral("box answered"), [r] { return r->disconnected >= 2; },
+                         [&, r] {
+                             layout.Remove();
+                             r->creator->UserUsbPortRemovedInstrument(App::USBDeviceAddRemovePayload{});
+                         }});
+        // The removal is pooled for a second before the store sees it.
+        steps.push_back({QStringLiteral("removal handled"),
+                         [&, r] { return r->StepElapsed() > 1500; },
+                         [&, r] {
+                             std::string again;
+                             if (!layout.Create(root.toStdString(), identity, sim.SlavePath(), where, again))
+                                 ADD_FAILURE() << "device tree again: " << again;
+                             seen.replugAt = commandCount();
+                             r->creator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{});
+                         }});
+        steps.push_back({QStringLiteral("reconnected"),
+                         [&, r] { return r->connected >= 2 && logHas(QStringLiteral("Device Connected")) >= 2; },
+                         [&, r] {
+                             seen.exitAt = commandCount();
+                             r->creator->UserMainWindowPressedCloseButton();
+                         }});
+        road->Drive(std::move(steps));
+    };
+
+    std::string program = LUMIVO_BIN_DIR "/e2e_tests";
+    char* argv[] = {program.data(), nullptr};
+    int argc = 1;
+    seen.exitCode = RunLumivo(argc, argv, watch);
+
+    road.reset();
+    seen.commands = sim.ReceivedCommands();
+    seen.log = ReadAll(DebugLogger::CurrentLogFilePath());
+    seen.folderEvents = folder.Read();
+    sim.Stop();
+    qunsetenv("VQX_SYSROOT");
+    return seen;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { run = std::make_unique<Observed>(RunTheRoad()); }
+    static void TearDownTestSuite() { run.reset(); }
+
+    // The road got past the step; says where it stopped otherwise.
+    static void ExpectDrivenTo(const QString& stepName)
+    {
+        if (run->stuck.isEmpty())
+            return;
+        const int reached = int(run->timeline.indexOf(QStringLiteral("step ") + stepName));
+        EXPECT_GE(reached, 0) << "the road stopped waiting for: " << run->stuck.toStdString() << "\ntimeline:\n"
+                              << run->timeline.join(u'\n').toStdString() << "\ncommands:\n"
+                              << Requests(run->commands, 0, run->commands.size());
+    }
+
+    static std::unique_ptr<Observed> run;
+};
+
+std::unique_ptr<Observed> EndToEnd::run;
+
+TEST_F(EndToEnd, FindsConnectsAppliesTheConditionsAndPolls)
+{
+    const Observed& r = *run;
+    ASSERT_FALSE(r.commands.empty()) << "the instrument never heard from the program";
+    EXPECT_FALSE(r.log.contains(QStringLiteral("No valid plugins were found."))) << "libVQ7700Plugin.so not loaded";
+
+    // Connection: remote mode first, then the identity and the conditions of the data profile.
+    const std::size_t remote = Find(r.commands, 0, "RMTS,1");
+    ASSERT_LT(remote, r.commands.size()) << Requests(r.commands, 0, r.commands.size());
+    EXPECT_TRUE(r.commands[remote].reply.rfind("OK", 0) == 0) << r.commands[remote].reply;
+    ExpectDrivenTo(QStringLiteral("first connection made official"));
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Device Connected \nProduct Name: VQ-7700")));
+    EXPECT_FALSE(r.log.contains(QStringLiteral("failed to parse data profile")));
+    EXPECT_FALSE(r.log.contains(QStringLiteral("failed to get data profile")));
+
+    // The application's conditions go to the instrument one setting at a time, in this order.
+    const std::vector<std::string> order = {"SCMS,", "SLMS,", "FMTS,", "DLMS,"};
+    std::size_t at = remote;
+    for (const std::string& prefix : order) {
+        std::size_t i = at;
+        while (i < r.connectedAt && r.commands[i].request.rfind(prefix, 0) != 0)
+            ++i;
+        EXPECT_LT(i, r.connectedAt) << prefix << " not sent after the previous setting:\n"
+                                     << Requests(r.commands, remote, r.connectedAt);
+        if (i < r.connectedAt)
+            at = i;
+    }
+
+    // The only box of a first start is the connecting notice, which has no button.
+    ASSERT_FALSE(r.boxes.empty());
+    EXPECT_EQ(r.boxes.front().message, QStringLiteral("MESSAGE_MSG_INFO_CONNECTING_TO_INSTRUMENT"));
+    EXPECT_EQ(r.boxes.front().buttons, 5);
+
+    // Polling: a poll about every 250 ms once the connection stands.
+    ExpectDrivenTo(QStringLiteral("instrument polled three times"));
+    std::vector<vqsim::Clock::time_point> polls;
+    for (std::size_t i = r.connectedAt; i < r.escapeAt; ++i)
+        if (IsPoll(r.commands[i]))
+            polls.push_back(r.commands[i].at);
+    ASSERT_GE(polls.size(), 3u) << Requests(r.commands, r.connectedAt, r.escapeAt);
+    for (std::size_t i = 1; i < polls.size(); ++i)
+        EXPECT_GE(polls[i] - polls[i - 1], 200ms) << "poll " << i;
+}
+
+TEST_F(EndToEnd, EscapeKeyGivesTheNoResponseBoxAndAReplugReconnects)
+{
+    const Observed& r = *run;
+    ExpectDrivenTo(QStringLiteral("reconnected"));
+    ASSERT_GT(r.escapeAt, 0u) << "the escape key was never pressed";
+
+    // The instrument answers ER00 after its escape key; the poll ends and the loss is reported.
+    ASSERT_LT(r.escapeAt, r.commands.size());
+    EXPECT_EQ(r.commands[r.escapeAt].reply, "ER00") << Requests(r.commands, r.escapeAt, r.commands.size());
+    const int lost = int(r.timeline.indexOf(QStringLiteral("box MESSAGE_MSG_ERR_NO_RESPONSE_FROM_INSTRUMENT")));
+    ASSERT_GE(lost, 0) << r.timeline.join(u'\n').toStdString();
+    EXPECT_EQ(r.timeline.count(QStringLiteral("box MESSAGE_MSG_ERR_NO_RESPONSE_FROM_INSTRUMENT")), 1);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Disconnected current device")));
+    // No poll reaches the instrument after the loss until the re-plug.
+    std::size_t polls = 0;
+    for (std::size_t i = r.escapeAt; i < r.replugAt; ++i)
+        polls += IsPoll(r.commands[i]) ? 1 : 0;
+    EXPECT_LE(polls, 3u) << Requests(r.commands, r.escapeAt, r.replugAt);
+
+    // The re-plug: remote mode again, a second official connection, no question on the way.
+    ASSERT_GT(r.replugAt, 0u);
+    const std::size_t remote = Find(r.commands, r.replugAt, "RMTS,1");
+    ASSERT_LT(remote, r.commands.size()) << Requests(r.commands, r.replugAt, r.commands.size());
+    EXPECT_TRUE(r.commands[remote].reply.rfind("OK", 0) == 0) << r.commands[remote].reply;
+    EXPECT_EQ(r.timeline.count(QStringLiteral("connected")), 2) << r.timeline.join(u'\n').toStdString();
+    for (const Box& box : r.boxes)
+        EXPECT_TRUE(box.buttons == 5 || box.message == QLatin1String("MESSAGE_MSG_ERR_NO_RESPONSE_FROM_INSTRUMENT"))
+            << "unexpected question: " << box.message.toStdString();
+    EXPECT_GE(CountFrom(r.commands, remote, "MKPR") + CountFrom(r.commands, remote, "BALR"), 1u)
+        << "no polling after the reconnection";
+}
+
+TEST_F(EndToEnd, ExitReturnsTheInstrumentToLocalModeAndSavesTheSettingsThroughATemporaryFile)
+{
+    const Observed& r = *run;
+    ExpectDrivenTo(QStringLiteral("reconnected"));
+    EXPECT_TRUE(r.stuck.isEmpty()) << "stopped waiting for: " << r.stuck.toStdString();
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_GT(r.exitAt, 0u);
+
+    // Local mode is the last thing the instrument hears.
+    const std::size_t local = Find(r.commands, r.exitAt, "RMTS,0");
+    ASSERT_LT(local, r.commands.size()) << Requests(r.commands, r.exitAt, r.commands.size());
+    EXPECT_EQ(local, r.commands.size() - 1) << Requests(r.commands, r.exitAt, r.commands.size());
+    EXPECT_TRUE(r.commands[local].reply.rfind("OK", 0) == 0) << r.commands[local].reply;
+
+    // Settings: written to "AppSetupInfo.json.tmp", then over "AppSetupInfo.json"; no ".tmp" left.
+    const QStringList& events = r.folderEvents;
+    const auto firstAt = [&events](const QString& event) { return events.indexOf(event); };
+    const int tmpWritten = int(firstAt(QStringLiteral("write AppSetupInfo.json.tmp")));
+    const int fileWritten = int(events.lastIndexOf(QStringLiteral("write AppSetupInfo.json")));
+    const int tmpDeleted = int(events.lastIndexOf(QStringLiteral("delete AppSetupInfo.json.tmp")));
+    EXPECT_GE(tmpWritten, 0) << events.join(u'\n').toStdString();
+    EXPECT_GT(fileWritten, tmpWritten) << events.join(u'\n').toStdString();
+    EXPECT_GT(tmpDeleted, fileWritten) << events.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(r.settingsFile + QStringLiteral(".tmp")));
+    QFile settings(r.settingsFile);
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << r.settingsFile.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(settings.readAll()).isObject());
+
+    // The event loop ended with code 0, logged last.
+    const QStringList lines = r.log.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("App exited with code: 0"))) << lines.last().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,9 @@
+lumivo_add_gtest(op_application_settings_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/OP_ApplicationSettingsTest.cpp
+  LIBS lumivo_operation_harness)
+lumivo_add_gtest(op_extra_windows_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/OP_ExtraWindowsTest.cpp
+  LIBS lumivo_operation_harness)
+lumivo_add_gtest(op_help_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/OP_HelpTest.cpp
+  LIBS lumivo_operation_harness)

@@ -1,0 +1,315 @@
+// The model-A plug-in object in this process, over the simulated instrument: identity, device
+// search, connection by handle, routing of every operation, and the entry point.
+
+#include "plugins/common/connection/ConnectionManager.h"
+#include "plugins/vq7700/plugin/VQ7700EntryPoint.h"
+#include "plugins/vq7700/plugin/VQ7700Plugin.h"
+#include "simulator/VqSim.h"
+
+#include "plugins/common/support/FakeConnection.h"
+#include "plugins/vqx/VqxCases.h"
+#include "support/SysrootTree.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr VQX::RetCode kOk{0, 0};
+
+class PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tree.Ok()); }
+
+    // A simulated instrument on ttyACM<index> (COM<index + 1>), listed as a USB device of the maker.
+    vqsim::Simulator& AddInstrument(int index, const std::string& serial = "10000001")
+    {
+        vqsim::SimulatorOptions options;
+        options.timeFactor = 0.05;
+        options.identity.serialNumber = serial;
+        sims.push_back(std::make_unique<vqsim::Simulator>(options));
+        std::string error;
+        EXPECT_TRUE(sims.back()->Start(&error)) << error;
+        const std::string tty = "ttyACM" + std::to_string(index);
+        EXPECT_TRUE(tree.AddSerialNode(tty, sims.back()->SlavePath()));
+        EXPECT_TRUE(tree.AddUsbDevice({"1-" + std::to_string(index + 1), 0x5E7A, 0x4A10, "ADPN" + serial, tty}));
+        return *sims.back();
+    }
+
+    std::vector<VQX::DeviceInfo> Search()
+    {
+        std::vector<VQX::DeviceInfo> found;
+        EXPECT_EQ(plugin.SearchAllDevices(found), kOk);
+        return found;
+    }
+
+    static std::vector<std::string> Requests(const vqsim::Simulator& sim)
+    {
+        std::vector<std::string> requests;
+        for (const auto& entry : sim.ReceivedCommands()) requests.push_back(entry.request);
+        return requests;
+    }
+
+    testsupport::SysrootTree tree;
+    std::vector<std::unique_ptr<vqsim::Simulator>> sims;
+    VQ7700Plugin plugin;
+};
+
+TEST_F(PluginTest, Identity)
+{
+    std::string name;
+    VQX::VersionNumber plugin_version;
+    VQX::VersionNumber interface_version;
+    EXPECT_EQ(plugin.GetPluginTypeName(name), kOk);
+    EXPECT_EQ(plugin.GetPluginVersion(plugin_version), kOk);
+    EXPECT_EQ(plugin.GetSupportedInterfaceVersion(interface_version), kOk);
+    EXPECT_EQ(name, "VQ-7700");
+    EXPECT_EQ(plugin_version, (VQX::VersionNumber{1, 0, 0, 0}));
+    EXPECT_EQ(interface_version, (VQX::VersionNumber{1, 0, 0, 0}));
+}
+
+TEST_F(PluginTest, SearchFindsTheSimulatedInstrument)
+{
+    auto& sim = AddInstrument(0);
+    std::vector<VQX::DeviceInfo> found(3);
+    ASSERT_EQ(plugin.SearchAllDevices(found), kOk);
+    ASSERT_EQ(found.size(), 1u);
+    VQX::DeviceInfo expected;
+    expected.portName = "COM1";
+    expected.pluginTypeName = "VQ-7700";
+    expected.productName = "VQ-7700";
+    expected.serialNumber = "10000001";
+    expected.firmwareVersion = "1.10";
+    expected.customNumber = "0";
+    expected.variationCode = 200;
+    expected.portNumber = 1;
+    expected.connectionKind = 0;
+    EXPECT_EQ(found[0], expected);
+    EXPECT_EQ(Requests(sim), (std::vector<std::string>{"RMTS,1", "IDDR", "VERR", "CTNR", "RMTS,0"}));
+}
+
+TEST_F(PluginTest, SearchWithoutInstrumentGivesAnEmptyList)
+{
+    std::vector<VQX::DeviceInfo> found(2);
+    EXPECT_EQ(plugin.SearchAllDevices(found), kOk);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(PluginTest, InstrumentsThatDoNotIdentifyAreLeftOut)
+{
+    auto& refusing = AddInstrument(0, "10000001");
+    AddInstrument(1, "10000002");
+    refusing.InjectFault("CTNR", vqsim::Fault::ErrorReply(17));
+    const auto found = Search();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].portName, "COM2");
+    EXPECT_EQ(Requests(refusing).back(), "RMTS,0");
+}
+
+TEST_F(PluginTest, ConnectMeasureDisconnect)
+{
+    auto& sim = AddInstrument(0);
+    const auto found = Search();
+    ASSERT_EQ(found.size(), 1u);
+    int handle = -1;
+    ASSERT_EQ(plugin.Connect(found[0], 1, handle), kOk);
+    EXPECT_GE(handle, 0);
+
+    ASSERT_EQ(plugin.Measure(handle), kOk);
+    VQX::MeasurementResult result;
+    ASSERT_EQ(plugin.GetResult(handle, result), kOk);
+    EXPECT_EQ(result.spectralData.values.size(), 401u);
+
+    // Connected: listed with the description it was connected with, and not probed again.
+    sim.ClearLog();
+    const auto again = Search();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0], found[0]);
+    EXPECT_TRUE(Requests(sim).empty());
+
+    // The same instrument a second time: refused, nothing sent.
+    int second = -1;
+    EXPECT_EQ(plugin.Connect(found[0], 1, second), (VQX::RetCode{2003, 0}));
+    EXPECT_EQ(second, -1);
+    EXPECT_TRUE(Requests(sim).empty());
+    bool pressed = true;
+    EXPECT_EQ(plugin.GetHardwareMeasureButtonPressedState(handle, pressed), kOk);
+
+    std::string name;
+    EXPECT_EQ(plugin.GetPluginTypeName(name), kOk);
+    EXPECT_EQ(name, "VQ-7700");
+
+    ASSERT_EQ(plugin.Disconnect(handle), kOk);
+    EXPECT_EQ(plugin.Disconnect(handle), (VQX::RetCode{2002, 0}));
+    int mode = 77;
+    EXPECT_EQ(plugin.GetRemoteMode(handle, mode), (VQX::RetCode{2002, 0}));
+    EXPECT_EQ(mode, 77);
+
+    int reconnected = -1;
+    ASSERT_EQ(plugin.Connect(found[0], 1, reconnected), kOk);
+    EXPECT_NE(reconnected, handle);
+    EXPECT_EQ(plugin.Disconnect(reconnected), kOk);
+}
+
+TEST_F(PluginTest, AFailedConnectionRegistersNothing)
+{
+    AddInstrument(0);
+    const auto found = Search();
+    ASSERT_EQ(found.size(), 1u);
+    int handle = -1;
+    EXPECT_NE(plugin.Connect(found[0], 5, handle).code, 0);
+    ASSERT_EQ(plugin.Connect(found[0], 1, handle), kOk);
+    EXPECT_EQ(plugin.Disconnect(handle), kOk);
+}
+
+TEST_F(PluginTest, TwoInstrumentsAreReachedByTheirOwnHandles)
+{
+    AddInstrument(0, "10000001");
+    AddInstrument(1, "10000002");
+    const auto found = Search();
+    ASSERT_EQ(found.size(), 2u);
+    int first = -1;
+    int second = -1;
+    ASSERT_EQ(plugin.Connect(found[0], 1, first), kOk);
+    ASSERT_EQ(plugin.Connect(found[1], 1, second), kOk);
+    EXPECT_NE(first, second);
+    for (const auto& [handle, serial] : {std::pair{first, "10000001"}, std::pair{second, "10000002"}}) {
+        std::string product;
+        std::string serialNumber;
+        int variation = 0;
+        EXPECT_EQ(plugin.GetIdentificationDetails(handle, product, variation, serialNumber), kOk);
+        EXPECT_EQ(serialNumber, serial);
+    }
+    EXPECT_EQ(plugin.Disconnect(first), kOk);
+    EXPECT_EQ(plugin.Disconnect(second), kOk);
+}
+
+TEST_F(PluginTest, APortOpenInTheLibraryButNotConnectedIsNotListed)
+{
+    auto& sim = AddInstrument(0);
+    const auto manager = ConnectionManager::GetInstance();  // the one the plug-in's core holds
+    int handle = -1;
+    ASSERT_TRUE(manager->OpenCommPort(SerialSpec("COM1"), handle));
+    EXPECT_TRUE(Search().empty());
+    EXPECT_TRUE(Requests(sim).empty());
+    manager->Close(handle);
+}
+
+TEST_F(PluginTest, EveryDeviceOperationWithAnUnknownHandleAnswers2002)
+{
+    const std::set<std::string> answeredByCore = {"GetPluginTypeName", "GetSupportedInterfaceVersion",
+                                                  "GetPluginVersion", "SearchAllDevices", "Connect"};
+    int count = 0;
+    for (const auto& op : VqxTest::AllOperations()) {
+        const VQX::RetCode result = op.call(&plugin);
+        if (result == VqxTest::NotReachable || answeredByCore.count(op.name)) continue;
+        EXPECT_EQ(result, (VQX::RetCode{2002, 0})) << op.QualifiedName();
+        ++count;
+    }
+    EXPECT_EQ(count, 129);  // the 128 device operations and Disconnect
+}
+
+TEST_F(PluginTest, EveryInterfaceOfTheModelIsReachableFromTheRoot)
+{
+    VQX::ISensor* root = &plugin;
+    EXPECT_EQ(static_cast<void*>(root), static_cast<void*>(&plugin));
+    for (const auto& i : VqxTest::AllInterfaces()) {
+        const bool modelB = i.name == "ICloseupLensCalibrationWavelength"
+            || i.name == "IExternalNdFilterCalibrationWavelength";
+        EXPECT_EQ(i.reachable(root), !modelB) << i.name;
+    }
+}
+
+TEST(PluginWithoutCore, EveryOperationAnswers2017AndTouchesNothing)
+{
+    VQ7700Plugin plugin(nullptr);
+    for (const auto& op : VqxTest::AllOperations()) {
+        const VQX::RetCode result = op.call(&plugin);
+        if (result == VqxTest::NotReachable) continue;
+        EXPECT_EQ(result, (VQX::RetCode{2017, 0})) << op.QualifiedName();
+    }
+    std::string name = "unchanged";
+    EXPECT_EQ(plugin.GetPluginTypeName(name), (VQX::RetCode{2017, 0}));
+    EXPECT_EQ(name, "unchanged");
+    std::vector<VQX::DeviceInfo> devices(2);
+    EXPECT_EQ(plugin.SearchAllDevices(devices), (VQX::RetCode{2017, 0}));
+    EXPECT_EQ(devices.size(), 2u);
+    VQX::VersionNumber version{9, 9, 9, 9};
+    EXPECT_EQ(plugin.GetSupportedInterfaceVersion(version), (VQX::RetCode{2017, 0}));
+    EXPECT_EQ(version, (VQX::VersionNumber{9, 9, 9, 9}));
+}
+
+TEST(PluginEntryPoint, OneObjectUntilItIsDestroyed)
+{
+    void* first = nullptr;
+    void* second = nullptr;
+    EXPECT_EQ(VQ7700EntryPoint::GetRootObject(&first), 0);
+    EXPECT_EQ(VQ7700EntryPoint::GetRootObject(&second), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(VQ7700EntryPoint::GetRootObject(nullptr), 0);
+
+    delete static_cast<VQX::ISensor*>(first);
+    // The stored object went with it: the next request builds a working one.
+    void* next = nullptr;
+    EXPECT_EQ(VQ7700EntryPoint::GetRootObject(&next), 0);
+    ASSERT_NE(next, nullptr);
+    std::string name;
+    EXPECT_EQ(dynamic_cast<VQX::IPluginInfo*>(static_cast<VQX::ISensor*>(next))->GetPluginTypeName(name), kOk);
+    EXPECT_EQ(name, "VQ-7700");
+    delete static_cast<VQX::ISensor*>(next);
+}
+
+TEST(PluginEntryPoint, ConcurrentRequestsBuildOneObject)
+{
+    std::vector<void*> objects(8, nullptr);
+    std::vector<std::thread> threads;
+    for (auto& object : objects) threads.emplace_back([&object] { VQ7700EntryPoint::GetRootObject(&object); });
+    for (auto& thread : threads) thread.join();
+    ASSERT_NE(objects[0], nullptr);
+    for (void* object : objects) EXPECT_EQ(object, objects[0]);
+    delete static_cast<VQX::ISensor*>(objects[0]);
+}
+
+// A poll on the handle while the connection ends, as the program's polling job may run it: the
+// poll never crashes, and once the disconnection returned every answer is {2002, 0}.
+TEST_F(PluginTest, PollingWhileDisconnecting)
+{
+    AddInstrument(0);
+    const auto found = Search();
+    ASSERT_EQ(found.size(), 1u);
+    int handle = -1;
+    ASSERT_EQ(plugin.Connect(found[0], 1, handle), kOk);
+    std::atomic<bool> disconnected{false};
+    std::atomic<bool> stop{false};
+    std::atomic<int> polls{0};
+    std::atomic<int> pollsAfter{0};
+    std::atomic<int> wrongAfter{0};
+    std::thread poller([&] {
+        while (!stop) {
+            const bool after = disconnected;
+            bool pressed = false;
+            const VQX::RetCode r = plugin.GetHardwareMeasureButtonPressedState(handle, pressed);
+            if (after) {
+                ++pollsAfter;
+                if (r != VQX::RetCode{2002, 0}) ++wrongAfter;
+            }
+            ++polls;
+        }
+    });
+    while (polls < 3) std::this_thread::yield();
+    EXPECT_EQ(plugin.Disconnect(handle), kOk);
+    disconnected = true;
+    while (pollsAfter < 3) std::this_thread::yield();
+    stop = true;
+    poller.join();
+    EXPECT_EQ(wrongAfter, 0);
+}
+
+} // namespace
