@@ -51,7 +51,7 @@ struct Extent {
         lowest = std::min<std::int64_t>(lowest, value);
         highest = std::max<std::int64_t>(highest, value);
     }
-    std::int64_t Size() const { return highest - lowest + 1; }
+    std::int64_t Size() const { return highest < lowest ? 0 : highest - lowest + 1; } // 0 when empty
 };
 
 struct Survey {
