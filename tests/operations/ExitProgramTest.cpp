@@ -79,10 +79,9 @@ TEST(ExitProgram, EndsByItselfWithTheSettingsWrittenAndCodeZero)
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), QStringLiteral("AppStatusLog: App exited with code: 0")) << texts.join(u'\n').toStdString();
     EXPECT_EQ(texts.count(QStringLiteral("AppStatusLog: App exited with code: 0")), 1);
-    if (!texts.filter("No device connected").isEmpty()) {
-        // The exit operation saved the settings through the temporary file.
-        EXPECT_TRUE(QFile::exists(folder + "AppSetupInfo.json"));
-        EXPECT_FALSE(QFile::exists(folder + "AppSetupInfo.json.tmp"));
-    }
+    EXPECT_FALSE(texts.filter("No device connected").isEmpty()) << texts.join(u'\n').toStdString();
+    // The exit operation saved the settings through the temporary file.
+    EXPECT_TRUE(QFile::exists(folder + "AppSetupInfo.json"));
+    EXPECT_FALSE(QFile::exists(folder + "AppSetupInfo.json.tmp"));
 }
 
