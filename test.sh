@@ -16,10 +16,12 @@ case "${1:-}" in
 esac
 
 jobs=$(nproc)
+# Sanitizer builds: unoptimised, with line tables only (enough for the reports, cheaper to build).
+debug=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
 case $mode in
   normal) dir=build; flags=() ; ctest_args=() ;;
-  asan) dir=build-asan; flags=(-DLUMIVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug); ctest_args=(-LE nosan) ;;
-  tsan) dir=build-tsan; flags=(-DLUMIVO_TSAN=ON -DCMAKE_BUILD_TYPE=Debug); ctest_args=(-L threaded) ;;
+  asan) dir=build-asan; flags=(-DLUMIVO_SANITIZE=ON "${debug[@]}"); ctest_args=(-LE nosan) ;;
+  tsan) dir=build-tsan; flags=(-DLUMIVO_TSAN=ON "${debug[@]}"); ctest_args=(-L threaded) ;;
 esac
 
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
