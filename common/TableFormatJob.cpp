@@ -45,7 +45,9 @@ constexpr qsizetype ParallelMinimumCells = 20000;
 constexpr int MaximumThreads = 8;
 // Cells handed to a thread at a time; every thread checks the cancel flag at least this often.
 constexpr qsizetype ChunkCells = 4096;
-static_assert(ChunkCells <= FormatProgressInterval, "at most one progress report a chunk");
+// Cells whose text a thread writes at a time (the flag is checked at each cell there).
+constexpr qsizetype TextChunkCells = 16384;
+static_assert(TextChunkCells <= FormatProgressInterval, "at most one progress report a chunk");
 
 // How many cells ahead memory is asked for, so that the scattered reads of the cells overlap.
 constexpr qsizetype PrefetchAhead = 8;
@@ -101,24 +103,38 @@ template <typename Work> void RunOnThreads(int threads, const Work& work)
         helper.join();
 }
 
-// Hands out the chunks [first, first + ChunkCells) of `count` items, each once.
+// Hands out the chunks [first, first + size) of `count` items, each once.
 class ChunkCounter {
 public:
-    explicit ChunkCounter(qsizetype count) : count(count) {}
+    explicit ChunkCounter(qsizetype count, qsizetype size = ChunkCells) : count(count), size(size) {}
     // False when none is left.
     bool Next(qsizetype& first, qsizetype& last)
     {
-        first = next.fetch_add(ChunkCells, std::memory_order_relaxed);
+        first = next.fetch_add(size, std::memory_order_relaxed);
         if (first >= count)
             return false;
-        last = std::min(first + ChunkCells, count);
+        last = std::min(first + size, count);
         return true;
     }
 
 private:
     const qsizetype count;
+    const qsizetype size;
     std::atomic<qsizetype> next{0};
 };
+
+// Copying into new memory is mostly the system providing the pages: long copies share it out.
+void CopyText(char16_t* to, const char16_t* from, qsizetype length, int threads)
+{
+    constexpr qsizetype part = 1 << 20;
+    ChunkCounter parts(length, part);
+    RunOnThreads(length > 2 * part ? threads : 1, [&] {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        while (parts.Next(first, last))
+            std::memcpy(to + first, from + first, static_cast<std::size_t>(last - first) * sizeof(char16_t));
+    });
+}
 
 // The line of a cell in the text (its row, or its column with byColumn) and its place in the line.
 inline int LineOf(const Cell& cell, bool byColumn) { return byColumn ? cell.column : cell.row; }
@@ -307,7 +323,7 @@ std::vector<const Cell*> OrderBySort(const CellList& cells, bool byColumn, const
 // The text being built, written through a pointer into the string's own storage.
 class TextBuffer {
 public:
-    explicit TextBuffer(qsizetype capacity)
+    TextBuffer(qsizetype capacity, int threads) : threads(threads)
     {
         text.reserve(capacity);
         AdviseLargePages(text.data(), static_cast<std::size_t>(text.capacity()) * sizeof(char16_t));
@@ -341,7 +357,8 @@ public:
             own.reserve(text.capacity());
             AdviseLargePages(own.data(), static_cast<std::size_t>(own.capacity()) * sizeof(char16_t));
             own.resize(text.size());
-            std::memcpy(own.data(), text.constData(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+            CopyText(reinterpret_cast<char16_t*>(own.data()), reinterpret_cast<const char16_t*>(text.constData()),
+                     text.size(), threads);
             text = std::move(own);
         }
         Open(text.size());
@@ -362,6 +379,7 @@ private:
         end = begin + text.size();
     }
 
+    const int threads;
     QString text;
     char16_t* begin = nullptr;
     char16_t* out = nullptr;
@@ -438,7 +456,7 @@ bool WriteChunk(const CellOrder& order, qsizetype first, qsizetype last, const F
 class ChunkQueue {
 public:
     ChunkQueue(qsizetype chunkCount, int writers)
-        : chunkCount(chunkCount), buffers(static_cast<std::size_t>(2 * writers + 2)),
+        : chunkCount(chunkCount), buffers(static_cast<std::size_t>(writers + 2)),
           ready(buffers.size(), -1)
     {
     }
@@ -453,21 +471,22 @@ public:
             const std::size_t buffer = BufferOf(k);
             {
                 std::unique_lock lock(mutex);
+                ++writersWaiting;
                 freed.wait(lock, [&] { return stopped || taken + Size() > k; });
+                --writersWaiting;
                 if (stopped)
                     return;
             }
-            const qsizetype first = k * ChunkCells;
-            const bool written = WriteChunk(order, first, std::min(first + ChunkCells, order.size()), context,
+            const qsizetype first = k * TextChunkCells;
+            const bool written = WriteChunk(order, first, std::min(first + TextChunkCells, order.size()), context,
                                             buffers[buffer]);
-            {
-                std::lock_guard lock(mutex);
-                if (written)
-                    ready[buffer] = k;
-                else
-                    stopped = true;
-            }
-            filled.notify_all();
+            std::lock_guard lock(mutex);
+            if (written)
+                ready[buffer] = k;
+            else
+                stopped = true;
+            if (takerWaiting)
+                filled.notify_one();
             if (!written)
                 return;
         }
@@ -477,16 +496,17 @@ public:
     ChunkText* Take(qsizetype k)
     {
         std::unique_lock lock(mutex);
+        takerWaiting = true;
         filled.wait(lock, [&] { return stopped || ready[BufferOf(k)] == k; });
+        takerWaiting = false;
         return stopped ? nullptr : &buffers[BufferOf(k)];
     }
     void Release(qsizetype k)
     {
-        {
-            std::lock_guard lock(mutex);
-            taken = k + 1;
-        }
-        freed.notify_all();
+        std::lock_guard lock(mutex);
+        taken = k + 1;
+        if (writersWaiting > 0)
+            freed.notify_all();
     }
     void Stop()
     {
@@ -511,6 +531,8 @@ private:
     std::vector<qsizetype> ready; // the chunk each buffer holds, written
     qsizetype taken = 0;          // chunks the job's thread is done with
     bool stopped = false;
+    int writersWaiting = 0;
+    bool takerWaiting = false;
 };
 
 void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTask& task)
@@ -535,7 +557,8 @@ void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTas
 
     // Enough for every field and separator (a CSV field at most doubles and gains two quotes);
     // pages that are never written cost nothing.
-    TextBuffer text(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present);
+    TextBuffer text(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present,
+                    context.threads);
     const auto report = [&](qsizetype index) {
         auto status = std::make_shared<App::FormatProgressStatus>();
         status->processedCount = static_cast<int>(index);
@@ -561,13 +584,13 @@ void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTas
         return true;
     };
 
-    const qsizetype chunkCount = (total + ChunkCells - 1) / ChunkCells;
+    const qsizetype chunkCount = (total + TextChunkCells - 1) / TextChunkCells;
     const int writers = static_cast<int>(std::min<qsizetype>(context.threads - 1, chunkCount - 1));
     bool complete = true;
     if (writers < 1) {
         ChunkText chunk;
-        for (qsizetype first = 0; complete && first < total; first += ChunkCells) {
-            complete = WriteChunk(order, first, std::min(first + ChunkCells, total), context, chunk)
+        for (qsizetype first = 0; complete && first < total; first += TextChunkCells) {
+            complete = WriteChunk(order, first, std::min(first + TextChunkCells, total), context, chunk)
                        && append(chunk);
         }
     } else {
