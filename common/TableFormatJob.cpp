@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <system_error>
@@ -85,22 +86,64 @@ int ThreadsFor(qsizetype cells)
     return std::clamp(available, 1, MaximumThreads);
 }
 
+// Helper threads that run one piece of work. An exception in a helper ends that helper and comes
+// out of Join on the starting thread. The work must outlive the helpers; the destructor joins them.
+class Helpers {
+public:
+    template <typename Work> Helpers(int count, const Work& work)
+    {
+        threads.reserve(static_cast<std::size_t>(std::max(count, 0)));
+        for (int i = 0; i < count; ++i) {
+            try {
+                threads.emplace_back([this, &work] { Run(work); });
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: the others do the share of this one
+            }
+        }
+    }
+    ~Helpers() { JoinAll(); }
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+
+    int Started() const { return static_cast<int>(threads.size()); }
+    void Join()
+    {
+        JoinAll();
+        if (failure)
+            std::rethrow_exception(std::exchange(failure, nullptr));
+    }
+
+private:
+    template <typename Work> void Run(const Work& work)
+    {
+        try {
+            work();
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    void JoinAll()
+    {
+        for (std::thread& thread : threads) {
+            if (thread.joinable())
+                thread.join();
+        }
+    }
+
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::exception_ptr failure;
+};
+
 // Runs work() on `threads` threads, the calling one among them, and returns when all are done.
 // The work shares itself out (see ChunkCounter), so fewer threads than asked still finish it.
 template <typename Work> void RunOnThreads(int threads, const Work& work)
 {
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<std::size_t>(threads > 1 ? threads - 1 : 0));
-    for (int i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // no more threads to be had: the others do the share of this one
-        }
-    }
+    Helpers helpers(threads - 1, work);
     work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    helpers.Join();
 }
 
 // Hands out the chunks [first, first + size) of `count` items, each once.
@@ -464,31 +507,11 @@ public:
     // A helper thread: writes chunks until none is left or the work stopped.
     void Write(const CellOrder& order, const FormatContext& context)
     {
-        for (;;) {
-            const qsizetype k = next.fetch_add(1, std::memory_order_relaxed);
-            if (k >= chunkCount)
-                return;
-            const std::size_t buffer = BufferOf(k);
-            {
-                std::unique_lock lock(mutex);
-                ++writersWaiting;
-                freed.wait(lock, [&] { return stopped || taken + Size() > k; });
-                --writersWaiting;
-                if (stopped)
-                    return;
-            }
-            const qsizetype first = k * TextChunkCells;
-            const bool written = WriteChunk(order, first, std::min(first + TextChunkCells, order.size()), context,
-                                            buffers[buffer]);
-            std::lock_guard lock(mutex);
-            if (written)
-                ready[buffer] = k;
-            else
-                stopped = true;
-            if (takerWaiting)
-                filled.notify_one();
-            if (!written)
-                return;
+        try {
+            WriteChunks(order, context);
+        } catch (...) {
+            Stop();
+            throw;
         }
     }
 
@@ -519,6 +542,36 @@ public:
     }
 
 private:
+    void WriteChunks(const CellOrder& order, const FormatContext& context)
+    {
+        for (;;) {
+            const qsizetype k = next.fetch_add(1, std::memory_order_relaxed);
+            if (k >= chunkCount)
+                return;
+            const std::size_t buffer = BufferOf(k);
+            {
+                std::unique_lock lock(mutex);
+                ++writersWaiting;
+                freed.wait(lock, [&] { return stopped || taken + Size() > k; });
+                --writersWaiting;
+                if (stopped)
+                    return;
+            }
+            const qsizetype first = k * TextChunkCells;
+            const bool written = WriteChunk(order, first, std::min(first + TextChunkCells, order.size()), context,
+                                            buffers[buffer]);
+            std::lock_guard lock(mutex);
+            if (written)
+                ready[buffer] = k;
+            else
+                stopped = true;
+            if (takerWaiting)
+                filled.notify_one();
+            if (!written)
+                return;
+        }
+    }
+
     qsizetype Size() const { return static_cast<qsizetype>(buffers.size()); }
     std::size_t BufferOf(qsizetype k) const { return static_cast<std::size_t>(k % Size()); }
 
@@ -586,35 +639,35 @@ void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTas
 
     const qsizetype chunkCount = (total + TextChunkCells - 1) / TextChunkCells;
     const int writers = static_cast<int>(std::min<qsizetype>(context.threads - 1, chunkCount - 1));
+    const auto writeAlone = [&] {
+        ChunkText chunk;
+        for (qsizetype first = 0; first < total; first += TextChunkCells) {
+            if (!WriteChunk(order, first, std::min(first + TextChunkCells, total), context, chunk) || !append(chunk))
+                return false;
+        }
+        return true;
+    };
     bool complete = true;
     if (writers < 1) {
-        ChunkText chunk;
-        for (qsizetype first = 0; complete && first < total; first += TextChunkCells) {
-            complete = WriteChunk(order, first, std::min(first + TextChunkCells, total), context, chunk)
-                       && append(chunk);
-        }
+        complete = writeAlone();
     } else {
         ChunkQueue queue(chunkCount, writers);
-        std::vector<std::thread> helpers;
-        for (int i = 0; i < writers; ++i) {
-            try {
-                helpers.emplace_back([&] { queue.Write(order, context); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        if (helpers.empty()) {
-            complete = false; // not a single thread to be had: nothing written, nothing reported
+        const auto write = [&] { queue.Write(order, context); };
+        Helpers helpers(writers, write);
+        if (helpers.Started() == 0) {
+            complete = writeAlone();
         } else {
+            struct StopOnExit {
+                ChunkQueue& queue;
+                ~StopOnExit() { queue.Stop(); }
+            } stopOnExit{queue};
             for (qsizetype k = 0; complete && k < chunkCount; ++k) {
                 const ChunkText* chunk = queue.Take(k);
                 complete = chunk && !context.Cancelled() && append(*chunk);
                 queue.Release(k);
             }
         }
-        queue.Stop();
-        for (std::thread& helper : helpers)
-            helper.join();
+        helpers.Join();
     }
     if (!complete)
         return;
