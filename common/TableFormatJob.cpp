@@ -196,7 +196,7 @@ struct Extent {
         lowest = std::min(lowest, other.lowest);
         highest = std::max(highest, other.highest);
     }
-    std::int64_t Size() const { return highest - lowest + 1; }
+    std::int64_t Size() const { return highest < lowest ? 0 : highest - lowest + 1; } // 0 when empty
 };
 
 struct Survey {

@@ -84,12 +84,9 @@ void OP_AbnormalDisconnect::UnwindDuplicate()
 
 bool OP_AbnormalDisconnect::do_SubState_00_Start(ActionPtr& action)
 {
-    if (!Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE)) {
-        SubstateRunner::LogUnhandled(LogName(Start), action);
+    if (!SubstateRunner::Begin(LogName(Start), action))
         return false;
-    }
     substate = HandleLoss;
-    action = Continue();
     return true;
 }
 

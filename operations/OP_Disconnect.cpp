@@ -117,13 +117,10 @@ void OP_Disconnect::ShowBox(const QString& message, const QString& title, App::U
 
 bool OP_Disconnect::do_Substate_00_Start(ActionPtr& action)
 {
-    if (!Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE)) {
-        SubstateRunner::LogUnhandled(LogName(Start), action);
+    if (!SubstateRunner::Begin(LogName(Start), action))
         return false;
-    }
     substate = CheckStatus;
     previousSubstate = CheckStatus;
-    action = Continue();
     return true;
 }
 

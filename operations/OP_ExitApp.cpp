@@ -106,12 +106,9 @@ void OP_ExitApp::process(const std::shared_ptr<flux_qt::Action>& incoming)
 
 bool OP_ExitApp::do_Substate_00_Start(ActionPtr& action)
 {
-    if (!Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE)) {
-        SubstateRunner::LogUnhandled(LogName(Start), action);
+    if (!SubstateRunner::Begin(LogName(Start), action))
         return false;
-    }
     substate = CheckList;
-    action = Continue();
     return true;
 }
 

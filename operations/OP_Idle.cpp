@@ -236,12 +236,9 @@ void OP_Idle::RestoreUiAfterSaveDialog()
 
 bool OP_Idle::do_SubState_00_Start(ActionPtr& action)
 {
-    if (!Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE)) {
-        SubstateRunner::LogUnhandled(LogName(Start), action);
+    if (!SubstateRunner::Begin(LogName(Start), action))
         return false;
-    }
     substate = Idle;
-    action = Continue();
     return true;
 }
 

@@ -99,12 +99,9 @@ bool OP_LaunchApp::ShowBoxThenExitWithoutSaving(int index, ActionPtr& action, co
 
 bool OP_LaunchApp::do_SubState_00_Start(ActionPtr& action)
 {
-    if (!Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE)) {
-        SubstateRunner::LogUnhandled(LogName(0), action);
+    if (!SubstateRunner::Begin(LogName(0), action))
         return false;
-    }
     substate = 1;
-    action = Continue();
     return true;
 }
 

@@ -66,12 +66,9 @@ void OP_SelectMeasDevice::Leave(ActionPtr followUp)
 
 bool OP_SelectMeasDevice::do_SubState_00_Start(ActionPtr& action)
 {
-    if (!Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE)) {
-        SubstateRunner::LogUnhandled(Substates()[0].logName, action);
+    if (!SubstateRunner::Begin(Substates()[0].logName, action))
         return false;
-    }
     substate = 1;
-    action = Continue();
     return true;
 }
 

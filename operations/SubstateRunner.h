@@ -45,6 +45,19 @@ inline void LogUnhandled(const char* logName, const ActionPtr& action,
                      LogCategory::WarningLog);
 }
 
+// The first step of a use case: true, with `action` turned into a new
+// SYSTEM_CONTINUE_CURRENT_USE_CASE, when it is SYSTEM_START_CURRENT_USE_CASE; otherwise logs it as
+// unhandled and gives false.
+inline bool Begin(const char* logName, ActionPtr& action)
+{
+    if (!Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE)) {
+        LogUnhandled(logName, action);
+        return false;
+    }
+    action = Continue();
+    return true;
+}
+
 // Runs handlers from the current substate until one waits. A substate outside the table logs
 // "<processName>: unknown substate!" (category 8) and ends the call.
 template <typename Operation>

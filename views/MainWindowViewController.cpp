@@ -17,6 +17,9 @@ MainWindowViewController::MainWindowViewController(std::shared_ptr<MainWindowVie
     , actionCreator(std::move(actionCreator))
     , application(std::move(application))
 {
+    // Until the main window shows, closing a message box must not end the program: the exit use
+    // case does, after saving the settings.
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 MainWindowViewController::~MainWindowViewController() = default;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,19 +127,14 @@ TEST_F(Store, ActionsHandedOverInTheDispatcherThreadAreRoutedOnceEachInTheStoreT
                      [&] { record('H'); }, Qt::DirectConnection);
 
     const std::string sequence = "SSHSHHHS";
-    QThread sender;
-    QObject context;
-    context.moveToThread(&sender);
-    sender.start();
-    QMetaObject::invokeMethod(&context, [&] {
+    std::thread sender([&] {
         for (const char kind : sequence)
             store->process(flux_qt::Action::Create(kind == 'S' ? ActionType::SYSTEM_MESSAGE_DIALOG_SHOW
                                                                : ActionType::SYSTEM_MESSAGE_DIALOG_HIDE));
     });
+    sender.join();
     ASSERT_TRUE(QTest::qWaitFor([&] { return count() >= sequence.size(); }, 5000));
     QTest::qWait(50);  // nothing delivered twice
-    sender.quit();
-    sender.wait();
     thread.quit();
     thread.wait();
 

@@ -80,6 +80,14 @@ private:
     }
 };
 
+// Waits for a job. Taking the recorder's lock afterwards orders what the job recorded before the
+// reads that follow (the future's own wait is invisible to the thread checker).
+void WaitFor(QFuture<void>& future, Recorder& recorder)
+{
+    future.waitForFinished();
+    const std::lock_guard lock(recorder.mutex);
+}
+
 CellList Cells(std::initializer_list<App::TableCellData> cells)
 {
     CellList list;
@@ -351,8 +359,8 @@ TEST(TableFormatJob, JobsRunOnThePoolAndComplete)
     CommonUtil::RunExportJob2(task, FourCells, true);
     // A second job of a kind waits for the first.
     CommonUtil::RunExportJob(task, Cells({{0, 0, "next"}}), false);
-    task.csvFuture.waitForFinished();
-    task.tabSeparatedFuture.waitForFinished();
+    WaitFor(task.csvFuture, *recorder);
+    WaitFor(task.tabSeparatedFuture, *recorder);
     ASSERT_EQ(recorder->csvDone.size(), 2u);
     EXPECT_EQ(recorder->csvDone[0], "a,b\nc,d");
     EXPECT_EQ(recorder->csvDone[1], "next");
@@ -372,7 +380,7 @@ TEST(TableFormatJob, CancellingOneKindLeavesTheOtherRunning)
     }
     task.csvCancelRequested = true; // the other kind
     recorder->blockTab = false;
-    task.tabSeparatedFuture.waitForFinished();
+    WaitFor(task.tabSeparatedFuture, *recorder);
     ASSERT_EQ(recorder->tabDone.size(), 1u);
 
     recorder->blockTab = true;
@@ -383,12 +391,12 @@ TEST(TableFormatJob, CancellingOneKindLeavesTheOtherRunning)
     }
     task.tabSeparatedCancelRequested = true;
     recorder->blockTab = false;
-    task.tabSeparatedFuture.waitForFinished();
+    WaitFor(task.tabSeparatedFuture, *recorder);
     EXPECT_EQ(recorder->tabDone.size(), 1u); // no completion from the cancelled job
 
     // A new job clears the flag.
     CommonUtil::RunExportJob2(task, FourCells, false);
-    task.tabSeparatedFuture.waitForFinished();
+    WaitFor(task.tabSeparatedFuture, *recorder);
     EXPECT_EQ(recorder->tabDone.size(), 2u);
 }
 

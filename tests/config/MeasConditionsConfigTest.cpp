@@ -2,6 +2,7 @@
 #include "config/MeasConditionsConfig.h"
 
 #include "support/FileFaults.h"
+#include "support/FullConditionsProfile.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
@@ -20,28 +21,7 @@ namespace {
 constexpr int NoTime = std::numeric_limits<int>::max();
 constexpr double NoFrequency = std::numeric_limits<double>::max();
 
-// A profile that supports every item the conditions files know.
-App::DataProfile FullProfile()
-{
-    App::DataProfile p;
-    p.channelInfo.userCalibrationChannel.supported = true;
-    p.syncMode.supported = true;
-    p.measurementAngle.supported = true;
-    p.speedMode.supported = true;
-    p.integrationTime.supported = true;
-    p.brightnessUnit.supported = true;
-    p.syncFrequency.supported = true;
-    p.frameMode.supported = true;
-    p.builtinNDMode.supported = true;
-    p.darklessMode.supported = true;
-    p.minusValue.supported = true;
-    p.cmf.supported = true;
-    p.ndFilter.supported = true;
-    p.closeupLens.supported = true;
-    p.optionalAccessories.supported = true;
-    p.displayDataInRemoteMode.supported = true;
-    return p;
-}
+App::DataProfile FullProfile() { return FullConditionsProfile(); }
 
 std::shared_ptr<App::DeviceInfo> Device(const std::string& product = "VQ-7700",
                                         const std::string& firmware = "3.01.0000",

@@ -66,7 +66,7 @@ void ExpectSame(const tagVQMultipleOutputData& a, const tagVQMultipleOutputData&
 
 class ColorCalcUtilTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(LoadLocalizationResource(QCoreApplication::instance(), App::Language::English)); }
+    void SetUp() override { ASSERT_TRUE(LoadLocalizationResource(QCoreApplication::instance(), App::Language::English)); }
 };
 
 TEST_F(ColorCalcUtilTest, CalculatesWithTheSelectedFunctionAndWhitePoint)

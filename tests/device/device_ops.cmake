@@ -7,5 +7,4 @@ lumivo_add_gtest(device_comm_tests QT SOURCES
 # A deadlock shows as a time-out.
 lumivo_add_gtest(device_measurement_service_tests QT LABELS unit threaded TIMEOUT 60 SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MeasurementServiceTest.cpp ${fake_sensor_sources}
-  ${CMAKE_CURRENT_LIST_DIR}/../support/RecordingActionCreator.h
-  ${CMAKE_CURRENT_LIST_DIR}/../support/QtThreadSanitizer.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../support/RecordingActionCreator.h)

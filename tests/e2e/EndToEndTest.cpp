@@ -38,6 +38,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The boxes reach the store's signal translated; the run's language is English.
+const QString kConnecting = QStringLiteral("Connecting to instrument...");
+const QString kNoResponse = QStringLiteral("No response from instrument");
+
 constexpr int kStepTimeoutMs = 30000;
 constexpr int kTimedOutExitCode = 99;
 
@@ -127,7 +131,7 @@ public:
     {
         auto* signals_ = static_cast<StoreSignals*>(this->store.get());
         connect(signals_, &StoreSignals::broadcast_WaitingForUserResponse, this,
-                [this](QString message, QString, QString, QString title, App::UserDialogType,
+                [this](const QString& message, const QString&, const QString&, const QString& title, App::UserDialogType,
                        App::UserDialogResponseConfig buttons) {
                     seen.boxes.push_back({message, title, int(buttons)});
                     seen.timeline << QStringLiteral("box ") + message;
@@ -234,15 +238,18 @@ Observed RunTheRoad()
     Observed seen;
     QTemporaryDir home(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_tests/run-XXXXXX"));
     EXPECT_TRUE(home.isValid());
-    const QString data = home.path() + QStringLiteral("/data");
     const QString tmp = home.path() + QStringLiteral("/tmp");
     const QString root = home.path() + QStringLiteral("/root");
-    QDir().mkpath(data);
     QDir().mkpath(tmp);
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
     qputenv("TMPDIR", QFile::encodeName(tmp));  // the single-instance segment's key file
+    // The per-user folder is fixed before main (XDG_DATA_HOME of this test binary); each run
+    // starts it empty, as on a first start.
     const QString perUser = CommonUtil::GetAppDataPath();
-    EXPECT_TRUE(perUser.startsWith(data + u'/')) << perUser.toStdString();
+    if (!perUser.startsWith(QStringLiteral(LUMIVO_BINARY_DIR "/"))) {
+        ADD_FAILURE() << "per-user folder outside the build tree: " << perUser.toStdString();
+        return seen;
+    }
+    QDir(perUser).removeRecursively();
     QDir().mkpath(perUser + QStringLiteral("debug"));
     seen.settingsFile = perUser + QStringLiteral("AppSetupInfo.json");
     FolderEvents folder(perUser);
@@ -291,7 +298,7 @@ Observed RunTheRoad()
         steps.push_back({QStringLiteral("no-response box shown"),
                          [&seen] {
                              return std::any_of(seen.boxes.begin(), seen.boxes.end(), [](const Box& b) {
-                                 return b.message == QLatin1String("MESSAGE_MSG_ERR_NO_RESPONSE_FROM_INSTRUMENT");
+                                 return b.message == kNoResponse;
                              });
                          },
                          [r] { r->creator->UserMessageDialogPressedOk(); }});  // its only button
@@ -335,8 +342,13 @@ Observed RunTheRoad()
 
 class EndToEnd : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { run = std::make_unique<Observed>(RunTheRoad()); }
-    static void TearDownTestSuite() { run.reset(); }
+    // The road is driven once per process, by the first case that runs (a failure while driving
+    // it then belongs to a case, not to a suite set-up that CTest would report as skipped).
+    void SetUp() override
+    {
+        if (!run)
+            run = std::make_unique<Observed>(RunTheRoad());
+    }
 
     // The road got past the step; says where it stopped otherwise.
     static void ExpectDrivenTo(const QString& stepName)
@@ -370,7 +382,10 @@ TEST_F(EndToEnd, FindsConnectsAppliesTheConditionsAndPolls)
     EXPECT_FALSE(r.log.contains(QStringLiteral("failed to get data profile")));
 
     // The application's conditions go to the instrument one setting at a time, in this order.
-    const std::vector<std::string> order = {"SCMS,", "SLMS,", "FMTS,", "DLMS,"};
+    // Remote mode 2 (volatile memory), angle, sync, speed, integration mode, darkless mode, user
+    // calibration channel, display in remote mode, colour-matching function.
+    const std::vector<std::string> order = {"RMTS,2", "STSS,", "SCMS,", "SPMS,", "VSNS,", "SLMS,",
+                                            "UCCS,", "RMDS,", "CMFS,"};
     std::size_t at = remote;
     for (const std::string& prefix : order) {
         std::size_t i = at;
@@ -384,7 +399,7 @@ TEST_F(EndToEnd, FindsConnectsAppliesTheConditionsAndPolls)
 
     // The only box of a first start is the connecting notice, which has no button.
     ASSERT_FALSE(r.boxes.empty());
-    EXPECT_EQ(r.boxes.front().message, QStringLiteral("MESSAGE_MSG_INFO_CONNECTING_TO_INSTRUMENT"));
+    EXPECT_EQ(r.boxes.front().message.toStdString(), kConnecting.toStdString());
     EXPECT_EQ(r.boxes.front().buttons, 5);
 
     // Polling: a poll about every 250 ms once the connection stands.
@@ -407,9 +422,9 @@ TEST_F(EndToEnd, EscapeKeyGivesTheNoResponseBoxAndAReplugReconnects)
     // The instrument answers ER00 after its escape key; the poll ends and the loss is reported.
     ASSERT_LT(r.escapeAt, r.commands.size());
     EXPECT_EQ(r.commands[r.escapeAt].reply, "ER00") << Requests(r.commands, r.escapeAt, r.commands.size());
-    const int lost = int(r.timeline.indexOf(QStringLiteral("box MESSAGE_MSG_ERR_NO_RESPONSE_FROM_INSTRUMENT")));
+    const int lost = int(r.timeline.indexOf(QStringLiteral("box ") + kNoResponse));
     ASSERT_GE(lost, 0) << r.timeline.join(u'\n').toStdString();
-    EXPECT_EQ(r.timeline.count(QStringLiteral("box MESSAGE_MSG_ERR_NO_RESPONSE_FROM_INSTRUMENT")), 1);
+    EXPECT_EQ(r.timeline.count(QStringLiteral("box ") + kNoResponse), 1);
     EXPECT_TRUE(r.log.contains(QStringLiteral("Disconnected current device")));
     // No poll reaches the instrument after the loss until the re-plug.
     std::size_t polls = 0;
@@ -424,7 +439,7 @@ TEST_F(EndToEnd, EscapeKeyGivesTheNoResponseBoxAndAReplugReconnects)
     EXPECT_TRUE(r.commands[remote].reply.rfind("OK", 0) == 0) << r.commands[remote].reply;
     EXPECT_EQ(r.timeline.count(QStringLiteral("connected")), 2) << r.timeline.join(u'\n').toStdString();
     for (const Box& box : r.boxes)
-        EXPECT_TRUE(box.buttons == 5 || box.message == QLatin1String("MESSAGE_MSG_ERR_NO_RESPONSE_FROM_INSTRUMENT"))
+        EXPECT_TRUE(box.buttons == 5 || box.message == kNoResponse)
             << "unexpected question: " << box.message.toStdString();
     EXPECT_GE(CountFrom(r.commands, remote, "MKPR") + CountFrom(r.commands, remote, "BALR"), 1u)
         << "no polling after the reconnection";
@@ -448,7 +463,10 @@ TEST_F(EndToEnd, ExitReturnsTheInstrumentToLocalModeAndSavesTheSettingsThroughAT
     const QStringList& events = r.folderEvents;
     const auto firstAt = [&events](const QString& event) { return events.indexOf(event); };
     const int tmpWritten = int(firstAt(QStringLiteral("write AppSetupInfo.json.tmp")));
-    const int fileWritten = int(events.lastIndexOf(QStringLiteral("write AppSetupInfo.json")));
+    // The file is replaced whole: it appears by name (link or rename) or is written in place.
+    const int fileWritten = int(std::max({events.lastIndexOf(QStringLiteral("write AppSetupInfo.json")),
+                                          events.lastIndexOf(QStringLiteral("create AppSetupInfo.json")),
+                                          events.lastIndexOf(QStringLiteral("move-to AppSetupInfo.json"))}));
     const int tmpDeleted = int(events.lastIndexOf(QStringLiteral("delete AppSetupInfo.json.tmp")));
     EXPECT_GE(tmpWritten, 0) << events.join(u'\n').toStdString();
     EXPECT_GT(fileWritten, tmpWritten) << events.join(u'\n').toStdString();

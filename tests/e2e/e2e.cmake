@@ -1,9 +1,15 @@
 # The whole program in-process against a simulated VQ-7700 found through its device tree. The
 # program's own start-up makes the QApplication: plain GTest main. Each case runs the road once in
-# a per-user folder of its own.
+# the per-user folder of this binary, so the cases take turns.
 lumivo_add_gtest(e2e_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp
   LIBS LumivoCore VqSim
   LABELS e2e threaded
   DEPENDS VQ7700Plugin
   TIMEOUT 240)
+set(e2e_lock_file ${CMAKE_CURRENT_BINARY_DIR}/e2e_tests_lock.cmake)
+file(WRITE ${e2e_lock_file}
+  "if(e2e_tests_TESTS)\n"
+  "  set_tests_properties(\${e2e_tests_TESTS} PROPERTIES RESOURCE_LOCK e2e_per_user_folder)\n"
+  "endif()\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${e2e_lock_file})

@@ -1,5 +1,6 @@
 #include "FuzzEntries.h"
 #include "FuzzFolder.h"
+#include "tests/support/FullConditionsProfile.h"
 
 #include "config/AppSetupInfoConfig.h"
 #include "config/MeasConditionsConfig.h"
@@ -15,24 +16,8 @@ std::shared_ptr<App::DeviceInfo> Device()
     device->description.pluginTypeName = "VQ-7700";
     device->description.productName = "VQ-7700";
     device->description.firmwareVersion = "3.01.0000";
-    App::DataProfile& p = device->dataProfile;
-    p.channelInfo.userCalibrationChannel.supported = true;
-    p.syncMode.supported = true;
-    p.measurementAngle.supported = true;
-    p.speedMode.supported = true;
-    p.integrationTime.supported = true;
-    p.brightnessUnit.supported = true;
-    p.syncFrequency.supported = true;
-    p.frameMode.supported = true;
-    p.builtinNDMode.supported = true;
-    p.darklessMode.supported = true;
-    p.minusValue.supported = true;
-    p.cmf.supported = true;
-    p.observer.supported = true;
-    p.ndFilter.supported = true;
-    p.closeupLens.supported = true;
-    p.optionalAccessories.supported = true;
-    p.displayDataInRemoteMode.supported = true;
+    device->dataProfile = FullConditionsProfile();
+    device->dataProfile.observer.supported = true;
     return device;
 }
 

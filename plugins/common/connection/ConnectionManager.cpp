@@ -145,6 +145,14 @@ bool ConnectionManager::GetPortSpec(int handle, std::shared_ptr<AbstractConnecti
     return true;
 }
 
+bool ConnectionManager::GetCompleteEntry(int handle, ConnectionEntry& out) const
+{
+    ConnectionEntry entry;
+    if (!FindEntry(handle, entry) || !entry.IsComplete()) return false;
+    out = std::move(entry);
+    return true;
+}
+
 bool ConnectionManager::PurgeConnections()
 {
     bool purged = false;

@@ -61,6 +61,10 @@ public:
     bool GetMutex(int handle, std::shared_ptr<ConnectionMutex>& out) const;
     bool GetPortSpec(int handle, std::shared_ptr<AbstractConnectionSpec>& out) const;
 
+    // Copies the handle's entry into `out`; false (out unchanged) when the handle is not registered
+    // or its entry lacks a member.
+    bool GetCompleteEntry(int handle, ConnectionEntry& out) const;
+
     // Closes and forgets every stale connection; true when one was purged.
     bool PurgeConnections();
     // Forgets a handle without closing its transport.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // Description of a port to open. The port name identifies the port in the already-open test.
 class AbstractConnectionSpec {
@@ -32,6 +33,23 @@ public:
     int defaultReadTimeoutMs = 0;
     std::uint8_t ioFlag = 0;
 };
+
+// The serial settings every instrument port is opened with: 115200 baud 8N1, open option 1, a
+// 15 s read time-out where a read gives none.
+inline CommPortSpec InstrumentSerialSpec(int portNumber, std::string portName)
+{
+    CommPortSpec spec;
+    spec.portNumber = portNumber;
+    spec.portName = std::move(portName);
+    spec.baudRate = 115200;
+    spec.dataBits = 8;
+    spec.parity = 0;
+    spec.stopBits = 1;
+    spec.openOption = 1;
+    spec.defaultReadTimeoutMs = 15000;
+    spec.ioFlag = 1;
+    return spec;
+}
 
 // USB device of the driver library, by its index among the devices it reports.
 class UsbPortSpec : public AbstractConnectionSpec {

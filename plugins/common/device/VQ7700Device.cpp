@@ -14,14 +14,6 @@ using Clock = std::chrono::steady_clock;
 // Description of an instrument reached as a raw USB device instead of a serial port.
 constexpr int kRawUsbConnectionKind = 1;
 
-// Port settings of a device connection.
-constexpr int kBaudRate = 115200;
-constexpr int kDataBits = 8;
-constexpr int kParityNone = 0;
-constexpr int kStopBits = 1;
-constexpr int kOpenOption = 1;
-constexpr int kDefaultReadTimeoutMs = 15000;
-
 constexpr int kLeaveRemoteMode = 0;
 // Instrument error numbers with a meaning of their own here.
 constexpr int kErrorNotNow = 0;
@@ -76,33 +68,19 @@ VQX::RetCode VQ7700Device::Connect(VQX::DeviceInfo description, int remoteMode, 
     if (description.connectionKind == kRawUsbConnectionKind) return PluginRetCode::kPortNotOpened;
     if (!connectionManager) return PluginRetCode::kPortNotOpened;
 
-    CommPortSpec spec;
-    spec.portNumber = description.portNumber;
-    spec.portName = description.portName;
-    spec.baudRate = kBaudRate;
-    spec.dataBits = kDataBits;
-    spec.parity = kParityNone;
-    spec.stopBits = kStopBits;
-    spec.openOption = kOpenOption;
-    spec.defaultReadTimeoutMs = kDefaultReadTimeoutMs;
-    spec.ioFlag = 1;
+    const CommPortSpec spec = InstrumentSerialSpec(description.portNumber, description.portName);
     if (!connectionManager->OpenCommPort(spec, handle)) {
         connectionManager->Close(handle);
         return PluginRetCode::kPortNotOpened;
     }
 
-    std::shared_ptr<AbstractConnection> connection;
-    std::shared_ptr<ConnectionMutex> mutex;
-    std::shared_ptr<AbstractConnectionSpec> portSpec;
-    connectionManager->GetConnection(handle, connection);
-    connectionManager->GetMutex(handle, mutex);
-    connectionManager->GetPortSpec(handle, portSpec);
-    if (!connection || !mutex || !portSpec) {
+    ConnectionEntry entry;
+    if (!connectionManager->GetCompleteEntry(handle, entry)) {
         connectionManager->Close(handle);
         return PluginRetCode::kPortNotOpened;
     }
-    connectionMutex = mutex;
-    deviceQuery = std::make_shared<VQ7700DeviceQuery>(connection, mutex, portSpec);
+    connectionMutex = entry.mutex;
+    deviceQuery = std::make_shared<VQ7700DeviceQuery>(entry.connection, entry.mutex, entry.spec);
 
     const CommandStatus status = Locked([&] { return deviceQuery->SetRemoteMode(remoteMode); });
     if (!status.IsOk()) {

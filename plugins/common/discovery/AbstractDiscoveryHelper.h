@@ -29,14 +29,8 @@ protected:
     template <class Query>
     static std::shared_ptr<Query> MakeQuery(const std::shared_ptr<ConnectionManager>& connectionManager, int handle)
     {
-        if (!connectionManager) return nullptr;
-        std::shared_ptr<AbstractConnection> connection;
-        std::shared_ptr<ConnectionMutex> mutex;
-        std::shared_ptr<AbstractConnectionSpec> spec;
-        connectionManager->GetConnection(handle, connection);
-        connectionManager->GetMutex(handle, mutex);
-        connectionManager->GetPortSpec(handle, spec);
-        if (!connection || !mutex || !spec) return nullptr;
-        return std::make_shared<Query>(std::move(connection), std::move(mutex), std::move(spec));
+        ConnectionEntry entry;
+        if (!connectionManager || !connectionManager->GetCompleteEntry(handle, entry)) return nullptr;
+        return std::make_shared<Query>(std::move(entry.connection), std::move(entry.mutex), std::move(entry.spec));
     }
 };

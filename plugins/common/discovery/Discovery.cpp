@@ -9,20 +9,9 @@
 
 namespace {
 
-// Port settings of a probe: 115200 baud 8N1, open option 1, 15 s default read time-out.
 CommPortSpec ProbeSpec(const PortEntry& entry)
 {
-    CommPortSpec spec;
-    spec.portNumber = static_cast<int>(entry.portNumber);
-    spec.portName = entry.portName;
-    spec.baudRate = 115200;
-    spec.dataBits = 8;
-    spec.parity = 0;
-    spec.stopBits = 1;
-    spec.openOption = 1;
-    spec.defaultReadTimeoutMs = 15000;
-    spec.ioFlag = 1;
-    return spec;
+    return InstrumentSerialSpec(static_cast<int>(entry.portNumber), entry.portName);
 }
 
 void SortByPortNumber(std::vector<PortRecord>& records)

@@ -161,15 +161,8 @@ private:
 
 inline CommPortSpec SerialSpec(const std::string& portName, int baudRate = 115200)
 {
-    CommPortSpec spec;
-    spec.portName = portName;
+    CommPortSpec spec = InstrumentSerialSpec(0, portName);
     spec.baudRate = baudRate;
-    spec.dataBits = 8;
-    spec.parity = 0;
-    spec.stopBits = 1;
-    spec.openOption = 1;
-    spec.defaultReadTimeoutMs = 15000;
-    spec.ioFlag = 1;
     return spec;
 }
 
