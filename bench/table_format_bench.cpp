@@ -6,14 +6,32 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
 class TextSink : public NullActionCreator {
 public:
+    explicit TextSink(bool keepProgress) : keepProgress(keepProgress) {}
+    void SystemUpdateStatusCsvFormat(std::shared_ptr<App::FormatProgressStatus> status) override { Keep(status); }
+    void SystemUpdateStatusTabSeparatedFormat(std::shared_ptr<App::FormatProgressStatus> status) override
+    {
+        Keep(status);
+    }
     void SystemCompletedCsvFormat(QString text) override { size = text.size(); }
     void SystemCompletedTabSeparatedFormat(QString text) override { size = text.size(); }
+    void Release() { held.clear(); }
     qsizetype size = 0;
+
+private:
+    // Like the GUI thread's queue, which holds every report until the formatting ends.
+    void Keep(const std::shared_ptr<App::FormatProgressStatus>& status)
+    {
+        if (keepProgress)
+            held.push_back(status);
+    }
+    const bool keepProgress;
+    std::vector<std::shared_ptr<App::FormatProgressStatus>> held;
 };
 
 CommonUtil::CellList ListCells()
@@ -37,16 +55,21 @@ CommonUtil::CellList ListCells()
     return cells;
 }
 
-template <bool Csv> void BM_FormatList(benchmark::State& state)
+template <bool Csv, bool KeepProgress> void BM_FormatList(benchmark::State& state)
 {
     const CommonUtil::CellList cells = ListCells();
-    auto sink = std::make_shared<TextSink>();
+    auto sink = std::make_shared<TextSink>(KeepProgress);
     CommonUtil::AsyncTask task(sink);
     for (auto _ : state) {
         if constexpr (Csv)
             CommonUtil::FormatCellsAsCsv(cells, false, task);
         else
             CommonUtil::FormatCellsAsTabSeparated(cells, false, task);
+        if constexpr (KeepProgress) {
+            state.PauseTiming(); // the receiver frees them later, on its own thread
+            sink->Release();
+            state.ResumeTiming();
+        }
     }
     // ASCII text: one byte a character in the written UTF-8 file.
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * sink->size);
@@ -67,8 +90,23 @@ void BM_WriteNewText(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
 }
 
-BENCHMARK_TEMPLATE(BM_FormatList, true)->Name("TableFormat/Csv_40000x30")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_FormatList, false)->Name("TableFormat/TabSeparated_40000x30")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteNewText)->Name("TableFormat/WriteNewText_floor")->Unit(benchmark::kMillisecond);
+// Wall time: the work may be spread over several threads.
+BENCHMARK_TEMPLATE(BM_FormatList, true, false)
+    ->Name("TableFormat/Csv_40000x30")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FormatList, true, true)
+    ->Name("TableFormat/Csv_40000x30_progressHeld")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FormatList, false, false)
+    ->Name("TableFormat/TabSeparated_40000x30")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FormatList, false, true)
+    ->Name("TableFormat/TabSeparated_40000x30_progressHeld")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_WriteNewText)->Name("TableFormat/WriteNewText_floor")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -7,10 +7,22 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace CommonUtil {
 namespace {
@@ -27,6 +39,17 @@ QFuture<void> FinishedFuture()
 
 enum class FormatKind { Csv, TabSeparated };
 
+using Cell = App::TableCellData;
+
+// Lists of fewer cells are formatted on the job's own thread alone.
+constexpr qsizetype ParallelMinimumCells = 20000;
+constexpr int MaximumThreads = 8;
+// Cells handed to a thread at a time; every thread checks the cancel flag at least this often.
+constexpr qsizetype ChunkCells = 4096;
+// Cells whose text a thread writes at a time (the flag is checked at each cell there).
+constexpr qsizetype TextChunkCells = 16384;
+static_assert(TextChunkCells <= FormatProgressInterval, "at most one progress report a chunk");
+
 // How many cells ahead memory is asked for, so that the scattered reads of the cells overlap.
 constexpr qsizetype PrefetchAhead = 8;
 
@@ -39,9 +62,126 @@ inline void Prefetch(const void* address)
 #endif
 }
 
+// Large buffers that are written once from start to end: ask for huge pages, which makes
+// first touching them far cheaper.
+void AdviseLargePages(void* begin, std::size_t bytes)
+{
+#if defined(__linux__)
+    constexpr std::uintptr_t page = 2 * 1024 * 1024;
+    const auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // only advice
+#else
+    (void)begin;
+    (void)bytes;
+#endif
+}
+
+int ThreadsFor(qsizetype cells)
+{
+    if (cells < ParallelMinimumCells)
+        return 1;
+    const int available = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(available, 1, MaximumThreads);
+}
+
+// Helper threads that run one piece of work. An exception in a helper ends that helper and comes
+// out of Join on the starting thread. The work must outlive the helpers; the destructor joins them.
+class Helpers {
+public:
+    template <typename Work> Helpers(int count, const Work& work)
+    {
+        threads.reserve(static_cast<std::size_t>(std::max(count, 0)));
+        for (int i = 0; i < count; ++i) {
+            try {
+                threads.emplace_back([this, &work] { Run(work); });
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: the others do the share of this one
+            }
+        }
+    }
+    ~Helpers() { JoinAll(); }
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+
+    int Started() const { return static_cast<int>(threads.size()); }
+    void Join()
+    {
+        JoinAll();
+        if (failure)
+            std::rethrow_exception(std::exchange(failure, nullptr));
+    }
+
+private:
+    template <typename Work> void Run(const Work& work)
+    {
+        try {
+            work();
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    void JoinAll()
+    {
+        for (std::thread& thread : threads) {
+            if (thread.joinable())
+                thread.join();
+        }
+    }
+
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::exception_ptr failure;
+};
+
+// Runs work() on `threads` threads, the calling one among them, and returns when all are done.
+// The work shares itself out (see ChunkCounter), so fewer threads than asked still finish it.
+template <typename Work> void RunOnThreads(int threads, const Work& work)
+{
+    Helpers helpers(threads - 1, work);
+    work();
+    helpers.Join();
+}
+
+// Hands out the chunks [first, first + size) of `count` items, each once.
+class ChunkCounter {
+public:
+    explicit ChunkCounter(qsizetype count, qsizetype size = ChunkCells) : count(count), size(size) {}
+    // False when none is left.
+    bool Next(qsizetype& first, qsizetype& last)
+    {
+        first = next.fetch_add(size, std::memory_order_relaxed);
+        if (first >= count)
+            return false;
+        last = std::min(first + size, count);
+        return true;
+    }
+
+private:
+    const qsizetype count;
+    const qsizetype size;
+    std::atomic<qsizetype> next{0};
+};
+
+// Copying into new memory is mostly the system providing the pages: long copies share it out.
+void CopyText(char16_t* to, const char16_t* from, qsizetype length, int threads)
+{
+    constexpr qsizetype part = 1 << 20;
+    ChunkCounter parts(length, part);
+    RunOnThreads(length > 2 * part ? threads : 1, [&] {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        while (parts.Next(first, last))
+            std::memcpy(to + first, from + first, static_cast<std::size_t>(last - first) * sizeof(char16_t));
+    });
+}
+
 // The line of a cell in the text (its row, or its column with byColumn) and its place in the line.
-inline int LineOf(const App::TableCellData& cell, bool byColumn) { return byColumn ? cell.column : cell.row; }
-inline int PlaceOf(const App::TableCellData& cell, bool byColumn) { return byColumn ? cell.row : cell.column; }
+inline int LineOf(const Cell& cell, bool byColumn) { return byColumn ? cell.column : cell.row; }
+inline int PlaceOf(const Cell& cell, bool byColumn) { return byColumn ? cell.row : cell.column; }
 
 struct Extent {
     std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
@@ -51,6 +191,11 @@ struct Extent {
         lowest = std::min<std::int64_t>(lowest, value);
         highest = std::max<std::int64_t>(highest, value);
     }
+    void Add(const Extent& other)
+    {
+        lowest = std::min(lowest, other.lowest);
+        highest = std::max(highest, other.highest);
+    }
     std::int64_t Size() const { return highest < lowest ? 0 : highest - lowest + 1; } // 0 when empty
 };
 
@@ -59,70 +204,147 @@ struct Survey {
     Extent places;
     qsizetype present = 0;    // cells that are not null
     qsizetype textLength = 0; // of their texts
+    void Add(const Survey& other)
+    {
+        lines.Add(other.lines);
+        places.Add(other.places);
+        present += other.present;
+        textLength += other.textLength;
+    }
 };
 
-// Calls visit(cell) for each cell that is not null, in list order, until it returns false; false
-// then. The cells lie scattered in memory, so each is asked for ahead of its turn.
-template <typename Visit> bool VisitCells(const CellList& cells, Visit visit)
+// Calls visit(cell) for each cell of cells[first, last) that is not null, in list order, until it
+// returns false; false then. The cells lie scattered in memory, so each is asked for ahead of its turn.
+template <typename Visit> bool VisitCells(const CellList& cells, qsizetype first, qsizetype last, Visit visit)
 {
-    const std::shared_ptr<App::TableCellData>* list = cells.constData();
-    const qsizetype count = cells.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i + PrefetchAhead < count)
+    const std::shared_ptr<Cell>* list = cells.constData();
+    for (qsizetype i = first; i < last; ++i) {
+        if (i + PrefetchAhead < last)
             Prefetch(list[i + PrefetchAhead].get());
-        const App::TableCellData* cell = list[i].get();
+        const Cell* cell = list[i].get();
         if (cell && !visit(*cell)) // a missing cell has no place in the text
             return false;
     }
     return true;
 }
 
-Survey SurveyCells(const CellList& cells, bool byColumn)
+// What a formatting needs besides the cells; shared by its threads.
+struct FormatContext {
+    FormatKind kind;
+    bool byColumn;
+    const std::atomic<bool>& cancel;
+    int threads;
+    bool Cancelled() const { return cancel.load(std::memory_order_relaxed); }
+};
+
+// False when cancelled.
+bool SurveyCells(const CellList& cells, const FormatContext& context, Survey& survey)
 {
-    Survey survey;
-    VisitCells(cells, [&](const App::TableCellData& cell) {
-        survey.lines.Add(LineOf(cell, byColumn));
-        survey.places.Add(PlaceOf(cell, byColumn));
-        ++survey.present;
-        survey.textLength += cell.text.size();
-        return true;
+    ChunkCounter chunks(cells.size());
+    std::mutex mutex;
+    RunOnThreads(context.threads, [&] {
+        Survey own;
+        qsizetype first = 0;
+        qsizetype last = 0;
+        while (!context.Cancelled() && chunks.Next(first, last)) {
+            VisitCells(cells, first, last, [&](const Cell& cell) {
+                own.lines.Add(LineOf(cell, context.byColumn));
+                own.places.Add(PlaceOf(cell, context.byColumn));
+                ++own.present;
+                own.textLength += cell.text.size();
+                return true;
+            });
+        }
+        std::lock_guard lock(mutex);
+        survey.Add(own);
     });
-    return survey;
+    return !context.Cancelled();
 }
 
+// The cells in the order of the text.
+class CellOrder {
+public:
+    const Cell* operator[](qsizetype i) const { return cells[i]; }
+    qsizetype size() const { return count; }
+
+    void Adopt(const Cell** slotted, qsizetype size)
+    {
+        owned.reset(slotted);
+        cells = slotted;
+        count = size;
+    }
+    void Shorten(qsizetype size) { count = size; }
+    void Adopt(std::vector<const Cell*> order)
+    {
+        sorted = std::move(order);
+        owned.reset();
+        cells = sorted.data();
+        count = static_cast<qsizetype>(sorted.size());
+    }
+
+private:
+    struct Free {
+        void operator()(const Cell** p) const { std::free(p); }
+    };
+    std::unique_ptr<const Cell*, Free> owned;
+    std::vector<const Cell*> sorted;
+    const Cell* const* cells = nullptr;
+    qsizetype count = 0;
+};
+
+enum class Placed { Done, NotDense, Cancelled };
+
 // The usual table: positions dense and each taken once. Every cell drops into the slot of its
-// position; the taken slots, read in order, are the output order. False (order untouched) when the
-// positions are sparse or one is taken twice.
-bool OrderBySlots(const CellList& cells, bool byColumn, const Survey& survey,
-                  std::vector<const App::TableCellData*>& order)
+// position; the taken slotted, read in order, are the output order. NotDense (order untouched) when
+// the positions are sparse or one is taken twice.
+Placed OrderBySlots(const CellList& cells, const FormatContext& context, const Survey& survey, CellOrder& order)
 {
     const std::int64_t limit = 2 * std::int64_t{survey.present} + 4096;
     const std::int64_t width = survey.places.Size();
     if (survey.lines.Size() > limit || width > limit || survey.lines.Size() * width > limit)
-        return false;
-    std::vector<const App::TableCellData*> slotted(static_cast<std::size_t>(survey.lines.Size() * width), nullptr);
-    const bool unique = VisitCells(cells, [&](const App::TableCellData& cell) {
-        const auto slot = static_cast<std::size_t>((LineOf(cell, byColumn) - survey.lines.lowest) * width
-                                                   + (PlaceOf(cell, byColumn) - survey.places.lowest));
-        if (slotted[slot])
-            return false;
-        slotted[slot] = &cell;
-        return true;
+        return Placed::NotDense;
+    const auto slotCount = static_cast<std::size_t>(survey.lines.Size() * width);
+    // Zeroed pages straight from the system: threads touch them where their cells fall.
+    auto* slotted = static_cast<const Cell**>(std::calloc(slotCount, sizeof(const Cell*)));
+    if (!slotted)
+        return Placed::NotDense;
+    order.Adopt(slotted, static_cast<qsizetype>(slotCount));
+
+    ChunkCounter chunks(cells.size());
+    std::atomic<bool> taken{false}; // a position came twice
+    const bool byColumn = context.byColumn;
+    RunOnThreads(context.threads, [&] {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        while (!context.Cancelled() && !taken.load(std::memory_order_relaxed) && chunks.Next(first, last)) {
+            const bool unique = VisitCells(cells, first, last, [&](const Cell& cell) {
+                const auto slot = static_cast<std::size_t>((LineOf(cell, byColumn) - survey.lines.lowest) * width
+                                                           + (PlaceOf(cell, byColumn) - survey.places.lowest));
+                const Cell* empty = nullptr;
+                return std::atomic_ref<const Cell*>(slotted[slot]).compare_exchange_strong(
+                    empty, &cell, std::memory_order_relaxed);
+            });
+            if (!unique)
+                taken.store(true, std::memory_order_relaxed);
+        }
     });
-    if (!unique)
-        return false;
-    std::size_t filled = 0;
-    for (const App::TableCellData* cell : slotted) {
-        if (cell)
-            slotted[filled++] = cell;
+    if (context.Cancelled())
+        return Placed::Cancelled;
+    if (taken.load())
+        return Placed::NotDense;
+    if (static_cast<std::size_t>(survey.present) < slotCount) {
+        std::size_t filled = 0;
+        for (std::size_t i = 0; i < slotCount; ++i) {
+            if (slotted[i])
+                slotted[filled++] = slotted[i];
+        }
+        order.Shorten(static_cast<qsizetype>(filled));
     }
-    slotted.resize(filled);
-    order = std::move(slotted);
-    return true;
+    return Placed::Done;
 }
 
 // Any positions: a general sort by (line, place, index in the list).
-std::vector<const App::TableCellData*> OrderBySort(const CellList& cells, bool byColumn, const Survey& survey)
+std::vector<const Cell*> OrderBySort(const CellList& cells, bool byColumn, const Survey& survey)
 {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
     keyed.reserve(static_cast<std::size_t>(survey.present));
@@ -134,7 +356,7 @@ std::vector<const App::TableCellData*> OrderBySort(const CellList& cells, bool b
         keyed.emplace_back((std::uint64_t{line} << 32) | place, static_cast<std::uint32_t>(i));
     }
     std::sort(keyed.begin(), keyed.end());
-    std::vector<const App::TableCellData*> order;
+    std::vector<const Cell*> order;
     order.reserve(keyed.size());
     for (const auto& entry : keyed)
         order.push_back(cells[entry.second].get());
@@ -144,14 +366,14 @@ std::vector<const App::TableCellData*> OrderBySort(const CellList& cells, bool b
 // The text being built, written through a pointer into the string's own storage.
 class TextBuffer {
 public:
-    explicit TextBuffer(qsizetype capacity)
+    TextBuffer(qsizetype capacity, int threads) : threads(threads)
     {
         text.reserve(capacity);
+        AdviseLargePages(text.data(), static_cast<std::size_t>(text.capacity()) * sizeof(char16_t));
         Open(0);
     }
 
-    // Room for `length` more characters at the returned position.
-    char16_t* Room(qsizetype length)
+    void Append(const char16_t* from, qsizetype length)
     {
         if (end - out < length) {
             const qsizetype written = out - begin;
@@ -159,18 +381,31 @@ public:
             text.reserve(std::max(written + length, 2 * text.capacity()));
             Open(written);
         }
-        return out;
+        std::memcpy(out, from, static_cast<std::size_t>(length) * sizeof(char16_t));
+        out += length;
     }
-    void Advance(char16_t* to) { out = to; }
 
-    // The text so far. It shares the storage until the next write, which then writes a copy of
-    // its own if the snapshot is still held.
+    // The text so far. It shares the storage until Reopen.
     QString Snapshot()
     {
         text.resize(out - begin);
         return text;
     }
-    void Reopen() { Open(text.size()); }
+    // After a snapshot: a receiver that still holds it keeps that storage, and the text goes on in
+    // a copy of its own (of the same capacity, so held snapshots never make it grow).
+    void Reopen()
+    {
+        if (!text.isDetached()) {
+            QString own;
+            own.reserve(text.capacity());
+            AdviseLargePages(own.data(), static_cast<std::size_t>(own.capacity()) * sizeof(char16_t));
+            own.resize(text.size());
+            CopyText(reinterpret_cast<char16_t*>(own.data()), reinterpret_cast<const char16_t*>(text.constData()),
+                     text.size(), threads);
+            text = std::move(own);
+        }
+        Open(text.size());
+    }
 
     QString Take()
     {
@@ -187,6 +422,7 @@ private:
         end = begin + text.size();
     }
 
+    const int threads;
     QString text;
     char16_t* begin = nullptr;
     char16_t* out = nullptr;
@@ -202,57 +438,243 @@ char16_t* WriteWithoutLineBreaks(char16_t* out, QStringView text)
     return out + length;
 }
 
+// The text of order[first, last), each cell followed by its separator (none after the very last).
+struct ChunkText {
+    std::unique_ptr<char16_t[]> data;
+    qsizetype capacity = 0;
+    qsizetype length = 0;
+    qsizetype progressIndex = -1;  // the cell of the chunk that is reported, if any
+    qsizetype progressLength = 0;  // the text up to and including its separator
+
+    char16_t* Room(char16_t* out, qsizetype more)
+    {
+        const qsizetype written = out - data.get();
+        if (capacity - written >= more)
+            return out;
+        const qsizetype grown = std::max(written + more, 2 * capacity);
+        auto larger = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(grown));
+        std::copy_n(data.get(), written, larger.get());
+        data = std::move(larger);
+        capacity = grown;
+        return data.get() + written;
+    }
+};
+
+// False when cancelled.
+bool WriteChunk(const CellOrder& order, qsizetype first, qsizetype last, const FormatContext& context,
+                ChunkText& chunk)
+{
+    const bool csv = context.kind == FormatKind::Csv;
+    const char16_t separator = csv ? u',' : u'\t';
+    const qsizetype total = order.size();
+    chunk.progressIndex = -1;
+    char16_t* out = chunk.data.get();
+    for (qsizetype i = first; i < last; ++i) {
+        if (context.Cancelled())
+            return false;
+        // Each cell is two scattered reads: the cell, then its text.
+        if (i + 2 * PrefetchAhead < last)
+            Prefetch(order[i + 2 * PrefetchAhead]);
+        if (i + PrefetchAhead < last)
+            Prefetch(order[i + PrefetchAhead]->text.constData());
+
+        const Cell& cell = *order[i];
+        const qsizetype length = cell.text.size();
+        out = chunk.Room(out, (csv ? CsvFieldMaxLength(length) : length) + 1);
+        out = csv ? WriteCsvField(out, cell.text) : WriteWithoutLineBreaks(out, cell.text);
+        const bool more = i + 1 < total;
+        if (more)
+            *out++ = LineOf(*order[i + 1], context.byColumn) == LineOf(cell, context.byColumn) ? separator : u'\n';
+        if (i % FormatProgressInterval == 0 && (more || !csv)) {
+            chunk.progressIndex = i;
+            chunk.progressLength = out - chunk.data.get();
+        }
+    }
+    chunk.length = out - chunk.data.get();
+    return true;
+}
+
+// Chunks written by helper threads, taken in order by the job's thread. A chunk's buffer is
+// reused once the job's thread has taken the chunk that last used it.
+class ChunkQueue {
+public:
+    ChunkQueue(qsizetype chunkCount, int writers)
+        : chunkCount(chunkCount), buffers(static_cast<std::size_t>(writers + 2)),
+          ready(buffers.size(), -1)
+    {
+    }
+
+    // A helper thread: writes chunks until none is left or the work stopped.
+    void Write(const CellOrder& order, const FormatContext& context)
+    {
+        try {
+            WriteChunks(order, context);
+        } catch (...) {
+            Stop();
+            throw;
+        }
+    }
+
+    // The job's thread: chunk k once written; null when the work stopped.
+    ChunkText* Take(qsizetype k)
+    {
+        std::unique_lock lock(mutex);
+        takerWaiting = true;
+        filled.wait(lock, [&] { return stopped || ready[BufferOf(k)] == k; });
+        takerWaiting = false;
+        return stopped ? nullptr : &buffers[BufferOf(k)];
+    }
+    void Release(qsizetype k)
+    {
+        std::lock_guard lock(mutex);
+        taken = k + 1;
+        if (writersWaiting > 0)
+            freed.notify_all();
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopped = true;
+        }
+        freed.notify_all();
+        filled.notify_all();
+    }
+
+private:
+    void WriteChunks(const CellOrder& order, const FormatContext& context)
+    {
+        for (;;) {
+            const qsizetype k = next.fetch_add(1, std::memory_order_relaxed);
+            if (k >= chunkCount)
+                return;
+            const std::size_t buffer = BufferOf(k);
+            {
+                std::unique_lock lock(mutex);
+                ++writersWaiting;
+                freed.wait(lock, [&] { return stopped || taken + Size() > k; });
+                --writersWaiting;
+                if (stopped)
+                    return;
+            }
+            const qsizetype first = k * TextChunkCells;
+            const bool written = WriteChunk(order, first, std::min(first + TextChunkCells, order.size()), context,
+                                            buffers[buffer]);
+            std::lock_guard lock(mutex);
+            if (written)
+                ready[buffer] = k;
+            else
+                stopped = true;
+            if (takerWaiting)
+                filled.notify_one();
+            if (!written)
+                return;
+        }
+    }
+
+    qsizetype Size() const { return static_cast<qsizetype>(buffers.size()); }
+    std::size_t BufferOf(qsizetype k) const { return static_cast<std::size_t>(k % Size()); }
+
+    const qsizetype chunkCount;
+    std::vector<ChunkText> buffers;
+    std::atomic<qsizetype> next{0};
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::condition_variable filled;
+    std::vector<qsizetype> ready; // the chunk each buffer holds, written
+    qsizetype taken = 0;          // chunks the job's thread is done with
+    bool stopped = false;
+    int writersWaiting = 0;
+    bool takerWaiting = false;
+};
+
 void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTask& task)
 {
     const bool csv = kind == FormatKind::Csv;
-    const std::atomic<bool>& cancel = csv ? task.csvCancelRequested : task.tabSeparatedCancelRequested;
-    const Survey survey = SurveyCells(cells, byColumn);
-    std::vector<const App::TableCellData*> order;
-    if (!OrderBySlots(cells, byColumn, survey, order))
-        order = OrderBySort(cells, byColumn, survey);
-    const int total = static_cast<int>(order.size());
-    const char16_t separator = csv ? u',' : u'\t';
+    const FormatContext context{kind, byColumn, csv ? task.csvCancelRequested : task.tabSeparatedCancelRequested,
+                                ThreadsFor(cells.size())};
+    Survey survey;
+    if (!SurveyCells(cells, context, survey))
+        return;
+    CellOrder order;
+    switch (OrderBySlots(cells, context, survey, order)) {
+    case Placed::Done:
+        break;
+    case Placed::NotDense:
+        order.Adopt(OrderBySort(cells, byColumn, survey));
+        break;
+    case Placed::Cancelled:
+        return;
+    }
+    const qsizetype total = order.size();
 
     // Enough for every field and separator (a CSV field at most doubles and gains two quotes);
     // pages that are never written cost nothing.
-    TextBuffer buffer(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present);
-
-    const auto cellAt = [&](int i) { return order[static_cast<std::size_t>(i)]; };
-    const App::TableCellData* cell = total > 0 ? cellAt(0) : nullptr;
-    for (int i = 0; i < total; ++i) {
-        if (cancel.load(std::memory_order_relaxed))
-            return;
-        // Each cell is two scattered reads: the cell, then its text.
-        if (i + 2 * PrefetchAhead < total)
-            Prefetch(cellAt(i + 2 * PrefetchAhead));
-        if (i + PrefetchAhead < total)
-            Prefetch(cellAt(i + PrefetchAhead)->text.constData());
-
-        const qsizetype length = cell->text.size();
-        char16_t* out = buffer.Room((csv ? CsvFieldMaxLength(length) : length) + 1);
-        out = csv ? WriteCsvField(out, cell->text) : WriteWithoutLineBreaks(out, cell->text);
-        const bool more = i + 1 < total;
-        const App::TableCellData* next = more ? cellAt(i + 1) : nullptr;
-        if (more)
-            *out++ = LineOf(*next, byColumn) == LineOf(*cell, byColumn) ? separator : u'\n';
-        buffer.Advance(out);
-        if (i % FormatProgressInterval == 0 && (more || !csv)) {
-            auto status = std::make_shared<App::FormatProgressStatus>();
-            status->processedCount = i;
-            status->totalCount = total;
-            status->text = buffer.Snapshot();
-            if (csv)
-                task.actionCreator->SystemUpdateStatusCsvFormat(std::move(status));
-            else
-                task.actionCreator->SystemUpdateStatusTabSeparatedFormat(std::move(status));
-            buffer.Reopen();
+    TextBuffer text(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present,
+                    context.threads);
+    const auto report = [&](qsizetype index) {
+        auto status = std::make_shared<App::FormatProgressStatus>();
+        status->processedCount = static_cast<int>(index);
+        status->totalCount = static_cast<int>(total);
+        status->text = text.Snapshot();
+        if (csv)
+            task.actionCreator->SystemUpdateStatusCsvFormat(std::move(status));
+        else
+            task.actionCreator->SystemUpdateStatusTabSeparatedFormat(std::move(status));
+        text.Reopen();
+    };
+    // Appends a written chunk to the text, reporting on the way; false when cancelled.
+    const auto append = [&](const ChunkText& chunk) {
+        qsizetype from = 0;
+        if (chunk.progressIndex >= 0) {
+            text.Append(chunk.data.get(), chunk.progressLength);
+            report(chunk.progressIndex);
+            if (context.Cancelled())
+                return false;
+            from = chunk.progressLength;
         }
-        cell = next;
+        text.Append(chunk.data.get() + from, chunk.length - from);
+        return true;
+    };
+
+    const qsizetype chunkCount = (total + TextChunkCells - 1) / TextChunkCells;
+    const int writers = static_cast<int>(std::min<qsizetype>(context.threads - 1, chunkCount - 1));
+    const auto writeAlone = [&] {
+        ChunkText chunk;
+        for (qsizetype first = 0; first < total; first += TextChunkCells) {
+            if (!WriteChunk(order, first, std::min(first + TextChunkCells, total), context, chunk) || !append(chunk))
+                return false;
+        }
+        return true;
+    };
+    bool complete = true;
+    if (writers < 1) {
+        complete = writeAlone();
+    } else {
+        ChunkQueue queue(chunkCount, writers);
+        const auto write = [&] { queue.Write(order, context); };
+        Helpers helpers(writers, write);
+        if (helpers.Started() == 0) {
+            complete = writeAlone();
+        } else {
+            struct StopOnExit {
+                ChunkQueue& queue;
+                ~StopOnExit() { queue.Stop(); }
+            } stopOnExit{queue};
+            for (qsizetype k = 0; complete && k < chunkCount; ++k) {
+                const ChunkText* chunk = queue.Take(k);
+                complete = chunk && !context.Cancelled() && append(*chunk);
+                queue.Release(k);
+            }
+        }
+        helpers.Join();
     }
+    if (!complete)
+        return;
     if (csv)
-        task.actionCreator->SystemCompletedCsvFormat(buffer.Take());
+        task.actionCreator->SystemCompletedCsvFormat(text.Take());
     else
-        task.actionCreator->SystemCompletedTabSeparatedFormat(buffer.Take());
+        task.actionCreator->SystemCompletedTabSeparatedFormat(text.Take());
 }
 
 void Start(QFuture<void>& future, std::atomic<bool>& cancel, void (*body)(CellList, bool, AsyncTask&),

@@ -1,6 +1,8 @@
 // CSV and tab-separated texts built on the thread pool, and the threshold timers.
 #include "common/TableFormatJob.h"
 
+#include "common/TableTextUtil.h"
+
 #include "tests/support/NullActionCreator.h"
 
 #include <QApplication>
@@ -11,8 +13,11 @@
 
 #include <climits>
 
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <random>
 #include <vector>
 
 namespace {
@@ -28,7 +33,12 @@ public:
         QString text;
     };
 
-    void SystemUpdateStatusCsvFormat(std::shared_ptr<App::FormatProgressStatus> s) override { Report(csvProgress, s); }
+    void SystemUpdateStatusCsvFormat(std::shared_ptr<App::FormatProgressStatus> s) override
+    {
+        Report(csvProgress, s);
+        if (onCsvProgress)
+            onCsvProgress(s->processedCount);
+    }
     void SystemUpdateStatusTabSeparatedFormat(std::shared_ptr<App::FormatProgressStatus> s) override
     {
         Report(tabProgress, s);
@@ -44,6 +54,7 @@ public:
     std::vector<std::shared_ptr<App::FormatProgressStatus>> records;
     std::vector<QString> csvDone, tabDone;
     std::atomic<bool> blockTab{false}; // holds the tab-separated job in its first report
+    std::function<void(int index)> onCsvProgress;
     int messageThreshold = 0;
     int progressThreshold = 0;
 
@@ -195,6 +206,148 @@ TEST(TableFormatBody, EachReportKeepsItsOwnText)
     EXPECT_EQ(recorder->records[1]->processedCount, 50000);
     EXPECT_LT(recorder->records[1]->text.size(), recorder->records[2]->text.size());
     EXPECT_EQ(recorder->records[2]->text, recorder->tabDone.front());
+}
+
+// A table of rows x columns with texts that CSV must quote or change, in shuffled order.
+CellList ShuffledTable(int rows, int columns, unsigned seed)
+{
+    static const QString samples[] = {"1.25e+02", "1,5", "say \"hi\", then", "two\nlines", "", "x"};
+    CellList list;
+    list.reserve(rows * columns);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QString& text = samples[(row * 7 + column * 3) % std::size(samples)];
+            list.append(std::make_shared<App::TableCellData>(
+                App::TableCellData{row, column, text + QString::number(row * columns + column)}));
+        }
+    }
+    std::mt19937 random(seed);
+    std::shuffle(list.begin(), list.end(), random);
+    return list;
+}
+
+// The expected text, built the plain way, and its length after each cell with its separator.
+struct Expected {
+    QString text;
+    std::vector<qsizetype> endOf;
+};
+
+Expected ExpectedText(const CellList& cells, bool csv, bool byColumn)
+{
+    std::vector<std::pair<std::pair<int, int>, const App::TableCellData*>> sorted;
+    for (const auto& cell : cells) {
+        if (cell)
+            sorted.push_back({byColumn ? std::pair{cell->column, cell->row} : std::pair{cell->row, cell->column},
+                              cell.get()});
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    Expected expected;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const QString& text = sorted[i].second->text;
+        expected.text += csv ? CommonUtil::EscapeCsvField(text) : QString(text).replace(u'\n', u' ');
+        if (i + 1 < sorted.size())
+            expected.text += sorted[i + 1].first.first == sorted[i].first.first ? (csv ? u',' : u'\t') : u'\n';
+        expected.endOf.push_back(expected.text.size());
+    }
+    return expected;
+}
+
+// Lists large enough to be shared out over several threads, and one just below that size: the
+// same text and the same reports, each report kept until the end.
+TEST(TableFormatBody, LargeListsGiveTheSameTextAndReports)
+{
+    struct Case {
+        const char* name;
+        CellList cells;
+    };
+    CellList repeated = ShuffledTable(2400, 30, 2);
+    for (int i = 0; i < 500; ++i) // positions taken twice: the general order
+        repeated.append(std::make_shared<App::TableCellData>(App::TableCellData{i * 3, 7, QStringLiteral("again")}));
+    CellList gaps = ShuffledTable(4000, 21, 3);
+    gaps.removeIf([](const auto& cell) { return cell->row % 9 == 4 || (cell->column + cell->row) % 5 == 0; });
+    for (int i = 0; i < gaps.size(); i += 1000)
+        gaps.insert(i, nullptr);
+    const Case cases[] = {
+        {"dense", ShuffledTable(3000, 30, 1)},
+        {"report at a line end", ShuffledTable(2500, 21, 4)}, // cell 50000 ends row 2380
+        {"repeated positions", repeated},
+        {"missing cells, empty rows, null entries", gaps},
+        {"one thread", ShuffledTable(1999, 10, 5)},
+    };
+    for (const Case& c : cases) {
+        for (const bool csv : {true, false}) {
+            for (const bool byColumn : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << (csv ? " csv" : " tab") << (byColumn ? " by column" : ""));
+                const Expected expected = ExpectedText(c.cells, csv, byColumn);
+                const auto total = static_cast<int>(expected.endOf.size());
+                auto recorder = std::make_shared<Recorder>();
+                CommonUtil::AsyncTask task(recorder);
+                if (csv)
+                    CommonUtil::FormatCellsAsCsv(c.cells, byColumn, task);
+                else
+                    CommonUtil::FormatCellsAsTabSeparated(c.cells, byColumn, task);
+                const auto& done = csv ? recorder->csvDone : recorder->tabDone;
+                ASSERT_EQ(done.size(), 1u);
+                EXPECT_TRUE(done.front() == expected.text);
+                const auto& progress = csv ? recorder->csvProgress : recorder->tabProgress;
+                std::vector<int> indexes;
+                for (const auto& p : progress) {
+                    indexes.push_back(p.index);
+                    EXPECT_EQ(p.total, total);
+                    EXPECT_TRUE(p.text == expected.text.first(expected.endOf[static_cast<std::size_t>(p.index)]))
+                        << p.index;
+                }
+                std::vector<int> wanted;
+                for (int i = 0; i < total - (csv ? 1 : 0); i += CommonUtil::FormatProgressInterval)
+                    wanted.push_back(i);
+                EXPECT_EQ(indexes, wanted);
+            }
+        }
+    }
+}
+
+// A receiver that keeps every report: each keeps its own text and the job still ends.
+TEST(TableFormatBody, KeptReportsDoNotMakeTheTextGrow)
+{
+    auto recorder = std::make_shared<Recorder>();
+    CommonUtil::AsyncTask task(recorder);
+    constexpr int count = 30 * CommonUtil::FormatProgressInterval + 1;
+    CommonUtil::FormatCellsAsTabSeparated(Grid(count), false, task);
+    ASSERT_EQ(recorder->tabDone.size(), 1u);
+    EXPECT_EQ(recorder->tabDone.front().size(), 2 * count - 1);
+    ASSERT_EQ(recorder->records.size(), 31u);
+    const QString& done = recorder->tabDone.front();
+    for (const auto& record : recorder->records) {
+        EXPECT_EQ(record->text.size(), qMin(2 * record->processedCount + 2, 2 * count - 1)) << record->processedCount;
+        EXPECT_TRUE(done.startsWith(record->text)) << record->processedCount;
+    }
+}
+
+// A cancel before the start, or at a report, ends a large job there: no more reports, no completion.
+TEST(TableFormatBody, CancelStopsALargeJob)
+{
+    struct Case {
+        int cancelAt; // index of the report that cancels; -1: cancelled before the start
+        std::vector<int> reports;
+    };
+    const Case cases[] = {{-1, {}}, {0, {0}}, {50000, {0, 50000}}};
+    const CellList cells = ShuffledTable(5000, 30, 6);
+    for (const Case& c : cases) {
+        auto recorder = std::make_shared<Recorder>();
+        CommonUtil::AsyncTask task(recorder);
+        recorder->onCsvProgress = [&](int index) {
+            if (index == c.cancelAt)
+                task.csvCancelRequested = true;
+        };
+        task.csvCancelRequested = c.cancelAt < 0;
+        CommonUtil::FormatCellsAsCsv(cells, false, task);
+        std::vector<int> reports;
+        for (const auto& p : recorder->csvProgress)
+            reports.push_back(p.index);
+        EXPECT_EQ(reports, c.reports) << c.cancelAt;
+        EXPECT_TRUE(recorder->csvDone.empty()) << c.cancelAt;
+    }
 }
 
 TEST(TableFormatJob, JobsRunOnThePoolAndComplete)
