@@ -4,6 +4,8 @@
 #include "app/DebugLogger.h"
 #include "common/CommonUtil.h"
 
+#include "support/LogFileTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -26,17 +28,6 @@ void CallHook()
         onApplicationCreated();
 }
 
-QStringList LogTexts()
-{
-    QFile file(DebugLogger::CurrentLogFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList texts;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
-        texts << line.section(u'\t', 2);  // "Category: text"
-    return texts;
-}
-
 // Ends the event loop with `code` once the log holds `line`, or with 99 after ten seconds.
 void ExitWhenLogged(const QString& line, int code)
 {
@@ -45,7 +36,7 @@ void ExitWhenLogged(const QString& line, int code)
         auto* clock = new QElapsedTimer;
         clock->start();
         QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, line, code] {
-            const bool seen = LogTexts().join(u'\n').contains(line);
+            const bool seen = CurrentLogTexts().join(u'\n').contains(line);
             if (seen || clock->elapsed() > 10000) {
                 timer->stop();
                 delete clock;
@@ -82,7 +73,7 @@ TEST(Startup, StartsRunsTheFirstUseCaseAndLogsItsExitCodeLast)
     EXPECT_EQ(RunProgram({LUMIVO_BIN_DIR "/app_startup_tests"}), 0);
     EXPECT_FALSE(CommonUtil::GetUsUnitSwitch());
 
-    const QStringList texts = LogTexts();
+    const QStringList texts = CurrentLogTexts();
     ASSERT_GE(texts.size(), 3);
     EXPECT_EQ(texts.first(), QStringLiteral("AppStatusLog: App Start Up"));
     EXPECT_EQ(texts.last(), QStringLiteral("AppStatusLog: App exited with code: 0"));

@@ -6,6 +6,8 @@
 #include "common/CommonUtil.h"
 #include "common/messagebox/MessageBoxView.h"
 
+#include "support/LogFileTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,17 +21,6 @@
 #include <vector>
 
 namespace {
-
-QStringList LogTexts()
-{
-    QFile file(DebugLogger::CurrentLogFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList texts;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
-        texts << line.section(u'\t', 2); // "Category: text"
-    return texts;
-}
 
 // Presses the first button of every message box that shows; gives up after 20 seconds.
 void AnswerEveryBox()
@@ -75,7 +66,7 @@ TEST(ExitProgram, EndsByItselfWithTheSettingsWrittenAndCodeZero)
     int argc = 1;
     EXPECT_EQ(RunLumivo(argc, argv.data()), 0);
 
-    const QStringList texts = LogTexts();
+    const QStringList texts = CurrentLogTexts();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), QStringLiteral("AppStatusLog: App exited with code: 0")) << texts.join(u'\n').toStdString();
     EXPECT_EQ(texts.count(QStringLiteral("AppStatusLog: App exited with code: 0")), 1);
