@@ -18,9 +18,12 @@ __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
     // slot or functor that Qt delivered from its event queue, or in the argument copy Qt made for
     // it (the hand-over and QThread::wait are futex-based inside Qt, so these pairs have no visible
     // order). Races between threads of our own are still reported.
+    // Patterns match any frame's function or file: the slot-call templates all live in
+    // qobjectdefs_impl.h, which also catches frames that line tables name without their class.
     return "race_top:QtPrivate::FunctorCall\n"
-           "race:QtPrivate::QSlotObject\n"
-           "race:QtPrivate::QFunctorSlotObject\n"
+           "race:qobjectdefs_impl.h\n"
+           "race:QSlotObject\n"
+           "race:QFunctorSlotObject\n"
            "race:QMetaType::construct\n";
 }
 
