@@ -1,8 +1,7 @@
 # Resources compiled into LumivoCore.
 include(${CMAKE_CURRENT_LIST_DIR}/lang/texts.cmake)
 
-# Style sheets and images. Attached with qt_add_resources, so the resources reach every binary
-# that links the static core (a .qrc compiled into a static library is dropped by the linker).
+# Style sheets and images.
 file(GLOB_RECURSE lumivo_look_files CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/stylesheet/*.qss ${CMAKE_CURRENT_LIST_DIR}/images/*.svg
      ${CMAKE_CURRENT_LIST_DIR}/images/*.png ${CMAKE_CURRENT_LIST_DIR}/font/*.ttf)
