@@ -6,6 +6,7 @@
 #include "device/ColorCalcUtil.h"
 #include "device/DeviceCommSettings.h"
 #include "device/DeviceCommUtil.h"
+#include "operations/SaveAppSetupInfo.h"
 
 #include <array>
 #include <utility>
@@ -257,12 +258,7 @@ bool OP_ApplicationSettings::do_Substate_02_01_Writing_To_Application_Settings_F
     info.numberFormat = static_cast<App::DisplayNumberFormat>(model.numberFormat);
     info.language = static_cast<App::Language>(model.language);
 
-    bool written = appSetupInfoConfig->WriteToAppSetupInfoTempFile(info);
-    if (written) {
-        written = appSetupInfoConfig->OverWriteAppSetupInfoFile();
-        appSetupInfoConfig->DeleteAppSetupInfoTempFile();
-    }
-    if (written) {
+    if (SaveAppSetupInfo(*appSetupInfoConfig, info)) {
         substate = ApplyingLanguage;
     } else {
         // Only the three fields of this dialog go back; the rest may have changed meanwhile.

@@ -429,6 +429,18 @@ TEST_F(IdleTest, FailedSettingsWriteShowsTheErrorAndKeepsTheChangeInMemory)
     EXPECT_EQ(recorder.Names().last(), "broadcast_SelectedListTab");
 }
 
+TEST_F(IdleTest, SettingsFileThatCannotBeReplacedShowsTheErrorAndDropsTheTemporaryFile)
+{
+    // A folder in the settings file's place: the temporary file is written, the replace fails.
+    ASSERT_TRUE(QDir(h.UserFolder()).mkpath("AppSetupInfo.json/keep"));
+    h.Send(op, ActionType::USER_MAIN_WINDOW_CHANGED_MATRIX_CONVERSION, true);
+    ASSERT_EQ(recorder.Names(), QStringList{AskUser});
+    EXPECT_EQ(recorder.Last(AskUser).Arg<QString>(0), "Failed to load system file.");
+    EXPECT_EQ(h.LogLinesWith("Failed to write application setting").size(), 1);
+    EXPECT_FALSE(h.UserFileExists("AppSetupInfo.json.tmp"));
+    EXPECT_TRUE(QFileInfo(h.UserFolder() + "AppSetupInfo.json/keep").isDir());
+}
+
 TEST_F(IdleTest, LostInstrumentIsHandedOnOnceAndTakenBackWhenItReturns)
 {
     auto lost = std::make_shared<App::DeviceInfo>(OperationHarness::MakeDevice("S7"));
