@@ -38,12 +38,10 @@ protected:
     std::shared_ptr<App::DeviceInfo> ConnectInstrument(std::shared_ptr<VQX::ISensor> withSensor,
                                                        std::vector<int> displayOptions = {0, 1})
     {
-        auto device = std::make_shared<App::DeviceInfo>(OperationHarness::MakeDevice("S1", std::move(withSensor)));
-        device->deviceHandle = std::make_shared<int>(4);
+        auto device = h.ConnectDevice("S1", std::move(withSensor), 4);
         device->dataProfile.displayDataInRemoteMode.supported = true;
         for (int id : displayOptions)
             device->dataProfile.displayDataInRemoteMode.options.push_back({QStringLiteral("x"), id});
-        h.data->connectedDevice = device;
         h.measConditionsConfig->SetDeviceInfo(device);
         return device;
     }

@@ -53,10 +53,7 @@ protected:
     std::shared_ptr<AngleSensor> Connect(bool angleControlled = false)
     {
         auto sensor = std::make_shared<AngleSensor>();
-        auto device = std::make_shared<App::DeviceInfo>(OperationHarness::MakeDevice("S42", sensor));
-        device->deviceHandle = std::make_shared<int>(7);
-        device->dataProfile.supportedFeatures.measurementAngleControlling = angleControlled;
-        h.data->connectedDevice = device;
+        h.ConnectDevice("S42", sensor)->dataProfile.supportedFeatures.measurementAngleControlling = angleControlled;
         return sensor;
     }
     // Puts the operation into substate 7, waiting for the clearing question's answer.
