@@ -6,6 +6,7 @@
 #include "device/ColorCalcUtil.h"
 #include "device/DeviceCommSettings.h"
 #include "device/DeviceCommUtil.h"
+#include "operations/SaveAppSetupInfo.h"
 
 #include <array>
 #include <utility>
@@ -177,6 +178,27 @@ bool OP_ApplicationSettings::UsesUserCalcSettings() const
         && whitePoint != 0;
 }
 
+bool OP_ApplicationSettings::AskSaveRetry(ActionPtr& action, App::UserDialogType boxType, const char* logText,
+                                          int retry)
+{
+    switch (action->type) {
+    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+        emit broadcast_WaitingForUserResponse(MESSAGE_MSG_ERR_SAVE_SYSTEM_FILE_RETRY, QString(), QString(),
+                                              MESSAGE_TITLE_APPLICATION_ERROR, boxType,
+                                              App::UserDialogResponseConfig::YesNo);
+        DebugLogger::Log(QString::fromLatin1(logText).arg(QString::fromLatin1(
+                             Substates()[static_cast<std::size_t>(substate)].logName)),
+                         LogCategory::ErrorLog);
+        return false;
+    case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
+        substate = retry;
+        action = Continue();
+        return true;
+    default:
+        return Unhandled(action);
+    }
+}
+
 bool OP_ApplicationSettings::do_Substate_00_Showing_Application_Settings(ActionPtr& action)
 {
     if (!Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE))
@@ -236,12 +258,7 @@ bool OP_ApplicationSettings::do_Substate_02_01_Writing_To_Application_Settings_F
     info.numberFormat = static_cast<App::DisplayNumberFormat>(model.numberFormat);
     info.language = static_cast<App::Language>(model.language);
 
-    bool written = appSetupInfoConfig->WriteToAppSetupInfoTempFile(info);
-    if (written) {
-        written = appSetupInfoConfig->OverWriteAppSetupInfoFile();
-        appSetupInfoConfig->DeleteAppSetupInfoTempFile();
-    }
-    if (written) {
+    if (SaveAppSetupInfo(*appSetupInfoConfig, info)) {
         substate = ApplyingLanguage;
     } else {
         // Only the three fields of this dialog go back; the rest may have changed meanwhile.
@@ -255,26 +272,12 @@ bool OP_ApplicationSettings::do_Substate_02_01_Writing_To_Application_Settings_F
 
 bool OP_ApplicationSettings::do_Substate_02_02_Showing_Application_Settings_File_Failure(ActionPtr& action)
 {
-    switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        emit broadcast_WaitingForUserResponse(MESSAGE_MSG_ERR_SAVE_SYSTEM_FILE_RETRY, QString(), QString(),
-                                              MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Warning,
-                                              App::UserDialogResponseConfig::YesNo);
-        DebugLogger::Log(QStringLiteral("%1: Failed to save system file")
-                             .arg(QString::fromLatin1(Substates()[SettingsFileFailure].logName)),
-                         LogCategory::ErrorLog);
-        return false;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
-        substate = WritingSettingsFile;
-        action = Continue();
-        return true;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
+    if (Is(action, ActionType::USER_MESSAGE_DIALOG_PRESSED_NO)) {
         emit broadcast_EnableApplicationSettingUI(true);
         substate = Idle;
         return false;
-    default:
-        return Unhandled(action);
     }
+    return AskSaveRetry(action, App::UserDialogType::Warning, "%1: Failed to save system file", WritingSettingsFile);
 }
 
 bool OP_ApplicationSettings::do_Substate_02_03_Applying_Language_Settings(ActionPtr& action)
@@ -388,26 +391,13 @@ bool OP_ApplicationSettings::do_Substate_02_05_02_Write_To_App_Meas_Condition_Fi
 
 bool OP_ApplicationSettings::do_Substate_02_05_03_Showing_App_Meas_Condition_File_Failure(ActionPtr& action)
 {
-    switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        emit broadcast_WaitingForUserResponse(MESSAGE_MSG_ERR_SAVE_SYSTEM_FILE_RETRY, QString(), QString(),
-                                              MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error,
-                                              App::UserDialogResponseConfig::YesNo);
-        DebugLogger::Log(QStringLiteral("%1: Failed to write Meas setting file")
-                             .arg(QString::fromLatin1(Substates()[MeasConditionsFileFailure].logName)),
-                         LogCategory::ErrorLog);
-        return false;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
-        substate = WritingMeasConditionsFile;
-        action = Continue();
-        return true;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
+    if (Is(action, ActionType::USER_MESSAGE_DIALOG_PRESSED_NO)) {
         substate = Applied; // applied in memory; only the file is stale
         action = Continue();
         return true;
-    default:
-        return Unhandled(action);
     }
+    return AskSaveRetry(action, App::UserDialogType::Error, "%1: Failed to write Meas setting file",
+                        WritingMeasConditionsFile);
 }
 
 bool OP_ApplicationSettings::do_Substate_02_06_Applying_Application_Settings(ActionPtr& action)

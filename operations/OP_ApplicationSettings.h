@@ -72,6 +72,9 @@ private:
 
     // Logs the action as unhandled in the current substate; returns false (wait).
     bool Unhandled(const ActionPtr& action) const;
+    // The "saving failed, retry?" box of the current substate: shows it and logs `logText` (%1: the
+    // substate), Yes writes again from `retry`; the caller answers No.
+    bool AskSaveRetry(ActionPtr& action, App::UserDialogType boxType, const char* logText, int retry);
     // The dialog's model of the current settings and the connected instrument's options.
     App::ApplicationSettingsModel BuildModel() const;
     // The model's selections differ from the settings in use.

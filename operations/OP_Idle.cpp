@@ -6,6 +6,7 @@
 #include "device/DeviceCommSettings.h"
 #include "device/DeviceCommUtil.h"
 #include "graphs/GraphPainter.h"
+#include "operations/SaveAppSetupInfo.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -503,15 +504,8 @@ bool OP_Idle::do_Substate_06_01_WaitingForClearList(ActionPtr& action)
 bool OP_Idle::do_Substate_07_SaveApplicationSetupInfo(ActionPtr& action)
 {
     switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE: {
-        const App::AppSetupInfo copy = applicationData->appSetupInfo;
-        const bool written = appSetupInfoConfig->WriteToAppSetupInfoTempFile(copy);
-        bool replaced = false;
-        if (written) {
-            replaced = appSetupInfoConfig->OverWriteAppSetupInfoFile();
-            appSetupInfoConfig->DeleteAppSetupInfoTempFile();
-        }
-        if (written && replaced) {
+    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+        if (SaveAppSetupInfo(*appSetupInfoConfig, applicationData->appSetupInfo)) {
             substate = Idle;
             return false;
         }
@@ -520,7 +514,6 @@ bool OP_Idle::do_Substate_07_SaveApplicationSetupInfo(ActionPtr& action)
         DebugLogger::Log(Text("%1: Failed to write application setting").arg(Text(LogName(SaveSettings))),
                          LogCategory::ErrorLog);
         return false;
-    }
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
         substate = Idle;
         return false;

@@ -38,12 +38,10 @@ protected:
     std::shared_ptr<App::DeviceInfo> ConnectInstrument(std::shared_ptr<VQX::ISensor> withSensor,
                                                        std::vector<int> displayOptions = {0, 1})
     {
-        auto device = std::make_shared<App::DeviceInfo>(OperationHarness::MakeDevice("S1", std::move(withSensor)));
-        device->deviceHandle = std::make_shared<int>(4);
+        auto device = h.ConnectDevice("S1", std::move(withSensor), 4);
         device->dataProfile.displayDataInRemoteMode.supported = true;
         for (int id : displayOptions)
             device->dataProfile.displayDataInRemoteMode.options.push_back({QStringLiteral("x"), id});
-        h.data->connectedDevice = device;
         h.measConditionsConfig->SetDeviceInfo(device);
         return device;
     }
@@ -210,7 +208,10 @@ TEST_F(ApplicationSettingsTest, AFailedSettingsFileRollsBackTheThreeFieldsAndCan
     EXPECT_EQ(h.data->appSetupInfo.numberFormat, App::DisplayNumberFormat::FixedPoint);
     EXPECT_EQ(h.data->appSetupInfo.language, App::English);
     EXPECT_EQ(h.data->appSetupInfo.colorWindowRgb.green, 20);
-    EXPECT_EQ(h.LogLinesWith("Failed to save system file").size(), 1);
+    EXPECT_EQ(h.LogLinesWith("OP_ApplicationSettings::do_Substate_02_02_Showing_Application_Settings_File_Failure: "
+                             "Failed to save system file")
+                  .size(),
+              1);
 
     // Yes retries and fails again; No leaves the dialog open with nothing applied.
     h.Send(op, ActionType::USER_MESSAGE_DIALOG_PRESSED_YES);
@@ -329,7 +330,10 @@ TEST_F(ApplicationSettingsTest, AFailedMeasConditionsFileCanBeRetriedOrLeftStale
     Apply(0, 0, 0, 1);
     EXPECT_EQ(recorder.Names(), (QStringList{Enable, AskUser}));
     ExpectBox(SaveFailed, "Application Error", App::UserDialogType::Error, App::UserDialogResponseConfig::YesNo);
-    EXPECT_EQ(h.LogLinesWith("Failed to write Meas setting file").size(), 1);
+    EXPECT_EQ(h.LogLinesWith("OP_ApplicationSettings::do_Substate_02_05_03_Showing_App_Meas_Condition_File_Failure: "
+                             "Failed to write Meas setting file")
+                  .size(),
+              1);
 
     h.Send(op, ActionType::USER_MESSAGE_DIALOG_PRESSED_YES);
     EXPECT_EQ(recorder.Count(AskUser), 2);

@@ -53,10 +53,8 @@ int Count(const std::vector<ActionType>& types, ActionType type)
 void ConnectTo(OperationHarness& harness, std::shared_ptr<VQX::ISensor> sensor, bool keyDetection,
                const std::string& serial = "P1")
 {
-    auto device = std::make_shared<App::DeviceInfo>(OperationHarness::MakeDevice(serial, std::move(sensor)));
-    device->deviceHandle = std::make_shared<int>(7);
-    device->dataProfile.supportedFeatures.keyMeasurementPressedDetection = keyDetection;
-    harness.data->connectedDevice = device;
+    harness.ConnectDevice(serial, std::move(sensor))->dataProfile.supportedFeatures.keyMeasurementPressedDetection =
+        keyDetection;
 }
 
 class PollingTest : public ::testing::Test {

@@ -29,9 +29,7 @@ class DisconnectionTest : public ::testing::Test {
 protected:
     DisconnectionTest()
     {
-        device->deviceHandle = std::make_shared<int>(7);
         device->dataProfile = FullProfile();
-        h.data->connectedDevice = device;
         h.measConditionsConfig->SetDeviceInfo(device);
     }
     void WriteInstrumentFile(int userCalChannel = 2)
@@ -86,8 +84,7 @@ protected:
 
     OperationHarness h;
     std::shared_ptr<ConnectableSensor> sensor = std::make_shared<ConnectableSensor>();
-    std::shared_ptr<App::DeviceInfo> device =
-        std::make_shared<App::DeviceInfo>(OperationHarness::MakeDevice("D1", sensor));
+    std::shared_ptr<App::DeviceInfo> device = h.ConnectDevice("D1", sensor);
     std::shared_ptr<CountingService> service = std::make_shared<CountingService>();
     OP_Disconnect op{h.data, h.creator, h.measConditionsConfig, service};
     SignalRecorder recorder{&op};
@@ -176,10 +173,8 @@ TEST_F(DisconnectionTest, CommunicationErrorRetriesTheFailedStepOrForcesAfterCon
         SCOPED_TRACE(c.name);
         OperationHarness h;
         auto sensor = std::make_shared<ConnectableSensor>();
-        auto device = std::make_shared<App::DeviceInfo>(OperationHarness::MakeDevice("D1", sensor));
-        device->deviceHandle = std::make_shared<int>(7);
+        auto device = h.ConnectDevice("D1", sensor);
         device->dataProfile = FullProfile();
-        h.data->connectedDevice = device;
         h.measConditionsConfig->SetDeviceInfo(device);
         App::MeasConditions conditions;
         conditions.syncMode = {true, 1};

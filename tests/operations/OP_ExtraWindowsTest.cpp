@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
 
 App::CurrentDataPayload Data(const QString& firstValue)
@@ -17,6 +19,29 @@ App::CurrentDataPayload Data(const QString& firstValue)
     payload.values = {firstValue, "0.3127", "0.3290"};
     payload.units = {"cd/m2", "", ""};
     return payload;
+}
+
+// Whether an action closes the open window.
+struct CloseCase {
+    ActionType action;
+    bool closes;
+};
+
+// Sends each action to a window that `open` has just opened: exactly the closing ones emit
+// `closeSignal` and pop the use case.
+template <typename Open>
+void ExpectClosesOnlyOn(std::span<const CloseCase> cases, OperationHarness& h, OperationHarness::Operation& op,
+                        SignalRecorder& recorder, const QString& closeSignal, Open open)
+{
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(ActionTypeName(c.action).toStdString());
+        open();
+        h.ClearActions();
+        recorder.Clear();
+        h.Send(op, c.action);
+        EXPECT_EQ(recorder.Names(), c.closes ? QStringList{closeSignal} : QStringList{});
+        EXPECT_EQ(h.RequestTexts(), c.closes ? QStringList{"pop"} : QStringList{});
+    }
 }
 
 class ColorSelectDataTest : public ::testing::Test {
@@ -57,11 +82,7 @@ TEST_F(ColorSelectDataTest, OpensOnlyWithTheFirstCurrentDataAndMirrorsUpdates)
 
 TEST_F(ColorSelectDataTest, ClosesOnTheListedActionsOnly)
 {
-    struct Case {
-        ActionType action;
-        bool closes;
-    };
-    const Case cases[] = {
+    const CloseCase cases[] = {
         {ActionType::USER_MAIN_WINDOW_PRESSED_INSTRUMENT_SELECTION_BUTTON, true},
         {ActionType::USER_MAIN_WINDOW_PRESSED_MEASURE_SETTING_BUTTON, true},
         {ActionType::USER_MAIN_WINDOW_PRESSED_APPLICATION_SETTINGS_BUTTON, true},
@@ -76,17 +97,10 @@ TEST_F(ColorSelectDataTest, ClosesOnTheListedActionsOnly)
         {ActionType::USER_MAIN_WINDOW_PRESSED_MEASURE_BUTTON, false},
         {ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE, false},
     };
-    for (const Case& c : cases) {
-        h.ClearActions();
+    ExpectClosesOnlyOn(cases, h, op, recorder, "broadcast_CloseColorSelectData", [this] {
         h.Start(op);
         SendData("1");
-        recorder.Clear();
-        h.Send(op, c.action);
-        const QStringList expected = c.closes ? QStringList{"broadcast_CloseColorSelectData"} : QStringList{};
-        EXPECT_EQ(recorder.Names(), expected) << ActionTypeName(c.action).toStdString();
-        EXPECT_EQ(h.RequestTexts(), c.closes ? QStringList{"pop"} : QStringList{})
-            << ActionTypeName(c.action).toStdString();
-    }
+    });
 }
 
 TEST_F(ColorSelectDataTest, LossOfTheInstrumentBeforeTheFirstDataAlsoCloses)
@@ -189,11 +203,7 @@ TEST_F(ColorWindowTest, TheSettingDialogClosesAloneAndTheWindowOnTheListedAction
     EXPECT_EQ(recorder.Names(), (QStringList{"broadcast_CloseColorWindowSetting"}));
     EXPECT_TRUE(h.RequestTexts().isEmpty());
 
-    struct Case {
-        ActionType action;
-        bool closes;
-    };
-    const Case cases[] = {
+    const CloseCase cases[] = {
         {ActionType::USER_MAIN_WINDOW_PRESSED_INSTRUMENT_SELECTION_BUTTON, true},
         {ActionType::USER_MAIN_WINDOW_PRESSED_MEASURE_SETTING_BUTTON, true},
         {ActionType::USER_MAIN_WINDOW_PRESSED_APPLICATION_SETTINGS_BUTTON, true},
@@ -216,16 +226,7 @@ TEST_F(ColorWindowTest, TheSettingDialogClosesAloneAndTheWindowOnTheListedAction
         {ActionType::USER_COLOR_SELECT_DATA_DIALOG_PRESSED_CLOSE_BUTTON, false},
         {ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE, false},
     };
-    for (const Case& c : cases) {
-        StartWith(1, 2, 3);
-        h.ClearActions();
-        recorder.Clear();
-        h.Send(op, c.action);
-        EXPECT_EQ(recorder.Names(), c.closes ? QStringList{"broadcast_CloseColorWindow"} : QStringList{})
-            << ActionTypeName(c.action).toStdString();
-        EXPECT_EQ(h.RequestTexts(), c.closes ? QStringList{"pop"} : QStringList{})
-            << ActionTypeName(c.action).toStdString();
-    }
+    ExpectClosesOnlyOn(cases, h, op, recorder, "broadcast_CloseColorWindow", [this] { StartWith(1, 2, 3); });
     EXPECT_TRUE(h.LogLinesWith("unhandled").isEmpty());
 }
 

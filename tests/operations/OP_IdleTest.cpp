@@ -53,10 +53,7 @@ protected:
     std::shared_ptr<AngleSensor> Connect(bool angleControlled = false)
     {
         auto sensor = std::make_shared<AngleSensor>();
-        auto device = std::make_shared<App::DeviceInfo>(OperationHarness::MakeDevice("S42", sensor));
-        device->deviceHandle = std::make_shared<int>(7);
-        device->dataProfile.supportedFeatures.measurementAngleControlling = angleControlled;
-        h.data->connectedDevice = device;
+        h.ConnectDevice("S42", sensor)->dataProfile.supportedFeatures.measurementAngleControlling = angleControlled;
         return sensor;
     }
     // Puts the operation into substate 7, waiting for the clearing question's answer.
@@ -427,6 +424,18 @@ TEST_F(IdleTest, FailedSettingsWriteShowsTheErrorAndKeepsTheChangeInMemory)
     h.Send(op, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
     h.Send(op, ActionType::USER_MAIN_WINDOW_PRESSED_LIST_TAB);
     EXPECT_EQ(recorder.Names().last(), "broadcast_SelectedListTab");
+}
+
+TEST_F(IdleTest, SettingsFileThatCannotBeReplacedShowsTheErrorAndDropsTheTemporaryFile)
+{
+    // A folder in the settings file's place: the temporary file is written, the replace fails.
+    ASSERT_TRUE(QDir(h.UserFolder()).mkpath("AppSetupInfo.json/keep"));
+    h.Send(op, ActionType::USER_MAIN_WINDOW_CHANGED_MATRIX_CONVERSION, true);
+    ASSERT_EQ(recorder.Names(), QStringList{AskUser});
+    EXPECT_EQ(recorder.Last(AskUser).Arg<QString>(0), "Failed to load system file.");
+    EXPECT_EQ(h.LogLinesWith("Failed to write application setting").size(), 1);
+    EXPECT_FALSE(h.UserFileExists("AppSetupInfo.json.tmp"));
+    EXPECT_TRUE(QFileInfo(h.UserFolder() + "AppSetupInfo.json/keep").isDir());
 }
 
 TEST_F(IdleTest, LostInstrumentIsHandedOnOnceAndTakenBackWhenItReturns)

@@ -139,6 +139,15 @@ App::DeviceInfo OperationHarness::MakeDevice(const std::string& serialNumber, st
     return device;
 }
 
+std::shared_ptr<App::DeviceInfo> OperationHarness::ConnectDevice(const std::string& serialNumber,
+                                                                 std::shared_ptr<VQX::ISensor> sensor, int handle)
+{
+    auto device = std::make_shared<App::DeviceInfo>(MakeDevice(serialNumber, std::move(sensor)));
+    device->deviceHandle = std::make_shared<int>(handle);
+    data->connectedDevice = device;
+    return device;
+}
+
 void OperationHarness::MarkWithCalls(SignalRecorder& recorder, const FakeVqx::FakeSensorCore& sensor)
 {
     recorder.SetMarker([&sensor] { return static_cast<int>(sensor.Calls().size()); });

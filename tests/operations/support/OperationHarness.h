@@ -90,6 +90,9 @@ public:
     // A record as discovery makes it, with the sensor given.
     static App::DeviceInfo MakeDevice(const std::string& serialNumber, std::shared_ptr<VQX::ISensor> sensor = {},
                                       const std::string& productName = "VQ-7700", int variationCode = 0);
+    // A record as MakeDevice makes it, opened with the handle given, now the connected instrument.
+    std::shared_ptr<App::DeviceInfo> ConnectDevice(const std::string& serialNumber,
+                                                   std::shared_ptr<VQX::ISensor> sensor, int handle = 7);
 
     // Signals between instrument calls: "signal broadcast_X" and "call Method(args)" in order.
     static QStringList Timeline(const SignalRecorder& recorder, const FakeVqx::FakeSensorCore& sensor);
