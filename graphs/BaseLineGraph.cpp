@@ -54,14 +54,7 @@ BaseLineGraph::BaseLineGraph(QWidget* parent)
     view->setFrameShape(QFrame::NoFrame);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    GraphPainter::TrendFrame placeholder;
-    placeholder.width = PlaceholderWidth;
-    placeholder.height = PlaceholderHeight;
-    placeholder.gridRows = gridRows;
-    placeholder.area = plotArea;
-    placeholder.background = backgroundColor;
-    placeholder.plotAreaColor = plotAreaColor;
-    pixmap = GraphPainter::DrawTrendFrame(placeholder);
+    pixmap = GraphPainter::DrawTrendFrame(TrendFrameOf(PlaceholderWidth, PlaceholderHeight));
 
     pixmapItem = scene->addPixmap(pixmap);
     view->setSceneRect(scene->itemsBoundingRect());
@@ -92,6 +85,18 @@ void BaseLineGraph::resizeEvent(QResizeEvent* event)
     const QSize size = event->size();
     view->setSceneRect(0, 0, size.width(), size.height());
     Redraw();
+}
+
+GraphPainter::TrendFrame BaseLineGraph::TrendFrameOf(int width, int height) const
+{
+    GraphPainter::TrendFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.gridRows = gridRows;
+    frame.area = plotArea;
+    frame.background = backgroundColor;
+    frame.plotAreaColor = plotAreaColor;
+    return frame;
 }
 
 void BaseLineGraph::ShowPixmap(const QPixmap& picture)

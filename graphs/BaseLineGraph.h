@@ -53,6 +53,10 @@ protected:
     // plot area first.
     void resizeEvent(QResizeEvent* event) override;
 
+    // The trend frame of a picture of the given logical size in this graph's plot area, grid and
+    // colours; counts, numbers, titles and legend are left to the caller.
+    GraphPainter::TrendFrame TrendFrameOf(int width, int height) const;
+
     // Shows a newly rendered picture.
     void ShowPixmap(const QPixmap& picture);
 

@@ -178,18 +178,13 @@ TEST(ContextMenus, RetranslateFollowsTheLanguage)
 
 TEST(ContextMenuScreenshots, MenusInEveryLanguage)
 {
-    const struct {
-        App::Language language;
-        const char* tag;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
-    for (const auto& l : languages) {
-        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
+    ForEachLanguage([](const QString& tag) {
         QWidget owner;
         GraphContextMenu graphMenu(&owner);
         TableContextMenu tableMenu(&owner);
         graphMenu.Retranslate();
         tableMenu.Retranslate();
-        const QString prefix = QStringLiteral("%1/menu_%2_x%3_").arg(ScreenshotFolder(), QLatin1StringView(l.tag), RatioTag());
+        const QString prefix = QStringLiteral("%1/menu_%2_x%3_").arg(ScreenshotFolder(), tag, RatioTag());
         const struct {
             QMenu* menu;
             const char* name;
@@ -198,8 +193,7 @@ TEST(ContextMenuScreenshots, MenusInEveryLanguage)
             PopsUp(*m.menu, [&] { m.menu->exec(QPoint(50, 50)); },
                    [&] { EXPECT_TRUE(m.menu->grab().save(prefix + QLatin1StringView(m.name) + QStringLiteral(".png"))); });
         }
-    }
-    ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
+    });
 }
 
 } // namespace

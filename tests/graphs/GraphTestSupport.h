@@ -90,6 +90,21 @@ inline QString RatioTag()
     return QString::number(FormatUtil::GetDevicePixelRatio());
 }
 
+// Runs `run` in English, Japanese and Chinese with the language's tag ("en", "ja", "zh"), then
+// goes back to English.
+inline void ForEachLanguage(const std::function<void(const QString& tag)>& run)
+{
+    const struct {
+        App::Language language;
+        const char* tag;
+    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
+    for (const auto& l : languages) {
+        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
+        run(QString::fromLatin1(l.tag));
+    }
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
+}
+
 // A line graph that shows the trend frame with the trend graph's margins.
 class FrameGraph : public App::BaseLineGraph, public BitmapGenerator {
 public:
@@ -105,15 +120,9 @@ public:
         if (width() <= 0 || height() <= 0)
             return;
         ++redraws;
-        GraphPainter::TrendFrame frame;
-        frame.width = width();
-        frame.height = height();
+        GraphPainter::TrendFrame frame = TrendFrameOf(width(), height());
         frame.count = count;
         frame.withNumbers = count >= 3;
-        frame.gridRows = gridRows;
-        frame.area = plotArea;
-        frame.background = backgroundColor;
-        frame.plotAreaColor = plotAreaColor;
         frame.withTitlesAndLegend = true;
         frame.colorSpace = colorSpace;
         ShowPixmap(GraphPainter::DrawTrendFrame(frame));

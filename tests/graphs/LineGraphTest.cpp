@@ -207,12 +207,7 @@ TEST(LineGraphicsView, WheelAndArrowKeysNeitherScrollNorReachTheParent)
 
 TEST(LineGraphScreenshots, TrendFrameInEveryLanguage)
 {
-    const struct {
-        App::Language language;
-        const char* tag;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
-    for (const auto& l : languages) {
-        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
+    ForEachLanguage([](const QString& tag) {
         for (const int count : {0, 7}) {
             FrameGraph graph;
             graph.count = count;
@@ -220,14 +215,13 @@ TEST(LineGraphScreenshots, TrendFrameInEveryLanguage)
             graph.resize(560, 300);
             graph.show();
             const QString name = QStringLiteral("%1/line_frame_%2_%3_x%4.png")
-                                     .arg(ScreenshotFolder(), QLatin1StringView(l.tag))
+                                     .arg(ScreenshotFolder(), tag)
                                      .arg(count)
                                      .arg(RatioTag());
             EXPECT_TRUE(graph.grab().save(name));
             EXPECT_TRUE(graph.RenderToPixmap(Qt::white).save(name.chopped(4) + QStringLiteral("_white.png")));
         }
-    }
-    ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
+    });
 }
 
 } // namespace
