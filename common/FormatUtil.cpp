@@ -2,6 +2,7 @@
 
 #include "common/LocalizationUtil.h"
 #include "common/UiTexts.h"
+#include "graphs/GraphConstants.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -339,7 +340,7 @@ double GetDevicePixelRatio()
         return 1.0;
     const auto windows = QGuiApplication::topLevelWindows();
     for (QWindow* window : windows) {
-        if (window->objectName() == QLatin1StringView("MainWindowViewWindow")) {
+        if (window->objectName() == GraphConstants::MainWindowObjectName) {
             mainWindow = window;
             if (QScreen* screen = window->screen())
                 return screen->devicePixelRatio();
