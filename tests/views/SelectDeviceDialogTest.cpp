@@ -5,6 +5,7 @@
 #include "common/LocalizationUtil.h"
 #include "common/UiTexts.h"
 #include "support/LogCapture.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingActionCreator.h"
 #include "views/DialogTestSupport.h"
 #include "views/SelectDeviceDialogView.h"
@@ -40,6 +41,7 @@ protected:
     SelectDeviceDialog()
     {
         EXPECT_TRUE(LoadLocalizationResource(qApp, App::English));
+        log.Clear();  // the language file line
         view = std::make_shared<SelectDeviceDialogView>(&mainWindow);
         controller = std::make_unique<SelectDeviceDialogViewController>(view, store, creator);
     }
