@@ -1,13 +1,22 @@
 #pragma once
 
 // Driving a dialog controller offscreen: queued store signals, and checks made inside a modal run.
+#include "app/StoreSignals.h"
+#include "common/LocalizationUtil.h"
+#include "support/LogCapture.h"
+#include "support/RecordingActionCreator.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QTimer>
-
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace DialogTest {
 
@@ -66,5 +75,34 @@ inline bool WhileModal(QDialog* dialog, const std::function<void()>& show, const
     guard.stop();
     return ran && visibleInside && !dialog->isVisible();
 }
+
+// A dialog view with its controller on a bare store and a recording action creator, English texts,
+// the debug log captured (emptied after the language line) and no Qt warning allowed.
+template <typename View, typename Controller>
+class Fixture : public ::testing::Test {
+protected:
+    Fixture()
+    {
+        EXPECT_TRUE(LoadLocalizationResource(qApp, App::English));
+        log.Clear();
+        view = std::make_shared<View>(&mainWindow);
+        controller = std::make_unique<Controller>(view, store, creator);
+    }
+    ~Fixture() override
+    {
+        view->hide();
+        LoadLocalizationResource(qApp, App::English);
+        EXPECT_TRUE(QtWarnings::Texts().isEmpty()) << QtWarnings::Texts().join('\n').toStdString();
+        QtWarnings::Texts().clear();
+    }
+
+    LogCapture log;
+    QtWarnings warnings;
+    QWidget mainWindow;
+    std::shared_ptr<StoreSignals> store = std::make_shared<StoreSignals>();
+    std::shared_ptr<RecordingActionCreator> creator = std::make_shared<RecordingActionCreator>();
+    std::shared_ptr<View> view;
+    std::unique_ptr<Controller> controller;
+};
 
 } // namespace DialogTest

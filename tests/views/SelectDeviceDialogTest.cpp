@@ -36,22 +36,8 @@ App::DeviceInfo Device(const char* model, const char* serial, const char* firmwa
     return device;
 }
 
-class SelectDeviceDialog : public ::testing::Test {
+class SelectDeviceDialog : public DialogTest::Fixture<SelectDeviceDialogView, SelectDeviceDialogViewController> {
 protected:
-    SelectDeviceDialog()
-    {
-        EXPECT_TRUE(LoadLocalizationResource(qApp, App::English));
-        log.Clear();  // the language file line
-        view = std::make_shared<SelectDeviceDialogView>(&mainWindow);
-        controller = std::make_unique<SelectDeviceDialogViewController>(view, store, creator);
-    }
-    ~SelectDeviceDialog() override
-    {
-        view->hide();
-        EXPECT_TRUE(DialogTest::QtWarnings::Texts().isEmpty()) << DialogTest::QtWarnings::Texts().join('\n').toStdString();
-        DialogTest::QtWarnings::Texts().clear();
-    }
-
     void SetList(std::vector<App::DeviceInfo> list, App::DeviceInfo current = {})
     {
         emit store->broadcast_UpdateDeviceList(std::move(list), std::move(current));
@@ -78,14 +64,6 @@ protected:
         return {view->TypeEdit()->text(), view->VersionEdit()->text(), view->SerialNoEdit()->text()};
     }
     QLabel* Label(const char* name) const { return view->findChild<QLabel*>(name); }
-
-    LogCapture log;
-    DialogTest::QtWarnings warnings;
-    QWidget mainWindow;
-    std::shared_ptr<StoreSignals> store = std::make_shared<StoreSignals>();
-    std::shared_ptr<RecordingActionCreator> creator = std::make_shared<RecordingActionCreator>();
-    std::shared_ptr<SelectDeviceDialogView> view;
-    std::unique_ptr<SelectDeviceDialogViewController> controller;
 };
 
 TEST_F(SelectDeviceDialog, FormHasThePlaceholderRowsTextsAndFixedSize)

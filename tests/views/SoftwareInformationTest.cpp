@@ -34,22 +34,8 @@ public slots:
     void Open(const QUrl& url) { opened << url; }
 };
 
-class SoftwareInformation : public ::testing::Test {
+class SoftwareInformation : public DialogTest::Fixture<SoftwareInformationView, SoftwareInformationViewController> {
 protected:
-    SoftwareInformation()
-    {
-        EXPECT_TRUE(LoadLocalizationResource(qApp, App::English));
-        log.Clear();  // the language file line
-        view = std::make_shared<SoftwareInformationView>(&mainWindow);
-        controller = std::make_unique<SoftwareInformationViewController>(view, store, creator);
-    }
-    ~SoftwareInformation() override
-    {
-        view->hide();
-        LoadLocalizationResource(qApp, App::English);
-        EXPECT_TRUE(DialogTest::QtWarnings::Texts().isEmpty()) << DialogTest::QtWarnings::Texts().join('\n').toStdString();
-        DialogTest::QtWarnings::Texts().clear();
-    }
     bool WhileOpen(const std::function<void()>& inside)
     {
         return DialogTest::WhileModal(
@@ -73,14 +59,6 @@ protected:
                 {"copyrightLarge", Text("m_lblCopyrightLarge")},
                 {"copyrightSmall", Text("m_lblCopyrightSmall")}};
     }
-
-    LogCapture log;
-    DialogTest::QtWarnings warnings;
-    QWidget mainWindow;
-    std::shared_ptr<StoreSignals> store = std::make_shared<StoreSignals>();
-    std::shared_ptr<RecordingActionCreator> creator = std::make_shared<RecordingActionCreator>();
-    std::shared_ptr<SoftwareInformationView> view;
-    std::unique_ptr<SoftwareInformationViewController> controller;
 };
 
 TEST_F(SoftwareInformation, FormBeforeTheFirstOpening)
