@@ -29,6 +29,11 @@ inline constexpr QLatin1StringView LogFileSuffix(".log");
 inline constexpr QLatin1StringView LogFilePattern("debug_*.log");
 inline constexpr QLatin1StringView LogLineTimeFormat("yyyy-MM-dd HH:mm:ss:zzz");
 
+// Program version, shown as major.minor.build with at least two and four digits: 1.10.0006.
+inline constexpr int SoftwareVersionMajor = 1;
+inline constexpr int SoftwareVersionMinor = 10;
+inline constexpr int SoftwareVersionBuild = 6;
+
 // File names, separators and texts.
 extern const QString MeasFilePrefix;
 extern const QString SpectrumGraphName;

@@ -1,5 +1,6 @@
 #include "common/messagebox/MessageBoxView.h"
 
+#include "common/ClearButtonsUnderMouse.h"
 #include "common/CommonUtilLook.h"
 #include "common/UiTexts.h"
 #include "common/widgets/TableWidgets.h"
@@ -20,10 +21,9 @@ MessageBoxView::MessageBoxView(QWidget* parent, const QString& message, const QS
       labelCancel(MESSAGE_BOX_LBL_CANCEL),
       labelYes(MESSAGE_BOX_LBL_YES),
       labelNo(MESSAGE_BOX_LBL_NO),
-      labelRetry(MESSAGE_BOX_LBL_RETRY),
-      mainWindow(parent)
+      labelRetry(MESSAGE_BOX_LBL_RETRY)
 {
-    setParent(nullptr);
+    DetachFromParent();
     BuildForm();
     InstallOverlayEffect();
     SetContents(message, QString(), QString(), title, type, config);
@@ -228,17 +228,9 @@ void MessageBoxView::FocusFirstButton()
     btn1->setFocus(Qt::PopupFocusReason);
 }
 
-void MessageBoxView::AttachToParent()
-{
-    if (!mainWindow || parentWidget() == mainWindow)
-        return;
-    const Qt::WindowFlags flags = windowFlags();
-    setParent(mainWindow, flags);
-}
-
 void MessageBoxView::FocusDialog()
 {
-    CommonUtil::ClearButtonHoverState(footerGroup);
+    ClearButtonsUnderMouse(footerGroup);
     CustomQDialog::FocusDialog();
 }
 

@@ -2,8 +2,6 @@
 
 #include "common/widgets/CustomQDialog.h"
 
-#include <QPointer>
-
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -28,8 +26,6 @@ public:
     int ResponseConfig() const { return responseConfig; }
     int DialogType() const { return dialogType; }
     void FocusFirstButton();
-    // Makes the main window the parent again so later openings are modal to it.
-    void AttachToParent();
     void FocusDialog() override;
 
     QPushButton* Button1() const;
@@ -64,7 +60,6 @@ private:
     QString labelYes;
     QString labelNo;
     QString labelRetry;
-    QPointer<QWidget> mainWindow;
     int dialogType = 2;
     int responseConfig = 0;
 

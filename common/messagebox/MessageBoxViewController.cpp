@@ -79,7 +79,7 @@ void MessageBoxViewController::receive_UnsetCursor()
 void MessageBoxViewController::receive_ShowMainWindow()
 {
     if (view)
-        view->AttachToParent();
+        view->RestoreParent();
 }
 
 void MessageBoxViewController::receive_UpdateUiForDeviceConnected()

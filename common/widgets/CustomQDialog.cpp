@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPushButton>
 
 OverlayEffect::OverlayEffect(QObject* parent) : QGraphicsEffect(parent) {}
 
@@ -34,6 +33,19 @@ void CustomQDialog::FocusDialog()
     setFocus(Qt::TabFocusReason);
 }
 
+void CustomQDialog::DetachFromParent()
+{
+    storedParent = parentWidget();
+    setParent(nullptr, windowFlags());
+}
+
+void CustomQDialog::RestoreParent()
+{
+    if (!storedParent || parentWidget() == storedParent)
+        return;
+    setParent(storedParent, windowFlags());
+}
+
 void CustomQDialog::reject()
 {
     emit broadcast_DialogRejected();
@@ -58,15 +70,3 @@ void CustomQDialog::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
-
-namespace CommonUtil {
-
-void ClearButtonHoverState(QWidget* widget)
-{
-    if (!widget)
-        return;
-    for (QPushButton* button : widget->findChildren<QPushButton*>())
-        button->setAttribute(Qt::WA_UnderMouse, false);
-}
-
-} // namespace CommonUtil

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QGraphicsEffect>
+#include <QPointer>
 
 class QWidget;
 
@@ -29,19 +30,22 @@ public:
     void InstallOverlayEffect();
     virtual void FocusDialog();
 
+    // Makes the parent remembered by DetachFromParent the dialog's parent again, keeping the window
+    // flags, so later openings are modal to it. Nothing when none is remembered or it is the parent.
+    void RestoreParent();
+
     void reject() override;
 
 signals:
     void broadcast_DialogRejected();
 
 protected:
+    // Remembers the parent and makes the dialog a top-level window (flags kept) until RestoreParent.
+    void DetachFromParent();
+
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPointer<QWidget> storedParent;
 };
-
-namespace CommonUtil {
-
-// Clears the hover state of every push button below widget, so a re-shown dialog shows none hovered.
-void ClearButtonHoverState(QWidget* widget);
-
-} // namespace CommonUtil

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
 #include <QTableWidgetItem>
@@ -68,4 +69,13 @@ class PopupPushButton : public QPushButton {
 
 public:
     using QPushButton::QPushButton;
+};
+
+// Line edit of read-only display fields (styled by class name); the views make each instance
+// read-only and unfocusable.
+class ReadOnlyLineEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    using QLineEdit::QLineEdit;
 };

@@ -1,4 +1,5 @@
 // The dialog base and the input widgets, driven with key and mouse events.
+#include "common/ClearButtonsUnderMouse.h"
 #include "common/LocalizationUtil.h"
 #include "common/widgets/CustomInputWidgets.h"
 #include "common/widgets/CustomQDialog.h"
@@ -293,7 +294,7 @@ TEST(ColorWindowPushButtonTest, SwatchWithGreyFrame)
     EXPECT_NE(image.pixelColor(92, 32), grey);
 }
 
-TEST(ClearButtonHoverStateTest, ClearsEveryNestedButton)
+TEST(ClearButtonsUnderMouseTest, ClearsEveryNestedButton)
 {
     QWidget top;
     auto* inner = new QWidget(&top);
@@ -301,8 +302,8 @@ TEST(ClearButtonHoverStateTest, ClearsEveryNestedButton)
     auto* b = new QPushButton(inner);
     a->setAttribute(Qt::WA_UnderMouse);
     b->setAttribute(Qt::WA_UnderMouse);
-    CommonUtil::ClearButtonHoverState(&top);
+    ClearButtonsUnderMouse(&top);
     EXPECT_FALSE(a->testAttribute(Qt::WA_UnderMouse));
     EXPECT_FALSE(b->testAttribute(Qt::WA_UnderMouse));
-    CommonUtil::ClearButtonHoverState(nullptr);
+    ClearButtonsUnderMouse(nullptr);
 }

@@ -1,0 +1,108 @@
+#pragma once
+
+// Driving a dialog controller offscreen: queued store signals, and checks made inside a modal run.
+#include "app/StoreSignals.h"
+#include "common/LocalizationUtil.h"
+#include "support/LogCapture.h"
+#include "support/RecordingActionCreator.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace DialogTest {
+
+// Collects Qt's warnings while it lives (a second exec of a running dialog warns).
+class QtWarnings {
+public:
+    QtWarnings() { previous = qInstallMessageHandler(&QtWarnings::Handle); }
+    ~QtWarnings() { qInstallMessageHandler(previous); }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+    static QStringList& Texts()
+    {
+        static QStringList texts;
+        return texts;
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            Texts() << text;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+// Delivers the store's queued signals (and what they post in turn).
+inline void Deliver()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents();
+}
+
+// Emits `show`, runs `inside` within the modal run it starts, then emits `hide`. The callback is
+// posted after the show signal, so it runs in the dialog's own event loop; the hide signal is queued
+// behind it and ends that loop. Returns once the show slot has returned; false when the checks did
+// not run inside a shown dialog.
+inline bool WhileModal(QDialog* dialog, const std::function<void()>& show, const std::function<void()>& hide,
+                       const std::function<void()>& inside)
+{
+    bool ran = false;
+    bool visibleInside = false;
+    QTimer guard;  // upper bound only: a run nobody hides would block the test binary
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, dialog, &QWidget::hide);
+    guard.start(20000);
+    show();
+    QTimer::singleShot(0, dialog, [&] {
+        ran = true;
+        visibleInside = dialog->isVisible();
+        inside();
+        hide();
+    });
+    Deliver();
+    if (!ran)
+        QCoreApplication::processEvents();
+    guard.stop();
+    return ran && visibleInside && !dialog->isVisible();
+}
+
+// A dialog view with its controller on a bare store and a recording action creator, English texts,
+// the debug log captured (emptied after the language line) and no Qt warning allowed.
+template <typename View, typename Controller>
+class Fixture : public ::testing::Test {
+protected:
+    Fixture()
+    {
+        EXPECT_TRUE(LoadLocalizationResource(qApp, App::English));
+        log.Clear();
+        view = std::make_shared<View>(&mainWindow);
+        controller = std::make_unique<Controller>(view, store, creator);
+    }
+    ~Fixture() override
+    {
+        view->hide();
+        LoadLocalizationResource(qApp, App::English);
+        EXPECT_TRUE(QtWarnings::Texts().isEmpty()) << QtWarnings::Texts().join('\n').toStdString();
+        QtWarnings::Texts().clear();
+    }
+
+    LogCapture log;
+    QtWarnings warnings;
+    QWidget mainWindow;
+    std::shared_ptr<StoreSignals> store = std::make_shared<StoreSignals>();
+    std::shared_ptr<RecordingActionCreator> creator = std::make_shared<RecordingActionCreator>();
+    std::shared_ptr<View> view;
+    std::unique_ptr<Controller> controller;
+};
+
+} // namespace DialogTest
