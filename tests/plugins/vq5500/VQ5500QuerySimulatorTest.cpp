@@ -1,11 +1,6 @@
 #include "plugins/vq5500/query/VQ5500DeviceQuery.h"
-#include "plugins/common/connection/ConnectionManager.h"
 #include "plugins/common/transport/CommPort.h"
-#include "simulator/VqSim.h"
-
-#include "support/FakeConnection.h"
-#include "support/HandleExecutor.h"
-#include "support/SysrootTree.h"
+#include "support/SimulatedQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -36,28 +31,18 @@ std::vector<double> AsStored(std::vector<double> values)
     return values;
 }
 
-class VQ5500SimulatedQueryTest : public ::testing::Test {
+class VQ5500SimulatedQueryTest : public SimulatedQueryTestOf<VQ5500DeviceQuery> {
 protected:
     void SetUp() override
     {
         vqsim::SimulatorOptions options;
         ASSERT_TRUE(vqsim::ApplyModel("VQ-5500", options));
-        options.timeFactor = 0.05;
-        options.startInRemote = true;
-        sim = std::make_unique<vqsim::Simulator>(options);
-        std::string error;
-        ASSERT_TRUE(sim->Start(&error)) << error;
-        ASSERT_TRUE(tree.Ok());
-        ASSERT_TRUE(tree.AddSerialNode("ttyACM0", sim->SlavePath()));
-        ASSERT_TRUE(manager.OpenCommPort(SerialSpec("COM1"), handle));
-        query = MakeForHandle<VQ5500DeviceQuery>(manager, handle);
-        ASSERT_TRUE(query);
+        Start(options);
     }
 
     void TearDown() override
     {
-        query.reset();
-        if (handle >= 0) manager.Close(handle);
+        SimulatedQueryTestOf::TearDown();
         for (const vqsim::LogEntry& entry : sim->ReceivedCommands())
             EXPECT_FALSE(entry.foreign) << "sent a command that the VQ-5500 does not have: " << entry.request;
     }
@@ -81,12 +66,6 @@ protected:
         ASSERT_EQ(status, kDone);
         EXPECT_EQ(code, "OK00");
     }
-
-    testsupport::SysrootTree tree;
-    std::unique_ptr<vqsim::Simulator> sim;
-    ConnectionManager manager;
-    int handle = -1;
-    std::unique_ptr<VQ5500DeviceQuery> query;
 };
 
 TEST_F(VQ5500SimulatedQueryTest, CloseupLensTableWrittenAndCommittedReadsBackEqual)
