@@ -12,6 +12,15 @@
 
 namespace vqsim {
 
+// What differs between the simulated models: the command set, the reply forms and the ranges.
+struct ModelProfile {
+    // Model B (VQ-5500): its 48 commands only, eight measurement conditions, spectra in blocks
+    // 1 to 4 only, its baud rates, synchronisation frequencies and speed modes.
+    bool modelB = false;
+    // Values in spectrum blocks 1 to 4; a block beyond the spectrum's end is empty.
+    std::array<int, 4> spectrumBlocks {101, 101, 101, 98};
+};
+
 // Who the instrument says it is (IDDR, VERR, CTNR) and how it shows on USB.
 struct Identity {
     std::string product = "VQ-7700";
@@ -132,6 +141,7 @@ struct StructuredSettings {
 };
 
 struct InstrumentState {
+    ModelProfile model;
     Identity identity;
     LightSource source;
     int remoteMode = 0;              // 0 local operation, 1 and 2 remote

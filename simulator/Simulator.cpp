@@ -111,13 +111,43 @@ bool MakeRaw(int fd)
     return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
+// The commands of model B; it answers every other one as unknown.
+bool IsModelBCommand(std::string_view name)
+{
+    static constexpr std::string_view kCommands[] = {
+        "ALFR", "ALFS", "BALR", "BALS", "BPSR", "BPSS", "CSMR", "CSMS", "DIMR", "DIMS", "DTCR", "IDDR",
+        "INIT", "LNSR", "LNSS", "LUUR", "LUUS", "MEAS", "MEDR", "MSWE", "NDFR", "NDFS", "NFCR", "NFCS",
+        "OBSR", "OBSS", "RMTS", "SCMR", "SCMS", "SPMR", "SPMS", "STAD", "STDD", "STDR", "STDS", "STSR",
+        "TGAD", "TGDD", "TGDR", "TGDS", "TGSL", "TGSR", "UCCD", "UCCR", "UCCS", "UCPR", "UCPS", "VERR"};
+    return std::find(std::begin(kCommands), std::end(kCommands), name) != std::end(kCommands);
+}
+
 } // namespace
+
+bool ApplyModel(std::string_view model, SimulatorOptions& options)
+{
+    if (model == "VQ-7700" || model == "VQ-7700SR" || model == "VQ-7700HX") {
+        options.model = ModelProfile {};
+        options.identity.product = std::string(model);
+        return true;
+    }
+    if (model == "VQ-5500" || model == "VQ-5500E") {
+        options.model = ModelProfile {.modelB = true, .spectrumBlocks = {101, 100, 100, 100}};
+        options.identity.product = std::string(model);
+        options.identity.firmwareVersion = "3.01.0000";
+        options.identity.usbProductId = 0x4A17;
+        options.identity.usbSerialPrefix.clear();
+        return true;
+    }
+    return false;
+}
 
 class Engine {
 public:
     explicit Engine(SimulatorOptions options)
         : m_options(std::move(options)), m_table(CommandTable::WithAllFamilies()), m_random(m_options.seed)
     {
+        m_state.model = m_options.model;
         m_state.identity = m_options.identity;
         m_state.source = m_options.source;
         m_table.ApplyDefaults(m_state);
@@ -346,6 +376,10 @@ std::optional<Fault> Engine::TakeFault(const std::string& command, FaultStage st
     auto match = std::find_if(queue.begin(), queue.end(), [&](const Fault& f) { return f.stage == stage; });
     if (match == queue.end())
         return std::nullopt;
+    if (match->skip > 0) {
+        --match->skip;
+        return std::nullopt;
+    }
     Fault fault = *match;
     if (match->times > 0 && --match->times == 0)
         queue.erase(match);
@@ -357,6 +391,13 @@ LogEntry Engine::Answer(const std::string& line, Clock::time_point now)
     LogEntry entry {now, line, {}, false};
     Request request;
     const bool parsed = Request::Parse(line, request);
+    if (parsed && m_state.model.modelB && !IsModelBCommand(request.name)) {
+        entry.reply = kInvalidCommand;
+        entry.foreign = true;
+        Enqueue(Shape(entry.reply, nullptr, now));
+        Record(entry, request.name);
+        return entry;
+    }
     std::optional<Fault> fault = parsed ? TakeFault(request.name, FaultStage::Reply) : std::nullopt;
     const bool carriedOut = !fault || (fault->kind != FaultKind::ErrorReply && fault->kind != FaultKind::Silence
                                        && fault->kind != FaultKind::HangUp);

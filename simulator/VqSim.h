@@ -30,6 +30,7 @@
 namespace vqsim {
 
 struct SimulatorOptions {
+    ModelProfile model;
     Identity identity;
     LightSource source;
     // Scales every instrument time (announced measurement times stay as announced): 0.01 lets a
@@ -40,6 +41,11 @@ struct SimulatorOptions {
     // Seed of the measurement noise; equal seeds give equal spectra.
     unsigned seed = 7700;
 };
+
+// The options of a model by its name: "VQ-7700", "VQ-7700SR", "VQ-7700HX", "VQ-5500" or
+// "VQ-5500E". Sets the model profile and the identity's product, firmware and USB identification;
+// false, with `options` unchanged, for a model that is not simulated.
+bool ApplyModel(std::string_view model, SimulatorOptions& options);
 
 enum class FaultKind {
     ErrorReply,     // "ER" and errorCode instead of the reply; the request is not carried out
@@ -65,6 +71,8 @@ struct Fault {
     std::chrono::milliseconds gap {50};
     // How many matching requests it hits; -1 for all of them.
     int times = 1;
+    // Matching requests that pass unharmed before it hits.
+    int skip = 0;
 
     static Fault ErrorReply(int code) { return Make(FaultKind::ErrorReply).Code(code); }
     static Fault Silence() { return Make(FaultKind::Silence); }
@@ -77,6 +85,8 @@ struct Fault {
 
     Fault& At(FaultStage s) { stage = s; return *this; }
     Fault& Times(int n) { times = n; return *this; }
+    // Hits the n-th matching request from now on (1 is the next one).
+    Fault& OnRequest(int n) { skip = n > 1 ? n - 1 : 0; return *this; }
 
 private:
     static Fault Make(FaultKind k)
@@ -98,6 +108,7 @@ struct LogEntry {
     std::string request;  // as received, without its CR
     std::string reply;    // the reply as produced, without its CR; empty when none was due
     bool faulted = false; // an injected fault changed the reply
+    bool foreign = false; // a command that the simulated model does not have ("ER00")
 };
 
 class Engine;

@@ -158,17 +158,27 @@ inline std::string IntList(std::span<const int> values)
     return text;
 }
 
-// The points of spectrum block `block`: 0 the whole spectrum, 1 to 4 its quarters (101, 101,
-// 101 and 98 points). Empty for any other block.
-inline std::span<const float> SpectrumBlock(std::span<const float> spectrum, int block)
+// The points of spectrum block `block`: 0 the whole spectrum, 1 to 4 the consecutive blocks of
+// `blockSizes` points (a model's ModelProfile::spectrumBlocks). Empty for any other block.
+inline std::span<const float> SpectrumBlock(std::span<const float> spectrum, int block,
+                                            const std::array<int, 4>& blockSizes)
 {
-    constexpr std::size_t kBlockPoints = 101;
     if (block == 0)
         return spectrum;
     if (block < 1 || block > 4)
         return {};
-    const std::size_t first = std::min(spectrum.size(), kBlockPoints * static_cast<std::size_t>(block - 1));
-    return spectrum.subspan(first, std::min(kBlockPoints, spectrum.size() - first));
+    std::size_t first = 0;
+    for (int b = 1; b < block; ++b)
+        first += static_cast<std::size_t>(std::max(0, blockSizes[static_cast<std::size_t>(b - 1)]));
+    first = std::min(first, spectrum.size());
+    const auto size = static_cast<std::size_t>(std::max(0, blockSizes[static_cast<std::size_t>(block - 1)]));
+    return spectrum.subspan(first, std::min(size, spectrum.size() - first));
+}
+
+// The condition integers that a model reports of the nineteen it keeps: model B the first eight.
+inline std::span<const int> ConditionsOfModel(const ModelProfile& model, const std::array<int, 19>& conditions)
+{
+    return std::span<const int>(conditions).first(model.modelB ? 8 : conditions.size());
 }
 
 } // namespace vqsim

@@ -1,6 +1,7 @@
 // vqsim: a simulated instrument for people and scripts.
 //
 //     vqsim --model VQ-7700 --root DIR [options]
+//     vqsim --model VQ-5500 --root DIR [options]
 //
 // Lays out DIR as a VQX_SYSROOT tree with one instrument and answers on its pseudo-terminal until
 // SIGTERM, SIGINT or SIGHUP, then removes the tree. DIR/dev appears once everything is ready.
@@ -10,7 +11,9 @@
 
 #include <signal.h>
 
+#include <array>
 #include <charconv>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -22,11 +25,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vqsim --model MODEL --root DIR [options]\n"
-    "  --model MODEL        VQ-7700, VQ-7700SR or VQ-7700HX\n"
+    "  --model MODEL        VQ-7700, VQ-7700SR, VQ-7700HX, VQ-5500 or VQ-5500E\n"
     "  --root DIR           folder of the VQX_SYSROOT tree (made when absent)\n"
     "  --serial TEXT        serial number, 1 to 8 letters or digits (10000001)\n"
     "  --variation N        variation code (200)\n"
-    "  --firmware TEXT      firmware version (1.10)\n"
+    "  --firmware TEXT      firmware version (1.10; VQ-5500: 3.01.0000)\n"
     "  --custom-number TEXT custom number (0)\n"
     "  --tty N              serial node dev/ttyACM<N>, that is COM<N+1> (0)\n"
     "  --raw-usb            a USB device without serial port, served through dev/vrlink440/0\n"
@@ -37,6 +40,8 @@ constexpr const char* kUsage =
     "  --time-factor F      scales measuring times, 0 to 100 (1)\n"
     "  --seed N             seed of the noise\n"
     "  --remote             start in remote mode\n"
+    "  --spectrum-blocks A,B,C,D  values in spectrum blocks 1 to 4\n"
+    "                       (VQ-7700: 101,101,101,98; VQ-5500: 101,100,100,100)\n"
     "  --verbose            print every request and reply\n";
 
 int Usage(const std::string& problem)
@@ -57,6 +62,22 @@ bool ParseInt(std::string_view text, int& value, int low, int high)
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return !text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+// "A,B,C,D": four block sizes.
+bool ParseBlocks(std::string_view text, std::array<int, 4>& blocks)
+{
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::size_t comma = text.find(',');
+        const bool last = i + 1 == blocks.size();
+        if ((comma == std::string_view::npos) != last)
+            return false;
+        if (!ParseInt(text.substr(0, comma), blocks[i], 0, 401))
+            return false;
+        if (!last)
+            text.remove_prefix(comma + 1);
+    }
+    return true;
 }
 
 // A text that travels inside a reply: printable, and no field separator of the protocol.
@@ -94,6 +115,8 @@ int main(int argc, char** argv)
     std::string model;
     std::string root;
     bool verbose = false;
+    std::optional<std::string> firmware;
+    std::optional<std::array<int, 4>> spectrumBlocks;
 
     std::vector<std::string_view> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -130,11 +153,16 @@ int main(int argc, char** argv)
         } else if (arg == "--firmware") {
             if (!PlainField(v, 9))
                 return Usage("the firmware version must be 1 to 9 printable characters without , ; [ ] _");
-            options.identity.firmwareVersion = v;
+            firmware = v;
         } else if (arg == "--custom-number") {
             if (!PlainField(v, 14))
                 return Usage("the custom number must be 1 to 14 printable characters without , ; [ ] _");
             options.identity.customNumber = v;
+        } else if (arg == "--spectrum-blocks") {
+            std::array<int, 4> blocks {};
+            if (!ParseBlocks(v, blocks))
+                return Usage("the spectrum blocks must be four numbers from 0 to 401, such as 101,100,100,100");
+            spectrumBlocks = blocks;
         } else if (arg == "--tty") {
             if (!ParseInt(v, layout.ttyIndex, 0, 255))
                 return Usage("the tty number must be 0 to 255");
@@ -168,11 +196,14 @@ int main(int argc, char** argv)
     }
     if (model.empty())
         return Usage("--model is missing");
-    if (model != "VQ-7700" && model != "VQ-7700SR" && model != "VQ-7700HX")
-        return Usage("model " + model + " is not simulated (VQ-7700, VQ-7700SR and VQ-7700HX are)");
+    if (!vqsim::ApplyModel(model, options))
+        return Usage("model " + model + " is not simulated (VQ-7700, VQ-7700SR, VQ-7700HX, VQ-5500 and VQ-5500E are)");
+    if (firmware)
+        options.identity.firmwareVersion = *firmware;
+    if (spectrumBlocks)
+        options.model.spectrumBlocks = *spectrumBlocks;
     if (root.empty())
         return Usage("--root is missing");
-    options.identity.product = model;
 
     // The signals are taken by sigwait below; every thread started from here inherits the mask.
     sigset_t stopSignals;

@@ -1,8 +1,10 @@
 // Measurement (MEAS), its readout (MEDR), dark measurement (DMES, DMDR) and pre-measurement (PMES).
 //
 // MEAS,1 and DMES answer at once with the measuring time in seconds and send a second line,
-// "OK00", when the measurement ends; MEAS,0 cancels a running one ("ER17" when none runs). The
-// escape key ends a running measurement with "ER00" (the simulator engine does that).
+// "OK00", when the measurement ends; MEAS,0 cancels a running one with "OK00" and no completion
+// line ("ER17" when none runs). The escape key ends a running measurement with "ER00" (the
+// simulator engine does that). MEDR reads the last measurement: kind 0 its conditions, kind 1 its
+// spectrum (model A whole in block 0, model B in blocks 1 to 4).
 
 #include "simulator/CommandTable.h"
 #include "simulator/Spectrum.h"
@@ -107,15 +109,16 @@ VQSIM_COMMAND_FAMILY(Measurement)
         if (!request.Expect(3) || !request.Int(0, kind) || !request.Int(1, format) || !request.Int(2, block))
             return kInvalidCommand;
         const LastMeasurement& last = context.State().lastMeasurement;
+        const ModelProfile& model = context.State().model;
         if (kind == 0 && format == 0 && block == 1) {
             if (!last.valid)
                 return kNoData;
-            return "OK00" + IntList(last.conditions);
+            return "OK00" + IntList(ConditionsOfModel(model, last.conditions));
         }
-        if (kind == 1 && format == 1 && block == 0) {
+        if (kind == 1 && format == 1 && (model.modelB ? block >= 1 && block <= 4 : block == 0)) {
             if (!last.valid)
                 return kNoData;
-            return "OK00" + HexList(last.spectrum);
+            return "OK00" + HexList(SpectrumBlock(last.spectrum, block, model.spectrumBlocks));
         }
         return kOutOfRange; // colour blocks are not simulated
     });

@@ -18,6 +18,7 @@ struct SimpleSetting {
     const char* write; // null: read only
     std::vector<int> values;
     int powerOn;
+    std::vector<int> modelBValues {}; // empty: as `values`
 };
 
 std::vector<int> Range(int first, int last)
@@ -31,7 +32,8 @@ std::vector<int> Range(int first, int last)
 const std::vector<SimpleSetting>& Settings()
 {
     static const std::vector<SimpleSetting> settings = {
-        {"BPSR", "BPSS", {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600}, 115200},
+        {"BPSR", "BPSS", {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600}, 115200,
+         {600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200}},
         {"CMFR", "CMFS", Range(0, 1), 0},  // colour-matching functions
         {"CSMR", "CSMS", Range(0, 5), 0},  // colour space on the display
         {"DBLR", "DBLS", Range(0, 1), 1},  // backlight: dark, bright
@@ -81,9 +83,11 @@ VQSIM_COMMAND_FAMILY(Settings)
             return "OK00," + std::to_string(SettingOr(context.State(), key));
         });
         if (setting.write != nullptr)
-            table.Add(setting.write, [key, values = setting.values](const Request& request, Context& context) {
+            table.Add(setting.write, [key, values = setting.values, modelB = setting.modelBValues](
+                                         const Request& request, Context& context) {
+                const bool ownList = context.State().model.modelB && !modelB.empty();
                 int value = 0;
-                if (std::string refusal = TakeValue(request, values, value); !refusal.empty())
+                if (std::string refusal = TakeValue(request, ownList ? modelB : values, value); !refusal.empty())
                     return refusal;
                 context.State().settings[key] = value;
                 return std::string("OK00");

@@ -1,6 +1,7 @@
 // Measurements stored under data numbers 0 to 99. STDS keeps the last measurement; STDR reads a
-// stored one back as its nineteen condition integers (kind 0) or its spectrum (kind 1). An empty
-// slot answers "ER20".
+// stored one back as its condition integers (kind 0: nineteen, model B eight) or its spectrum
+// (kind 1: block 0 whole or blocks 1 to 4; model B blocks 1 to 4 only). An empty slot answers "ER20".
+
 
 #include "simulator/CommandTable.h"
 #include "simulator/WireValues.h"
@@ -38,10 +39,10 @@ std::string Read(const Request& request, const InstrumentState& state)
         return kNoData;
     const StoredMeasurement& stored = it->second;
     if (kind == 0)
-        return "OK00" + IntList(stored.conditions);
-    if (block < 0 || block > 4)
+        return "OK00" + IntList(ConditionsOfModel(state.model, stored.conditions));
+    if (block < (state.model.modelB ? 1 : 0) || block > 4)
         return kOutOfRange;
-    const std::span<const float> values = SpectrumBlock(stored.spectrum, block);
+    const std::span<const float> values = SpectrumBlock(stored.spectrum, block, state.model.spectrumBlocks);
     return "OK00" + (format == 0 ? DecimalList(values) : HexList(values));
 }
 

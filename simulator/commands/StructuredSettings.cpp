@@ -49,7 +49,8 @@ std::string SetWhitePoint(const Request& request, InstrumentState& state)
     return "OK00";
 }
 
-// "SCMS," mode, and the frequency (0.5 to 200 Hz) only in internal synchronisation.
+// "SCMS," mode, and the frequency (0.5 to 200 Hz, model B 20 to 200 Hz) only in internal
+// synchronisation.
 std::string SetSyncMode(const Request& request, InstrumentState& state)
 {
     int mode = 0, frequency = 0;
@@ -58,7 +59,8 @@ std::string SetSyncMode(const Request& request, InstrumentState& state)
     const bool internal = mode == kInternalSync;
     if (!request.Expect(internal ? 2 : 1) || (internal && !request.Int(1, frequency)))
         return kInvalidCommand;
-    if (mode < 0 || mode > 2 || (internal && (frequency < 50 || frequency > 20000)))
+    const int lowest = state.model.modelB ? 2000 : 50;
+    if (mode < 0 || mode > 2 || (internal && (frequency < lowest || frequency > 20000)))
         return kOutOfRange;
     state.conditions.syncMode = mode;
     if (internal)
@@ -66,7 +68,7 @@ std::string SetSyncMode(const Request& request, InstrumentState& state)
     return "OK00";
 }
 
-// "SPMS," mode [",speed value"] "," ND mode.
+// "SPMS," mode [",speed value"] "," ND mode. Model B: speed modes 0 to 4 and ND modes 0 to 2.
 std::string SetSpeedMode(const Request& request, InstrumentState& state)
 {
     int mode = 0, value = 0, nd = 0;
@@ -77,7 +79,8 @@ std::string SetSpeedMode(const Request& request, InstrumentState& state)
         || !request.Int(hasValue ? 2 : 1, nd))
         return kInvalidCommand;
     const bool valueOk = mode == 3 ? value >= 5000 && value <= 120000000 : !hasValue || (value >= 1 && value <= 16);
-    if (mode < 0 || mode > 6 || !valueOk || nd < 0 || nd > 3 || (mode == 3 && nd == 2))
+    const bool modelB = state.model.modelB;
+    if (mode < 0 || mode > (modelB ? 4 : 6) || !valueOk || nd < 0 || nd > (modelB ? 2 : 3) || (mode == 3 && nd == 2))
         return kOutOfRange;
     MeasurementConditions& c = state.conditions;
     c.speedMode = mode;

@@ -49,7 +49,7 @@ std::string Read(const Request& request, const InstrumentState& state)
             return kOutOfRange;
         if (!target || target->spectrum.empty())
             return kNoData;
-        return "OK00" + HexList(SpectrumBlock(target->spectrum, number));
+        return "OK00" + HexList(SpectrumBlock(target->spectrum, number, state.model.spectrumBlocks));
     }
     if (!ValidDataNumber(number))
         return kOutOfRange;

@@ -5,6 +5,8 @@
 #include "platform/vrlink440/vrlink440.h"
 #include "plugins/common/command/CommandCommon.h"
 #include "plugins/common/connection/ConnectionManager.h"
+#include "plugins/common/discovery/Discovery.h"
+#include "plugins/vq7700/discovery/VQ7700DiscoveryHelper.h"
 
 #include "support/FakeConnection.h"
 #include "support/HandleExecutor.h"
@@ -247,6 +249,45 @@ TEST_F(VqsimTool, RawUsbDeviceIsServedThroughTheDriver)
     EXPECT_EQ(end_usb(0), 0);
 }
 
+TEST_F(VqsimTool, ModelBTreeIsNotFoundByTheModelASearch)
+{
+    Launch({"--model", "VQ-5500", "--root", root.string(), "--serial", "55000007", "--verbose"});
+    ASSERT_TRUE(WaitForTree()) << ReadAll(scratch / "err");
+    ::setenv("VQX_SYSROOT", root.c_str(), 1);
+    const fs::path device = root / "sys/bus/usb/devices/1-1";
+    EXPECT_EQ(ReadFirstLine(device / "idProduct"), "4a17");
+    EXPECT_EQ(ReadFirstLine(device / "serial"), "55000007") << "no model-A prefix";
+
+    EXPECT_TRUE(FindModelAPorts().empty());
+    Discovery search(std::make_shared<VQ7700DiscoveryHelper>(), ConnectionManager::GetInstance());
+    std::vector<PortRecord> records;
+    PortRecord record;
+    search.SearchAllDevices(records, record, Discovery::kProbeAll, 0, false);
+    EXPECT_TRUE(records.empty());
+
+    // The instrument answers as a VQ-5500 once asked, and was asked nothing before.
+    {
+        ConnectionManager manager;
+        int handle = -1;
+        ASSERT_TRUE(manager.OpenCommPort(SerialSpec("COM1"), handle));
+        auto executor = ExecutorForHandle(manager, handle);
+        ASSERT_TRUE(executor);
+        for (const auto& [request, reply] : {std::pair{"RMTS,1", "OK00\r"}, std::pair{"VERR", "OK00,3.01.0000\r"}}) {
+            CommandCommon command(request);
+            CommandCommonResult result;
+            EXPECT_EQ(executor->Execute(command, result, 1), (CommandStatus {0, 0})) << request;
+            EXPECT_EQ(result.reply, reply);
+        }
+        EXPECT_TRUE(manager.Close(handle));
+    }
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 0);
+    const std::string out = ReadAll(scratch / "out");
+    const std::size_t firstRequest = out.find("\n> ");
+    ASSERT_NE(firstRequest, std::string::npos) << out;
+    EXPECT_EQ(out.substr(firstRequest, 10), "\n> RMTS,1\n") << "the search sent nothing before";
+}
+
 TEST_F(VqsimTool, BadArgumentsAreRefusedWithAMessageAndNoTree)
 {
     struct Case {
@@ -255,7 +296,8 @@ TEST_F(VqsimTool, BadArgumentsAreRefusedWithAMessageAndNoTree)
         const char* message;
     } cases[] = {
         {{"--root", "R"}, 2, "--model is missing"},
-        {{"--model", "VQ-5500", "--root", "R"}, 2, "not simulated"},
+        {{"--model", "VQ-9000", "--root", "R"}, 2, "not simulated"},
+        {{"--model", "VQ-5500", "--root", "R", "--spectrum-blocks", "101,100,100"}, 2, "spectrum blocks"},
         {{"--model", "VQ-7700"}, 2, "--root is missing"},
         {{"--model", "VQ-7700", "--root", "R", "--cct", "hot"}, 2, "colour temperature"},
         {{"--model", "VQ-7700", "--root", "R", "--cct", "100"}, 2, "colour temperature"},

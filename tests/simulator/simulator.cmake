@@ -5,6 +5,6 @@ target_include_directories(simulator_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plu
 
 # vqsim started as a process, as ./run.sh starts it.
 lumivo_add_gtest(vqsim_tool_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/VqsimToolTest.cpp
-  LIBS PluginCommon vrlink440 lumivo_test_pty LABELS unit threaded DEPENDS vqsim)
+  LIBS VQ7700Core vrlink440 lumivo_test_pty LABELS unit threaded DEPENDS vqsim)
 target_include_directories(vqsim_tool_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugins/common)
 target_compile_definitions(vqsim_tool_tests PRIVATE VQSIM_PATH="$<TARGET_FILE:vqsim>")

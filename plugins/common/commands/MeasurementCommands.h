@@ -51,7 +51,7 @@ struct MedrResult {
 //   kind 0 (format 0, block 1): the 19 integers of the measurement information;
 //   kind 1 (format 1, block 0): the spectrum, one 8-hex-digit value per nanometre;
 //   kind 2 (format 1, block n): one block of colour values.
-class CommandMEDR final : public FieldReadCommand<MedrResult> {
+class CommandMEDR : public FieldReadCommand<MedrResult> {
 public:
     static constexpr int kInformation = 0;
     static constexpr int kSpectrum = 1;
@@ -67,6 +67,9 @@ public:
 protected:
     bool ParseFields(const ReplyFields& fields) override;
     int UnparsableReplyCode() const override;
+
+    int Kind() const { return m_kind; }
+    int Block() const { return m_block; }
 
 private:
     int m_kind;

@@ -52,10 +52,14 @@ public:
 
 protected:
     bool ParseFields(const ReplyFields& fields) override;
+    // Appends every field from 1 on to the spectrum, decimal or hex-coded as the format says.
+    bool ParseSpectrum(const ReplyFields& fields);
+
+    int Kind() const { return m_kind; }
+    int Block() const { return m_block; }
 
 private:
     bool ParseInformation(const ReplyFields& fields);
-    bool ParseSpectrum(const ReplyFields& fields);
     bool ParseColor(const ReplyFields& fields);
 
     int m_dataNumber;

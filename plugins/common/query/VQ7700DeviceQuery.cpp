@@ -85,12 +85,14 @@ CommandStatus VQ7700DeviceQuery::MeasureStart(int& measurementTime, std::string&
 CommandStatus VQ7700DeviceQuery::MeasureStatus(std::string& code)
 {
     CommandMEAS command(CommandMEAS::kStart);
-    command.SetTimeout(CommandMEAS::kPollTimeoutMs);
+    command.SetTimeout(MeasurePollTimeoutMs());
     MeasResult result;
     const CommandStatus status = m_executor->ExecuteReceiveOnly(command, result, GetTimeoutFactor());
     code = ReceivedStatusText(command);
     return status;
 }
+
+int VQ7700DeviceQuery::MeasurePollTimeoutMs() const { return CommandMEAS::kPollTimeoutMs; }
 
 CommandStatus VQ7700DeviceQuery::CancelMeasurement()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugins/common/command/CommandExecutor.h"
+#include "plugins/common/commands/TargetCommands.h"
 #include "plugins/vqx/VQXComCommand.h"
 #include "plugins/vqx/VQXRecords.h"
 
@@ -17,6 +18,7 @@ class SyncFrequencyMeasureCommand;
 // Per-device command layer: one method per instrument operation. Each method runs its command
 // exchanges through the executor and returns the status of the last one; out-parameters are written
 // only after an OK status unless a method says otherwise. Nothing is cached and no range is checked.
+// The virtual methods are those whose exchanges differ between instrument models.
 class VQ7700DeviceQuery {
 public:
     // Reply time-outs are doubled on a serial connection at this rate.
@@ -26,6 +28,9 @@ public:
 
     VQ7700DeviceQuery(std::shared_ptr<AbstractConnection> connection, std::shared_ptr<ConnectionMutex> mutex,
                       std::shared_ptr<AbstractConnectionSpec> portSpec);
+    virtual ~VQ7700DeviceQuery() = default;
+    VQ7700DeviceQuery(const VQ7700DeviceQuery&) = delete;
+    VQ7700DeviceQuery& operator=(const VQ7700DeviceQuery&) = delete;
 
     // 2 for a serial connection at 600 baud, else 1; worked out on the first call only.
     int GetTimeoutFactor();
@@ -57,10 +62,10 @@ public:
     CommandStatus PreliminaryMeasure(int first, int second, int& x, int& y);
 
     // Measurement data. ReadMeasurementData writes only the conditions and extended conditions.
-    CommandStatus ReadMeasurementData(VQX::MeasurementResult& result);
+    virtual CommandStatus ReadMeasurementData(VQX::MeasurementResult& result);
     // 380 to 780 nm in steps of 1 nm; the values are appended to `spectrum`. The read is repeated,
     // up to three executions, while the status code is 2.
-    CommandStatus ReadSpectralData(VQX::SpectralData& spectrum);
+    virtual CommandStatus ReadSpectralData(VQX::SpectralData& spectrum);
     // One colour space (0..6) for one observer (0..1); the values are replaced.
     CommandStatus GetColorData(int colorSpace, int observer, VQX::ColorData& color);
     // Block number of the colour read of `colorSpace` and `observer`.
@@ -158,7 +163,7 @@ public:
     CommandStatus DeleteTargetData(int channel);
     CommandStatus DeleteAllTargetData();
     CommandStatus DeleteStoredMeasurementData(int number);
-    CommandStatus DeleteAllStoredMeasurementData();
+    virtual CommandStatus DeleteAllStoredMeasurementData();
     CommandStatus StoreMeasurementData(int number);
 
     // Selected channels.
@@ -210,19 +215,29 @@ public:
     // Target data take effect without a commit.
     CommandStatus GetTargeChannelId(int channel, std::string& id);
     // Appends the values and sets the colour space; the observer field is left as it is.
-    CommandStatus GetTargetColorData(int channel, int colorSpace, int observer, VQX::ColorData& color);
+    virtual CommandStatus GetTargetColorData(int channel, int colorSpace, int observer, VQX::ColorData& color);
     // Four blocks appended in order; the wavelength grid is left as it is.
     CommandStatus GetTargetSpectralData(int channel, VQX::SpectralData& spectrum);
     CommandStatus SetTargetChannelId(int channel, const std::string& id);
-    CommandStatus SetTargetColorData(int channel, int colorSpace, int observer, const VQX::ColorData& color);
+    virtual CommandStatus SetTargetColorData(int channel, int colorSpace, int observer,
+                                             const VQX::ColorData& color);
     // One exchange per value; {0, 0} once every value was accepted.
     CommandStatus SetTargetSpectralData(int channel, const VQX::SpectralData& spectrum);
 
     // A measurement stored on the instrument: its spectrum is appended to the spectral values, then its
     // conditions and the information reply's first four characters are written.
-    CommandStatus GetStoredMeasurementData(int number, VQX::MeasurementResult& result);
+    virtual CommandStatus GetStoredMeasurementData(int number, VQX::MeasurementResult& result);
 
-private:
+protected:
+    // Reply time-out of one wait for the completion reply of a measurement.
+    virtual int MeasurePollTimeoutMs() const;
+
+    // Target colour values through the read and write commands of the model.
+    template <class ReadCommand>
+    CommandStatus ReadTargetColorData(int channel, int colorSpace, int observer, VQX::ColorData& color);
+    template <class WriteCommand>
+    CommandStatus WriteTargetColorData(int channel, int colorSpace, int observer, const VQX::ColorData& color);
+
     template <class Command>
     CommandStatus Execute(Command& command, typename Command::ResultType& result)
     {
@@ -261,6 +276,7 @@ private:
         return Execute(command, result);
     }
 
+private:
     // A synchronisation-frequency measurement: the response code whatever the status, the frequency on OK.
     CommandStatus MeasureSyncFrequency(SyncFrequencyMeasureCommand& command, VQX::SyncFrequency& out);
 
@@ -274,3 +290,24 @@ private:
     std::shared_ptr<ConnectionMutex> m_mutex;
     std::shared_ptr<AbstractConnectionSpec> m_portSpec;
 };
+
+template <class ReadCommand>
+CommandStatus VQ7700DeviceQuery::ReadTargetColorData(int channel, int colorSpace, int observer, VQX::ColorData& color)
+{
+    return Read(ReadCommand(ReadCommand::kColorData, channel, ColorDataNumber(colorSpace, observer)),
+                [&](const auto& result) {
+                    color.values.insert(color.values.end(), result.colorValues.begin(), result.colorValues.end());
+                    color.colorSpace = colorSpace;
+                });
+}
+
+template <class WriteCommand>
+CommandStatus VQ7700DeviceQuery::WriteTargetColorData(int channel, int colorSpace, int observer,
+                                                      const VQX::ColorData& color)
+{
+    std::vector<float> values;
+    values.reserve(color.values.size());
+    for (double value : color.values) values.push_back(static_cast<float>(value));
+    return Send<WriteCommand>(WriteCommand::kColorData, channel, ColorDataNumber(colorSpace, observer),
+                              std::move(values));
+}

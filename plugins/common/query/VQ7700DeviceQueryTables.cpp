@@ -333,11 +333,7 @@ CommandStatus VQ7700DeviceQuery::GetTargeChannelId(int channel, std::string& id)
 
 CommandStatus VQ7700DeviceQuery::GetTargetColorData(int channel, int colorSpace, int observer, VQX::ColorData& color)
 {
-    return Read(CommandTGDR(CommandTGDR::kColorData, channel, ColorDataNumber(colorSpace, observer)),
-                    [&](const TargetReadResult& result) {
-                        color.values.insert(color.values.end(), result.colorValues.begin(), result.colorValues.end());
-                        color.colorSpace = colorSpace;
-                    });
+    return ReadTargetColorData<CommandTGDR>(channel, colorSpace, observer, color);
 }
 
 CommandStatus VQ7700DeviceQuery::GetTargetSpectralData(int channel, VQX::SpectralData& spectrum)
@@ -361,11 +357,7 @@ CommandStatus VQ7700DeviceQuery::SetTargetChannelId(int channel, const std::stri
 CommandStatus VQ7700DeviceQuery::SetTargetColorData(int channel, int colorSpace, int observer,
                                                     const VQX::ColorData& color)
 {
-    std::vector<float> values;
-    values.reserve(color.values.size());
-    for (double value : color.values) values.push_back(ToWire(value));
-    return Send<CommandTGDS>(CommandTGDS::kColorData, channel, ColorDataNumber(colorSpace, observer),
-                             std::move(values));
+    return WriteTargetColorData<CommandTGDS>(channel, colorSpace, observer, color);
 }
 
 CommandStatus VQ7700DeviceQuery::SetTargetSpectralData(int channel, const VQX::SpectralData& spectrum)

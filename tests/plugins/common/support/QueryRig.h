@@ -8,8 +8,9 @@
 #include <vector>
 
 // A query object over a fake serial connection.
-struct QueryRig {
-    explicit QueryRig(int baudRate = 115200)
+template <class Query>
+struct QueryRigOf {
+    explicit QueryRigOf(int baudRate = 115200)
         : spec(std::make_shared<CommPortSpec>(SerialSpec("COM3", baudRate))), query(connection, mutex, spec)
     {
     }
@@ -20,5 +21,7 @@ struct QueryRig {
     std::shared_ptr<FakeConnection> connection = std::make_shared<FakeConnection>();
     std::shared_ptr<ConnectionMutex> mutex = std::make_shared<ConnectionMutex>();
     std::shared_ptr<AbstractConnectionSpec> spec;
-    VQ7700DeviceQuery query;
+    Query query;
 };
+
+using QueryRig = QueryRigOf<VQ7700DeviceQuery>;

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-class SimulatedQueryTest : public ::testing::Test {
+template <class Query>
+class SimulatedQueryTestOf : public ::testing::Test {
 protected:
     void Start(vqsim::SimulatorOptions options)
     {
@@ -29,7 +30,7 @@ protected:
         ASSERT_TRUE(tree.Ok());
         ASSERT_TRUE(tree.AddSerialNode("ttyACM0", sim->SlavePath()));
         ASSERT_TRUE(manager.OpenCommPort(SerialSpec("COM1"), handle));
-        query = MakeForHandle<VQ7700DeviceQuery>(manager, handle);
+        query = MakeForHandle<Query>(manager, handle);
         ASSERT_TRUE(query);
     }
 
@@ -52,5 +53,7 @@ protected:
     std::unique_ptr<vqsim::Simulator> sim;
     ConnectionManager manager;
     int handle = -1;
-    std::unique_ptr<VQ7700DeviceQuery> query;
+    std::unique_ptr<Query> query;
 };
+
+using SimulatedQueryTest = SimulatedQueryTestOf<VQ7700DeviceQuery>;
