@@ -11,13 +11,23 @@ App::Language DetectSystemLanguage()
 
 App::Language LanguageOfUiLanguages(const QStringList& uiLanguages)
 {
-    if (uiLanguages.isEmpty())
-        return App::English;
-    const QString& first = uiLanguages.first();
-    if (first.contains(QLatin1StringView("ja-")))
-        return App::Japanese;
-    if (first.contains(QLatin1StringView("zh-CN")))
-        return App::Chinese;
+    // The user's order of preference: the first language the program has a translation of wins,
+    // so "ja:en" gives Japanese and "fr:zh_CN" Chinese.
+    for (const QString& name : uiLanguages) {
+        const QLocale locale(name);
+        switch (locale.language()) {
+        case QLocale::Japanese:
+            return App::Japanese;
+        case QLocale::Chinese:
+            if (locale.script() == QLocale::SimplifiedChineseScript)
+                return App::Chinese;
+            break;
+        case QLocale::English:
+            return App::English;
+        default:
+            break;
+        }
+    }
     return App::English;
 }
 

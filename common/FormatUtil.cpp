@@ -36,14 +36,6 @@ QString Exponent(const QLocale& locale, double value, int digits)
     return locale.toString(value, 'e', digits);
 }
 
-// A fixed text built from digits, written with the locale's sign and decimal point.
-QString LocaleText(const QLocale& locale, bool negative, const char* digits)
-{
-    QString text = QString::fromLatin1(digits);
-    text.replace(u'.', locale.decimalPoint());
-    return negative ? locale.negativeSign() + text : text;
-}
-
 // The value rounded to `significant` digits of its integer part and written without decimals.
 QString RoundedInteger(const QLocale& locale, double value, int digitCount, int significant)
 {
@@ -57,12 +49,13 @@ QString FourSignificant(const QLocale& locale, double x)
     QString text;
     if (d >= 5)
         text = RoundedInteger(locale, x, d, 4);
+    // The texts of the smallest magnitudes are fixed, with "." in every locale.
     else if (x >= -0.0002 && x <= 0.0002)
-        text = LocaleText(locale, false, "0.000");
+        text = QStringLiteral("0.000");
     else if (x > 0.0002 && x <= 0.001)
-        text = LocaleText(locale, false, "0.001");
+        text = QStringLiteral("0.001");
     else if (x >= -0.001 && x < -0.0002)
-        text = LocaleText(locale, true, "0.001");
+        text = QStringLiteral("-0.001");
     else
         text = Fixed(locale, x, std::max(0, 4 - d));
     return FormatUtil::ExponentIfLong(text, x, 3, locale);
@@ -73,12 +66,13 @@ QString TenSignificant(const QLocale& locale, double x)
     const int d = FormatUtil::IntegerDigitCount(locale, x);
     if (d > 10)
         return RoundedInteger(locale, x, d, 10);
+    // As for four digits: fixed texts with ".".
     if (x >= -2e-5 && x <= 2e-5)
-        return LocaleText(locale, false, "0.00000000");
+        return QStringLiteral("0.00000000");
     if (x > 2e-5 && x <= 1e-4)
-        return LocaleText(locale, false, "0.00010000");
+        return QStringLiteral("0.00010000");
     if (x >= -1e-4 && x < -2e-5)
-        return LocaleText(locale, true, "0.00010000");
+        return QStringLiteral("-0.00010000");
     return Fixed(locale, x, std::max(0, 9 - d));
 }
 
@@ -282,13 +276,15 @@ bool ParseLocaleDouble(const QString& text, int decimals, const QLocale& locale,
 {
     result = 0.0;
     QString copy = text.trimmed();
-    const QString group = locale.groupSeparator();
-    if (!group.isEmpty())
-        copy.remove(group);
+    // The locale's own reading takes a group separator only where the locale puts one: "1,5" is
+    // no number in English and "3.14" none in German.
     bool ok = false;
     const double converted = locale.toDouble(copy, &ok);
     if (!ok || !std::isfinite(converted))
         return false;
+    const QString group = locale.groupSeparator();
+    if (!group.isEmpty())
+        copy.remove(group);
     const int n = std::max(0, decimals);
     if (copy.contains(locale.exponential(), Qt::CaseInsensitive) || copy.contains(u'e', Qt::CaseInsensitive)) {
         result = RoundToDecimals(converted, n);

@@ -177,14 +177,15 @@ int ParseFromStringRegular(const QString& text, const QString& model,
         return AccessoryInvalidContent;
     }
 
-    double w = data.profileStart;
     QStringList fields;
     std::vector<double> values;
+    double index = 0.0;
     for (const QString& line : header.dataLines) {
+        const double w = GridWavelength(data.profileStart, data.profileStep, index);
         if (!SplitDataRow(name, line, w, AccessoryFieldCount, fields)
             || !ParseRowNumbers(name, fields, w, false, values))
             return AccessoryInvalidContent;
-        if (values[0] != w || values[0] > data.profileEnd) {
+        if (!IsGridWavelength(values[0], w, data.profileStep) || values[0] > data.profileEnd) {
             LogWavelengthNotFound(name, w);
             return AccessoryInvalidContent;
         }
@@ -197,7 +198,7 @@ int ParseFromStringRegular(const QString& text, const QString& model,
         }
         data.data[w] = App::AccessoryCalibRow{{values[1], values[2], values[3]},
                                               {values[4], values[5], values[6]}};
-        w += data.profileStep;
+        index += 1.0;
     }
     if (static_cast<double>(data.data.size()) != expectedRows) {
         Warn(QStringLiteral("%1: Accessory data size does not match the DataProfile").arg(name));

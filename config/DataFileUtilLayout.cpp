@@ -275,6 +275,16 @@ void LogWavelengthNotFound(const QString& function, double expected)
                      LogCategory::WarningLog);
 }
 
+double GridWavelength(double start, double step, double index)
+{
+    return start + index * step;
+}
+
+bool IsGridWavelength(double value, double expected, double step)
+{
+    return std::abs(value - expected) <= std::abs(step) * 1e-6;
+}
+
 bool IsDigits(const QString& text)
 {
     static const QRegularExpression pattern = Whole(DigitsRegex);

@@ -107,6 +107,12 @@ bool ParseRowNumbers(const QString& function, const QStringList& fields, double 
 // Logs "%1: Wavelength %2nm is not found at the expected location".
 void LogWavelengthNotFound(const QString& function, double expected);
 
+// The wavelength of row `index` of a grid, from the index: adding the step row after row drifts.
+double GridWavelength(double start, double step, double index);
+// Whether a row's wavelength is the grid's: equal to within a millionth of the step, because the
+// decimal text of a fractional grid point need not read as the computed double.
+bool IsGridWavelength(double value, double expected, double step);
+
 // Whole-text character checks with the program's input patterns; each accepts the empty text.
 bool IsDigits(const QString& text);            // 0-9
 bool IsIdChars(const QString& text);           // 0-9, a-z, A-Z and "_"

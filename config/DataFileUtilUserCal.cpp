@@ -122,10 +122,11 @@ bool ParseUcfText(const QString& function, const QString& text, bool hex, const 
         || !ParseUcfHeader(header, model, data))
         return false;
 
-    double w = data.profileStart;
     QStringList fields;
     std::vector<double> values;
     for (const QString& line : header.dataLines) {
+        const double w = GridWavelength(data.profileStart, data.profileStep,
+                                        static_cast<double>(data.rows.size()));
         if (!SplitDataRow(function, line, w, UcfFieldCount, fields))
             return false;
         if (hex) {
@@ -142,15 +143,21 @@ bool ParseUcfText(const QString& function, const QString& text, bool hex, const 
         }
         // Rows must also climb: a step of 0 or less would let many rows share one wavelength.
         const bool climbs = data.rows.empty() || values[0] > data.rows.back().waveLength;
-        if (values[0] != w || values[0] > data.profileEnd || !climbs) {
+        if (!IsGridWavelength(values[0], w, data.profileStep) || values[0] > data.profileEnd || !climbs) {
             LogWavelengthNotFound(function, w);
+            return false;
+        }
+        // The instrument takes one row per nanometre from 380 nm: 401 rows on another grid are not
+        // a complete table.
+        const double gridWavelength = FirstWavelength + static_cast<double>(data.rows.size());
+        if (values[0] != gridWavelength) {
+            LogWavelengthNotFound(function, gridWavelength);
             return false;
         }
         App::UserCalRow row{values[0], values[1], values[2], values[3], values[4]};
         if (!ValidateUserCalWavelengthInfo(row, levelLimits, waveRange))
             return false;
         data.rows.push_back(row);
-        w += data.profileStep;
     }
     if (!CheckRowCount(function, data))
         return false;

@@ -311,8 +311,34 @@ bool MeasConditionsConfig::WriteTempFile(const char* method, const QString& path
     return false;
 }
 
+void MeasConditionsConfig::FillRequiredItems(App::MeasConditions& c)
+{
+    App::MeasConditions required;
+    GetMeasConditionsFromDeviceInfo(required);
+    App::MeasConditions defaults;
+    GetDefaultMeasConditions(defaults);
+    using IntItem = App::ValidPair<int> App::MeasConditions::*;
+    static constexpr IntItem items[] = {
+        &App::MeasConditions::userCalCh,  &App::MeasConditions::syncMode,
+        &App::MeasConditions::angle,      &App::MeasConditions::speedMode,
+        &App::MeasConditions::integrationTimeUsec, &App::MeasConditions::intgMode,
+        &App::MeasConditions::inNdFilter, &App::MeasConditions::darklessMode,
+    };
+    for (const IntItem item : items) {
+        if ((required.*item).valid && !(c.*item).valid)
+            c.*item = defaults.*item;
+    }
+    if (required.frequency.valid && !c.frequency.valid)
+        c.frequency = defaults.frequency;
+}
+
 bool MeasConditionsConfig::WriteToAppMeasConditionsTempFile(App::ApplicationMeasConditions conditions)
 {
+    // An item the reader requires of this instrument is never dropped: an invalid one is written
+    // with its default, or the next start would refuse the file and lose every setting in it.
+    FillRequiredItems(conditions.measSettings);
+    if (device_ && device_->dataProfile.displayDataInRemoteMode.supported && !conditions.showDataOnInstrument.valid)
+        conditions.showDataOnInstrument = {true, 0};
     QJsonObject root;
     root.insert(QStringLiteral("measSettings"), AppMeasSettingsToJson(conditions.measSettings));
     root.insert(QStringLiteral("listSettings"), ListSettingsArray(conditions.listSettings));
@@ -323,6 +349,7 @@ bool MeasConditionsConfig::WriteToAppMeasConditionsTempFile(App::ApplicationMeas
 
 bool MeasConditionsConfig::WriteToInstrumentMeasConditionsTempFile(App::MeasConditions conditions)
 {
+    FillRequiredItems(conditions);
     QJsonObject root;
     root.insert(QStringLiteral("measSettings"), InstrumentMeasSettingsToJson(conditions));
     return WriteTempFile("WriteToInstrumentMeasConditionsTempFile", InstrumentTempFilePath(), root);

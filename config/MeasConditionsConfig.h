@@ -89,6 +89,8 @@ private:
     // The path, or empty after logging under the method's name.
     QString PathFor(const char* method, const QString& path) const;
     bool WriteTempFile(const char* method, const QString& path, const QJsonObject& root);
+    // Gives each item this instrument supports but `conditions` holds invalid its default.
+    void FillRequiredItems(App::MeasConditions& conditions);
     bool ReadRoot(const char* method, const QString& path, QJsonObject& root) const;
 
     QString folder_;

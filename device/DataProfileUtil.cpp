@@ -222,8 +222,14 @@ bool DataProfileUtil::ParseDataProfile(const QString& text, App::DataProfile& pr
     item(GetIntegrationTimeList(root, profile.integrationTime), ": failed to get integration time");
     item(GetSyncModeList(root, profile.syncMode), ": failed to get sync mode");
     item(GetSyncFrequencyList(root, profile.syncFrequency), ": failed to get sync frequency");
-    item(GetVerticalSyncSignal(root, profile.verticalSyncSignal), ": failed to get vertical synce signal");
-    item(GetEmissionFrequency(root, profile.emissionFrequency), ": failed to get emission frequency");
+    // A model without these ranges sends no key for them: the item is not offered, and no fault.
+    const auto hasKey = [&root](const char* key) { return root.contains(QLatin1StringView(key)); };
+    profile.verticalSyncSignal.supported = false;
+    if (hasKey("verticalSyncSignal"))
+        item(GetVerticalSyncSignal(root, profile.verticalSyncSignal), ": failed to get vertical synce signal");
+    profile.emissionFrequency.supported = false;
+    if (hasKey("emissionFrequency"))
+        item(GetEmissionFrequency(root, profile.emissionFrequency), ": failed to get emission frequency");
     item(GetExternalVoltage(root, profile.externalVoltage), ": failed to get external voltage");
     item(GetWaveLengthInfo(root, profile.wavelength), ": failed to get wavelength");
     listItem("frameMode", profile.frameMode, ": failed to get single frame mode");

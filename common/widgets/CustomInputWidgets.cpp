@@ -230,9 +230,11 @@ void CustomDoubleQLineEdit::focusOutEvent(QFocusEvent* event)
 {
     if (!rightButtonPressed) {
         if (!text().isEmpty()) {
+            // A text that is no number in the program locale brings the last value back.
             double parsed = 0;
-            FormatUtil::ParseLocaleDouble(text(), int(decimals), LocalizationUtil::DefaultLocale(), parsed);
-            SetValue(parsed);
+            const bool ok =
+                FormatUtil::ParseLocaleDouble(text(), int(decimals), LocalizationUtil::DefaultLocale(), parsed);
+            SetValue(ok ? parsed : value);
         } else if (!emptyAllowed) {
             SetValue(value);
         }

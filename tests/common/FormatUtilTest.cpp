@@ -46,7 +46,9 @@ TEST(ParseLocaleDouble, RoundsOnTheTypedDigits)
         {"1,234.5", 1, &english, 1234.5},
         {"3,14159", 3, &german, 3.142},
         {"1.234,5", 1, &german, 1234.5},
-        {"3.14", 2, &german, 314.0},  // "." groups digits in German
+        {"1,234,567.25", 1, &english, 1234567.3},
+        {"1.234.567,25", 1, &german, 1234567.3},
+        {"-1.234,5", 0, &german, -1235.0},
         {"0,00004", 4, &german, 0.0},
         {"1.5E+03", 2, &english, 1500.0},
         {"1,2345E+01", 2, &german, 12.35},
@@ -76,6 +78,9 @@ TEST(ParseLocaleDouble, TextsThatAreNoFiniteNumberFailWithZero)
         {"abc", &english}, {"", &english}, {"   ", &english}, {"1.2.3", &english},
         {"12abc", &english}, {"inf", &english}, {"nan", &english}, {"1e999", &english},
         {"3,14,15", &german},
+        // A group separator where the locale puts none is a typing error, not a digit group.
+        {"1,5", &english}, {"12,34", &english}, {"1,2345", &english}, {"1,234,5", &english},
+        {"3.14", &german}, {"1.5", &german}, {"1.2345,5", &german}, {"1,234.5", &german},
     };
     for (const auto& c : cases) {
         double result = 5.0;

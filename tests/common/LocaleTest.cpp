@@ -21,22 +21,27 @@ QLocale ProgramLocaleFor(const char* uiLanguage)
 
 } // namespace
 
-TEST(LanguageDetection, FirstUiLanguageDecides)
+TEST(LanguageDetection, FirstSupportedUiLanguageDecides)
 {
     const struct {
         QStringList uiLanguages;
         App::Language expected;
     } cases[] = {
         {{"ja-JP"}, App::Japanese},
+        {{"ja"}, App::Japanese},
+        {{"ja", "en"}, App::Japanese},  // LANGUAGE=ja:en
         {{"ja-JP", "ja-Jpan-JP", "ja"}, App::Japanese},
         {{"zh-CN", "zh-Hans-CN", "zh"}, App::Chinese},
+        {{"zh"}, App::Chinese},
         {{"zh-TW", "zh-Hant-TW"}, App::English},
+        {{"zh-TW", "zh-Hant-TW", "ja-JP"}, App::Japanese},
         {{"en-US"}, App::English},
         {{}, App::English},
-        {{"de-DE", "ja-JP"}, App::English},  // only the first entry counts
+        {{"de-DE", "ja-JP"}, App::Japanese},  // no German texts: the next language counts
+        {{"fr-FR", "fr", "zh-CN"}, App::Chinese},
         {{"en-US", "zh-CN"}, App::English},
-        {{"JA-JP"}, App::English},           // case-sensitive
-        {{"zh-cn"}, App::English},
+        {{"de-DE", "en-US", "ja-JP"}, App::English},
+        {{"de-DE", "fr-FR"}, App::English},
         {{"C"}, App::English},
     };
     for (const auto& c : cases)

@@ -201,6 +201,24 @@ TEST(CustomDoubleQLineEditTest, CommitOnFocusLoss)
     }
 }
 
+// A pasted text that is no number in the program locale, such as "1,5" in English, must not be
+// read as another number or as 0: the last value comes back.
+TEST(CustomDoubleQLineEditTest, APastedTextThatIsNoNumberKeepsTheLastValue)
+{
+    ASSERT_EQ(LocalizationUtil::DefaultLocale().decimalPoint(), ".");
+    for (const char* pasted : {"1,5", "12,34", "abc"}) {
+        FieldDialog d;
+        auto* field = d.Add<CustomDoubleQLineEdit>();
+        field->SetRange(0, 99999);
+        field->SetDecimals(2);
+        field->SetValue(7.25);
+        field->setFocus(Qt::MouseFocusReason);
+        field->setText(QString::fromLatin1(pasted));
+        d.other->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(field->text(), QStringLiteral("7.25")) << pasted;
+    }
+}
+
 TEST(CustomDoubleQLineEditTest, OnlyTheLocaleDecimalPointKeyPasses)
 {
     FieldDialog d;

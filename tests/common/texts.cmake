@@ -12,7 +12,7 @@ set(locale_env_home ${CMAKE_BINARY_DIR}/testhome/common_locale_env_tests)
 file(MAKE_DIRECTORY ${locale_env_home}/data ${locale_env_home}/config ${locale_env_home}/lock ${locale_env_home}/run)
 file(CHMOD ${locale_env_home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 foreach(entry "ja_JP|ja_JP|1|." "zh_CN|zh_CN|2|." "zh_TW|zh_TW|0|." "en_US|en_US|0|." "de_DE|de_DE|0|,"
-              "fr_FR|fr_FR:en_US|0|," "C||0|.")
+              "fr_FR|fr_FR:en_US|0|," "ja_en|ja:en|1|." "de_ja|de_DE:ja_JP|1|," "C||0|.")
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 name)
   list(GET fields 1 language)

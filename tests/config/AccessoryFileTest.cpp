@@ -65,6 +65,8 @@ TEST(AccessoryRegular, RowCountFollowsTheProfile)
     } cases[] = {
         {"380,780,0.5,,,,", 380, 780, 0.5, 801},
         {"400,500,10,,,,", 400, 500, 10, 11},
+        // Points of a tenth of a nanometre: adding the step row after row would drift off them.
+        {"380,780,0.1,,,,", 380, 780, 0.1, 4001},
         {"380,780,1000,,,,", 380, 780, 1000, 1},  // nearest integer to 0.4 is 0, plus 1
     };
     for (const auto& c : cases) {

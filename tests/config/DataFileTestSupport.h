@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 #include <QFile>
+
+#include <cmath>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -89,9 +91,11 @@ struct AccessoryFile {
 
     static QStringList Rows(double start, double end, double step)
     {
+        // Each point written from its index, as a grid's decimal text is.
         QStringList rows;
-        for (double w = start; w <= end; w += step) {
-            const QString nm = QString::number(w, 'g', 10);
+        const int last = static_cast<int>(std::round((end - start) / step));
+        for (int i = 0; i <= last && start + i * step <= end; ++i) {
+            const QString nm = QString::number(start + i * step, 'g', 10);
             rows << QStringLiteral("%1,1.0,0.98,1.02,%1,%1,%1").arg(nm);
         }
         return rows;

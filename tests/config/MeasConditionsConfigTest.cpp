@@ -269,6 +269,8 @@ TEST_F(ConditionsFiles, TimeAndFrequencyFollowTheirModes)
 
 TEST_F(ConditionsFiles, WrittenFormsHoldTheirKeys)
 {
+    // An instrument that supports none of the items: the valid flags alone decide.
+    config.SetDeviceInfo(Device("VQ-7700", "3.01.0000", App::DataProfile{}));
     App::MeasConditions c = Conditions();
     c.userCalCh.valid = false;
     c.intgMode = {false, 1};
@@ -296,6 +298,32 @@ TEST_F(ConditionsFiles, WrittenFormsHoldTheirKeys)
     EXPECT_EQ(Parse(ReadFileBytes(config.InstrumentTempFilePath())),
               Parse(R"({"measSettings": {"userCalCh": 4, "syncMode": 1, "speedMode": 3,
                         "integrationTimeUsec": 12345, "frequency": 59.94, "inNdFilter": 3}})"));
+}
+
+// An item the instrument supports is never dropped, or reading the file back would fail and the
+// defaults replace every setting in it: an invalid one is written with its default.
+TEST_F(ConditionsFiles, SupportedItemsHeldInvalidAreWrittenWithTheirDefaults)
+{
+    device->dataProfile.displayDataInRemoteMode.supported = true;
+    App::MeasConditions c = Conditions();
+    c.userCalCh.valid = false;
+    c.speedMode.valid = false;
+    c.intgMode = {false, 0};
+    c.darklessMode = {false, 2};
+    c.inNdFilter.valid = false;
+    App::ApplicationMeasConditions app{c, {{0, {0, 0.0}}}, {false, 1}};
+    ASSERT_TRUE(config.WriteToAppMeasConditionsTempFile(app));
+    const QJsonObject root = Parse(ReadFileBytes(config.AppTempFilePath()));
+    EXPECT_EQ(root.value(QStringLiteral("showDataOnInstrument")), QJsonValue(false));
+    // Speed mode 3 (manual) by default, so the integration time is written.
+    EXPECT_EQ(root.value(QStringLiteral("measSettings")).toObject(),
+              Parse(R"({"userCalCh": 0, "syncMode": 1, "angle": 2, "speedMode": 3, "integrationTimeUsec": 12345,
+                        "frequency": 59.94, "intgMode": 1, "inNdFilter": 0, "darklessMode": 1})"));
+
+    ASSERT_TRUE(config.WriteToInstrumentMeasConditionsTempFile(c));
+    EXPECT_EQ(Parse(ReadFileBytes(config.InstrumentTempFilePath())),
+              Parse(R"({"measSettings": {"userCalCh": 0, "syncMode": 1, "speedMode": 3,
+                        "integrationTimeUsec": 12345, "frequency": 59.94, "inNdFilter": 0}})"));
 }
 
 struct ParseCase {

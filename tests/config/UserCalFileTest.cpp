@@ -104,9 +104,10 @@ TEST(UserCalKeyed, DecimalContentIsRejectedWithItsMessage)
         {"step zero, every row at 380 nm",
          [](UcfdFile& f) { f.profile = "380,780,0,,"; f.rows = UcfdFile::Rows(380, 0, 401); }, reader,
          "Wavelength 380nm is not found at the expected location"},
+        // Falling rows never start at 380 nm.
         {"negative step, rows falling",
          [](UcfdFile& f) { f.profile = "780,780,-1,,"; f.rows = UcfdFile::Rows(780, -1, 401); }, reader,
-         "Wavelength 779nm is not found at the expected location"},
+         "Wavelength 380nm is not found at the expected location"},
         {"a field too few", [](UcfdFile& f) { f.rows[2] = "382,2,2,1"; }, reader,
          "At 382nm, data value count is not 5 or there are missing/extra commas"},
         {"no number", [](UcfdFile& f) { f.rows[2] = "382,2,2,one,382"; }, reader,
@@ -137,17 +138,52 @@ TEST(UserCalKeyed, DecimalContentIsRejectedWithItsMessage)
     }
 }
 
-TEST(UserCalKeyed, HalfNanometreProfilesAndExtraProfileFieldsAreRead)
+TEST(UserCalKeyed, ExtraProfileFieldsAreRead)
 {
-    UcfdFile half;
-    half.profile = QStringLiteral("380,580,0.5,,");
-    half.rows = UcfdFile::Rows(380, 0.5, 401);
     UcfdFile extra;
     extra.profile = QStringLiteral("380,780,1,9,9");
-    for (const UcfdFile& file : {half, extra}) {
-        App::UserCalData data;
-        EXPECT_TRUE(DataFileUtil::ParseFromUcfdString(Join(file.Lines()), Model, Levels, Waves, data));
-        EXPECT_EQ(data.rows.size(), 401u);
+    App::UserCalData data;
+    EXPECT_TRUE(DataFileUtil::ParseFromUcfdString(Join(extra.Lines()), Model, Levels, Waves, data));
+    EXPECT_EQ(data.rows.size(), 401u);
+}
+
+// The instrument takes one row per nanometre from 380 to 780 nm: 401 rows on another grid would be
+// written to the wrong wavelengths.
+TEST(UserCalKeyed, RowsOnAnotherGridThanOneNanometreAreRefused)
+{
+    const struct {
+        const char* profile;
+        double start, step;
+        const char* expected;
+    } cases[] = {
+        {"380,580,0.5,,", 380, 0.5, "381"},
+        {"380,1180,2,,", 380, 2, "381"},
+        {"379,779,1,,", 379, 1, "380"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        UcfdFile file;
+        file.profile = QString::fromLatin1(c.profile);
+        file.rows = UcfdFile::Rows(c.start, c.step, 401);
+        for (const bool hex : {false, true}) {
+            QStringList lines = file.Lines();
+            if (hex) {
+                lines.replaceInStrings(QStringLiteral("#DataValueDecimal"), QStringLiteral("#DataValueHex"));
+                for (QString& line : lines) {
+                    const QStringList fields = line.split(u',');
+                    if (fields.size() == 5 && fields[1] == QStringLiteral("2.0"))
+                        line = QStringLiteral("%1,40000000,40000000,3F800000,%2").arg(fields[0], HexOf(fields[4].toFloat()));
+                }
+            }
+            LogCapture log;
+            App::UserCalData data;
+            const QString text = Join(lines);
+            EXPECT_FALSE(hex ? DataFileUtil::ParseFromUcfhString(text, Model, Levels, Waves, data)
+                             : DataFileUtil::ParseFromUcfdString(text, Model, Levels, Waves, data));
+            EXPECT_EQ(Failures(log), QStringList{Warning(hex ? "ParseFromUcfhString" : "ParseFromUcfdString",
+                                                         QStringLiteral("Wavelength %1nm is not found at the expected location")
+                                                             .arg(QLatin1StringView(c.expected)))});
+        }
     }
 }
 

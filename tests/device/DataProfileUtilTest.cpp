@@ -148,7 +148,8 @@ TEST_F(DataProfileUtilTest, ModelADocumentsReadWithEveryItemTheyHoldValid)
         log.Clear();
         const App::DataProfile profile = Parse(ReadGolden(document.file));
         EXPECT_EQ(InvalidItems(profile), document.absent) << document.file;
-        EXPECT_EQ(Warnings().size(), static_cast<qsizetype>(2 * document.absent.size())) << document.file;
+        // A range the model does not have is no fault of the document.
+        EXPECT_EQ(Warnings(), QStringList{}) << document.file;
     }
 }
 
@@ -232,6 +233,10 @@ TEST_F(DataProfileUtilTest, ACorruptedItemIsLoggedAndLeavesOnlyItselfInvalid)
           W("ParseDataProfile: failed to get sync frequency")}},
         {"integrationTime/MANUAL/unit", QJsonValue(3), "integrationTime",
          {W("GetIntegrationTimeList: failed to get unit"), W("ParseDataProfile: failed to get integration time")}},
+        {"verticalSyncSignal", QJsonValue(7), "verticalSyncSignal",
+         {W("GetVerticalSyncSignal: failed to get min"), W("ParseDataProfile: failed to get vertical synce signal")}},
+        {"emissionFrequency/min", std::nullopt, "emissionFrequency",
+         {W("GetEmissionFrequency: failed to get min"), W("ParseDataProfile: failed to get emission frequency")}},
         {"verticalSyncSignal/max", std::nullopt, "verticalSyncSignal",
          {W("GetVerticalSyncSignal: failed to get max"), W("ParseDataProfile: failed to get vertical synce signal")}},
         {"externalVoltage/pitch", std::nullopt, "externalVoltage",

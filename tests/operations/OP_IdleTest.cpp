@@ -414,7 +414,7 @@ TEST_F(IdleTest, FailedSettingsWriteShowsTheErrorAndKeepsTheChangeInMemory)
     h.Send(op, ActionType::USER_MAIN_WINDOW_CHANGED_MATRIX_CONVERSION, true);
     EXPECT_TRUE(h.data->appSetupInfo.matrixConversion);
     ASSERT_EQ(recorder.Names(), QStringList{AskUser});
-    EXPECT_EQ(recorder.Last(AskUser).Arg<QString>(0), "Failed to load system file.");
+    EXPECT_EQ(recorder.Last(AskUser).Arg<QString>(0), "Failed to save system file.");
     EXPECT_EQ(recorder.Last(AskUser).Arg<QString>(3), "Application Error");
     EXPECT_EQ(h.LogLinesWith("Failed to write application setting"),
               QStringList{"ErrorLog: OP_Idle::do_Substate_07_SaveApplicationSetupInfo: Failed to write application "
@@ -432,7 +432,7 @@ TEST_F(IdleTest, SettingsFileThatCannotBeReplacedShowsTheErrorAndDropsTheTempora
     ASSERT_TRUE(QDir(h.UserFolder()).mkpath("AppSetupInfo.json/keep"));
     h.Send(op, ActionType::USER_MAIN_WINDOW_CHANGED_MATRIX_CONVERSION, true);
     ASSERT_EQ(recorder.Names(), QStringList{AskUser});
-    EXPECT_EQ(recorder.Last(AskUser).Arg<QString>(0), "Failed to load system file.");
+    EXPECT_EQ(recorder.Last(AskUser).Arg<QString>(0), "Failed to save system file.");
     EXPECT_EQ(h.LogLinesWith("Failed to write application setting").size(), 1);
     EXPECT_FALSE(h.UserFileExists("AppSetupInfo.json.tmp"));
     EXPECT_TRUE(QFileInfo(h.UserFolder() + "AppSetupInfo.json/keep").isDir());

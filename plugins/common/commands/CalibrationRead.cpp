@@ -13,7 +13,7 @@ bool CalibrationReadCommand::ParseReply()
     std::string& token = tokens[1];
     switch (Item()) {
     case CalibrationItem::Value:
-        return ParseFloatHex(token, m_result.value);
+        return TokenToFloatHex(token, m_result.value);
     case CalibrationItem::Id:
         m_result.id = TrimTrailingBlanks(token);
         return true;

@@ -8,8 +8,6 @@ namespace {
 // Length of the hex text of one spectral value.
 constexpr std::size_t kSpectralFieldLength = 8;
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
 }  // namespace
 
 std::string CommandMEAS::MakeCommand() const { return BuildRequest("MEAS", {FormatInt(m_mode)}); }
@@ -56,9 +54,8 @@ bool CommandMEDR::ParseFields(const ReplyFields& fields)
                 m_result.status.code = kRetryableReply;
                 return false;
             }
-            // Every character counts: a garbled digit must not pass as a shorter number.
             float value = 0.0f;
-            if (!std::all_of(text.begin(), text.end(), IsHexDigit) || !ParseFloatHex(text, value)) {
+            if (!ParseFloatHex(text, value)) {
                 m_result.spectralValues.clear();
                 return false;
             }

@@ -26,9 +26,15 @@ bool FieldToDouble(const ReplyFields& fields, int index, double& value)
 
 ReplyTokens::ReplyTokens(const ReplyBuffer& buffer) : m_tokens(SplitByDelimiters(ReplyLine(buffer), ",")) {}
 
+bool TokenToFloatHex(std::string_view token, float& value)
+{
+    if (!token.empty() && token.back() == kCarriageReturn) token.remove_suffix(1);
+    return ParseFloatHex(token, value);
+}
+
 bool ReplyTokens::ToFloatHex(int index, float& value) const
 {
-    return index >= 0 && index < Count() && ParseFloatHex(m_tokens[static_cast<std::size_t>(index)], value);
+    return index >= 0 && index < Count() && TokenToFloatHex(m_tokens[static_cast<std::size_t>(index)], value);
 }
 
 bool ReplyTokens::ToText(int index, std::string& text) const

@@ -15,6 +15,10 @@ std::string_view ReplyLine(const ReplyBuffer& buffer);
 // First four characters of the reply in `buffer` (fewer for a shorter reply).
 std::string ReplyStatusText(const ReplyBuffer& buffer);
 
+// A reply token as a hex-coded single-precision value: the line's final CR may end it, any other
+// character that is not a hex digit fails it.
+bool TokenToFloatHex(std::string_view token, float& value);
+
 // Conversions of reply field `index` that fail when the reply did not send that field.
 bool FieldToInt(const ReplyFields& fields, int index, int& value);
 bool FieldToDouble(const ReplyFields& fields, int index, double& value);

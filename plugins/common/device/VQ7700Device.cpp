@@ -1,5 +1,6 @@
 #include "plugins/common/device/VQ7700Device.h"
 
+#include "plugins/common/commands/CommandFamilies.h"
 #include "plugins/common/connection/AbstractConnection.h"
 #include "plugins/common/transport/CommPort.h"
 
@@ -126,6 +127,8 @@ VQX::RetCode VQ7700Device::GetComCommandLog(std::vector<std::shared_ptr<VQX::Abs
 VQX::RetCode VQ7700Device::ExecuteComCommand(std::string command, std::string& reply)
 {
     if (!deviceQuery) return PluginRetCode::kUnknownHandle;
+    // A CR or LF inside the text would reach the instrument as a second command.
+    if (!IsSingleRequestLine(command + kCarriageReturn)) return PluginRetCode::kParameterOutOfRange;
     return ToRet(Locked([&] { return deviceQuery->ExecuteComCommand(command, reply); }));
 }
 

@@ -199,17 +199,14 @@ bool ParseDoubleText(std::string_view text, double& value)
 
 bool ParseFloatHex(std::string_view text, float& value)
 {
-    std::size_t pos = SkipBlanks(text);
+    if (text.empty()) return false;
     std::uint64_t bits = 0;
-    bool anyDigit = false;
-    for (; pos < text.size(); ++pos) {
-        const int digit = HexDigitValue(text[pos]);
-        if (digit < 0) break;
-        anyDigit = true;
+    for (const char c : text) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0) return false;
         bits = (bits << 4) | static_cast<std::uint64_t>(digit);
         if (bits > 0xFFFFFFFFull) return false;
     }
-    if (!anyDigit) return false;
     value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
     return true;
 }

@@ -69,8 +69,8 @@ private:
 // ignored; false when no digit is found or the value is out of range.
 bool ParseIntText(std::string_view text, int& value);
 bool ParseDoubleText(std::string_view text, double& value);
-// The text read as an unsigned hex number is the bit pattern of the result; false when it has no hex
-// digit or does not fit 32 bits.
+// The text read as an unsigned hex number is the bit pattern of the result; false when it is empty,
+// holds any character that is not a hex digit (blanks and line ends included) or does not fit 32 bits.
 bool ParseFloatHex(std::string_view text, float& value);
 
 // First four characters (fewer for a shorter text), for example "OK00".

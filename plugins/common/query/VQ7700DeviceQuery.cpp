@@ -16,6 +16,9 @@ constexpr CommandStatus kDone{CommandStatus::kOk, 0};
 constexpr double kSpectrumFirstNm = 380.0;
 constexpr double kSpectrumLastNm = 780.0;
 constexpr double kSpectrumStepNm = 1.0;
+constexpr std::size_t kSpectrumPoints = 401;
+
+constexpr CommandStatus kUnparsable{CommandStatus::kFailed, CommandStatus::kUnparsableReply};
 
 // The first four characters of whatever reply `command` received; empty when none was.
 std::string ReceivedStatusText(const CommandMEAS& command)
@@ -175,6 +178,8 @@ CommandStatus VQ7700DeviceQuery::ReadSpectralData(VQX::SpectralData& spectrum)
     }
     // An OK reply is used even when its code asked for a retry each time: its values parsed.
     if (!status.IsOk()) return status;
+    // Anything but one value per grid point cannot be laid on the grid.
+    if (result.spectralValues.size() != kSpectrumPoints) return kUnparsable;
     spectrum.startWavelength = kSpectrumFirstNm;
     spectrum.endWavelength = kSpectrumLastNm;
     spectrum.step = kSpectrumStepNm;

@@ -197,6 +197,10 @@ TEST(QuerySpectrum, RetriedWhileTheCodeIsTwoAtMostThreeTimes)
         {"another refusal is not retried", {"ER10\r", kSpectrumOk}, {1, 10}, 1, false},
         {"a garbled digit is not retried", {Repeat("OK00", "3F80000G", 401), kSpectrumOk}, {2, 1}, 1, false},
         {"no reply is not retried", {}, {2, FakeConnection::kNoReply}, 1, false},
+        // One value per grid point, or the colour calculation would read a shifted spectrum.
+        {"400 values are unparsable", {Repeat("OK00", "3F800000", 400), kSpectrumOk}, {2, 1}, 1, false},
+        {"one value is unparsable", {Repeat("OK00", "3F800000", 1), kSpectrumOk}, {2, 1}, 1, false},
+        {"the status alone is unparsable", {"OK00\r", kSpectrumOk}, {2, 1}, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

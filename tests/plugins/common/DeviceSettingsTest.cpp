@@ -225,6 +225,22 @@ TEST_F(DeviceSettingsTest, IdTextsThatWouldSplitTheRequestAreRefusedWithoutTraff
     EXPECT_NE(device->GetUserCalibChannelId(1, id), kOk);
 }
 
+TEST_F(DeviceSettingsTest, RawCommandsThatWouldSplitIntoTwoAreRefusedWithoutTraffic)
+{
+    Connect();
+    const std::string unsafe[] = {"LUUR\rINIT,2", "LUUR\nINIT,2", "LUUR\r", std::string("LU\0UR", 5), "LUUR\t",
+                                  "LUUR\x7F"};
+    for (const std::string& text : unsafe) {
+        sim->ClearLog();
+        std::string reply = "kept";
+        EXPECT_EQ(device->ExecuteComCommand(text, reply), kOutOfRange);
+        EXPECT_EQ(reply, "kept");
+        EXPECT_TRUE(Requests().empty());
+    }
+    std::string reply;
+    EXPECT_EQ(device->ExecuteComCommand("VERR", reply), kOk);
+}
+
 // A profile that offers no optional feature.
 class NoFeatureProfile : public IDataProfile {
 public:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -225,15 +226,39 @@ TEST_F(IPCMutexTest, FailuresMakeLockReturnFalseAtOnce)
     }
 }
 
+// Whether a process of the user `uid` gets the mutex in `folder`; the parent waits for the answer.
+// Root drops to that user in a child first, as permissions do not bind root.
+bool LocksAs(uid_t uid, const std::string& folder)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() != uid && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+            ::_exit(2);
+        ::setenv("VQX_LOCKDIR", folder.c_str(), 1);
+        IPCMutex mutex(kNamespace, kName);
+        ::_exit(mutex.Lock() ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        ADD_FAILURE() << "no answer from the child";
+        return false;
+    }
+    EXPECT_NE(WEXITSTATUS(status), 2) << "could not become user " << uid;
+    return WEXITSTATUS(status) == 0;
+}
+
 TEST_F(IPCMutexTest, ReadOnlyFolderGivesNoMutex)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+    // Under root (as in CI) the case runs as the unprivileged user "nobody".
+    constexpr uid_t kNobody = 65534;
+    const uid_t user = ::geteuid() == 0 ? kNobody : ::geteuid();
     fs::create_directories(scratch.Path("ro"));
+    fs::create_directories(scratch.Path("rw"));
+    ::chmod(scratch.Root().c_str(), 0711);
+    ::chmod(scratch.Path("rw").c_str(), 0777);
     ::chmod(scratch.Path("ro").c_str(), 0555);
-    ScopedLockDir dir(scratch.Path("ro"));
-    IPCMutex mutex(kNamespace, kName);
-    EXPECT_FALSE(mutex.Lock());
+    EXPECT_TRUE(LocksAs(user, scratch.Path("rw"))) << "the user can lock where it may write";
+    EXPECT_FALSE(LocksAs(user, scratch.Path("ro")));
     ::chmod(scratch.Path("ro").c_str(), 0755);
 }
 

@@ -172,7 +172,8 @@ TEST(FloatHex, FormatsAndParsesTheSinglePrecisionBitPattern)
     }
 }
 
-TEST(FloatHex, ParsingIsLenientAboutCaseBlanksAndTrailersButRefusesNonNumbers)
+// Line noise must not pass as a value: one character that is not a hex digit fails the field.
+TEST(FloatHex, ParsingTakesEitherCaseAndRefusesAnyOtherCharacter)
 {
     struct Case {
         const char* text;
@@ -181,9 +182,13 @@ TEST(FloatHex, ParsingIsLenientAboutCaseBlanksAndTrailersButRefusesNonNumbers)
     };
     const Case cases[] = {
         {"3f800000", true, 1.0f},
-        {"  3F800000", true, 1.0f},
-        {"3F800000\r", true, 1.0f},
-        {"3F800000,1", true, 1.0f},
+        {"  3F800000", false, 0},
+        {"3F800000\r", false, 0},
+        {"3F800000,1", false, 0},
+        {"3F800000 ", false, 0},
+        {"3F80000G", false, 0},
+        {"3F8?0000", false, 0},
+        {"3F800000\x01", false, 0},
         {"1", true, 1.4e-45f},
         {"", false, 0},
         {"   ", false, 0},
