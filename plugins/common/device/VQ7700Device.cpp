@@ -68,11 +68,9 @@ VQX::RetCode VQ7700Device::Connect(VQX::DeviceInfo description, int remoteMode, 
     if (description.connectionKind == kRawUsbConnectionKind) return PluginRetCode::kPortNotOpened;
     if (!connectionManager) return PluginRetCode::kPortNotOpened;
 
+    // A port that another device object holds is refused, and left as it is.
     const CommPortSpec spec = InstrumentSerialSpec(description.portNumber, description.portName);
-    if (!connectionManager->OpenCommPort(spec, handle)) {
-        connectionManager->Close(handle);
-        return PluginRetCode::kPortNotOpened;
-    }
+    if (!connectionManager->OpenOwnCommPort(spec, handle)) return PluginRetCode::kPortNotOpened;
 
     ConnectionEntry entry;
     if (!connectionManager->GetCompleteEntry(handle, entry)) {
