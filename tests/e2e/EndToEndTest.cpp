@@ -376,10 +376,16 @@ bool NoResponseShown(const Observed& seen)
     return std::any_of(seen.boxes.begin(), seen.boxes.end(), [](const Box& b) { return b.message == kNoResponse; });
 }
 
-// The lost-line road: connection, polling, the instrument's end of the line goes away (its process
-// died; the node stays), the no-response box, the instrument started anew on the same node, the
-// program connects to it again without a restart, the exit.
-std::vector<Step> LostLineRoad(RoadContext& c, Road* r)
+// How the instrument is lost on the lost-instrument roads.
+enum class Loss {
+    HangUp,   // its end of the line goes away (its process died; the node stays)
+    Silence,  // it stops answering (its process is stopped)
+};
+
+// The lost-instrument road: connection, polling, the loss, the no-response box, the instrument
+// (started anew on the same node after a hang-up) found again and connected to without a restart,
+// the exit.
+std::vector<Step> LostInstrumentRoad(RoadContext& c, Road* r, Loss loss)
 {
     auto lostClock = std::make_shared<QElapsedTimer>();
     std::vector<Step> steps;
@@ -389,9 +395,14 @@ std::vector<Step> LostLineRoad(RoadContext& c, Road* r)
     steps.push_back({QStringLiteral("connection use case ended"), [r] { return r->connected >= 1; }, {}});
     steps.push_back({QStringLiteral("instrument polled three times"),
                      [&c] { return c.PollsSince(c.seen.connectedAt) >= 3; },
-                     [&c, lostClock] {
+                     [&c, lostClock, loss] {
                          c.seen.escapeAt = c.CommandCount();
-                         c.sim.Stop();
+                         if (loss == Loss::HangUp) {
+                             c.sim.Stop();
+                         } else {
+                             for (const char* poll : {"MKPR", "BALR"})
+                                 c.sim.InjectFault(poll, vqsim::Fault::Silence().Times(-1));
+                         }
                          lostClock->start();
                      }});
     steps.push_back({QStringLiteral("no-response box shown"), [&c] { return NoResponseShown(c.seen); },
@@ -400,14 +411,19 @@ std::vector<Step> LostLineRoad(RoadContext& c, Road* r)
                          r->creator->UserMessageDialogPressedOk();
                      }});
     steps.push_back({QStringLiteral("box answered"), [r] { return r->disconnected >= 2; },
-                     [&c, r] {
-                         vqsim::SimulatorOptions options;
-                         options.timeFactor = 0.05;
-                         c.again = std::make_unique<vqsim::Simulator>(options);
-                         std::string error;
-                         if (!c.again->Start(&error))
-                             ADD_FAILURE() << "simulator again: " << error;
-                         c.Relayout(c.again->SlavePath());
+                     [&c, r, loss] {
+                         if (loss == Loss::HangUp) {
+                             vqsim::SimulatorOptions options;
+                             options.timeFactor = 0.05;
+                             c.again = std::make_unique<vqsim::Simulator>(options);
+                             std::string error;
+                             if (!c.again->Start(&error))
+                                 ADD_FAILURE() << "simulator again: " << error;
+                             c.Relayout(c.again->SlavePath());
+                         } else {
+                             c.seen.replugAt = c.CommandCount();
+                             c.sim.ClearFaults();  // it answers again
+                         }
                          r->creator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{});
                      }});
     steps.push_back({QStringLiteral("reconnected"),
@@ -560,18 +576,21 @@ TEST_F(EndToEnd, ExitReturnsTheInstrumentToLocalModeAndSavesTheSettingsThroughAT
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("App exited with code: 0"))) << lines.last().toStdString();
 }
 
-// A separate process drives the lost-line road (each CTest entry is one process).
-class LostLine : public ::testing::Test {
+// A separate process drives each lost-instrument road (each CTest entry is one process).
+template <Loss loss>
+class LostInstrument : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!run)
-            run = std::make_unique<Observed>(RunTheRoad(LostLineRoad));
+            run = std::make_unique<Observed>(
+                RunTheRoad([](RoadContext& c, Road* r) { return LostInstrumentRoad(c, r, loss); }));
     }
-    static std::unique_ptr<Observed> run;
+    static inline std::unique_ptr<Observed> run;
 };
 
-std::unique_ptr<Observed> LostLine::run;
+using LostLine = LostInstrument<Loss::HangUp>;
+using SilentInstrument = LostInstrument<Loss::Silence>;
 
 TEST_F(LostLine, AHungUpLineIsNoticedWithinAPollAndTheInstrumentStartedAnewConnectsAgain)
 {
@@ -592,6 +611,28 @@ TEST_F(LostLine, AHungUpLineIsNoticedWithinAPollAndTheInstrumentStartedAnewConne
     EXPECT_EQ(r.timeline.count(QStringLiteral("connected")), 2) << r.timeline.join(u'\n').toStdString();
     EXPECT_GE(CountFrom(r.againCommands, remote, "MKPR") + CountFrom(r.againCommands, remote, "BALR"), 1u)
         << "no polling after the reconnection";
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(SilentInstrument, AnInstrumentThatStopsAnsweringIsNoticedAfterOneReplyTimeoutAndReconnects)
+{
+    const Observed& r = *run;
+    ExpectDrivenTo(r, QStringLiteral("reconnected"));
+    EXPECT_TRUE(r.stuck.isEmpty()) << "stopped waiting for: " << r.stuck.toStdString();
+
+    // One unanswered poll (its reply time-out) and at most one more cycle, not polls for ever.
+    ASSERT_GE(r.lossNoticedMs, 0) << r.timeline.join(u'\n').toStdString();
+    EXPECT_EQ(r.timeline.count(QStringLiteral("box ") + kNoResponse), 1) << r.timeline.join(u'\n').toStdString();
+    std::size_t unanswered = 0;
+    for (std::size_t i = r.escapeAt; i < std::min(r.replugAt, r.commands.size()); ++i)
+        unanswered += IsPoll(r.commands[i]) ? 1 : 0;
+    EXPECT_EQ(unanswered, 1u) << Requests(r.commands, r.escapeAt, r.replugAt);
+
+    // Answering again, it is connected to and polled without a restart.
+    const std::size_t remote = Find(r.commands, r.replugAt, "RMTS,1");
+    ASSERT_LT(remote, r.commands.size()) << Requests(r.commands, r.replugAt, r.commands.size());
+    EXPECT_EQ(r.timeline.count(QStringLiteral("connected")), 2) << r.timeline.join(u'\n').toStdString();
+    EXPECT_GE(CountFrom(r.commands, remote, "MKPR") + CountFrom(r.commands, remote, "BALR"), 1u);
     EXPECT_EQ(r.exitCode, 0);
 }
 
