@@ -328,8 +328,13 @@ Observed RunTheRoad(const RoadBuilder& build)
     return seen;
 }
 
-// The escape-key road: connection, polling, the escape key, the no-response box, a re-plug, the exit.
-std::vector<Step> EscapeRoad(RoadContext& c, Road* r)
+bool NoResponseShown(const Observed& seen)
+{
+    return std::any_of(seen.boxes.begin(), seen.boxes.end(), [](const Box& b) { return b.message == kNoResponse; });
+}
+
+// The start of every road: the first connection, and three polls; then `lose` loses the instrument.
+std::vector<Step> ConnectAndPoll(RoadContext& c, Road* r, std::function<void()> lose)
 {
     std::vector<Step> steps;
     steps.push_back({QStringLiteral("first connection made official"),
@@ -338,16 +343,18 @@ std::vector<Step> EscapeRoad(RoadContext& c, Road* r)
     steps.push_back({QStringLiteral("connection use case ended"), [r] { return r->connected >= 1; }, {}});
     steps.push_back({QStringLiteral("instrument polled three times"),
                      [&c] { return c.PollsSince(c.seen.connectedAt) >= 3; },
-                     [&c] {
+                     [&c, lose = std::move(lose)] {
                          c.seen.escapeAt = c.CommandCount();
-                         c.sim.PressEscape();
+                         lose();
                      }});
-    steps.push_back({QStringLiteral("no-response box shown"),
-                     [&c] {
-                         return std::any_of(c.seen.boxes.begin(), c.seen.boxes.end(), [](const Box& b) {
-                             return b.message == kNoResponse;
-                         });
-                     },
+    return steps;
+}
+
+// The escape-key road: connection, polling, the escape key, the no-response box, a re-plug, the exit.
+std::vector<Step> EscapeRoad(RoadContext& c, Road* r)
+{
+    std::vector<Step> steps = ConnectAndPoll(c, r, [&c] { c.sim.PressEscape(); });
+    steps.push_back({QStringLiteral("no-response box shown"), [&c] { return NoResponseShown(c.seen); },
                      [r] { r->creator->UserMessageDialogPressedOk(); }});  // its only button
     steps.push_back({QStringLiteral("box answered"), [r] { return r->disconnected >= 2; },
                      [&c, r] {
@@ -371,11 +378,6 @@ std::vector<Step> EscapeRoad(RoadContext& c, Road* r)
     return steps;
 }
 
-bool NoResponseShown(const Observed& seen)
-{
-    return std::any_of(seen.boxes.begin(), seen.boxes.end(), [](const Box& b) { return b.message == kNoResponse; });
-}
-
 // How the instrument is lost on the lost-instrument roads.
 enum class Loss {
     HangUp,   // its end of the line goes away (its process died; the node stays)
@@ -388,23 +390,15 @@ enum class Loss {
 std::vector<Step> LostInstrumentRoad(RoadContext& c, Road* r, Loss loss)
 {
     auto lostClock = std::make_shared<QElapsedTimer>();
-    std::vector<Step> steps;
-    steps.push_back({QStringLiteral("first connection made official"),
-                     [&c] { return c.LogHas(QStringLiteral("Device Connected")) >= 1; },
-                     [&c] { c.seen.connectedAt = c.CommandCount(); }});
-    steps.push_back({QStringLiteral("connection use case ended"), [r] { return r->connected >= 1; }, {}});
-    steps.push_back({QStringLiteral("instrument polled three times"),
-                     [&c] { return c.PollsSince(c.seen.connectedAt) >= 3; },
-                     [&c, lostClock, loss] {
-                         c.seen.escapeAt = c.CommandCount();
-                         if (loss == Loss::HangUp) {
-                             c.sim.Stop();
-                         } else {
-                             for (const char* poll : {"MKPR", "BALR"})
-                                 c.sim.InjectFault(poll, vqsim::Fault::Silence().Times(-1));
-                         }
-                         lostClock->start();
-                     }});
+    std::vector<Step> steps = ConnectAndPoll(c, r, [&c, lostClock, loss] {
+        if (loss == Loss::HangUp) {
+            c.sim.Stop();
+        } else {
+            for (const char* poll : {"MKPR", "BALR"})
+                c.sim.InjectFault(poll, vqsim::Fault::Silence().Times(-1));
+        }
+        lostClock->start();
+    });
     steps.push_back({QStringLiteral("no-response box shown"), [&c] { return NoResponseShown(c.seen); },
                      [&c, r, lostClock] {
                          c.seen.lossNoticedMs = lostClock->elapsed();

@@ -1,6 +1,9 @@
 // The instrument lost while connected, and a port that another device object holds.
 
+#include "support/PtyPair.h"
 #include "support/SimulatedDevice.h"
+
+#include <future>
 
 namespace {
 
@@ -55,6 +58,51 @@ TEST_F(SimulatedDeviceTest, ASecondDeviceObjectOnAnOpenPortIsRefusedAndTheFirstK
     EXPECT_TRUE(manager->IsConnected(handle));
     bool pressed = true;
     EXPECT_EQ(device->GetHardwareMeasureButtonPressedState(pressed), kOk);
+}
+
+// The test plays the instrument on a pseudo-terminal, so that a completion line can be put on the
+// line exactly between the worker's polls and the cancel.
+TEST(DeviceCancel, ACompletionLineJustBeforeTheCancelIsTheMeasurementsEndNotTheCancelsReply)
+{
+    testsupport::SysrootTree tree;
+    testsupport::PtyPair pty;
+    ASSERT_TRUE(tree.Ok() && pty.Ok());
+    ASSERT_TRUE(tree.AddSerialNode("ttyACM0", pty.SlavePath()));
+    auto manager = std::make_shared<ConnectionManager>();
+    auto device = MakeVQ7700Device(manager);
+    const auto answer = [&pty](std::string reply) {
+        return std::async(std::launch::async, [&pty, reply] {
+            const std::string request = pty.ReadUntil('\r');
+            pty.Write(reply);
+            return request;
+        });
+    };
+    VQX::DeviceInfo info;
+    info.portName = "COM1";
+    info.portNumber = 1;
+    info.serialNumber = "10000001";
+    info.productName = "VQ-7700";
+    int handle = -1;
+    auto remote = answer("OK00\r");
+    ASSERT_EQ(device->Connect(info, 1, handle), kOk);
+    EXPECT_EQ(remote.get(), "RMTS,1\r");
+    auto start = answer("OK00,100\r");
+    int seconds = 0;
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    EXPECT_EQ(start.get(), "MEAS,1\r");
+
+    std::shared_ptr<ConnectionMutex> mutex;
+    manager->GetMutex(handle, mutex);
+    ASSERT_TRUE(mutex);
+    {
+        // The worker waits between two polls while the measurement's end arrives.
+        ConnectionLock hold(*mutex);
+        ASSERT_TRUE(pty.Write("OK00\r"));
+        EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
+    }
+    EXPECT_EQ(pty.ReadAvailable(), "") << "no cancel was sent for a measurement that had ended";
+    EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0})) << "idle";
+    manager->Close(handle);
 }
 
 } // namespace
