@@ -109,13 +109,20 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
 
     auto actionLogger = std::make_shared<ActionLogger>();
     dispatcher->AddMiddleware(actionLogger);
-    auto removedCompressor = std::make_shared<TimedActionCompressor>(
-        ActionType::USER_USB_PORT_REMOVED_INSTRUMENT,
-        [actionCreator] { actionCreator->UserUsbPortRemovedInstrument(App::USBDeviceAddRemovePayload{}); }, 1000);
+    // Each compressor recognises the action it publishes: dispatched as the creator would.
+    const std::weak_ptr<flux_qt::Dispatcher> weakDispatcher = dispatcher;
+    const auto dispatchPublished = [weakDispatcher](flux_qt::Action* action) {
+        if (const auto target = weakDispatcher.lock())
+            target->dispatch(action);
+        else
+            delete action;
+    };
+    const QVariant usbPayload = QVariant::fromValue(App::USBDeviceAddRemovePayload{});
+    auto removedCompressor = std::make_shared<TimedActionCompressor>(ActionType::USER_USB_PORT_REMOVED_INSTRUMENT,
+                                                                     dispatchPublished, usbPayload, 1000);
     dispatcher->AddMiddleware(removedCompressor);
-    auto insertedCompressor = std::make_shared<TimedActionCompressor>(
-        ActionType::USER_USB_PORT_INSERTED_INSTRUMENT,
-        [actionCreator] { actionCreator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{}); }, 1000);
+    auto insertedCompressor = std::make_shared<TimedActionCompressor>(ActionType::USER_USB_PORT_INSERTED_INSTRUMENT,
+                                                                      dispatchPublished, usbPayload, 1000);
     dispatcher->AddMiddleware(insertedCompressor);
 
     // Views and controllers; they are released in the reverse order at the end of this function.

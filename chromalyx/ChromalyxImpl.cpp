@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <shared_mutex>
 
 namespace chromalyx {
 
 UserCmf UserCmfTable = {{}, {}, {}, 683};
+
+namespace {
+
+// Guards UserCmfTable: a table is written whole while no integration reads it.
+std::shared_mutex userCmfMutex;
+
+}  // namespace
 
 namespace {
 
@@ -90,6 +99,7 @@ int ChromalyxImpl::SetColorMatchingUserTable(const tagVQColorMatchingData* table
         return -1;
     userCmf = *table;
     userCmfSet = true;
+    const std::unique_lock lock(userCmfMutex);
     std::copy(std::begin(table->xBar), std::end(table->xBar), UserCmfTable.xBar);
     std::copy(std::begin(table->yBar), std::end(table->yBar), UserCmfTable.yBar);
     std::copy(std::begin(table->zBar), std::end(table->zBar), UserCmfTable.zBar);
@@ -127,6 +137,7 @@ SpectrumScan ChromalyxImpl::IntegrateTristimulus(int observerIndex, int cmfSetIn
     const double* zBar;
     double k;
     int table;
+    std::shared_lock userLock(userCmfMutex, std::defer_lock);
     if (cmfSetIndex == 0 || cmfSetIndex == 1) {
         const bool tenDegree = observerIndex == 1;
         const CmfTable& cmf = cmfSetIndex == 0
@@ -140,6 +151,7 @@ SpectrumScan ChromalyxImpl::IntegrateTristimulus(int observerIndex, int cmfSetIn
         table = cmfSetIndex == 0 ? (tenDegree ? TABLE_CIE1964_10DEG : TABLE_CIE1931_2DEG)
                                  : (tenDegree ? TABLE_CIE170_2_10DEG : TABLE_CIE170_2_2DEG);
     } else {
+        userLock.lock();  // held until the sums are done
         xBar = UserCmfTable.xBar;
         yBar = UserCmfTable.yBar;
         zBar = UserCmfTable.zBar;

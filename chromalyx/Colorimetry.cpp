@@ -23,7 +23,8 @@ constexpr int kLocusLast10deg = 341;    // 701 nm
 constexpr int kPurpleLineRed = kLocusPoints - 1;
 
 // Hue of every locus point seen from the white point of the last dominant-wavelength
-// computation. Shared by the whole process; rebuilt whenever the locus or the white point changes.
+// computation of this thread; rebuilt whenever the locus or the white point changes. One per
+// thread, so that calculations on several threads never see each other's half-built table.
 struct LocusHueCache {
     const LocusPoint* locus = nullptr;
     double xw = 0;
@@ -33,7 +34,7 @@ struct LocusHueCache {
     double hues[kLocusPoints] = {};
 };
 
-LocusHueCache LocusHueBuffer;
+thread_local LocusHueCache LocusHueBuffer;
 
 double HueAngle(double dx, double dy)
 {

@@ -8,6 +8,8 @@
 #include <QTranslator>
 
 #include <cmath>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 namespace {
@@ -73,17 +75,34 @@ bool LoadTranslationFile(QCoreApplication* application, const QString& path)
     return true;
 }
 
+namespace {
+
+// Held exclusively while the globals are swapped, shared while one is copied on another thread.
+std::shared_mutex& UiTextsMutex()
+{
+    static std::shared_mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+QString UiText(const QString& global)
+{
+    const std::shared_lock lock(UiTextsMutex());
+    return global;
+}
+
 void LoadTranslatedTexts()
 {
-    // Other threads read the globals without a lock. The new set is made first and then swapped in
-    // with one short pass, and the set it replaces is kept until the next load, so a reader that is
-    // copying a text during the pass never touches freed memory.
+    // The new set is made first and then swapped in with one short pass under the texts' lock; the
+    // set it replaces is kept until the next load.
     static std::vector<QString> previous;
     const auto entries = UiTextEntries();
     std::vector<QString> fresh;
     fresh.reserve(entries.size());
     for (const UiTextEntry& entry : entries)
         fresh.push_back(QObject::tr(entry.key));
+    const std::unique_lock lock(UiTextsMutex());
     previous.clear();
     previous.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -38,6 +38,10 @@ std::span<const UiTextEntry> UiTextEntries();
 // Sets every UI text global to QObject::tr of its key. Called by LoadLocalizationResource.
 void LoadTranslatedTexts();
 
+// A copy of a UI text global, safe on any thread while the GUI thread reloads the texts (code off
+// the GUI thread reads the globals only through this).
+QString UiText(const QString& global);
+
 // ":/lang/" and the file name of the language's translation.
 QString TranslationFilePath(App::Language language);
 

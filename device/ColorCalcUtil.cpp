@@ -2,6 +2,7 @@
 
 #include "chromalyx/Chromalyx.h"
 #include "common/FormatUtil.h"
+#include "common/LocalizationUtil.h"
 #include "common/UiTexts.h"
 
 #include <algorithm>
@@ -87,15 +88,15 @@ QString GetCmfNameAt(int index, const std::vector<App::CmfEntry>& list)
 QString GetCmfTypeName(int standard, const std::vector<App::CmfEntry>& list)
 {
     switch (standard) {
-    case 0: return MEAS_SETTINGS_LBL_SETTING_43;
-    case 1: return MEAS_SETTINGS_LBL_SETTING_44;
-    case 2: return MEAS_SETTINGS_LBL_SETTING_45;
-    case 3: return MEAS_SETTINGS_LBL_SETTING_46;
+    case 0: return LocalizationUtil::UiText(MEAS_SETTINGS_LBL_SETTING_43);
+    case 1: return LocalizationUtil::UiText(MEAS_SETTINGS_LBL_SETTING_44);
+    case 2: return LocalizationUtil::UiText(MEAS_SETTINGS_LBL_SETTING_45);
+    case 3: return LocalizationUtil::UiText(MEAS_SETTINGS_LBL_SETTING_46);
     case 4:
         if (list.size() > static_cast<std::size_t>(UserCmfPosition))
             return list[UserCmfPosition].name;
-        return MAIN_LBL_INVALID_DATA;
-    default: return MAIN_LBL_INVALID_DATA;
+        return LocalizationUtil::UiText(MAIN_LBL_INVALID_DATA);
+    default: return LocalizationUtil::UiText(MAIN_LBL_INVALID_DATA);
     }
 }
 
@@ -123,11 +124,11 @@ double& ComponentOf(App::WhitePointEntry& entry, int component)
 QString GetTypeName(int type)
 {
     switch (type) {
-    case 0: return MEAS_SETTINGS_LBL_SETTING_50;
-    case 1: return MEAS_SETTINGS_LBL_SETTING_51;
-    case 2: return MEAS_SETTINGS_LBL_SETTING_52;
-    case 3: return MEAS_SETTINGS_LBL_SETTING_53;
-    default: return MAIN_LBL_INVALID_DATA;
+    case 0: return LocalizationUtil::UiText(MEAS_SETTINGS_LBL_SETTING_50);
+    case 1: return LocalizationUtil::UiText(MEAS_SETTINGS_LBL_SETTING_51);
+    case 2: return LocalizationUtil::UiText(MEAS_SETTINGS_LBL_SETTING_52);
+    case 3: return LocalizationUtil::UiText(MEAS_SETTINGS_LBL_SETTING_53);
+    default: return LocalizationUtil::UiText(MAIN_LBL_INVALID_DATA);
     }
 }
 

@@ -7,6 +7,12 @@
 
 #include <utility>
 
+namespace {
+
+constexpr VQX::RetCode MeasurementCancelled{2005, 0};
+
+} // namespace
+
 MeasurementServiceImpl::MeasurementServiceImpl(std::shared_ptr<App::DeviceInfo> device,
                                                std::shared_ptr<IActionCreator> actionCreator, QObject* parent)
     : QObject(parent)
@@ -18,7 +24,7 @@ MeasurementServiceImpl::MeasurementServiceImpl(std::shared_ptr<App::DeviceInfo> 
 
 MeasurementServiceImpl::~MeasurementServiceImpl()
 {
-    StopWorkerThread();
+    StopWorkerThread(false);
     actionCreator.reset();
     worker.reset();
     thread.reset();
@@ -62,16 +68,24 @@ void MeasurementServiceImpl::SetupWorker(std::shared_ptr<App::DeviceInfo> device
     // From here on the thread object holds the only strong reference to the worker.
 }
 
-void MeasurementServiceImpl::StopWorkerThread()
+void MeasurementServiceImpl::StopWorkerThread(bool reportCancelled)
 {
     if (!thread)
         return;
     thread->quit();
     thread->wait(QDeadlineTimer(QDeadlineTimer::Forever));
     // No callback may reach the worker once it is gone: cut them off before it is released.
-    if (const auto current = worker.lock())
+    bool wasBusy = false;
+    App::MeasurementType busyType = App::MeasurementType::MEAS_TYPE_REGULAR_MEAS;
+    if (const auto current = worker.lock()) {
+        wasBusy = current->IsBusy();
+        busyType = current->CurrentType();
         current->Detach();
+    }
     thread.reset();
+    // Its outcome will never be handled now: the operation waiting for it hears it was cancelled.
+    if (wasBusy && reportCancelled && actionCreator)
+        actionCreator->SystemMeasCancelled(App::MeasStatusPayload{busyType, MeasurementCancelled});
 }
 
 bool MeasurementServiceImpl::StartMeasurement(App::MeasurementType type)

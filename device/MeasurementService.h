@@ -26,8 +26,9 @@ public:
 
     // Stops the current worker; for a device, makes a worker for it on a new thread.
     void SetupWorker(std::shared_ptr<App::DeviceInfo> device);
-    // Ends the worker thread and releases it with the worker; does nothing without one.
-    void StopWorkerThread();
+    // Ends the worker thread and releases it with the worker; does nothing without one. A
+    // measurement under way is reported as cancelled when `reportCancelled` is set.
+    void StopWorkerThread(bool reportCancelled = true);
     bool StartMeasurement(App::MeasurementType type);
     bool CancelMeasurement();
 

@@ -3,6 +3,9 @@
 #include "device/DeviceCommUtil.h"
 
 #include <QMetaObject>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <deque>
 #include <optional>
@@ -21,6 +24,7 @@ constexpr int EscapeKeyCode = 1000;
 constexpr int DarkRequestEscapeKeyCode = 2018;
 constexpr int MeasurementCancelledCode = 2005;
 constexpr int NothingToCancelCode = 2006;
+constexpr VQX::RetCode NoReply{2015, 0};
 
 bool IsExactSuccess(const VQX::RetCode& result)
 {
@@ -30,6 +34,7 @@ bool IsExactSuccess(const VQX::RetCode& result)
 } // namespace
 
 struct MeasurementServiceWorker::Completion {
+    std::uint64_t request = 0; // the request whose measurement it ends
     bool dark = false;
     VQX::MeasurementResult result;
     VQX::RetCode retCode;
@@ -53,10 +58,11 @@ public:
         QMetaObject::invokeMethod(worker, &MeasurementServiceWorker::DrainCompletions, Qt::QueuedConnection);
     }
 
-    std::optional<Completion> Take()
+    // The oldest completion; with `before`, only one of an earlier request than that.
+    std::optional<Completion> Take(std::optional<std::uint64_t> before = std::nullopt)
     {
         const std::lock_guard lock(mutex);
-        if (pending.empty())
+        if (pending.empty() || (before && pending.front().request >= *before))
             return std::nullopt;
         Completion completion = std::move(pending.front());
         pending.pop_front();
@@ -106,6 +112,17 @@ void MeasurementServiceWorker::Detach()
     DeviceCommUtil::RegisterDarkMeasurementCompletionCallback([](VQX::RetCode, void*) {}, nullptr, device);
 }
 
+std::atomic<int>& MeasurementServiceWorker::CompletionSlackMs()
+{
+    static std::atomic<int> slack{DefaultCompletionSlackMs};
+    return slack;
+}
+
+bool MeasurementServiceWorker::IsBusy() const
+{
+    return !CanStart();
+}
+
 App::MeasurementType MeasurementServiceWorker::CurrentType() const
 {
     return static_cast<App::MeasurementType>(type.load());
@@ -122,43 +139,51 @@ void MeasurementServiceWorker::do_StartMeasurement(App::MeasurementType requeste
         StartDarkMeasurement();
 }
 
+std::uint64_t MeasurementServiceWorker::BeginRequest()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = owed.begin(); it != owed.end();)
+        it = it->second < now ? owed.erase(it) : std::next(it);
+    return ++currentRequest;
+}
+
 void MeasurementServiceWorker::StartRegularMeasurement()
 {
-    const int owedBeforeRequest = owedCompletions;
+    const std::uint64_t request = BeginRequest();
     state.exchange(StateRequesting);
     type.exchange(RegularType);
 
     const std::weak_ptr<CallbackLink> weakLink = link;
     DeviceCommUtil::RegisterMeasurementCompletionCallback(
-        [weakLink](VQX::MeasurementResult result, VQX::RetCode retCode, void*) {
+        [weakLink, request](VQX::MeasurementResult result, VQX::RetCode retCode, void*) {
             if (const auto target = weakLink.lock())
-                target->Post({false, std::move(result), retCode});
+                target->Post({request, false, std::move(result), retCode});
         },
         nullptr, device);
 
     int expected = 0;
     const VQX::RetCode result = DeviceCommUtil::MeasureAsync(expected, device);
-    HandleEarlierCompletions(owedBeforeRequest);
+    HandleEarlierCompletions();
     EndRequest(result, !DeviceCommUtil::IsFailed(result), result.code == EscapeKeyCode, expected);
 }
 
 void MeasurementServiceWorker::StartDarkMeasurement()
 {
-    const int owedBeforeRequest = owedCompletions;
+    const std::uint64_t request = BeginRequest();
     state.exchange(StateRequesting);
     type.exchange(DarkType);
 
     const std::weak_ptr<CallbackLink> weakLink = link;
     DeviceCommUtil::RegisterDarkMeasurementCompletionCallback(
-        [weakLink](VQX::RetCode retCode, void*) {
+        [weakLink, request](VQX::RetCode retCode, void*) {
             if (const auto target = weakLink.lock())
-                target->Post({true, {}, retCode});
+                target->Post({request, true, {}, retCode});
         },
         nullptr, device);
 
     int expected = 0;
     const VQX::RetCode result = DeviceCommUtil::DarkMeasureAsync(expected, device);
-    HandleEarlierCompletions(owedBeforeRequest);
+    HandleEarlierCompletions();
     EndRequest(result, IsExactSuccess(result), result.code == DarkRequestEscapeKeyCode, expected);
 }
 
@@ -173,8 +198,26 @@ void MeasurementServiceWorker::EndRequest(VQX::RetCode result, bool accepted, bo
         return;
     }
     state.exchange(StateMeasuring);
-    ++owedCompletions;
+    // The completion is waited for until the measurement's own deadline, and no longer.
+    const auto wait = std::chrono::milliseconds(std::int64_t(std::max(expectedTimeSecs, 0)) * 1000
+                                                + CompletionSlackMs().load());
+    owed[currentRequest] = std::chrono::steady_clock::now() + wait;
+    const std::uint64_t request = currentRequest;
+    QTimer::singleShot(wait, this, [this, request] { OnCompletionOverdue(request); });
     emit broadcast_preMeasCompleted(CurrentType(), result, expectedTimeSecs);
+}
+
+void MeasurementServiceWorker::OnCompletionOverdue(std::uint64_t request)
+{
+    const std::lock_guard lock(mutex);
+    if (owed.erase(request) == 0 || request != currentRequest || state.load() != StateMeasuring)
+        return;
+    // The plug-in never called back: the measurement failed with no reply, so nothing waits for ever.
+    state.exchange(StateFinished);
+    if (CurrentType() == App::MeasurementType::MEAS_TYPE_DARK_MEAS)
+        emit broadcast_darkMeasFailed(NoReply);
+    else
+        emit broadcast_regularMeasFailed(NoReply, {});
 }
 
 void MeasurementServiceWorker::OnRegularMeasurementCompleted(const VQX::MeasurementResult& result,
@@ -239,20 +282,51 @@ void MeasurementServiceWorker::DrainCompletions()
         Handle(*completion);
 }
 
-void MeasurementServiceWorker::HandleEarlierCompletions(int owedBeforeRequest)
+void MeasurementServiceWorker::HandleEarlierCompletions()
 {
-    for (int handled = 0; handled < owedBeforeRequest; ++handled) {
-        const auto completion = link->Take();
+    // A completion that comes during the start belongs to an earlier measurement while one is
+    // owed: one delivered through the callback that measurement was started with says so itself,
+    // any other is taken for the oldest owed one (a plug-in may call the callback registered now).
+    for (;;) {
+        const auto earlier = std::find_if(owed.begin(), owed.end(),
+                                          [this](const auto& entry) { return entry.first != currentRequest; });
+        if (earlier == owed.end())
+            return;
+        auto completion = link->Take();
         if (!completion)
             return;
-        Handle(*completion);
+        if (completion->request == currentRequest || owed.count(completion->request) == 0)
+            completion->request = earlier->first;
+        HandleEarlier(*completion);
     }
+}
+
+void MeasurementServiceWorker::HandleEarlier(const Completion& completion)
+{
+    // An earlier measurement's outcome takes effect before the current request's own outcome (during
+    // the request) or after it has ended, never in the middle of the current one.
+    if (owed.erase(completion.request) == 0 || state.load() == StateMeasuring)
+        return;
+    const int currentState = state.load();
+    const int currentType = type.load();
+    type.exchange(completion.dark ? DarkType : RegularType);
+    if (completion.dark)
+        OnDarkMeasurementCompleted(completion.retCode, nullptr);
+    else
+        OnRegularMeasurementCompleted(completion.result, completion.retCode, nullptr);
+    type.exchange(currentType);
+    state.exchange(currentState);
 }
 
 void MeasurementServiceWorker::Handle(const Completion& completion)
 {
-    if (owedCompletions > 0)
-        --owedCompletions;
+    if (completion.request != currentRequest) {
+        HandleEarlier(completion);
+        return;
+    }
+    // Only an outcome that is owed counts: one handled already, or past its deadline, is dropped.
+    if (owed.erase(completion.request) == 0)
+        return;
     if (completion.dark)
         OnDarkMeasurementCompleted(completion.retCode, nullptr);
     else

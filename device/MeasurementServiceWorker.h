@@ -9,6 +9,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +37,15 @@ public:
     // Cuts the plug-in's callbacks off from this worker and registers do-nothing callbacks in
     // their place. Call once the worker thread has ended.
     void Detach();
+
+    // State is 1 or 2, and the type of that request; read without the mutex.
+    bool IsBusy() const;
+    App::MeasurementType CurrentType() const;
+
+    // How long past its announced time a measurement's completion is waited for (every worker of
+    // the process; tests shorten it).
+    static void SetCompletionSlack(std::chrono::milliseconds slack) { CompletionSlackMs() = int(slack.count()); }
+    static constexpr int DefaultCompletionSlackMs = 15000;
 
 signals:
     void broadcast_preMeasCompleted(App::MeasurementType type, VQX::RetCode retCode, int expectedTimeSecs);
@@ -68,17 +80,25 @@ private:
     void DrainCompletions();
     // Handles completions owed by measurements before the current request that have arrived, so
     // that they take effect before the request's own outcome, as if they had come first.
-    void HandleEarlierCompletions(int owedBeforeRequest);
+    void HandleEarlierCompletions();
     void Handle(const Completion& completion);
-
-    App::MeasurementType CurrentType() const;
+    // An earlier measurement's outcome: acted on unless the current measurement is running.
+    void HandleEarlier(const Completion& completion);
+    static std::atomic<int>& CompletionSlackMs();
+    // A new request number; forgets owed completions whose deadline has passed.
+    std::uint64_t BeginRequest();
+    // The current measurement's completion did not come by its deadline.
+    void OnCompletionOverdue(std::uint64_t request);
 
     const std::shared_ptr<App::DeviceInfo> device;
     std::atomic<int> state{0};
     std::atomic<int> type{0};
     std::mutex mutex;
     const std::shared_ptr<CallbackLink> link;
-    int owedCompletions = 0;  // accepted measurements whose completion is not handled yet; under mutex
+    // Under mutex: the number of the latest request, and the accepted measurements whose
+    // completion is not handled yet, each with the time after which it is no longer waited for.
+    std::uint64_t currentRequest = 0;
+    std::map<std::uint64_t, std::chrono::steady_clock::time_point> owed;
 };
 
 // The worker's thread: holds the worker alive and runs only its event loop.

@@ -8,6 +8,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 using SubstateRunner::Continue;
@@ -16,9 +18,16 @@ using SubstateRunner::Is;
 namespace {
 
 constexpr int NoResponseCode = 1000;
+// A poll that got no reply within its reply time-out: the instrument has stopped answering.
+constexpr int NoReplyCode = 2015;
 constexpr int CycleMs = 250;
 constexpr qint64 MinIntervalMs = 1000; // between two key presses, between two frequency reads
 constexpr int ExternalSync = 2;
+
+bool IsNoResponse(const VQX::RetCode& result)
+{
+    return result.code == NoResponseCode || result.code == NoReplyCode;
+}
 
 void LogAt(const char* where, const char* text, int category = LogCategory::WarningLog)
 {
@@ -209,7 +218,7 @@ bool OP_DevicePolling::RunBodyKeyCheck()
     bool pressed = false;
     const VQX::RetCode result = DeviceCommUtil::GetHardwareMeasureButtonPressedState(pressed, device);
     if (DeviceCommUtil::IsFailed(result)) {
-        if (result.code != NoResponseCode)
+        if (!IsNoResponse(result))
             return true;
         ReportLostInstrument();
         return false;
@@ -228,7 +237,7 @@ bool OP_DevicePolling::RunDisconnectionCheck()
         return true;
     int first = 0;
     int second = 0;
-    if (DeviceCommUtil::GetBacklightMode(first, second, device).code != NoResponseCode)
+    if (!IsNoResponse(DeviceCommUtil::GetBacklightMode(first, second, device)))
         return true;
     ReportLostInstrument();
     return false;
@@ -244,10 +253,16 @@ bool OP_DevicePolling::RunExtFreqCheck()
     const VQX::RetCode result = DeviceCommUtil::GetExternalSyncFrequency(frequency, device);
     if (DeviceCommUtil::IsFailed(result)) {
         LogAt("OP_DevicePolling::RunExtFreqCheck", "%1: GetExternalSyncFrequency failed!");
-        if (result.code == NoResponseCode) {
+        if (IsNoResponse(result)) {
             ReportLostInstrument();
             return false;
         }
+        // No value is known: the last one is withdrawn once, never replaced by a made-up 0 Hz.
+        if (!std::isnan(applicationData->extSyncFrequency.load())) {
+            applicationData->extSyncFrequency = std::numeric_limits<double>::quiet_NaN();
+            emit broadcast_ExternalFrequencyChanged(std::numeric_limits<double>::quiet_NaN());
+        }
+        return true;
     }
     // A NaN on either side counts as a change.
     if (!(frequency == applicationData->extSyncFrequency)) {

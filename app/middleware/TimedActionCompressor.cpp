@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -30,6 +32,16 @@ TimedActionCompressor::TimedActionCompressor(ActionType watchedType, std::functi
 {
 }
 
+TimedActionCompressor::TimedActionCompressor(ActionType watchedType, std::function<void(flux_qt::Action*)> dispatch,
+                                             QVariant payload, int intervalMs)
+    : QObject(nullptr)
+    , watchedType(watchedType)
+    , intervalMs(intervalMs)
+    , dispatch(std::move(dispatch))
+    , payload(std::move(payload))
+{
+}
+
 TimedActionCompressor::~TimedActionCompressor()
 {
     const QMutexLocker lock(&mutex);
@@ -42,15 +54,19 @@ std::shared_ptr<flux_qt::Action> TimedActionCompressor::process(const std::share
     if (!action || action->type != watchedType)
         return action;
 
-    if (publishing) {
+    if (publishing && (!dispatch || action.get() == published)) {
+        const std::size_t burst = dispatch ? std::min(burstSize, pool.size()) : pool.size();
         LogDeferred(LogCategory::InfoLog, [&] {
             return QStringLiteral("TimedActionCompressor::process: Publishing a single ")
                    + ActionTypeName(action->type) + QStringLiteral(" action from ")
-                   + QString::number(pool.size()) + QStringLiteral(" pooled Action(s).");
+                   + QString::number(burst) + QStringLiteral(" pooled Action(s).");
         });
-        pool.clear();
-        timer.reset();
+        // A burst that began while the action was on its way stays pooled, with its timer.
+        pool.erase(pool.begin(), std::next(pool.begin(), std::ptrdiff_t(burst)));
+        if (pool.empty())
+            timer.reset();
         publishing = false;
+        published = nullptr;
         return action;
     }
 
@@ -75,7 +91,14 @@ std::shared_ptr<flux_qt::Action> TimedActionCompressor::process(const std::share
 void TimedActionCompressor::OnTimeout()
 {
     const QMutexLocker lock(&mutex);
-    if (publish) {
+    if (dispatch) {
+        // The action stands for the actions pooled so far.
+        auto* action = new flux_qt::Action{watchedType, payload, false};
+        burstSize = pool.size();
+        published = action;
+        publishing = true;
+        dispatch(action);
+    } else if (publish) {
         publishing = true;
         publish();
     }

@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QVariant>
 
 #include <functional>
 #include <list>
@@ -31,6 +32,11 @@ class TimedActionCompressor : public QObject,
 
 public:
     TimedActionCompressor(ActionType watchedType, std::function<void()> publish, int intervalMs);
+    // Publishes by handing `dispatch` an action of the watched type with `payload`; that action,
+    // and no other, is the one that passes, so an action that arrives while it is on its way is
+    // pooled as the start of a new burst instead of passing in its place.
+    TimedActionCompressor(ActionType watchedType, std::function<void(flux_qt::Action*)> dispatch,
+                          QVariant payload, int intervalMs);
     ~TimedActionCompressor() override;
 
     std::shared_ptr<flux_qt::Action> process(const std::shared_ptr<flux_qt::Action>& action) override;
@@ -45,4 +51,8 @@ private:
     QMutex mutex;  // guards timer, pool and publishing
     std::list<std::shared_ptr<flux_qt::Action>> pool;  // oldest first
     bool publishing = false;  // the publish callback ran; its action has not passed yet
+    const std::function<void(flux_qt::Action*)> dispatch;
+    const QVariant payload;
+    const flux_qt::Action* published = nullptr;  // the action `dispatch` was given, until it passes
+    std::size_t burstSize = 0;                     // the pooled actions it stands for
 };

@@ -5,3 +5,4 @@ lumivo_add_gtest(app_store_signals_tests QT LABELS unit threaded SOURCES
 lumivo_add_gtest(app_middleware_tests QT LABELS unit threaded SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MiddlewareTest.cpp)
 lumivo_add_gtest(app_routing_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/UseCaseRouterTest.cpp)
+lumivo_add_gtest(app_action_compressor_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ActionCompressorTest.cpp)

@@ -9,3 +9,7 @@ lumivo_add_gtest(chromalyx_process_tests
 lumivo_add_gtest(chromalyx_core_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CieTablesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ColorimetryTest.cpp
   LIBS ChromalyxCore)
+# Calculations on several threads at once.
+lumivo_add_gtest(chromalyx_threads_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChromalyxThreadsTest.cpp
+  LIBS ChromalyxCore Chromalyx LABELS unit threaded)

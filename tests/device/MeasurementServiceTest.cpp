@@ -429,10 +429,12 @@ TEST_F(MeasurementServiceLife, WithoutADeviceNothingStarts)
     service->SetSensor(MakeDevice(sensor));
     StartAccepted(Regular);
 
+    // The measurement under way is reported cancelled, not left for an operation to wait for.
     service->SetSensor(nullptr);
     EXPECT_FALSE(service->StartMeasurement(Regular));
     EXPECT_FALSE(service->CancelMeasurement());
-    ExpectNoActionAfter(1);
+    ExpectNoActionAfter(2);
+    EXPECT_EQ(actions->Types().back(), ActionType::SYSTEM_MEAS_CANCELLED);
 }
 
 TEST_F(MeasurementServiceLife, LateCallbacksAfterStopAreDropped)
@@ -452,7 +454,10 @@ TEST_F(MeasurementServiceLife, LateCallbacksAfterStopAreDropped)
     sensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {0, 0}});
     sensor->FakeMeasurementPart::measurement.WaitDelivered();
 
-    ExpectNoActionAfter(1);
+    // The stop reported the measurement cancelled; nothing came after it.
+    ExpectNoActionAfter(2);
+    EXPECT_EQ(actions->Types().back(), ActionType::SYSTEM_MEAS_CANCELLED);
+    EXPECT_EQ(actions->Records().back().payload.value<App::MeasStatusPayload>().retCode, (VQX::RetCode{2005, 0}));
     EXPECT_FALSE(service->StartMeasurement(Regular));
 }
 
@@ -469,9 +474,11 @@ TEST_F(MeasurementServiceLife, ANewSensorIgnoresTheOldMeasurementAndMeasuresOnTh
 
     StartAccepted(Regular);
     newSensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {0, 0}});
-    ASSERT_TRUE(actions->WaitForCount(3));
-    ExpectNoActionAfter(3);
-    EXPECT_EQ(actions->Types().back(), ActionType::SYSTEM_MEAS_COMPLETED);
+    ASSERT_TRUE(actions->WaitForCount(4));
+    ExpectNoActionAfter(4);
+    EXPECT_EQ(actions->Types(),
+              (std::vector<ActionType>{ActionType::SYSTEM_PREMEAS_COMPLETED, ActionType::SYSTEM_MEAS_CANCELLED,
+                                       ActionType::SYSTEM_PREMEAS_COMPLETED, ActionType::SYSTEM_MEAS_COMPLETED}));
     EXPECT_EQ(newSensor->CallCount("MeasureAsync"), 1);
 }
 
@@ -488,19 +495,21 @@ TEST_F(MeasurementServiceLife, DestroyingTheServiceDuringAMeasurementLeavesTheCa
 // the worker runs the first and drops the second.
 TEST_F(MeasurementServiceLife, TwoStartsInARowFromFinishedRunOne)
 {
-    // A dark measurement leaves its callback registered with the plug-in.
+    // A dark measurement whose cancel found nothing to cancel: its completion is still owed.
+    sensor->Script("CancelDarkMeasureAsync", {{2006, 0}});
     StartAccepted(Dark);
-    sensor->FakeDarkMeasurePart::measurement.Finish({{}, {0, 0}});
+    const VQX::DarkMeasurementCompletionCallback darkCallback = sensor->RegisteredDarkCallback();
+    ASSERT_TRUE(service->CancelMeasurement());
     ASSERT_TRUE(actions->WaitForCount(2));
     StartAccepted(Regular);
-
-    // The regular completion finishes the measurement; an unasked dark completion behind it keeps
-    // the worker busy in its dark-result read.
-    sensor->Hold("GetDarkResult");
     sensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {0, 0}});
-    sensor->FakeMeasurementPart::measurement.WaitDelivered();
-    std::thread([&] { sensor->RegisteredDarkCallback()({0, 0}, nullptr); }).join();
-    ASSERT_TRUE(sensor->AwaitCalls("GetDarkResult", 2));
+    ASSERT_TRUE(actions->WaitForCount(4));
+
+    // The owed dark completion comes after the regular one has ended; its result read keeps the
+    // worker busy.
+    sensor->Hold("GetDarkResult");
+    std::thread([&] { darkCallback({0, 0}, nullptr); }).join();
+    ASSERT_TRUE(sensor->AwaitCalls("GetDarkResult", 1));
 
     EXPECT_TRUE(service->StartMeasurement(Regular));
     EXPECT_TRUE(service->StartMeasurement(Regular));
@@ -509,10 +518,88 @@ TEST_F(MeasurementServiceLife, TwoStartsInARowFromFinishedRunOne)
     ASSERT_TRUE(actions->WaitForCount(6));
     ExpectNoActionAfter(6);
     EXPECT_EQ(actions->Types(),
-              (std::vector<ActionType>{ActionType::SYSTEM_PREMEAS_COMPLETED, ActionType::SYSTEM_MEAS_COMPLETED,
+              (std::vector<ActionType>{ActionType::SYSTEM_PREMEAS_COMPLETED, ActionType::SYSTEM_MEAS_CANCELLED,
                                        ActionType::SYSTEM_PREMEAS_COMPLETED, ActionType::SYSTEM_MEAS_COMPLETED,
                                        ActionType::SYSTEM_MEAS_COMPLETED, ActionType::SYSTEM_PREMEAS_COMPLETED}));
     EXPECT_EQ(sensor->CallCount("MeasureAsync"), 2);
+}
+
+// A completion that is not owed (handled already, or never asked for) is dropped; one that comes
+// for an earlier measurement while a newer one runs does not end the newer one.
+TEST_F(MeasurementServiceLife, OutcomesAreMatchedToTheirOwnRequest)
+{
+    sensor->Script("CancelMeasureAsync", {{2006, 0}});
+    StartAccepted(Regular);
+    const VQX::MeasurementCompletionCallback first = sensor->RegisteredMeasurementCallback();
+    ASSERT_TRUE(service->CancelMeasurement());
+    ASSERT_TRUE(actions->WaitForCount(2));
+    // The plug-in never calls back for the cancelled one; the next measurement runs.
+    sensor->FakeMeasurementPart::measurement.Stop();
+    StartAccepted(Regular);
+    FireFromPluginThread(first, {0, 0});  // late, while the second one measures
+    FireFromPluginThread(first, {0, 0});  // and once more
+    ExpectNoActionAfter(3);
+    EXPECT_FALSE(service->StartMeasurement(Regular)) << "the second measurement still runs";
+
+    sensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {21, 2}});
+    ASSERT_TRUE(actions->WaitForCount(4));
+    ExpectNoActionAfter(4);
+    EXPECT_EQ(actions->Types().back(), ActionType::SYSTEM_MEAS_COMPLETED);
+    EXPECT_EQ(actions->Records().back().payload.value<App::MeasResultPayload>().retCode, (VQX::RetCode{21, 2}));
+}
+
+// A plug-in that never calls back: the measurement fails at its deadline instead of running for ever.
+TEST_F(MeasurementServiceLife, AMissingCompletionEndsTheMeasurementAtItsDeadline)
+{
+    for (const auto type : {Regular, Dark}) {
+        SCOPED_TRACE(type == Regular ? "regular" : "dark");
+        const auto lonely = MakeSensor();
+        auto worker = std::make_shared<MeasurementServiceWorker>(MakeDevice(lonely));
+        MeasurementServiceWorker::SetCompletionSlack(std::chrono::milliseconds(50));
+        std::vector<VQX::RetCode> failures;
+        QObject::connect(worker.get(), &MeasurementServiceWorker::broadcast_regularMeasFailed,
+                         [&](VQX::RetCode rc, const VQX::MeasurementResult&) { failures.push_back(rc); });
+        QObject::connect(worker.get(), &MeasurementServiceWorker::broadcast_darkMeasFailed,
+                         [&](VQX::RetCode rc) { failures.push_back(rc); });
+        lonely->Script(type == Regular ? "MeasureAsync" : "DarkMeasureAsync", {{0, 0}});
+        lonely->FakeMeasurementPart::expectedTimeSecs = 0;
+        lonely->FakeDarkMeasurePart::expectedTimeSecs = 0;
+        worker->do_StartMeasurement(type);
+        ASSERT_TRUE(worker->IsMeasuring());
+        const QDeadlineTimer deadline(5000);
+        while (failures.empty() && !deadline.hasExpired())
+            RecordingActionCreator::Settle(10);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0], (VQX::RetCode{2015, 0}));
+        EXPECT_TRUE(worker->CanStart());
+        worker->Detach();
+    }
+    MeasurementServiceWorker::SetCompletionSlack(std::chrono::milliseconds(MeasurementServiceWorker::DefaultCompletionSlackMs));
+}
+
+// A cancel that found nothing to cancel, from a plug-in that then never calls back: the completion
+// it owes is forgotten at its deadline, and the next measurement's outcome is taken as its own.
+TEST_F(MeasurementServiceLife, AnOwedCompletionThatNeverComesIsForgottenAtItsDeadline)
+{
+    MeasurementServiceWorker::SetCompletionSlack(std::chrono::milliseconds(50));
+    sensor->FakeMeasurementPart::expectedTimeSecs = 0;
+    sensor->Script("CancelMeasureAsync", {{2006, 0}});
+    StartAccepted(Regular);
+    ASSERT_TRUE(service->CancelMeasurement());
+    ASSERT_TRUE(actions->WaitForCount(2));
+    sensor->FakeMeasurementPart::measurement.Stop();
+    RecordingActionCreator::Settle(300);  // past the cancelled measurement's deadline
+
+    // The next measurement completes before its start returns: its outcome comes second.
+    sensor->FakeMeasurementPart::measurement.deliverBeforeStartReturns = true;
+    sensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {0, 0}});
+    ASSERT_TRUE(service->StartMeasurement(Regular));
+    ASSERT_TRUE(actions->WaitForCount(4));
+    ExpectNoActionAfter(4);
+    EXPECT_EQ(actions->Types(),
+              (std::vector<ActionType>{ActionType::SYSTEM_PREMEAS_COMPLETED, ActionType::SYSTEM_MEAS_CANCELLED,
+                                       ActionType::SYSTEM_PREMEAS_COMPLETED, ActionType::SYSTEM_MEAS_COMPLETED}));
+    MeasurementServiceWorker::SetCompletionSlack(std::chrono::milliseconds(MeasurementServiceWorker::DefaultCompletionSlackMs));
 }
 
 } // namespace

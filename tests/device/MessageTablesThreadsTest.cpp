@@ -1,6 +1,7 @@
 // Lookups in the message tables on a worker thread while the GUI thread changes the language.
 #include "common/CommonUtilRetCode.h"
 #include "common/LocalizationUtil.h"
+#include "device/ColorCalcUtil.h"
 #include "device/ReplyCodeTable.h"
 
 #include "support/QtPrinters.h"
@@ -43,6 +44,32 @@ TEST(MessageTablesThreads, LookupsDuringRebuildsSeeOneWholeLanguage)
         CommonUtil::RebuildRetCodeMessageTable();
         ReplyCodeTable::Rebuild();
     }
+    while (lookups.load() < 100)
+        std::this_thread::yield();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(MessageTablesThreads, UiTextsReadOnAWorkerWhileTheLanguageChangesAreWhole)
+{
+    std::set<QString> names;
+    for (App::Language language : {App::English, App::Japanese}) {
+        ASSERT_TRUE(LoadLocalizationResource(qApp, language));
+        names.insert(UiTextOfKey("MEAS_SETTINGS_LBL_SETTING_50"));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> lookups{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            if (!names.contains(WhitePointUtil::GetTypeName(0)))
+                ++wrong;
+            ++lookups;
+        }
+    });
+    for (int round = 0; round < 200; ++round)
+        ASSERT_TRUE(LoadLocalizationResource(qApp, round % 2 == 0 ? App::English : App::Japanese));
     while (lookups.load() < 100)
         std::this_thread::yield();
     stop = true;

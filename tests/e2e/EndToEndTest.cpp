@@ -115,6 +115,8 @@ struct Observed {
     QString log;                  // the whole debug log
     QStringList folderEvents;     // of the per-user folder
     QString settingsFile;         // "AppSetupInfo.json" with its path
+    std::vector<vqsim::LogEntry> againCommands; // of an instrument started anew on the same node
+    qint64 lossNoticedMs = -1;    // from the line's loss to the no-response box
 };
 
 // A step of the road: what it waits for, then what it does.
@@ -232,8 +234,37 @@ bool IsPoll(const vqsim::LogEntry& entry)
     return entry.request == "MKPR" || entry.request.rfind("BALR", 0) == 0;
 }
 
-// One run of the road. Everything the program writes goes to folders of this run.
-Observed RunTheRoad()
+// What the steps of a road reach: the run's record, its instrument and its device tree.
+struct RoadContext {
+    Observed& seen;
+    vqsim::Simulator& sim;
+    vqsim::SysrootLayout& layout;
+    std::string root;
+    vqsim::Identity identity;
+    vqsim::LayoutOptions where;
+    std::unique_ptr<vqsim::Simulator> again; // the instrument started anew, when a road does
+
+    qint64 LogHas(const QString& text) const { return ReadAll(DebugLogger::CurrentLogFilePath()).count(text); }
+    std::size_t CommandCount() const { return sim.ReceivedCommands().size(); }
+    std::size_t PollsSince(std::size_t from) const
+    {
+        const auto commands = sim.ReceivedCommands();
+        return std::size_t(std::count_if(commands.begin() + std::ptrdiff_t(std::min(from, commands.size())),
+                                         commands.end(), IsPoll));
+    }
+    // Lays the device tree out again, its node leading to `slavePath`.
+    void Relayout(const std::string& slavePath) const
+    {
+        std::string again;
+        if (!layout.Create(root, identity, slavePath, where, again))
+            ADD_FAILURE() << "device tree again: " << again;
+    }
+};
+
+using RoadBuilder = std::function<std::vector<Step>(RoadContext&, Road*)>;
+
+// One run of a road. Everything the program writes goes to folders of this run.
+Observed RunTheRoad(const RoadBuilder& build)
 {
     Observed seen;
     QTemporaryDir home(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_tests/run-XXXXXX"));
@@ -272,58 +303,11 @@ Observed RunTheRoad()
     qputenv("VQX_SYSROOT", QFile::encodeName(root));
 
     std::unique_ptr<Road> road;
-    const auto logHas = [](const QString& text) { return ReadAll(DebugLogger::CurrentLogFilePath()).count(text); };
-    const auto commandCount = [&sim] { return sim.ReceivedCommands().size(); };
-    const auto pollsSince = [&sim](std::size_t from) {
-        const auto commands = sim.ReceivedCommands();
-        return std::size_t(std::count_if(commands.begin() + std::ptrdiff_t(std::min(from, commands.size())),
-                                         commands.end(), IsPoll));
-    };
-
+    RoadContext context{seen, sim, layout, root.toStdString(), identity, where, nullptr};
     const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
                                  const std::shared_ptr<IActionCreator>& creator) {
         road = std::make_unique<Road>(store, creator, seen);
-        Road* r = road.get();
-        std::vector<Step> steps;
-        steps.push_back({QStringLiteral("first connection made official"),
-                         [&] { return logHas(QStringLiteral("Device Connected")) >= 1; },
-                         [&] { seen.connectedAt = commandCount(); }});
-        steps.push_back({QStringLiteral("connection use case ended"), [r] { return r->connected >= 1; }, {}});
-        steps.push_back({QStringLiteral("instrument polled three times"),
-                         [&] { return pollsSince(seen.connectedAt) >= 3; },
-                         [&] {
-                             seen.escapeAt = commandCount();
-                             sim.PressEscape();
-                         }});
-        steps.push_back({QStringLiteral("no-response box shown"),
-                         [&seen] {
-                             return std::any_of(seen.boxes.begin(), seen.boxes.end(), [](const Box& b) {
-                                 return b.message == kNoResponse;
-                             });
-                         },
-                         [r] { r->creator->UserMessageDialogPressedOk(); }});  // its only button
-        steps.push_back({QStringLiteral("box answered"), [r] { return r->disconnected >= 2; },
-                         [&, r] {
-                             layout.Remove();
-                             r->creator->UserUsbPortRemovedInstrument(App::USBDeviceAddRemovePayload{});
-                         }});
-        // The removal is pooled for a second before the store sees it.
-        steps.push_back({QStringLiteral("removal handled"),
-                         [&, r] { return r->StepElapsed() > 1500; },
-                         [&, r] {
-                             std::string again;
-                             if (!layout.Create(root.toStdString(), identity, sim.SlavePath(), where, again))
-                                 ADD_FAILURE() << "device tree again: " << again;
-                             seen.replugAt = commandCount();
-                             r->creator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{});
-                         }});
-        steps.push_back({QStringLiteral("reconnected"),
-                         [&, r] { return r->connected >= 2 && logHas(QStringLiteral("Device Connected")) >= 2; },
-                         [&, r] {
-                             seen.exitAt = commandCount();
-                             r->creator->UserMainWindowPressedCloseButton();
-                         }});
-        road->Drive(std::move(steps));
+        road->Drive(build(context, road.get()));
     };
 
     std::string program = LUMIVO_BIN_DIR "/e2e_tests";
@@ -332,12 +316,125 @@ Observed RunTheRoad()
     seen.exitCode = RunLumivo(argc, argv, watch);
 
     road.reset();
+    if (context.again) {
+        seen.againCommands = context.again->ReceivedCommands();
+        context.again->Stop();
+    }
     seen.commands = sim.ReceivedCommands();
     seen.log = ReadAll(DebugLogger::CurrentLogFilePath());
     seen.folderEvents = folder.Read();
     sim.Stop();
     qunsetenv("VQX_SYSROOT");
     return seen;
+}
+
+bool NoResponseShown(const Observed& seen)
+{
+    return std::any_of(seen.boxes.begin(), seen.boxes.end(), [](const Box& b) { return b.message == kNoResponse; });
+}
+
+// The start of every road: the first connection, and three polls; then `lose` loses the instrument.
+std::vector<Step> ConnectAndPoll(RoadContext& c, Road* r, std::function<void()> lose)
+{
+    std::vector<Step> steps;
+    steps.push_back({QStringLiteral("first connection made official"),
+                     [&c] { return c.LogHas(QStringLiteral("Device Connected")) >= 1; },
+                     [&c] { c.seen.connectedAt = c.CommandCount(); }});
+    steps.push_back({QStringLiteral("connection use case ended"), [r] { return r->connected >= 1; }, {}});
+    steps.push_back({QStringLiteral("instrument polled three times"),
+                     [&c] { return c.PollsSince(c.seen.connectedAt) >= 3; },
+                     [&c, lose = std::move(lose)] {
+                         c.seen.escapeAt = c.CommandCount();
+                         lose();
+                     }});
+    return steps;
+}
+
+// The escape-key road: connection, polling, the escape key, the no-response box, a re-plug, the exit.
+std::vector<Step> EscapeRoad(RoadContext& c, Road* r)
+{
+    std::vector<Step> steps = ConnectAndPoll(c, r, [&c] { c.sim.PressEscape(); });
+    steps.push_back({QStringLiteral("no-response box shown"), [&c] { return NoResponseShown(c.seen); },
+                     [r] { r->creator->UserMessageDialogPressedOk(); }});  // its only button
+    steps.push_back({QStringLiteral("box answered"), [r] { return r->disconnected >= 2; },
+                     [&c, r] {
+                         c.layout.Remove();
+                         r->creator->UserUsbPortRemovedInstrument(App::USBDeviceAddRemovePayload{});
+                     }});
+    // The removal is pooled for a second before the store sees it.
+    steps.push_back({QStringLiteral("removal handled"),
+                     [&c, r] { return r->StepElapsed() > 1500; },
+                     [&c, r] {
+                         c.Relayout(c.sim.SlavePath());
+                         c.seen.replugAt = c.CommandCount();
+                         r->creator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{});
+                     }});
+    steps.push_back({QStringLiteral("reconnected"),
+                     [&c, r] { return r->connected >= 2 && c.LogHas(QStringLiteral("Device Connected")) >= 2; },
+                     [&c, r] {
+                         c.seen.exitAt = c.CommandCount();
+                         r->creator->UserMainWindowPressedCloseButton();
+                     }});
+    return steps;
+}
+
+// How the instrument is lost on the lost-instrument roads.
+enum class Loss {
+    HangUp,   // its end of the line goes away (its process died; the node stays)
+    Silence,  // it stops answering (its process is stopped)
+};
+
+// The lost-instrument road: connection, polling, the loss, the no-response box, the instrument
+// (started anew on the same node after a hang-up) found again and connected to without a restart,
+// the exit.
+std::vector<Step> LostInstrumentRoad(RoadContext& c, Road* r, Loss loss)
+{
+    auto lostClock = std::make_shared<QElapsedTimer>();
+    std::vector<Step> steps = ConnectAndPoll(c, r, [&c, lostClock, loss] {
+        if (loss == Loss::HangUp) {
+            c.sim.Stop();
+        } else {
+            for (const char* poll : {"MKPR", "BALR"})
+                c.sim.InjectFault(poll, vqsim::Fault::Silence().Times(-1));
+        }
+        lostClock->start();
+    });
+    steps.push_back({QStringLiteral("no-response box shown"), [&c] { return NoResponseShown(c.seen); },
+                     [&c, r, lostClock] {
+                         c.seen.lossNoticedMs = lostClock->elapsed();
+                         r->creator->UserMessageDialogPressedOk();
+                     }});
+    steps.push_back({QStringLiteral("box answered"), [r] { return r->disconnected >= 2; },
+                     [&c, r, loss] {
+                         if (loss == Loss::HangUp) {
+                             vqsim::SimulatorOptions options;
+                             options.timeFactor = 0.05;
+                             c.again = std::make_unique<vqsim::Simulator>(options);
+                             std::string error;
+                             if (!c.again->Start(&error))
+                                 ADD_FAILURE() << "simulator again: " << error;
+                             c.Relayout(c.again->SlavePath());
+                         } else {
+                             c.seen.replugAt = c.CommandCount();
+                             c.sim.ClearFaults();  // it answers again
+                         }
+                         r->creator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{});
+                     }});
+    steps.push_back({QStringLiteral("reconnected"),
+                     [&c, r] { return r->connected >= 2 && c.LogHas(QStringLiteral("Device Connected")) >= 2; },
+                     [r] { r->creator->UserMainWindowPressedCloseButton(); }});
+    return steps;
+}
+
+// The road got past the step; says where it stopped otherwise.
+void ExpectDrivenTo(const Observed& run, const QString& stepName)
+{
+    if (run.stuck.isEmpty())
+        return;
+    const int reached = int(run.timeline.indexOf(QStringLiteral("step ") + stepName));
+    EXPECT_GE(reached, 0) << "the road stopped waiting for: " << run.stuck.toStdString() << "\ntimeline:\n"
+                          << run.timeline.join(u'\n').toStdString() << "\ncommands:\n"
+                          << Requests(run.commands, 0, run.commands.size());
 }
 
 class EndToEnd : public ::testing::Test {
@@ -347,19 +444,10 @@ protected:
     void SetUp() override
     {
         if (!run)
-            run = std::make_unique<Observed>(RunTheRoad());
+            run = std::make_unique<Observed>(RunTheRoad(EscapeRoad));
     }
 
-    // The road got past the step; says where it stopped otherwise.
-    static void ExpectDrivenTo(const QString& stepName)
-    {
-        if (run->stuck.isEmpty())
-            return;
-        const int reached = int(run->timeline.indexOf(QStringLiteral("step ") + stepName));
-        EXPECT_GE(reached, 0) << "the road stopped waiting for: " << run->stuck.toStdString() << "\ntimeline:\n"
-                              << run->timeline.join(u'\n').toStdString() << "\ncommands:\n"
-                              << Requests(run->commands, 0, run->commands.size());
-    }
+    static void ExpectDrivenTo(const QString& stepName) { ::ExpectDrivenTo(*run, stepName); }
 
     static std::unique_ptr<Observed> run;
 };
@@ -480,6 +568,66 @@ TEST_F(EndToEnd, ExitReturnsTheInstrumentToLocalModeAndSavesTheSettingsThroughAT
     const QStringList lines = r.log.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("App exited with code: 0"))) << lines.last().toStdString();
+}
+
+// A separate process drives each lost-instrument road (each CTest entry is one process).
+template <Loss loss>
+class LostInstrument : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!run)
+            run = std::make_unique<Observed>(
+                RunTheRoad([](RoadContext& c, Road* r) { return LostInstrumentRoad(c, r, loss); }));
+    }
+    static inline std::unique_ptr<Observed> run;
+};
+
+using LostLine = LostInstrument<Loss::HangUp>;
+using SilentInstrument = LostInstrument<Loss::Silence>;
+
+TEST_F(LostLine, AHungUpLineIsNoticedWithinAPollAndTheInstrumentStartedAnewConnectsAgain)
+{
+    const Observed& r = *run;
+    ExpectDrivenTo(r, QStringLiteral("reconnected"));
+    EXPECT_TRUE(r.stuck.isEmpty()) << "stopped waiting for: " << r.stuck.toStdString();
+
+    // The loss is the no-response box, once, noticed by the next poll rather than a reply time-out.
+    ASSERT_GE(r.lossNoticedMs, 0) << r.timeline.join(u'\n').toStdString();
+    EXPECT_LT(r.lossNoticedMs, 5000) << "the program waited for a reply on a dead line";
+    EXPECT_EQ(r.timeline.count(QStringLiteral("box ") + kNoResponse), 1) << r.timeline.join(u'\n').toStdString();
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Disconnected current device")));
+
+    // The instrument started anew on the same node is connected to and polled, without a restart.
+    const std::size_t remote = Find(r.againCommands, 0, "RMTS,1");
+    ASSERT_LT(remote, r.againCommands.size()) << Requests(r.againCommands, 0, r.againCommands.size());
+    EXPECT_TRUE(r.againCommands[remote].reply.rfind("OK", 0) == 0) << r.againCommands[remote].reply;
+    EXPECT_EQ(r.timeline.count(QStringLiteral("connected")), 2) << r.timeline.join(u'\n').toStdString();
+    EXPECT_GE(CountFrom(r.againCommands, remote, "MKPR") + CountFrom(r.againCommands, remote, "BALR"), 1u)
+        << "no polling after the reconnection";
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(SilentInstrument, AnInstrumentThatStopsAnsweringIsNoticedAfterOneReplyTimeoutAndReconnects)
+{
+    const Observed& r = *run;
+    ExpectDrivenTo(r, QStringLiteral("reconnected"));
+    EXPECT_TRUE(r.stuck.isEmpty()) << "stopped waiting for: " << r.stuck.toStdString();
+
+    // One unanswered poll (its reply time-out) and at most one more cycle, not polls for ever.
+    ASSERT_GE(r.lossNoticedMs, 0) << r.timeline.join(u'\n').toStdString();
+    EXPECT_EQ(r.timeline.count(QStringLiteral("box ") + kNoResponse), 1) << r.timeline.join(u'\n').toStdString();
+    std::size_t unanswered = 0;
+    for (std::size_t i = r.escapeAt; i < std::min(r.replugAt, r.commands.size()); ++i)
+        unanswered += IsPoll(r.commands[i]) ? 1 : 0;
+    EXPECT_EQ(unanswered, 1u) << Requests(r.commands, r.escapeAt, r.replugAt);
+
+    // Answering again, it is connected to and polled without a restart.
+    const std::size_t remote = Find(r.commands, r.replugAt, "RMTS,1");
+    ASSERT_LT(remote, r.commands.size()) << Requests(r.commands, r.replugAt, r.commands.size());
+    EXPECT_EQ(r.timeline.count(QStringLiteral("connected")), 2) << r.timeline.join(u'\n').toStdString();
+    EXPECT_GE(CountFrom(r.commands, remote, "MKPR") + CountFrom(r.commands, remote, "BALR"), 1u);
+    EXPECT_EQ(r.exitCode, 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -222,10 +223,14 @@ TEST_F(PollingTest, NoResponseEndsTheTaskWithOneLostInstrumentAction)
         const char* name;
         bool keyDetection;
         std::string first; // the check that fails first in the cycle
+        VQX::RetCode lost;
     };
+    // 1000: the instrument's "ER00", or its line hung up; 2015: no reply within the time-out.
     const Case cases[] = {
-        {"measure key and frequency", true, KeyState},
-        {"probe and frequency", false, Backlight},
+        {"measure key and frequency", true, KeyState, {1000, 16}},
+        {"probe and frequency", false, Backlight, {1000, 16}},
+        {"silent measure key and frequency", true, KeyState, {2015, 0}},
+        {"silent probe and frequency", false, Backlight, {2015, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,8 +239,8 @@ TEST_F(PollingTest, NoResponseEndsTheTaskWithOneLostInstrumentAction)
         auto sensor = std::make_shared<PolledSensor>();
         sensor->pressed = false;
         // Every check of the first cycle finds the instrument gone.
-        sensor->Script(c.first, {{1000, 0}});
-        sensor->Script(Frequency, {{1000, 0}});
+        sensor->Script(c.first, {c.lost});
+        sensor->Script(Frequency, {c.lost});
         ConnectTo(h, sensor, c.keyDetection);
         h.data->appMeasConditions.measSettings.syncMode = {true, 2};
         h.Start(op);
@@ -264,11 +269,14 @@ TEST_F(PollingTest, OtherFailuresKeepPolling)
     h.data->stopPolling = true;
     op.WaitForPollingTask();
     EXPECT_EQ(Count(h.creator->Types(), ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON), 0);
-    // A failed read reports the 0.0 it leaves; the next good read reports the frequency again.
+    // A failed read withdraws the value (no number shown, never a made-up 0 Hz); the next good read
+    // reports the frequency again.
     std::vector<double> reported;
     for (const auto& emission : recorder.Emissions())
         reported.push_back(emission.Arg<double>(0));
-    EXPECT_EQ(reported, (std::vector<double>{0.0, 50.0}));
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_TRUE(std::isnan(reported[0])) << reported[0];
+    EXPECT_EQ(reported[1], 50.0);
 }
 
 TEST_F(PollingTest, NewStartStopsTheOldTaskBeforeItPollsTheNewInstrument)

@@ -43,10 +43,22 @@ bool ConnectionManager::OpenUsbPort(const UsbPortSpec& spec, int& handle)
 
 bool ConnectionManager::Open(const AbstractConnectionSpec& spec, int* handle, int kind)
 {
+    return OpenTransport(spec, handle, kind, true);
+}
+
+bool ConnectionManager::OpenOwnCommPort(const CommPortSpec& spec, int& handle)
+{
+    return OpenTransport(spec, &handle, kSerialConnection, false);
+}
+
+bool ConnectionManager::OpenTransport(const AbstractConnectionSpec& spec, int* handle, int kind,
+                                      bool shareRegistered)
+{
     PurgeConnections();
 
     int existing = -1;
     if (IsOpen(spec, existing)) {
+        if (!shareRegistered) return false;
         if (handle != nullptr) *handle = existing;
         return true;
     }

@@ -48,6 +48,9 @@ public:
     // Opens and registers a transport of `kind`; a port that is registered already gives its handle.
     // `handle` may be null. The spec's class must match the kind.
     bool Open(const AbstractConnectionSpec& spec, int* handle, int kind);
+    // As OpenCommPort, but a port that is registered already is refused: the caller gets a
+    // connection of its own, never a handle that another holder uses.
+    bool OpenOwnCommPort(const CommPortSpec& spec, int& handle);
     // Closes and forgets a handle; true when it was registered, whatever the transport reported.
     bool Close(int handle);
 
@@ -72,6 +75,7 @@ public:
 
 private:
     static bool IsHandleInRange(int handle) { return handle >= 0 && handle <= kMaxHandle; }
+    bool OpenTransport(const AbstractConnectionSpec& spec, int* handle, int kind, bool shareRegistered);
     bool FindEntry(int handle, ConnectionEntry& entry) const;
     bool FindStaleEntry(int& handle, ConnectionEntry& entry) const;
     // Moves the entry out of the registry; false when it is not there or has no spec.

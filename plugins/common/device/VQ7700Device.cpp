@@ -69,11 +69,9 @@ VQX::RetCode VQ7700Device::Connect(VQX::DeviceInfo description, int remoteMode, 
     if (description.connectionKind == kRawUsbConnectionKind) return PluginRetCode::kPortNotOpened;
     if (!connectionManager) return PluginRetCode::kPortNotOpened;
 
+    // A port that another device object holds is refused, and left as it is.
     const CommPortSpec spec = InstrumentSerialSpec(description.portNumber, description.portName);
-    if (!connectionManager->OpenCommPort(spec, handle)) {
-        connectionManager->Close(handle);
-        return PluginRetCode::kPortNotOpened;
-    }
+    if (!connectionManager->OpenOwnCommPort(spec, handle)) return PluginRetCode::kPortNotOpened;
 
     ConnectionEntry entry;
     if (!connectionManager->GetCompleteEntry(handle, entry)) {
@@ -267,7 +265,23 @@ VQX::RetCode VQ7700Device::Cancel()
     // Set before the lock is taken: the worker stops polling after its current poll, so the cancel
     // reply cannot be read by the worker.
     cancelRequested = true;
-    const CommandStatus status = Locked([&] { return deviceQuery->CancelMeasurement(); });
+    bool endedFirst = false;
+    const CommandStatus status = Locked([&] {
+        // A completion line that came in before the cancel is the measurement's end, not the
+        // cancel's reply: the instrument has nothing left to cancel.
+        std::string completion;
+        const CommandStatus pending = deviceQuery->MeasureStatus(completion);
+        if (ToRet(pending) != PluginRetCode::kNoReplyYet) {
+            endedFirst = true;
+            return pending;
+        }
+        return deviceQuery->CancelMeasurement();
+    });
+    if (endedFirst) {
+        // Ended well: nothing to cancel; ended by the escape key or a lost line: that outcome.
+        busy = false;
+        return status.IsOk() ? PluginRetCode::kNothingToCancel : ToRet(status);
+    }
     if (status == CommandStatus{CommandStatus::kOk, 0}) {
         busy = false;
         return PluginRetCode::kSuccess;

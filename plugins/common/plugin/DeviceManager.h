@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +27,26 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         auto& slot = devices[handle];
         replaced = std::exchange(slot, std::move(device));
+        reserved.erase(info.serialNumber);
         descriptions[handle] = std::move(info);
+    }
+
+    // Claims a serial number for a connection about to be made: false when a stored description
+    // or another claim has it already. The test and the claim are one step, so two connections
+    // of one instrument cannot both pass. Add or Release ends the claim.
+    bool Reserve(const std::string& serialNumber)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& [handle, info] : descriptions) {
+            if (info.serialNumber == serialNumber) return false;
+        }
+        return reserved.insert(serialNumber).second;
+    }
+
+    void Release(const std::string& serialNumber)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        reserved.erase(serialNumber);
     }
 
     // The device of a handle; null when the handle is not registered.
@@ -65,18 +85,9 @@ public:
         return {descriptions.begin(), descriptions.end()};
     }
 
-    // True when a stored description has exactly this serial number (two empty ones match).
-    bool HasSerialNumber(const std::string& serialNumber) const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const auto& [handle, info] : descriptions) {
-            if (info.serialNumber == serialNumber) return true;
-        }
-        return false;
-    }
-
 private:
     mutable std::mutex mutex;
     std::map<int, std::shared_ptr<T>> devices;
     std::map<int, VQX::DeviceInfo> descriptions;
+    std::set<std::string> reserved;  // serial numbers being connected
 };

@@ -90,25 +90,33 @@ public:
         return PluginRetCode::kSuccess;
     }
 
-    // Refuses an instrument whose serial number is connected already ({2003, 0}, no port
-    // touched); otherwise connects a new device and registers it under the handle it opened.
+    // Refuses an instrument whose serial number is connected, or being connected, already
+    // ({2003, 0}, no port touched); otherwise connects a new device and registers it under the
+    // handle it opened.
     VQX::RetCode Connect(VQX::DeviceInfo info, int remoteMode, int& handle)
     {
-        if (deviceManager->HasSerialNumber(info.serialNumber)) return PluginRetCode::kAlreadyConnected;
+        if (!deviceManager->Reserve(info.serialNumber)) return PluginRetCode::kAlreadyConnected;
         std::shared_ptr<Device> device = makeDevice ? makeDevice(connectionManager) : nullptr;
-        if (!device) return PluginRetCode::kOtherTransportFailure;
-        const VQX::RetCode result = device->Connect(info, remoteMode, handle);
-        if (result.code == 0) deviceManager->Add(handle, std::move(info), std::move(device));
+        const VQX::RetCode result =
+            device ? device->Connect(info, remoteMode, handle) : PluginRetCode::kOtherTransportFailure;
+        if (result.code == 0) {
+            deviceManager->Add(handle, std::move(info), std::move(device));
+        } else {
+            deviceManager->Release(info.serialNumber);
+        }
         return result;
     }
 
-    // A failed disconnection leaves the handle registered, so it may be tried again.
+    // A failed disconnection leaves the handle registered, so it may be tried again; but a
+    // device whose connection was purged (its line was lost) is forgotten, as no retry can close it.
     VQX::RetCode Disconnect(int handle)
     {
         const std::shared_ptr<Device> device = deviceManager->Find(handle);
         if (!device) return PluginRetCode::kUnknownHandle;
         const VQX::RetCode result = device->Disconnect();
-        if (result.code == 0) deviceManager->Remove(handle);
+        std::shared_ptr<AbstractConnection> connection;
+        if (connectionManager) connectionManager->GetConnection(handle, connection);
+        if (result.code == 0 || !connection) deviceManager->Remove(handle);
         return result;
     }
 

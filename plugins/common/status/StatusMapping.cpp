@@ -2,6 +2,8 @@
 
 namespace {
 
+constexpr int kLostLineTransportCode = 214;
+
 const VQX::RetCode& Lookup(const RetCodeMap& map, int code, const VQX::RetCode& fallback)
 {
     const auto it = map.find(code);
@@ -12,6 +14,9 @@ RetCodeMap MakeTransportCodeMap()
 {
     RetCodeMap map;
     for (int code = 208; code <= 216; ++code) map[code] = {code + 1800, 0};
+    // A lost line (hung up, device gone) is an instrument that no longer answers, which the
+    // program's loss handling knows as the instrument's "ER00".
+    map[kLostLineTransportCode] = {1000, 16};
     return map;
 }
 

@@ -40,7 +40,8 @@ inline constexpr VQX::RetCode kOtherTransportFailure{2999, 0};
 // (kOtherWarning, kOtherInstrumentError or kOtherTransportFailure).
 VQX::RetCode ToRetCode(const CommandStatus& status, const StatusCodeMaps& maps);
 
-// Transport codes 208 to 216 as 2008 to 2016, shared by every model.
+// Transport codes 208 to 216 as 2008 to 2016, shared by every model; but 214, a lost line, as the
+// instrument's no-response code {1000, 16}.
 const RetCodeMap& SharedTransportCodeMap();
 
 // The maps of model VQ-7700.

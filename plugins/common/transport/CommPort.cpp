@@ -108,16 +108,29 @@ int CommPort::Close()
 
 int CommPort::Read(ReplyBuffer& buffer, int lineCount, int /*usbReadCount*/, int timeoutMs)
 {
+    if (IsStale()) return kLineLost;
     const int timeout = timeoutMs > 0 ? timeoutMs : m_settings.defaultReadTimeoutMs;
-    return ReadCode(m_library->CommRead(m_settings.portName.c_str(), buffer.data(),
-                                        static_cast<std::uint32_t>(buffer.size()), NonNegative(lineCount),
-                                        NonNegative(timeout), m_settings.ioFlag));
+    const int result = m_library->CommRead(m_settings.portName.c_str(), buffer.data(),
+                                           static_cast<std::uint32_t>(buffer.size()), NonNegative(lineCount),
+                                           NonNegative(timeout), m_settings.ioFlag);
+    return ReadCode(NoteLineLost(result));
 }
 
 int CommPort::Write(const char* text, int length)
 {
-    return WriteCode(m_library->CommWrite(m_settings.portName.c_str(), text, NonNegative(length),
-                                          m_settings.ioFlag));
+    if (IsStale()) return kLineLost;
+    const int result = m_library->CommWrite(m_settings.portName.c_str(), text, NonNegative(length),
+                                            m_settings.ioFlag);
+    if (NoteLineLost(result) == Communication::kLineLost) return kLineLost;
+    return WriteCode(result);
+}
+
+int CommPort::NoteLineLost(int libraryResult)
+{
+    // A hung-up or vanished node never answers again: the purge closes it and a re-plugged
+    // instrument gets a new transport.
+    if (libraryResult == Communication::kLineLost && IsOpen()) SetState(kStale);
+    return libraryResult;
 }
 
 int CommPort::CancelRead()

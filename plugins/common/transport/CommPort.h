@@ -18,7 +18,7 @@ public:
     static constexpr int kOpenFailed = 209;          // Open: any other failure of the library
     static constexpr int kWriteTimedOut = 211;       // Write: the line took the bytes too slowly
     static constexpr int kLineFailure = 212;         // Write failed; Read of a port not open; Close of a closed port
-    static constexpr int kLineLost = 214;            // Read: the peer hung up or the device failed
+    static constexpr int kLineLost = 214;            // Read, Write: the peer hung up or the device failed; the port is stale
     static constexpr int kNoReplyYet = 215;          // Read: no complete reply, and other failures
     static constexpr int kReplyTooLong = 216;        // Read: the reply did not fit the buffer
     static constexpr int kWrongSpec = 402;           // Open: the settings are not a CommPortSpec
@@ -40,6 +40,8 @@ public:
 
 private:
     void ResetSettings();
+    // Marks an open port stale when the library lost its line; returns the result.
+    int NoteLineLost(int libraryResult);
 
     CommPortSpec m_settings; // all zero until the first Open
     std::unique_ptr<Communication> m_library;

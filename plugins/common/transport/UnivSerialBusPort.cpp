@@ -139,16 +139,29 @@ int UnivSerialBusPort::Close()
 
 int UnivSerialBusPort::Read(ReplyBuffer& buffer, int /*lineCount*/, int usbReadCount, int timeoutMs)
 {
+    if (IsStale()) return kLineLost;
     if (!HasDriver()) return kFailed;
-    return m_read64Usb(m_deviceIndex, buffer.data(), timeoutMs, usbReadCount) < 0 ? kFailed : 0;
+    return ResultCode(m_read64Usb(m_deviceIndex, buffer.data(), timeoutMs, usbReadCount));
 }
 
 int UnivSerialBusPort::Write(const char* text, int length)
 {
+    if (IsStale()) return kLineLost;
     if (!HasDriver() || text == nullptr) return kFailed;
     const std::size_t textLength = std::strlen(text);
     if (textLength > static_cast<std::size_t>(INT_MAX)) return kFailed;
-    return m_write64Usb(m_deviceIndex, text, length, static_cast<int>(textLength)) < 0 ? kFailed : 0;
+    return ResultCode(m_write64Usb(m_deviceIndex, text, length, static_cast<int>(textLength)));
+}
+
+int UnivSerialBusPort::ResultCode(int driverResult)
+{
+    if (driverResult >= 0) return 0;
+    // A device that went away never answers again: the purge closes it.
+    if (driverResult == VRLINK440_E_LINE_LOST && IsOpen()) {
+        SetState(kStale);
+        return kLineLost;
+    }
+    return kFailed;
 }
 
 int UnivSerialBusPort::CancelRead()

@@ -15,6 +15,7 @@ public:
     // Result codes; 0 is success.
     static constexpr int kFailed = 1;       // no device, a refused open, a failed read or write
     static constexpr int kOpenRefused = 207; // Open: open already
+    static constexpr int kLineLost = 214;    // Read, Write: the device went away; the port is stale
     static constexpr int kWrongSpec = 402;  // Open: the settings are not a UsbPortSpec
     static constexpr int kNotOpen = 609;    // Close: closed already
 
@@ -36,6 +37,8 @@ public:
     int DeviceIndex() const { return m_deviceIndex; }
 
 private:
+    // 0 for a driver success, else the transport's code; a lost device makes the port stale.
+    int ResultCode(int driverResult);
     // Resolves the five entry points, or unloads the library when one is missing.
     void ResolveEntryPoints();
 

@@ -111,7 +111,7 @@ TEST_F(CommPortPtyTest, HangUpIsAnErrorNotAHang)
     EXPECT_LT(Clock::now() - start, 3s); // not the 10 s reply time-out
     hangUp.get();
     CommandCommon after("IDDR");
-    EXPECT_EQ(executor->Execute(after, result, 1), (CommandStatus {2, CommPort::kLineFailure}));
+    EXPECT_EQ(executor->Execute(after, result, 1), (CommandStatus {2, CommPort::kLineLost}));
     EXPECT_TRUE(manager.Close(handle));
 }
 

@@ -168,7 +168,6 @@ TEST_F(CommPortTest, ReadMapsTheLibraryResult)
     const Case cases[] = {
         {Communication::kOk, 0},
         {Communication::kNotOpen, CommPort::kLineFailure},
-        {Communication::kLineLost, CommPort::kLineLost},
         {Communication::kOverflow, CommPort::kReplyTooLong},
         {Communication::kTimeout, CommPort::kNoReplyYet},
         {Communication::kCancelled, CommPort::kNoReplyYet},
@@ -213,8 +212,7 @@ TEST_F(CommPortTest, WriteMapsTheResultAndPassesLengthZeroForNonPositive)
         int expected;
     };
     for (const Case& c : {Case {Communication::kOk, 0}, Case {Communication::kWriteTimeout, CommPort::kWriteTimedOut},
-                          Case {Communication::kNotOpen, CommPort::kLineFailure},
-                          Case {Communication::kLineLost, CommPort::kLineFailure}, Case {1, CommPort::kLineFailure}}) {
+                          Case {Communication::kNotOpen, CommPort::kLineFailure}, Case {1, CommPort::kLineFailure}}) {
         library->writeResult = c.library;
         EXPECT_EQ(port->Write("IDDR\r", 0), c.expected) << c.library;
     }
@@ -228,6 +226,27 @@ TEST_F(CommPortTest, WriteMapsTheResultAndPassesLengthZeroForNonPositive)
     EXPECT_EQ(calls->writes[2].length, 3u);
     EXPECT_EQ(calls->writes[2].port, "COM3");
     EXPECT_EQ(calls->writes[2].ioFlag, 1);
+}
+
+TEST_F(CommPortTest, ALostLineMakesThePortStaleUntilItIsClosed)
+{
+    for (const bool onWrite : {false, true}) {
+        SCOPED_TRACE(onWrite ? "write" : "read");
+        ASSERT_EQ(port->Open(spec), 0);
+        (onWrite ? library->writeResult : library->readResult) = Communication::kLineLost;
+        EXPECT_EQ(onWrite ? port->Write("IDDR\r", 0) : port->Read(buffer, 1, 5, 100), CommPort::kLineLost);
+        EXPECT_TRUE(port->IsStale());
+        // The line does not come back: nothing more reaches the library, every exchange fails at once.
+        library->readResult = library->writeResult = Communication::kOk;
+        const std::size_t reads = calls->reads.size();
+        const std::size_t writes = calls->writes.size();
+        EXPECT_EQ(port->Write("IDDR\r", 0), CommPort::kLineLost);
+        EXPECT_EQ(port->Read(buffer, 1, 5, 100), CommPort::kLineLost);
+        EXPECT_EQ(calls->reads.size(), reads);
+        EXPECT_EQ(calls->writes.size(), writes);
+        EXPECT_EQ(port->Close(), 0);
+        EXPECT_TRUE(port->IsClosed());
+    }
 }
 
 TEST_F(CommPortTest, CloseGivesTheLibraryResultAndRefusesAClosedPort)

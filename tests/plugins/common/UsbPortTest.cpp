@@ -128,6 +128,25 @@ TEST_F(UsbPortDriverCalls, ReadAndWriteMapNegativeResultsToFailure)
     }
 }
 
+TEST_F(UsbPortDriverCalls, AVanishedDeviceMakesThePortStaleUntilItIsClosed)
+{
+    for (const bool onWrite : {false, true}) {
+        SCOPED_TRACE(onWrite ? "write" : "read");
+        UnivSerialBusPort p {USB_DRIVER_STUB};
+        ASSERT_EQ(p.Open(UsbSpec(0)), 0);
+        driver->ioResult = VRLINK440_E_LINE_LOST;
+        EXPECT_EQ(onWrite ? p.Write("IDDR\r", 0) : p.Read(buffer, 1, 5, 100), UnivSerialBusPort::kLineLost);
+        EXPECT_TRUE(p.IsStale());
+        driver->ioResult = 0;
+        const int calls = driver->calls;
+        EXPECT_EQ(p.Read(buffer, 1, 5, 100), UnivSerialBusPort::kLineLost);
+        EXPECT_EQ(p.Write("IDDR\r", 0), UnivSerialBusPort::kLineLost);
+        EXPECT_EQ(driver->calls, calls) << "a stale port calls the driver no more";
+        EXPECT_EQ(p.Close(), 0);
+        EXPECT_TRUE(p.IsClosed());
+    }
+}
+
 TEST_F(UsbPortDriverCalls, ArgumentsReachTheDriverUnchanged)
 {
     ASSERT_EQ(port.Open(UsbSpec(4)), 0);
