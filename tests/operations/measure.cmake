@@ -1,0 +1,3 @@
+lumivo_add_gtest(op_measure_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/OP_SubSingleMeasureTest.cpp
+  LIBS lumivo_operation_harness)
