@@ -7,6 +7,7 @@
 #include "device/ReplyCodeTable.h"
 #include "operations/support/FakeMeasurementService.h"
 #include "operations/support/OperationHarness.h"
+#include "support/QtPrinters.h"
 
 #include <QTimer>
 
