@@ -10,7 +10,6 @@
 #include <array>
 #include <utility>
 
-using SubstateRunner::Continue;
 using SubstateRunner::Is;
 
 namespace {
@@ -78,8 +77,7 @@ void OP_SingleMeasure::process(const std::shared_ptr<flux_qt::Action>& incoming)
     ActionPtr action = incoming;
     if (Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE))
         substate = Start;
-    if (Is(action, ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON)
-        || Is(action, ActionType::SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT)) {
+    if (SubstateRunner::IsUnwinding(action)) {
         emit broadcast_CloseProgressDialog();
         PopUseCase(action);
         return;
@@ -89,10 +87,7 @@ void OP_SingleMeasure::process(const std::shared_ptr<flux_qt::Action>& incoming)
 
 bool OP_SingleMeasure::OnlyContinue(int index, const ActionPtr& action)
 {
-    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE))
-        return true;
-    SubstateRunner::LogUnhandled(LogName(index), action);
-    return false;
+    return SubstateRunner::OnlyContinue(LogName(index), action);
 }
 
 bool OP_SingleMeasure::do_SubState_00_Start(ActionPtr& action)
@@ -186,9 +181,7 @@ bool OP_SingleMeasure::do_SubState_02_03_CheckMeasurementResult(ActionPtr& actio
         return false;
     }
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
-        action = Continue();
-        substate = Finalize;
-        return true;
+        return SubstateRunner::ContinueAt(substate, Finalize, action);
     default:
         SubstateRunner::LogUnhandled(LogName(CheckResult), action);
         return false;
@@ -228,13 +221,9 @@ bool OP_SingleMeasure::do_SubState_05_ConfirmMeasurementResultDeletion(ActionPtr
                                               App::UserDialogResponseConfig::YesNo);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
-        action = Continue();
-        substate = StartMeasurement;
-        return true;
+        return SubstateRunner::ContinueAt(substate, StartMeasurement, action);
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
-        action = Continue();
-        substate = Finalize;
-        return true;
+        return SubstateRunner::ContinueAt(substate, Finalize, action);
     default:
         SubstateRunner::LogUnhandled(LogName(ConfirmDeletion), action);
         return false;
@@ -252,9 +241,7 @@ bool OP_SingleMeasure::do_SubState_06_ShowErrorOccurredDeviceCommunication(Actio
                                               App::UserDialogResponseConfig::Ok);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
-        action = Continue();
-        substate = Finalize;
-        return true;
+        return SubstateRunner::ContinueAt(substate, Finalize, action);
     default:
         SubstateRunner::LogUnhandled(LogName(CommunicationError), action);
         return false;

@@ -90,8 +90,7 @@ void OP_SubAveragingMeasure::process(const std::shared_ptr<flux_qt::Action>& inc
     ActionPtr action = incoming;
     if (Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE))
         substate = Start;
-    if (Is(action, ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON)
-        || Is(action, ActionType::SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT)) {
+    if (SubstateRunner::IsUnwinding(action)) {
         PopUseCase(action);
         return;
     }
@@ -108,10 +107,7 @@ void OP_SubAveragingMeasure::process(const std::shared_ptr<flux_qt::Action>& inc
 
 bool OP_SubAveragingMeasure::OnlyContinue(int index, const ActionPtr& action)
 {
-    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE))
-        return true;
-    SubstateRunner::LogUnhandled(LogName(index), action);
-    return false;
+    return SubstateRunner::OnlyContinue(LogName(index), action);
 }
 
 void OP_SubAveragingMeasure::UpdateAveragingProgress(int current)

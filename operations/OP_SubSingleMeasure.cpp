@@ -12,7 +12,6 @@
 #include <chrono>
 #include <utility>
 
-using SubstateRunner::Continue;
 using SubstateRunner::Is;
 
 namespace {
@@ -112,8 +111,7 @@ void OP_SubSingleMeasure::process(const std::shared_ptr<flux_qt::Action>& incomi
     if (!incoming)
         return;
     ActionPtr action = incoming;
-    if (Is(action, ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON)
-        || Is(action, ActionType::SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT)) {
+    if (SubstateRunner::IsUnwinding(action)) {
         timeline.StopTicks();
         PopUseCase(action);
         return;
@@ -125,9 +123,7 @@ void OP_SubSingleMeasure::process(const std::shared_ptr<flux_qt::Action>& incomi
 
 bool OP_SubSingleMeasure::GoTo(int next, ActionPtr& action)
 {
-    substate = next;
-    action = Continue();
-    return true;
+    return SubstateRunner::ContinueAt(substate, next, action);
 }
 
 App::MeasurementResult& OP_SubSingleMeasure::Result()
@@ -159,10 +155,8 @@ bool OP_SubSingleMeasure::do_Substate_00_Start(ActionPtr& action)
 
 bool OP_SubSingleMeasure::do_Substate_01_RequestSingleMeasurement(ActionPtr& action)
 {
-    if (!Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
-        SubstateRunner::LogUnhandled(LogName(Request), action);
+    if (!SubstateRunner::OnlyContinue(LogName(Request), action))
         return false;
-    }
     const std::shared_ptr<App::DeviceInfo> device = applicationData->connectedDevice;
     static const App::DeviceInfo none;
     applicationData->currentResult = App::BeginMeasurementResult(device ? *device : none, {});
@@ -308,10 +302,8 @@ bool OP_SubSingleMeasure::do_Substate_05_ShowErrorMeasurementFailed(ActionPtr& a
 
 bool OP_SubSingleMeasure::do_Substate_06_CalculateColorValues(ActionPtr& action)
 {
-    if (!Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
-        SubstateRunner::LogUnhandled(LogName(ColorValues), action);
+    if (!SubstateRunner::OnlyContinue(LogName(ColorValues), action))
         return false;
-    }
     CalculateColorValues();
     return GoTo(Finalize, action);
 }
