@@ -35,6 +35,23 @@ inline bool Is(const ActionPtr& action, ActionType type)
     return action && action->type == type;
 }
 
+// USER_INSTRUMENT_PRESSED_ESC_BUTTON or SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT: the actions that
+// unwind the measuring and instrument operations in any substate.
+inline bool IsUnwinding(const ActionPtr& action)
+{
+    return Is(action, ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON)
+        || Is(action, ActionType::SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT);
+}
+
+// A handler's "continue": `next` becomes the substate and runs at once with a new
+// SYSTEM_CONTINUE_CURRENT_USE_CASE.
+inline bool ContinueAt(int& substate, int next, ActionPtr& action)
+{
+    substate = next;
+    action = Continue();
+    return true;
+}
+
 // "<substate>: unhandled action: <ActionType::NAME>" (category 8); `format` may spell it
 // otherwise, with %1 and %2 in the same roles.
 inline void LogUnhandled(const char* logName, const ActionPtr& action,
@@ -43,6 +60,15 @@ inline void LogUnhandled(const char* logName, const ActionPtr& action,
     const QString name = action ? ActionTypeName(action->type) : QStringLiteral("(none)");
     DebugLogger::Log(QString::fromLatin1(format).arg(QString::fromLatin1(logName), name),
                      LogCategory::WarningLog);
+}
+
+// True for SYSTEM_CONTINUE_CURRENT_USE_CASE; any other action is logged as unhandled.
+inline bool OnlyContinue(const char* logName, const ActionPtr& action)
+{
+    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE))
+        return true;
+    LogUnhandled(logName, action);
+    return false;
 }
 
 // The first step of a use case: true, with `action` turned into a new

@@ -1,13 +1,15 @@
 // The whole program in this process, with no fake in between, against a simulated VQ-7700 that
 // the real device search finds through its VQX_SYSROOT tree. Every case drives one run of the
-// same road: start-up and connection, polling, the instrument's escape key, the instrument's
-// answer box, a re-plug, and the exit through the main window's close button. Each case checks
+// same road: start-up and connection, polling, a measurement and an averaged one, the
+// instrument's escape key, the instrument's answer box, a re-plug, and the exit through the main
+// window's close button. Each case checks
 // one stretch of it from the store's signals, the debug log, the per-user folder and the
 // simulator's command log. Message boxes are answered with the action that their button sends.
 #include "app/AppMain.h"
 #include "app/IActionCreator.h"
 #include "app/MainApplication.h"
 #include "app/records/MeasRecords.h"
+#include "chromalyx/Chromalyx.h"
 #include "common/CommonUtil.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
@@ -27,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -41,6 +44,8 @@ using namespace std::chrono_literals;
 // The boxes reach the store's signal translated; the run's language is English.
 const QString kConnecting = QStringLiteral("Connecting to instrument...");
 const QString kNoResponse = QStringLiteral("No response from instrument");
+const QString kQuitErasesData =
+    QStringLiteral("If you quit the application, all measurement data will be erased. Continue?");
 
 constexpr int kStepTimeoutMs = 30000;
 constexpr int kTimedOutExitCode = 99;
@@ -109,7 +114,10 @@ struct Observed {
     std::vector<Box> boxes;
     std::vector<vqsim::LogEntry> commands;
     std::size_t connectedAt = 0;  // first command after the first connection was official
+    std::size_t measureAt = 0;    // first command after the Measure button
+    std::size_t averageAt = 0;    // first command after the Measure button with averaging 3
     std::size_t escapeAt = 0;     // first command after the escape key
+    std::vector<App::MainWindowUIData> measured; // what the main window was handed, in order
     std::size_t replugAt = 0;     // first command after the instrument came back
     std::size_t exitAt = 0;       // first command after the close button
     QString log;                  // the whole debug log
@@ -144,6 +152,13 @@ public:
                 [this] { ++disconnected; seen.timeline << QStringLiteral("disconnected"); }, Qt::QueuedConnection);
         connect(signals_, &StoreSignals::broadcast_HideMessageBox, this,
                 [this] { seen.timeline << QStringLiteral("hidden"); }, Qt::QueuedConnection);
+        connect(signals_, &StoreSignals::broadcast_MeasurementDataUpdated, this,
+                [this](const App::MainWindowUIData& data) {
+                    seen.measured.push_back(data);
+                    seen.timeline << QStringLiteral("measured");
+                }, Qt::QueuedConnection);
+        connect(signals_, &StoreSignals::broadcast_SingleMeasurementFinished, this,
+                [this] { ++measurementsFinished; }, Qt::QueuedConnection);
         connect(&ticker, &QTimer::timeout, this, &Road::Tick);
     }
 
@@ -156,6 +171,7 @@ public:
 
     int connected = 0;
     int disconnected = 0;
+    int measurementsFinished = 0;
     std::shared_ptr<MainApplication> store;
     std::shared_ptr<IActionCreator> creator;
 
@@ -232,6 +248,37 @@ std::string Requests(const std::vector<vqsim::LogEntry>& commands, std::size_t f
 bool IsPoll(const vqsim::LogEntry& entry)
 {
     return entry.request == "MKPR" || entry.request.rfind("BALR", 0) == 0;
+}
+
+// The spectra the instrument sent between two points of the road: its readout replies,
+// "OK00" and eight hex digits of each value's single-precision bits.
+std::vector<std::vector<double>> SpectraSent(const std::vector<vqsim::LogEntry>& commands, std::size_t from,
+                                             std::size_t to)
+{
+    std::vector<std::vector<double>> spectra;
+    for (std::size_t i = from; i < std::min(to, commands.size()); ++i) {
+        if (commands[i].request != "MEDR,1,1,0" || commands[i].reply.rfind("OK00,", 0) != 0)
+            continue;
+        std::vector<double> values;
+        const QStringList fields = QString::fromStdString(commands[i].reply).split(u',');
+        for (qsizetype f = 1; f < fields.size(); ++f)
+            values.push_back(std::bit_cast<float>(fields[f].toUInt(nullptr, 16)));
+        spectra.push_back(std::move(values));
+    }
+    return spectra;
+}
+
+// Lv, x and y of a spectrum with the settings of a first start: CIE 1931 2°, white point
+// "Y=100.00,x=0.3333,y=0.3333".
+std::vector<double> LvxyOf(const std::vector<double>& spectrum)
+{
+    Chromalyx library;
+    library.SetColorMatchingObservationField(CMF_CIE1931_2DEG);
+    library.SetWhitePointType(WHITE_POINT_EQUAL_ENERGY);
+    library.SetMeasurementData(&spectrum, DATA_TYPE_SPECTRAL_RADIANCE);
+    std::vector<double> lvxy;
+    library.GetLvxy(&lvxy);
+    return lvxy;
 }
 
 // What the steps of a road reach: the run's record, its instrument and its device tree.
@@ -353,7 +400,21 @@ std::vector<Step> ConnectAndPoll(RoadContext& c, Road* r, std::function<void()> 
 // The escape-key road: connection, polling, the escape key, the no-response box, a re-plug, the exit.
 std::vector<Step> EscapeRoad(RoadContext& c, Road* r)
 {
-    std::vector<Step> steps = ConnectAndPoll(c, r, [&c] { c.sim.PressEscape(); });
+    std::vector<Step> steps = ConnectAndPoll(c, r, [&c, r] {
+        c.seen.measureAt = c.CommandCount();
+        r->creator->UserMainWindowPressedMeasureButton();
+    });
+    steps.push_back({QStringLiteral("measured once"), [r] { return r->measurementsFinished >= 1; },
+                     [&c, r] {
+                         c.seen.averageAt = c.CommandCount();
+                         r->creator->UserMainWindowUpdatedAveragingTimes(3);
+                         r->creator->UserMainWindowPressedMeasureButton();
+                     }});
+    steps.push_back({QStringLiteral("measured with averaging"), [r] { return r->measurementsFinished >= 2; },
+                     [&c] {
+                         c.seen.escapeAt = c.CommandCount();
+                         c.sim.PressEscape();
+                     }});
     steps.push_back({QStringLiteral("no-response box shown"), [&c] { return NoResponseShown(c.seen); },
                      [r] { r->creator->UserMessageDialogPressedOk(); }});  // its only button
     steps.push_back({QStringLiteral("box answered"), [r] { return r->disconnected >= 2; },
@@ -375,6 +436,13 @@ std::vector<Step> EscapeRoad(RoadContext& c, Road* r)
                          c.seen.exitAt = c.CommandCount();
                          r->creator->UserMainWindowPressedCloseButton();
                      }});
+    // The list holds the measurements, so quitting asks first.
+    steps.push_back({QStringLiteral("quitting confirmed"),
+                     [&c] {
+                         return std::any_of(c.seen.boxes.begin(), c.seen.boxes.end(),
+                                            [](const Box& b) { return b.message == kQuitErasesData; });
+                     },
+                     [r] { r->creator->UserMessageDialogPressedYes(); }});
     return steps;
 }
 
@@ -501,6 +569,55 @@ TEST_F(EndToEnd, FindsConnectsAppliesTheConditionsAndPolls)
         EXPECT_GE(polls[i] - polls[i - 1], 200ms) << "poll " << i;
 }
 
+TEST_F(EndToEnd, MeasuringAddsTheInstrumentsSpectrumWithItsColourValues)
+{
+    const Observed& r = *run;
+    ExpectDrivenTo(QStringLiteral("measured with averaging"));
+    ASSERT_EQ(r.measured.size(), 2u) << r.timeline.join(u'\n').toStdString();
+
+    // One measurement: one result, its spectrum as the instrument sent it.
+    const std::vector<std::vector<double>> single = SpectraSent(r.commands, r.measureAt, r.averageAt);
+    ASSERT_EQ(single.size(), 1u) << Requests(r.commands, r.measureAt, r.averageAt);
+    ASSERT_EQ(r.measured[0].results.size(), 1u);
+    const App::MeasurementResult& first = *r.measured[0].results.front();
+    EXPECT_TRUE(first.completed);
+    EXPECT_FALSE(first.failed);
+    EXPECT_EQ(first.info.averagingCount, 1);
+    EXPECT_EQ(first.serialNumber.toStdString(), vqsim::SimulatorOptions{}.identity.serialNumber);
+    ASSERT_EQ(first.spectrum.size(), 401u);
+    EXPECT_EQ(first.spectrum, single[0]);
+    EXPECT_EQ(first.startWavelength, 380.0);
+    EXPECT_EQ(first.endWavelength, 780.0);
+    EXPECT_EQ(r.measured[0].spectrumGraphData.values.size(), 401u);
+    const std::vector<double> expected = LvxyOf(single[0]);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_GT(expected[0], 0.0);
+    const std::size_t lv = std::size_t(App::ColorValueIndex::Lv), x = std::size_t(App::ColorValueIndex::SmallX),
+                      y = std::size_t(App::ColorValueIndex::SmallY);
+    EXPECT_TRUE(first.colorValues[lv].valid && first.colorValues[x].valid && first.colorValues[y].valid);
+    EXPECT_DOUBLE_EQ(first.colorValues[lv].value, expected[0]);
+    EXPECT_DOUBLE_EQ(first.colorValues[x].value, expected[1]);
+    EXPECT_DOUBLE_EQ(first.colorValues[y].value, expected[2]);
+
+    // Averaging 3: three measurements on the instrument, one averaged result in the list.
+    EXPECT_EQ(CountFrom(r.commands, r.averageAt, "MEAS,1") - CountFrom(r.commands, r.escapeAt, "MEAS,1"), 3u)
+        << Requests(r.commands, r.averageAt, r.escapeAt);
+    const std::vector<std::vector<double>> rounds = SpectraSent(r.commands, r.averageAt, r.escapeAt);
+    ASSERT_EQ(rounds.size(), 3u);
+    ASSERT_EQ(r.measured[1].results.size(), 1u);
+    const App::MeasurementResult& averaged = *r.measured[1].results.front();
+    EXPECT_FALSE(averaged.failed);
+    EXPECT_EQ(averaged.info.averagingCount, 3);
+    ASSERT_EQ(averaged.spectrum.size(), 401u);
+    std::vector<double> mean(401, 0.0);
+    for (std::size_t i = 0; i < mean.size(); ++i)
+        mean[i] = (rounds[0][i] + rounds[1][i] + rounds[2][i]) / 3.0;
+    for (std::size_t i = 0; i < mean.size(); ++i)
+        EXPECT_DOUBLE_EQ(averaged.spectrum[i], mean[i]) << "at " << 380 + i << " nm";
+    EXPECT_DOUBLE_EQ(averaged.colorValues[lv].value, LvxyOf(mean)[0]);
+    EXPECT_EQ(r.log.count(QStringLiteral("OP_SingleMeasure::do_SubState_07_FinalizeSingleMeasurement: Measured successfully!")), 2);
+}
+
 TEST_F(EndToEnd, EscapeKeyGivesTheNoResponseBoxAndAReplugReconnects)
 {
     const Observed& r = *run;
@@ -527,8 +644,10 @@ TEST_F(EndToEnd, EscapeKeyGivesTheNoResponseBoxAndAReplugReconnects)
     EXPECT_TRUE(r.commands[remote].reply.rfind("OK", 0) == 0) << r.commands[remote].reply;
     EXPECT_EQ(r.timeline.count(QStringLiteral("connected")), 2) << r.timeline.join(u'\n').toStdString();
     for (const Box& box : r.boxes)
-        EXPECT_TRUE(box.buttons == 5 || box.message == kNoResponse)
+        EXPECT_TRUE(box.buttons == 5 || box.message == kNoResponse || box.message == kQuitErasesData)
             << "unexpected question: " << box.message.toStdString();
+    EXPECT_EQ(std::count_if(r.boxes.begin(), r.boxes.end(), [](const Box& b) { return b.message == kQuitErasesData; }),
+              1);
     EXPECT_GE(CountFrom(r.commands, remote, "MKPR") + CountFrom(r.commands, remote, "BALR"), 1u)
         << "no polling after the reconnection";
 }

@@ -6,6 +6,7 @@ add_library(lumivo_operation_harness STATIC
   ${CMAKE_CURRENT_LIST_DIR}/support/SignalRecorder.h
   ${CMAKE_CURRENT_LIST_DIR}/support/SignalRecorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/FakeSettingParts.h
+  ${CMAKE_CURRENT_LIST_DIR}/support/FakeMeasurementService.h
   ${CMAKE_CURRENT_LIST_DIR}/support/FakeSettingParts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../support/FakeSensor.h
   ${CMAKE_CURRENT_LIST_DIR}/../support/FakeSensor.cpp

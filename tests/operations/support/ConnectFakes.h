@@ -5,6 +5,7 @@
 // fake instrument offering every measurement setting, and a profile of such an instrument.
 
 #include "device/IDataProfileUtil.h"
+#include "operations/support/FakeMeasurementService.h"
 #include "device/IMeasurementService.h"
 #include "operations/support/FakeSettingParts.h"
 
@@ -25,16 +26,6 @@ public:
     App::DataProfile profile;
     bool accept = true;
     std::vector<QString> texts;
-};
-
-class FakeMeasurementService final : public IMeasurementService {
-public:
-    void SetSensor(std::shared_ptr<App::DeviceInfo> device) override { sensors.push_back(std::move(device)); }
-    void Stop() override {}
-    bool StartMeasurement(App::MeasurementType) override { return true; }
-    bool CancelMeasurement() override { return true; }
-
-    std::vector<std::shared_ptr<App::DeviceInfo>> sensors;
 };
 
 // An instrument with every interface the connection uses.

@@ -1,0 +1,33 @@
+#include "operations/ResultColorValues.h"
+
+#include "app/DebugLogger.h"
+#include "app/LogCategory.h"
+#include "app/records/MeasResultFill.h"
+#include "device/ColorCalcUtil.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace ResultColorValues {
+
+static_assert(OUTPUT_COUNT == static_cast<int>(App::ColorValueCount));
+
+void Calculate(App::MeasurementResult& result, const App::CalcSettings& settings, bool irradiance,
+               const char* logName)
+{
+    const std::vector<double> spectrum = result.spectrum;
+    tagVQMultipleOutputData outputs{};
+    std::vector<QString> errors;
+    if (!ColorCalcUtil::CalculateColorValues(spectrum, settings, irradiance, outputs, errors)) {
+        for (const QString& error : errors)
+            DebugLogger::Log(QStringLiteral("%1: %2").arg(QString::fromLatin1(logName), error),
+                             LogCategory::WarningLog);
+    }
+    App::ColorValues values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = {outputs.entry[i].value, outputs.entry[i].valid};
+    App::SetColorValues(result, values);
+}
+
+} // namespace ResultColorValues

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/records/MeasRecords.h"
+#include "app/records/SettingsRecords.h"
+
+namespace ResultColorValues {
+
+// Computes the 19 colour values of the result's spectrum with the calculation settings and stores
+// them and the peak wavelength in the result. Values the calculation could not give are invalid;
+// each failed step is logged as "<logName>: <text>" (category 8).
+void Calculate(App::MeasurementResult& result, const App::CalcSettings& settings, bool irradiance,
+               const char* logName);
+
+} // namespace ResultColorValues
