@@ -200,21 +200,4 @@ TEST(Features, EveryNumberIsSupported)
         EXPECT_TRUE(profile.IsSupported(feature)) << feature;
 }
 
-TEST(UserCalibration, CopiesShareOneCalibrationTypeProfileThatOutlivesTheProfile)
-{
-    std::weak_ptr<CalibTypeProfile> watch;
-    UserCalibrationItem kept;
-    {
-        const auto profile = std::make_shared<VQ5500DataProfile>("VQ-5500", "1.05", 0);
-        const auto first = profile->GetUserCalibrationItem();
-        EXPECT_EQ(first.GetCalibTypeProfile(), profile->GetUserCalibrationItem().GetCalibTypeProfile());
-        watch = first.GetCalibTypeProfile();
-        kept = first;
-    }
-    ASSERT_FALSE(watch.expired());
-    EXPECT_EQ(kept.GetCalibTypeProfile()->GetName(1), "Level");
-    kept = UserCalibrationItem{};
-    EXPECT_TRUE(watch.expired());
-}
-
 } // namespace

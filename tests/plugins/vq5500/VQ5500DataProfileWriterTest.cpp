@@ -3,13 +3,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "plugins/vq5500/profile/VQ5500DataProfileWriter.h"
+#include "support/TextDifference.h"
 
 namespace {
 
@@ -28,22 +28,6 @@ std::string Dump(const std::string& model, const std::string& firmware, int vari
 {
     return VQ5500DataProfileWriter(std::make_shared<VQ5500DataProfile>(model, firmware, variation))
         .Dump();
-}
-
-// The first differing line, for a readable failure.
-std::string FirstDifference(const std::string& expected, const std::string& actual)
-{
-    std::istringstream e(expected), a(actual);
-    std::string el, al;
-    for (int line = 1;; ++line) {
-        const bool he = static_cast<bool>(std::getline(e, el));
-        const bool ha = static_cast<bool>(std::getline(a, al));
-        if (!he && !ha)
-            return "line ends differ";
-        if (el != al || he != ha)
-            return "line " + std::to_string(line) + ": expected '" + (he ? el : "<end>") +
-                   "', written '" + (ha ? al : "<end>") + "'";
-    }
 }
 
 TEST(GoldenDocument, IsWrittenByteForByteAndTheSameOnEveryDump)
@@ -84,7 +68,8 @@ TEST_F(Document, NdFilterIsBothTheChannelGroupAndTheTopLevelOptionList)
     const Json& group = doc["channelInfo"]["ndFilter"];
     ASSERT_TRUE(group.is_object());
     EXPECT_TRUE(group["channel"].is_null());
-    EXPECT_EQ(group["capability"]["ndFilter"], Json::parse(R"(["OFF", "EXT-ND 10", "EXT-ND 100"])"));
+    EXPECT_EQ(group["capability"]["ndFilter"],
+              Json::parse(R"(["OFF", "EXT-ND 10", "EXT-ND 100"])"));
     ASSERT_TRUE(doc["ndFilter"].is_array());
     EXPECT_EQ(doc["ndFilter"][2], Json::parse(R"({"name": "EXT-ND 100", "id": 2})"));
 }
