@@ -1,5 +1,7 @@
 #include "device/DataProfileUtil.h"
 
+#include "config/SettingsUtil.h"
+
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
@@ -23,11 +25,22 @@ QString GoldenPath(const char* name)
     return QStringLiteral(PROFILE_DATA_DIR "/") + QLatin1StringView(name);
 }
 
-QString ReadGolden(const char* name)
+QString ReadFile(const QString& path)
 {
-    QFile file(GoldenPath(name));
+    QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     return QString::fromUtf8(file.readAll());
+}
+
+QString ReadGolden(const char* name)
+{
+    return ReadFile(GoldenPath(name));
+}
+
+// The model-B plug-in's document.
+QString ReadModelBGolden()
+{
+    return ReadFile(QStringLiteral(MODEL_B_PROFILE_DATA_DIR "/profile_VQ-5500_0.json"));
 }
 
 // Each item's flag under its ParseDataProfile name.
@@ -183,6 +196,64 @@ TEST_F(DataProfileUtilTest, ModelADocumentValuesReachTheRecord)
     EXPECT_GT(p.syncFrequency.internal.pitch, 0.0);
     EXPECT_GT(p.syncFrequency.external.max, p.syncFrequency.external.min);
     EXPECT_TRUE(p.supportedFeatures.measurementAngleControlling);
+}
+
+TEST_F(DataProfileUtilTest, ModelBDocumentReadsWithEveryItemItHoldsValid)
+{
+    const App::DataProfile profile = Parse(ReadModelBGolden());
+    const std::vector<std::string> absent = {
+        "preMeasurement", "verticalSyncSignal", "emissionFrequency", "externalVoltage",
+        "frameMode", "darklessMode", "optionalAccessories", "displayBrightnessMode",
+        "colorimetricValueMode", "displayNumberFormat", "displayDataInRemoteMode", "minusValue",
+        "calibrationReminding", "finderShutter", "dateValue", "rsPowerSupply"};
+    // The pseudo-flag of "supportedFeatures" is false as its four features are; the section
+    // itself reads without a warning.
+    std::vector<std::string> invalid = InvalidItems(profile);
+    EXPECT_EQ(std::erase(invalid, "supportedFeatures"), 1u);
+    EXPECT_EQ(invalid, absent);
+    EXPECT_TRUE(Warnings().filter(QStringLiteral("supported features")).isEmpty()) << Warnings().join(u'\n').toStdString();
+    EXPECT_EQ(Warnings().size(), static_cast<qsizetype>(2 * absent.size())) << Warnings().join(u'\n').toStdString();
+    EXPECT_EQ(profile.model.value, QStringLiteral("VQ-5500"));
+    EXPECT_EQ(profile.channelInfo.userCalibrationChannel.level.min, 0.001);
+    const App::IntervalRange& wave = profile.channelInfo.userCalibrationChannel.wave;
+    EXPECT_TRUE(wave.isMinIncluded && wave.isMaxIncluded);
+    for (const App::CoefficientChannelInfo* accessory : {&profile.channelInfo.closeUp, &profile.channelInfo.ndFilter}) {
+        EXPECT_FALSE(accessory->coefficientRange.isMinIncluded);
+        EXPECT_TRUE(accessory->coefficientRange.isMaxIncluded);
+        EXPECT_EQ(accessory->coefficientRange.max, 1.0);
+    }
+    EXPECT_EQ(profile.rs232cBaudrate.values, (std::vector<int>{600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200}));
+    EXPECT_FALSE(profile.supportedFeatures.volatileMemory);
+}
+
+TEST_F(DataProfileUtilTest, ModelBDocumentOffersItsMeasurementOptions)
+{
+    using App::BuiltInNDMode;
+    using App::SpeedMode;
+    const App::MeasureSupportedSettings s =
+        SettingsUtil::BuildMeasSettingOptions(Parse(ReadModelBGolden()), {}, {});
+    std::vector<SpeedMode> speeds;
+    for (const auto& [mode, option] : s.speedModes)
+        speeds.push_back(mode);
+    EXPECT_EQ(speeds, (std::vector<SpeedMode>{SpeedMode::Normal, SpeedMode::Fast, SpeedMode::MultiNormal,
+                                              SpeedMode::Manual, SpeedMode::MultiFast}));
+    std::vector<BuiltInNDMode> nd;
+    for (const auto& [mode, option] : s.inNdFilters)
+        nd.push_back(mode);
+    EXPECT_EQ(nd, (std::vector<BuiltInNDMode>{BuiltInNDMode::Off, BuiltInNDMode::One, BuiltInNDMode::Auto}));
+    EXPECT_EQ(s.ndModesBySpeedMode.at(SpeedMode::Manual),
+              (std::vector<BuiltInNDMode>{BuiltInNDMode::Off, BuiltInNDMode::One}));
+    EXPECT_EQ(s.ndModesBySpeedMode.at(SpeedMode::MultiFast).size(), 3u);
+    EXPECT_EQ(s.frequencyRange.min, 20.0);
+    EXPECT_EQ(s.frequencyRange.max, 200.0);
+    EXPECT_TRUE(s.darklessModes.empty());
+    for (const auto& [mode, darkless] : s.darklessModesBySpeedMode)
+        EXPECT_TRUE(darkless.empty()) << static_cast<int>(mode);
+    EXPECT_FALSE(s.isPreMeasurementSupported);
+    EXPECT_FALSE(s.isEmissionFrequencySupported);
+    EXPECT_FALSE(s.isMeasAngleControllable);
+    EXPECT_TRUE(s.frameModes.empty());
+    EXPECT_EQ(s.syncModes.size(), 3u);
 }
 
 struct Corruption {

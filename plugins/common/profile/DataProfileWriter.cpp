@@ -46,6 +46,45 @@ std::shared_ptr<JNode> DataProfileWriter::WriteType(const std::string& instrumen
     return JNode::MakeString(Key(DataProfileKey::Type), instrumentType);
 }
 
+std::shared_ptr<JNode> DataProfileWriter::WriteIdentification(
+    const std::string& model, int variationCode, const std::string& firmwareVersion) const
+{
+    auto chain = JNode::MakeString(Key(DataProfileKey::Model), model);
+    chain->AddSibling(JNode::MakeInteger(Key(DataProfileKey::VariationCode), variationCode));
+    chain->AddSibling(JNode::MakeString(Key(DataProfileKey::FirmwareVersion), firmwareVersion));
+    return chain;
+}
+
+std::shared_ptr<JNode> DataProfileWriter::WriteChannelInfo(const ChannelInfoEntries& entries) const
+{
+    auto channelInfo = JNode::MakeEmpty(JNodeKind::Object, Key(DataProfileKey::ChannelInfo));
+    channelInfo->AddChild(WriteGroup(DataProfileKey::MemoryChannel,
+                                     WriteChannelRangeMembers(entries.memoryChannel)));
+    channelInfo->AddChild(
+        WriteGroup(DataProfileKey::UserCalibrationChannel,
+                   WriteUserCalibrationMembers(entries.userCalibration, entries.waveEnds)));
+    channelInfo->AddChild(WriteGroup(
+        DataProfileKey::CloseUp, WriteAccessoryChannelMembers(entries.closeUp,
+                                                              DataProfileKey::CloseupLens,
+                                                              entries.accessoryEnds)));
+    channelInfo->AddChild(WriteGroup(
+        DataProfileKey::NdFilterChannel,
+        WriteAccessoryChannelMembers(entries.ndFilter, DataProfileKey::NdFilter,
+                                     entries.accessoryEnds)));
+    channelInfo->AddChild(WriteGroup(DataProfileKey::TargetColorChannel,
+                                     WriteChannelRangeMembers(entries.targetColorChannel)));
+    return channelInfo;
+}
+
+std::shared_ptr<JNode> DataProfileWriter::WriteDisplayBacklightMode(
+    const ProfileItem& backlight, const ProfileItem& backlightAtMeas) const
+{
+    auto object = JNode::MakeEmpty(JNodeKind::Object, Key(DataProfileKey::DisplayBacklightMode));
+    object->AddChild(WriteOptionList(DataProfileKey::DisplayBacklight, backlight));
+    object->AddChild(WriteOptionList(DataProfileKey::DisplayBacklightAtMeas, backlightAtMeas));
+    return object;
+}
+
 template <class ExtraMembers>
 std::shared_ptr<JNode> DataProfileWriter::WriteOptionArray(DataProfileKey key,
                                                            const ProfileItem& item,

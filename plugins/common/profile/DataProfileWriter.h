@@ -22,6 +22,17 @@ struct SupportedFeatureFlags {
     bool extSyncFrequencyScan = false;
 };
 
+// The five groups of "channelInfo" with the brackets of the model's coefficient ranges.
+struct ChannelInfoEntries {
+    ProfileIntRange memoryChannel;
+    UserCalibrationItem userCalibration;
+    RangeEnds waveEnds;
+    AccessoryChannelItem closeUp;
+    AccessoryChannelItem ndFilter;
+    RangeEnds accessoryEnds;
+    ProfileIntRange targetColorChannel;
+};
+
 // Turns a data profile into its JSON text. A model's writer derives from this class, builds
 // the whole tree in its constructor (SetRoot) and uses the entry forms below; the tree never
 // changes afterwards and Dump serialises it anew on every call.
@@ -46,6 +57,15 @@ protected:
 
     // The root: a String node "type" with the instrument type.
     std::shared_ptr<JNode> WriteType(const std::string& instrumentType) const;
+    // The chain "model", "variationCode", "firmwareVersion"; an empty text writes null.
+    std::shared_ptr<JNode> WriteIdentification(const std::string& model, int variationCode,
+                                               const std::string& firmwareVersion) const;
+    // "channelInfo": "memoryChannel", "userCalibrationChannel", "closeUp", "ndFilter",
+    // "targetColorChannel".
+    std::shared_ptr<JNode> WriteChannelInfo(const ChannelInfoEntries& entries) const;
+    // "displayBacklightMode": {"displayBacklight", "displayBacklightAtMeas"}.
+    std::shared_ptr<JNode> WriteDisplayBacklightMode(const ProfileItem& backlight,
+                                                     const ProfileItem& backlightAtMeas) const;
     // [{"name", "id"} ...] over the item's codes in order; no member when it offers none.
     std::shared_ptr<JNode> WriteOptionList(DataProfileKey key, const ProfileItem& item) const;
     // Elements {"name", "id", "capability": {"integrationTime", "builtinNDMode", "darklessMode"}}.

@@ -1,33 +1,19 @@
 #include "plugins/vq7700/profile/VQ7700DataProfile.h"
 
-#include <memory>
 #include <utility>
+
+#include "plugins/common/profile/ProfileEntryBuilders.h"
 
 namespace {
 
-const std::vector<std::string> kMeasurementAngleNames = {"1 Degree", "0.2 Degree", "0.1 Degree"};
 const std::string kDarkEveryMeas = "dark@every meas";
 const std::string kIntelligentDark = "INTELLIGENT DARK";
 const std::string kIntelligentDarkAuto = "INTELLIGENT DARK with auto dark";
-const std::string kIntegrationMulti = "MULTI";
-const std::string kIntegrationManual = "MANUAL";
-const std::string kSourceInternal = "Internal";
-const std::string kSourceExternal = "External";
-
-ProfileItem MakeOffOnItem(const ProfileEntry& entry)
-{
-    return ProfileItem::FromTable(entry, {{0, "OFF"}, {1, "ON"}});
-}
 
 SpeedModeItem MakeSpeedMode(const ProfileEntry& entry)
 {
-    SpeedModeItem item{ProfileItem::FromTable(entry, {{0, "NORMAL"},
-                                                      {1, "FAST"},
-                                                      {2, "MULTI INTEG-NORMAL"},
-                                                      {3, "MANUAL"},
-                                                      {4, "MULTI INTEG-FAST"},
-                                                      {5, "SUPER-FAST1"},
-                                                      {6, "SUPER-FAST2"}}),
+    SpeedModeItem item{MakeNamedItem(entry, {"NORMAL", "FAST", "MULTI INTEG-NORMAL", "MANUAL",
+                                             "MULTI INTEG-FAST", "SUPER-FAST1", "SUPER-FAST2"}),
                        {}};
     const std::vector<std::string> allDark = {kDarkEveryMeas, kIntelligentDark,
                                               kIntelligentDarkAuto};
@@ -50,51 +36,6 @@ SpeedModeItem MakeSpeedMode(const ProfileEntry& entry)
     return item;
 }
 
-IntegrationTimeItem MakeIntegrationTime(const ProfileEntry& entry)
-{
-    IntegrationTimeItem item;
-    static_cast<ProfileEntry&>(item) = entry;
-    item.names = {{0, kIntegrationMulti}, {1, kIntegrationManual}};
-    item.ranges = {{"sec", 16, 1, 0}, {"usec", 120000000, 5000, 1}};
-    return item;
-}
-
-ProfileIntRange MakeIntRange(const ProfileEntry& entry, int min, int max)
-{
-    ProfileIntRange range;
-    static_cast<ProfileEntry&>(range) = entry;
-    range.min = min;
-    range.max = max;
-    return range;
-}
-
-UserCalibrationItem MakeUserCalibrationChannel(const ProfileEntry& entry)
-{
-    UserCalibrationItem item;
-    static_cast<ProfileEntry&>(item) = entry;
-    item.channelMin = 0;
-    item.channelMax = 10;
-    item.levelMin = 0.0;
-    item.levelMax = 1000.0;
-    item.waveMin = -2.0;
-    item.waveMax = 2.0;
-    item.calibTypes = std::make_shared<CalibTypeProfile>(
-        ProfileItem::FromTable(entry, {{0, "Wavelength"}, {1, "Level"}}));
-    return item;
-}
-
-AccessoryChannelItem MakeAccessoryChannel(const ProfileEntry& entry,
-                                          std::vector<std::string> options)
-{
-    AccessoryChannelItem item;
-    static_cast<ProfileEntry&>(item) = entry;
-    item.coefficientMin = 0.0;
-    item.coefficientMax = 1.0;
-    item.measurementAngles = kMeasurementAngleNames;
-    item.options = std::move(options);
-    return item;
-}
-
 ProfileNameList MakePreMeasurement(const ProfileEntry& entry)
 {
     ProfileNameList list;
@@ -110,23 +51,6 @@ ProfileItem MakeBuiltinNDMode(const ProfileEntry& entry)
                                   [hx](int code) { return code != 3 || hx; });
 }
 
-SyncModeItem MakeSyncMode(const ProfileEntry& entry)
-{
-    SyncModeItem item{
-        ProfileItem::FromTable(entry, {{0, "NO SYNC"}, {1, "INT SYNC"}, {2, "EXT SYNC"}}), {}};
-    item.sources = {{1, kSourceInternal}, {2, kSourceExternal}};
-    return item;
-}
-
-SyncFrequencyItem MakeSyncFrequency(const ProfileEntry& entry)
-{
-    SyncFrequencyItem item;
-    static_cast<ProfileEntry&>(item) = entry;
-    item.names = {{0, kSourceInternal}, {1, kSourceExternal}};
-    item.ranges = {{0.01, 200.0, 0.5, 0}, {0.01, 200.0, 0.5, 1}};
-    return item;
-}
-
 // Vertical-sync signal and emission frequency; neither exists on the VQ-5500Max.
 ProfileRealRange MakeFrequencyRange(const ProfileEntry& entry)
 {
@@ -140,16 +64,6 @@ ProfileRealRange MakeFrequencyRange(const ProfileEntry& entry)
     return range;
 }
 
-ProfileStepRange MakeStepRange(const ProfileEntry& entry, double min, double max, double pitch)
-{
-    ProfileStepRange range;
-    static_cast<ProfileEntry&>(range) = entry;
-    range.min = min;
-    range.max = max;
-    range.pitch = pitch;
-    return range;
-}
-
 ProfileItem MakeOptionalAccessories(const ProfileEntry& entry)
 {
     ProfileItem::NameTable table = {{0, "OFF"}, {1, "Illuminance"}, {2, "Wide Converter"}};
@@ -159,14 +73,6 @@ ProfileItem MakeOptionalAccessories(const ProfileEntry& entry)
     return ProfileItem::FromTable(entry, table, [](int code) { return code != 2; });
 }
 
-ProfileIntList MakeRs232cBaudrate(const ProfileEntry& entry)
-{
-    ProfileIntList list;
-    static_cast<ProfileEntry&>(list) = entry;
-    list.values = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
-    return list;
-}
-
 } // namespace
 
 VQ7700DataProfile::VQ7700DataProfile(std::string modelName, std::string firmware, int variation)
@@ -174,16 +80,16 @@ VQ7700DataProfile::VQ7700DataProfile(std::string modelName, std::string firmware
 {
     const ProfileEntry entry{model, firmwareVersion};
     speedMode = MakeSpeedMode(entry);
-    integrationTime = MakeIntegrationTime(entry);
+    integrationTime = MakeIntegrationTimeItem(entry);
     memoryChannel = MakeIntRange(entry, 0, 99);
-    userCalibrationChannel = MakeUserCalibrationChannel(entry);
-    closeUpChannel = MakeAccessoryChannel(entry, {"OFF", "ON"});
-    ndFilterChannel = MakeAccessoryChannel(entry, {"OFF", "EXT-ND 10", "EXT-ND 100"});
+    userCalibrationChannel = MakeUserCalibrationItem(entry, 0.0);
+    closeUpChannel = MakeAccessoryChannelItem(entry, kCloseupLensNames);
+    ndFilterChannel = MakeAccessoryChannelItem(entry, kNdFilterNames);
     targetColorChannel = MakeIntRange(entry, 1, 20);
     preMeasurement = MakePreMeasurement(entry);
     builtinNDMode = MakeBuiltinNDMode(entry);
-    syncMode = MakeSyncMode(entry);
-    syncFrequency = MakeSyncFrequency(entry);
+    syncMode = MakeSyncModeItem(entry);
+    syncFrequency = MakeSyncFrequencyItem(entry, 0.5);
     verticalSyncSignal = MakeFrequencyRange(entry);
     emissionFrequency = MakeFrequencyRange(entry);
     externalVoltage = MakeStepRange(entry, 0.8, 5.0, 0.1);
@@ -191,24 +97,17 @@ VQ7700DataProfile::VQ7700DataProfile(std::string modelName, std::string firmware
     frameMode = ProfileItem::FromTable(entry, {{0, "DOUBLE_FRAME"}, {1, "SINGLE_FRAME"}});
     darklessMode = ProfileItem::FromTable(
         entry, {{0, kDarkEveryMeas}, {1, kIntelligentDark}, {2, kIntelligentDarkAuto}});
-    measurementAngle = ProfileItem::FromTable(
-        entry, {{0, kMeasurementAngleNames[0]}, {1, kMeasurementAngleNames[1]},
-                {2, kMeasurementAngleNames[2]}});
+    measurementAngle = MakeMeasurementAngleItem(entry);
     closeupLens = MakeOffOnItem(entry);
-    ndFilter = ProfileItem::FromTable(entry, {{0, "OFF"}, {1, "EXT-ND 10"}, {2, "EXT-ND 100"}});
+    ndFilter = MakeNdFilterItem(entry);
     optionalAccessories = MakeOptionalAccessories(entry);
     displayBacklight = MakeOffOnItem(entry);
     displayBacklightAtMeas = MakeOffOnItem(entry);
     displayBrightnessMode = ProfileItem::FromTable(entry, {{0, "Dark"}, {1, "Bright"}});
-    colorSpaceMode = ProfileItem::FromTable(entry, {{0, "Lv,x,y"},
-                                                    {1, "u'v'"},
-                                                    {2, "Tcp,duv"},
-                                                    {3, "XYZ"},
-                                                    {4, "\xCE\xBB" "d,Pe"},
-                                                    {5, "Spectrum"}});
-    colorimetricValueMode = ProfileItem::FromTable(entry, {{0, "Absolute"}, {1, "Difference"}});
+    colorSpaceMode = MakeColorSpaceItem(entry);
+    colorimetricValueMode = MakeColorimetricValueModeItem(entry);
     displayNumberFormat = ProfileItem::FromTable(entry, {{0, "Normal"}, {1, "Exponential"}});
-    observer = ProfileItem::FromTable(entry, {{0, "2 Degree"}, {1, "10 Degree"}});
+    observer = MakeObserverItem(entry);
     cmf = ProfileItem::FromTable(entry, {{0, "CIE1931_CIE1964"}, {1, "CIE170"}});
     minusValue = ProfileItem::FromTable(entry, {{0, "CHANGE TO ZERO"}, {1, "NO PROCESS"}});
     calibrationReminding = MakeOffOnItem(entry);
@@ -216,9 +115,10 @@ VQ7700DataProfile::VQ7700DataProfile(std::string modelName, std::string firmware
     dateFormat =
         ProfileItem::FromTable(entry, {{0, "YYYY/MM/DD"}, {1, "MM/DD/YYYY"}, {2, "DD/MM/YYYY"}});
     year = MakeIntRange(entry, 2000, 2099);
-    init = ProfileItem::FromTable(entry, {{0, "Data and Settings"}, {1, "Data"}, {2, "Settings"}});
-    brightnessUnit = ProfileItem::FromTable(entry, {{0, "fL"}, {1, "cd/m2"}});
-    rs232cBaudrate = MakeRs232cBaudrate(entry);
+    init = MakeFactoryResetItem(entry);
+    brightnessUnit = MakeBrightnessUnitItem(entry);
+    rs232cBaudrate = MakeIntList(
+        entry, {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600});
     rsPowerSupply = MakeOffOnItem(entry);
     displayDataInRemoteMode = MakeOffOnItem(entry);
 

@@ -20,197 +20,58 @@ VQ7700DataProfileWriter::VQ7700DataProfileWriter(std::shared_ptr<const VQ7700Dat
 
 std::shared_ptr<JNode> VQ7700DataProfileWriter::BuildTree() const
 {
-    auto root = WriteType(dataProfile->GetInstrumentType());
-    for (auto entry : {WriteModel(), WriteVariationCode(), WriteFirmwareVersion(),
-                       WriteChannelInfo(), WriteSpeedMode(), WritePreMeasurement(),
-                       WriteBuiltinNDMode(), WriteIntegrationTime(), WriteSyncMode(),
-                       WriteSyncFrequency(), WriteVerticalSyncSignal(), WriteEmissionFrequency(),
-                       WriteExternalVoltage(), WriteFrameMode(), WriteDarklessMode(),
-                       WriteMeasurementAngle(), WriteWavelength(), WriteCloseupLens(),
-                       WriteNdFilter(), WriteOptionalAccessories(), WriteDisplayBacklightMode(),
-                       WriteDisplayBrightnessMode(), WriteColorSpaceMode(),
-                       WriteColorimetricValueMode(), WriteDisplayNumberFormat(), WriteObserver(),
-                       WriteCmf(), WriteMinusValue(), WriteCalibrationReminding(),
-                       WriteFinderShutter(), WriteDateValue(), WriteInit(), WriteBrightnessUnit(),
-                       WriteRs232cBaudrate(), WriteRsPowerSupply(), WriteDisplayDataInRemoteMode(),
-                       WriteSupportedFeatures()})
+    const VQ7700DataProfile& p = *dataProfile;
+    auto root = WriteType(p.GetInstrumentType());
+    const ChannelInfoEntries channels{
+        p.GetMemoryChannelRange(), p.GetUserCalibrationChannelItem(), kWaveCoefficientEnds,
+        p.GetCloseupChannelItem(), p.GetNdFilterChannelItem(),        kAccessoryCoefficientEnds,
+        p.GetTargetColorChannelRange()};
+    // An entry that does not apply (an empty pointer) adds no member.
+    for (auto entry : {
+             WriteIdentification(p.GetModel(), p.GetVariationCode(), p.GetFirmwareVersion()),
+             WriteChannelInfo(channels),
+             WriteSpeedModeList(DataProfileKey::SpeedMode, p.GetSpeedModeItem()),
+             WriteCapabilityNames(DataProfileKey::PreMeasurement, DataProfileKey::SpeedMode,
+                                  p.GetPreMeasurementItem()),
+             WriteOptionList(DataProfileKey::BuiltinNDMode, p.GetBuiltinNDModeItem()),
+             WriteIntegrationTimeRanges(DataProfileKey::IntegrationTime,
+                                        p.GetIntegrationTimeItem()),
+             WriteSyncModeList(DataProfileKey::SyncMode, p.GetSyncModeItem()),
+             WriteSyncFrequencyRanges(DataProfileKey::SyncFrequency, p.GetSyncFrequencyItem()),
+             WriteRealRange(DataProfileKey::VerticalSyncSignal, p.GetVerticalSyncSignalRange()),
+             WriteRealRange(DataProfileKey::EmissionFrequency, p.GetEmissionFrequencyRange()),
+             WriteStepRange(DataProfileKey::ExternalVoltage, p.GetExternalVoltageRange()),
+             WriteOptionList(DataProfileKey::FrameMode, p.GetFrameModeItem()),
+             WriteOptionList(DataProfileKey::DarklessMode, p.GetDarklessModeItem()),
+             WriteOptionList(DataProfileKey::MeasurementAngle, p.GetMeasurementAngleItem()),
+             WriteStepRange(DataProfileKey::Wavelength, p.GetWavelengthRange()),
+             WriteOptionList(DataProfileKey::CloseupLens, p.GetCloseupLensItem()),
+             WriteOptionList(DataProfileKey::NdFilter, p.GetNdFilterItem()),
+             WriteOptionList(DataProfileKey::OptionalAccessories, p.GetOptionalAccessoriesItem()),
+             WriteDisplayBacklightMode(p.GetDisplayBacklightItem(),
+                                       p.GetDisplayBacklightAtMeasItem()),
+             WriteOptionList(DataProfileKey::DisplayBrightnessMode,
+                             p.GetDisplayBrightnessModeItem()),
+             WriteOptionList(DataProfileKey::ColorSpaceMode, p.GetColorSpaceModeItem()),
+             WriteOptionList(DataProfileKey::ColorimetricValueMode,
+                             p.GetColorimetricValueModeItem()),
+             WriteOptionList(DataProfileKey::DisplayNumberFormat, p.GetDisplayNumberFormatItem()),
+             WriteOptionList(DataProfileKey::Observer, p.GetObserverItem()),
+             WriteOptionList(DataProfileKey::Cmf, p.GetCmfItem()),
+             WriteOptionList(DataProfileKey::MinusValue, p.GetMinusValueItem()),
+             WriteOptionList(DataProfileKey::CalibrationReminding, p.GetCalibrationRemindingItem()),
+             WriteOptionList(DataProfileKey::FinderShutter, p.GetFinderShutterItem()),
+             WriteDateValue(),
+             WriteOptionList(DataProfileKey::Init, p.GetInitItem()),
+             WriteOptionList(DataProfileKey::BrightnessUnit, p.GetBrightnessUnitItem()),
+             WriteIntList(DataProfileKey::Rs232cBaudrate, p.GetRs232cBaudrateItem()),
+             WriteOptionList(DataProfileKey::RsPowerSupply, p.GetRsPowerSupplyItem()),
+             WriteOptionList(DataProfileKey::DisplayDataInRemoteMode,
+                             p.GetDisplayDataInRemoteModeItem()),
+             WriteSupportedFeatures(),
+         })
         root->AddSibling(std::move(entry));
     return root;
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteModel() const
-{
-    return JNode::MakeString(Key(DataProfileKey::Model), dataProfile->GetModel());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteVariationCode() const
-{
-    return JNode::MakeInteger(Key(DataProfileKey::VariationCode),
-                              dataProfile->GetVariationCode());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteFirmwareVersion() const
-{
-    return JNode::MakeString(Key(DataProfileKey::FirmwareVersion),
-                             dataProfile->GetFirmwareVersion());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteChannelInfo() const
-{
-    auto channelInfo = JNode::MakeEmpty(JNodeKind::Object, Key(DataProfileKey::ChannelInfo));
-    channelInfo->AddChild(WriteMemoryChannel());
-    channelInfo->AddChild(WriteUserCalibrationChannel());
-    channelInfo->AddChild(WriteCloseUp());
-    channelInfo->AddChild(WriteNdFilterChannel());
-    channelInfo->AddChild(WriteTargetColorChannel());
-    return channelInfo;
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteSpeedMode() const
-{
-    return WriteSpeedModeList(DataProfileKey::SpeedMode, dataProfile->GetSpeedModeItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WritePreMeasurement() const
-{
-    return WriteCapabilityNames(DataProfileKey::PreMeasurement, DataProfileKey::SpeedMode,
-                                dataProfile->GetPreMeasurementItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteBuiltinNDMode() const
-{
-    return WriteOptionList(DataProfileKey::BuiltinNDMode, dataProfile->GetBuiltinNDModeItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteIntegrationTime() const
-{
-    return WriteIntegrationTimeRanges(DataProfileKey::IntegrationTime,
-                                      dataProfile->GetIntegrationTimeItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteSyncMode() const
-{
-    return WriteSyncModeList(DataProfileKey::SyncMode, dataProfile->GetSyncModeItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteSyncFrequency() const
-{
-    return WriteSyncFrequencyRanges(DataProfileKey::SyncFrequency,
-                                    dataProfile->GetSyncFrequencyItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteVerticalSyncSignal() const
-{
-    return WriteRealRange(DataProfileKey::VerticalSyncSignal,
-                          dataProfile->GetVerticalSyncSignalRange());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteEmissionFrequency() const
-{
-    return WriteRealRange(DataProfileKey::EmissionFrequency,
-                          dataProfile->GetEmissionFrequencyRange());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteExternalVoltage() const
-{
-    return WriteStepRange(DataProfileKey::ExternalVoltage, dataProfile->GetExternalVoltageRange());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteFrameMode() const
-{
-    return WriteOptionList(DataProfileKey::FrameMode, dataProfile->GetFrameModeItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteDarklessMode() const
-{
-    return WriteOptionList(DataProfileKey::DarklessMode, dataProfile->GetDarklessModeItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteMeasurementAngle() const
-{
-    return WriteOptionList(DataProfileKey::MeasurementAngle,
-                           dataProfile->GetMeasurementAngleItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteWavelength() const
-{
-    return WriteStepRange(DataProfileKey::Wavelength, dataProfile->GetWavelengthRange());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteCloseupLens() const
-{
-    return WriteOptionList(DataProfileKey::CloseupLens, dataProfile->GetCloseupLensItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteNdFilter() const
-{
-    return WriteOptionList(DataProfileKey::NdFilter, dataProfile->GetNdFilterItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteOptionalAccessories() const
-{
-    return WriteOptionList(DataProfileKey::OptionalAccessories,
-                           dataProfile->GetOptionalAccessoriesItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteDisplayBacklightMode() const
-{
-    auto object =
-        JNode::MakeEmpty(JNodeKind::Object, Key(DataProfileKey::DisplayBacklightMode));
-    object->AddChild(
-        WriteOptionList(DataProfileKey::DisplayBacklight, dataProfile->GetDisplayBacklightItem()));
-    object->AddChild(WriteOptionList(DataProfileKey::DisplayBacklightAtMeas,
-                                     dataProfile->GetDisplayBacklightAtMeasItem()));
-    return object;
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteDisplayBrightnessMode() const
-{
-    return WriteOptionList(DataProfileKey::DisplayBrightnessMode,
-                           dataProfile->GetDisplayBrightnessModeItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteColorSpaceMode() const
-{
-    return WriteOptionList(DataProfileKey::ColorSpaceMode, dataProfile->GetColorSpaceModeItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteColorimetricValueMode() const
-{
-    return WriteOptionList(DataProfileKey::ColorimetricValueMode,
-                           dataProfile->GetColorimetricValueModeItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteDisplayNumberFormat() const
-{
-    return WriteOptionList(DataProfileKey::DisplayNumberFormat,
-                           dataProfile->GetDisplayNumberFormatItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteObserver() const
-{
-    return WriteOptionList(DataProfileKey::Observer, dataProfile->GetObserverItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteCmf() const
-{
-    return WriteOptionList(DataProfileKey::Cmf, dataProfile->GetCmfItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteMinusValue() const
-{
-    return WriteOptionList(DataProfileKey::MinusValue, dataProfile->GetMinusValueItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteCalibrationReminding() const
-{
-    return WriteOptionList(DataProfileKey::CalibrationReminding,
-                           dataProfile->GetCalibrationRemindingItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteFinderShutter() const
-{
-    return WriteOptionList(DataProfileKey::FinderShutter, dataProfile->GetFinderShutterItem());
 }
 
 std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteDateValue() const
@@ -221,32 +82,6 @@ std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteDateValue() const
     return object;
 }
 
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteInit() const
-{
-    return WriteOptionList(DataProfileKey::Init, dataProfile->GetInitItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteBrightnessUnit() const
-{
-    return WriteOptionList(DataProfileKey::BrightnessUnit, dataProfile->GetBrightnessUnitItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteRs232cBaudrate() const
-{
-    return WriteIntList(DataProfileKey::Rs232cBaudrate, dataProfile->GetRs232cBaudrateItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteRsPowerSupply() const
-{
-    return WriteOptionList(DataProfileKey::RsPowerSupply, dataProfile->GetRsPowerSupplyItem());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteDisplayDataInRemoteMode() const
-{
-    return WriteOptionList(DataProfileKey::DisplayDataInRemoteMode,
-                           dataProfile->GetDisplayDataInRemoteModeItem());
-}
-
 std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteSupportedFeatures() const
 {
     SupportedFeatureFlags flags;
@@ -255,58 +90,4 @@ std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteSupportedFeatures() const
     flags.volatileMemory = true;
     flags.extSyncFrequencyScan = true;
     return WriteSupportedFeatureFlags(flags);
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteMemoryChannel() const
-{
-    return WriteGroup(DataProfileKey::MemoryChannel, WriteMemoryChannelMembers());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteMemoryChannelMembers() const
-{
-    return WriteChannelRangeMembers(dataProfile->GetMemoryChannelRange());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteUserCalibrationChannel() const
-{
-    return WriteGroup(DataProfileKey::UserCalibrationChannel,
-                      WriteUserCalibrationChannelMembers());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteUserCalibrationChannelMembers() const
-{
-    return WriteUserCalibrationMembers(dataProfile->GetUserCalibrationChannelItem(),
-                                       kWaveCoefficientEnds);
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteCloseUp() const
-{
-    return WriteGroup(DataProfileKey::CloseUp, WriteCloseUpMembers());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteCloseUpMembers() const
-{
-    return WriteAccessoryChannelMembers(dataProfile->GetCloseupChannelItem(),
-                                        DataProfileKey::CloseupLens, kAccessoryCoefficientEnds);
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteNdFilterChannel() const
-{
-    return WriteGroup(DataProfileKey::NdFilterChannel, WriteNdFilterChannelMembers());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteNdFilterChannelMembers() const
-{
-    return WriteAccessoryChannelMembers(dataProfile->GetNdFilterChannelItem(),
-                                        DataProfileKey::NdFilter, kAccessoryCoefficientEnds);
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteTargetColorChannel() const
-{
-    return WriteGroup(DataProfileKey::TargetColorChannel, WriteTargetColorChannelMembers());
-}
-
-std::shared_ptr<JNode> VQ7700DataProfileWriter::WriteTargetColorChannelMembers() const
-{
-    return WriteChannelRangeMembers(dataProfile->GetTargetColorChannelRange());
 }

@@ -3,13 +3,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "plugins/vq7700/profile/VQ7700DataProfileWriter.h"
+#include "support/TextDifference.h"
 
 namespace {
 
@@ -25,22 +25,6 @@ std::string Dump(const std::string& model, const std::string& firmware, int vari
     return VQ7700DataProfileWriter(
                std::make_shared<VQ7700DataProfile>(model, firmware, variation))
         .Dump();
-}
-
-// Index of the first differing line, for a readable failure.
-std::string FirstDifference(const std::string& expected, const std::string& actual)
-{
-    std::istringstream e(expected), a(actual);
-    std::string el, al;
-    for (int line = 1;; ++line) {
-        const bool he = static_cast<bool>(std::getline(e, el));
-        const bool ha = static_cast<bool>(std::getline(a, al));
-        if (!he && !ha)
-            return "line ends differ";
-        if (el != al || he != ha)
-            return "line " + std::to_string(line) + ": expected '" + (he ? el : "<end>") +
-                   "', written '" + (ha ? al : "<end>") + "'";
-    }
 }
 
 struct GoldenCase {
