@@ -6,8 +6,8 @@
 #include "plugins/common/command/CommandCommon.h"
 #include "plugins/common/connection/ConnectionManager.h"
 
-#include "support/FakeConnection.h"
-#include "support/HandleExecutor.h"
+#include "plugins/common/support/FakeConnection.h"
+#include "plugins/common/support/HandleExecutor.h"
 
 #include <gtest/gtest.h>
 
