@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/deps.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)"
+# Only what is started here; ./test.sh builds the tests.
+cmake --build build -j "$(nproc)" --target lumivo_runtime
 
 bin=build/bin
 sim_pid=""

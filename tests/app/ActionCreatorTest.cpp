@@ -433,11 +433,14 @@ TEST(ActionCreatorOrder, ManyThreadsAtOnceKeepEachThreadsOrder)
     }
 }
 
-TEST(ActionCreatorDispatcher, WithoutADispatcherNothingHappens)
+TEST(ActionCreatorDispatcher, WithoutADispatcherNothingIsQueuedOrKept)
 {
     ActionCreator creator(nullptr);
     creator.SystemTimerFired();
     creator.SystemMeasCompleted({});
+    const auto status = std::make_shared<App::FormatProgressStatus>();
+    creator.SystemUpdateStatusCsvFormat(status);
+    EXPECT_EQ(status.use_count(), 1) << "the payload was kept";
 }
 
 // An operation's use-case requests.

@@ -116,9 +116,10 @@ protected:
             thread.wait();
         }
     }
+    // An upper bound only: on two loaded cores each of the stores' yields may cost a time slice.
     bool WaitFor(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

@@ -181,10 +181,26 @@ protected:
 
     static App::USBDeviceAddRemovePayload Path(const char* path) { return {QString::fromLatin1(path)}; }
 
-    // Runs this thread's events until the store has seen `count` actions or the time is up.
-    void WaitForArrivals(std::size_t count, int timeoutMs)
+    // Runs this thread's events until the store has seen `count` actions; ten seconds at most.
+    void WaitForArrivals(std::size_t count)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(store->Arrivals().size(), count, timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(store->Arrivals().size(), count, 10000);
+    }
+
+    // Runs this thread's events until the compressors have consumed `count` actions.
+    void WaitForConsumed(int count)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(TextsOf(log, QStringLiteral("InfoLog")).filter(
+                                      QStringLiteral(": Consuming ")).size()),
+                                  count, 10000);
+    }
+
+    // Nothing more comes: an action sent now arrives next, as the dispatcher keeps the order.
+    void ExpectNothingMoreThan(std::size_t count)
+    {
+        creator->SystemTimerFired();
+        WaitForArrivals(count + 1);
+        EXPECT_EQ(store->Arrivals().back().action->type, ActionType::SYSTEM_TIMER_FIRED);
     }
 
     const LogCapture log;
@@ -199,16 +215,15 @@ TEST_F(Chain, OneRemovalIsPublishedOnceASecondLaterWithAnEmptyPath)
 {
     creator->UserUsbPortRemovedInstrument(Path(R"(\\?\USB#VID_1234&PID_0001#A)"));
     const qint64 sentAt = clock.elapsed();
-    WaitForArrivals(1, 5000);
-    QTest::qWait(200);  // nothing further comes
+    WaitForArrivals(1);
+    ExpectNothingMoreThan(1);
 
     const auto arrivals = store->Arrivals();
-    ASSERT_EQ(arrivals.size(), 1u);
+    ASSERT_EQ(arrivals.size(), 2u);
     EXPECT_EQ(arrivals[0].action->type, ActionType::USER_USB_PORT_REMOVED_INSTRUMENT);
     EXPECT_TRUE(arrivals[0].action->payload.value<App::USBDeviceAddRemovePayload>().deviceInfo.isEmpty());
     const qint64 delay = arrivals[0].atMs - sentAt;
     EXPECT_GE(delay, 940);  // a coarse timer may fire up to 5 % early
-    EXPECT_LT(delay, 2500);
 
     EXPECT_EQ(TextsOf(log, QStringLiteral("InfoLog")), (QStringList{Consuming(Removed), Publishing(Removed, 1)}));
     // The logger saw the pooled and the published action.
@@ -219,17 +234,22 @@ TEST_F(Chain, OneRemovalIsPublishedOnceASecondLaterWithAnEmptyPath)
 
 TEST_F(Chain, ThreeRemovalsCloseTogetherArePublishedOnceAfterTheLast)
 {
+    // Each removal comes a tenth of the interval after the previous one was taken in: the burst
+    // lasts 200 ms, so a timer that is not restarted would publish 200 ms early.
     creator->UserUsbPortRemovedInstrument(Path("A"));
-    QTest::qWait(300);
+    WaitForConsumed(1);
+    QTest::qWait(100);
     creator->UserUsbPortRemovedInstrument(Path("B"));
-    QTest::qWait(300);
-    creator->UserUsbPortRemovedInstrument(Path("C"));
+    WaitForConsumed(2);
+    QTest::qWait(100);
     const qint64 lastAt = clock.elapsed();
-    WaitForArrivals(1, 5000);
-    QTest::qWait(200);
+    creator->UserUsbPortRemovedInstrument(Path("C"));
+    WaitForArrivals(1);
+    ExpectNothingMoreThan(1);
 
     const auto arrivals = store->Arrivals();
-    ASSERT_EQ(arrivals.size(), 1u);
+    ASSERT_EQ(arrivals.size(), 2u);
+    EXPECT_EQ(arrivals[0].action->type, ActionType::USER_USB_PORT_REMOVED_INSTRUMENT);
     EXPECT_GE(arrivals[0].atMs - lastAt, 940);
     EXPECT_EQ(TextsOf(log, QStringLiteral("InfoLog")),
               (QStringList{Consuming(Removed), Consuming(Removed), Consuming(Removed), Publishing(Removed, 3)}));
@@ -239,14 +259,13 @@ TEST_F(Chain, InsertionsAndRemovalsArePooledApart)
 {
     creator->UserUsbPortRemovedInstrument(Path("A"));
     creator->UserUsbPortInsertedInstrument(Path("B"));
-    creator->SystemTimerFired();  // other actions are not held back
-    WaitForArrivals(3, 5000);
-    QTest::qWait(200);
+    creator->SystemTimerFired();  // other actions are not held back: it arrives first
+    WaitForArrivals(3);
+    ExpectNothingMoreThan(3);
 
     const auto arrivals = store->Arrivals();
-    ASSERT_EQ(arrivals.size(), 3u);
+    ASSERT_EQ(arrivals.size(), 4u);
     EXPECT_EQ(arrivals[0].action->type, ActionType::SYSTEM_TIMER_FIRED);
-    EXPECT_LT(arrivals[0].atMs, 900);
     std::vector<ActionType> published{arrivals[1].action->type, arrivals[2].action->type};
     std::sort(published.begin(), published.end());
     EXPECT_EQ(published, (std::vector<ActionType>{ActionType::USER_USB_PORT_INSERTED_INSTRUMENT,

@@ -3,7 +3,7 @@
 
 #include "common/TableTextUtil.h"
 
-#include "tests/support/NullActionCreator.h"
+#include "support/NullActionCreator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -16,6 +16,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,10 +74,41 @@ std::string GlobalsDifferingFrom(Column column)
 
 } // namespace
 
-TEST(UiTextTable, HoldsTheFullKeySetInTableOrderWithOneGlobalEach)
+namespace {
+
+// The keys of the source table of the UI texts, in its order.
+std::vector<std::string> SourceKeys()
 {
+    QFile file(QStringLiteral(LUMIVO_SOURCE_DIR "/resources/lang/texts.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<std::string> keys;
+    bool header = true;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        if (std::exchange(header, false))
+            continue;  // key, en_US, ja_JP, zh_CN
+        keys.push_back(line.left(line.indexOf('\t')).toStdString());
+    }
+    return keys;
+}
+
+} // namespace
+
+TEST(UiTextTable, HoldsEveryKeyOfTheSourceWithItsThreeTextsAndOneGlobalEach)
+{
+    const std::vector<std::string> keys = SourceKeys();
+    ASSERT_FALSE(keys.empty());
+    ASSERT_EQ(std::size(kRows), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const UiTextRow& row = kRows[i];
+        EXPECT_EQ(row.key, keys[i]);
+        for (const Column column : {En, Ja, Zh})
+            EXPECT_FALSE(TextOf(row, column).isEmpty()) << row.key << " column " << column;
+    }
     const auto entries = LocalizationUtil::UiTextEntries();
-    ASSERT_EQ(std::size(kRows), 768u);
     ASSERT_EQ(entries.size(), std::size(kRows));
     std::set<const QString*> globals;
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -116,16 +116,21 @@ TEST(DataFileRobustness, DamagedBytesFailWithOneMessageOrStillRead)
     for (const ValidFile& file : ValidFiles()) {
         SCOPED_TRACE(file.name);
         std::uniform_int_distribution<qsizetype> anywhere(0, file.bytes.size() - 1);
+        int refused = 0;
         for (int i = 0; i < 60; ++i) {
             QByteArray bytes = file.bytes;
             for (int k = 0; k < 1 + i % 4; ++k)
                 bytes[anywhere(random)] = static_cast<char>(byteValue(random));
             const bool read = ReadAny(folder.Write(file.name, bytes));
             const QStringList added = failures.New();
-            if (!read) {
+            if (read) {
+                EXPECT_TRUE(added.isEmpty()) << added.join(u'\n').toStdString();
+            } else {
+                ++refused;
                 EXPECT_EQ(added.size(), 1) << added.join(u'\n').toStdString();
             }
         }
+        EXPECT_GT(refused, 0) << "no damaged file was refused";
     }
 }
 

@@ -1,15 +1,17 @@
 #include "device/DeviceCommCalibration.h"
 #include "device/DeviceCommSettings.h"
 
-#include "FakeSettingParts.h"
+#include "support/FakeSettingParts.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace FakeVqx;
@@ -20,9 +22,9 @@ namespace {
 constexpr VQX::RetCode Ok{0, 0};
 constexpr VQX::RetCode Refused{1003, 0};
 
-using MeasSensor = FakeSensor<FakeSpeedPart, FakeSyncModePart, FakeFramePart, FakeAnglePart, FakeIsoPart,
-                              FakeObserverPart, FakeUserChannelPart, FakeDarklessPart, FakeBrightnessPart,
-                              FakeNegativePart, FakeBacklightPart, FakeComCommandPart>;
+using MeasSensor = FakeSensor<FakeSpeedPart, FakeSyncModePart, FakeFrameModePart, FakeAnglePart, FakeIsoColorPart,
+                              FakeObserverPart, FakeUserCalChannelPart, FakeDarklessPart, FakeBrightnessUnitPart,
+                              FakeNegativeValuePart, FakeBacklightPart, FakeComCommandPart>;
 
 template <typename Sensor>
 Device Connected(const std::shared_ptr<Sensor>& sensor)
@@ -84,9 +86,9 @@ TEST(DeviceSettingOps, GetMeasSpeedGivesMicrosecondsWhateverTheCallGave)
     };
     for (const auto& c : cases) {
         auto sensor = std::make_shared<MeasSensor>();
-        sensor->ints["speedMode"] = c.mode;
-        sensor->ints["speedValue"] = c.value;
-        sensor->ints["speedOption"] = 1;
+        sensor->speedMode = c.mode;
+        sensor->speedValue = c.value;
+        sensor->speedOption = 1;
         sensor->Script("GetMeasurementSpeed", {c.result});
         int mode = 99;
         int usec = 99;
@@ -152,8 +154,8 @@ TEST(DeviceSettingOps, GetCmfComposesIsoColourFunctionAndObserver)
     };
     for (const auto& c : cases) {
         auto sensor = std::make_shared<MeasSensor>();
-        sensor->ints["GetIsoColorFunction"] = c.iso;
-        sensor->ints["GetObserverMode"] = c.observer;
+        sensor->isoColorFunction = c.iso;
+        sensor->observer = c.observer;
         sensor->Script("GetIsoColorFunction", {c.isoResult});
         Device device = Connected(sensor);
         device->dataProfile.cmf.supported = c.cmfListed;
@@ -164,7 +166,7 @@ TEST(DeviceSettingOps, GetCmfComposesIsoColourFunctionAndObserver)
     }
     // A model without the iso-colour interface: iso 0.
     auto sensor = std::make_shared<FakeSensor<FakeObserverPart, FakeComCommandPart>>();
-    sensor->ints["GetObserverMode"] = 1;
+    sensor->observer = 1;
     int cmf = 42;
     EXPECT_EQ(DeviceCommUtil::GetCmfSettings(cmf, Connected(sensor)), Ok);
     EXPECT_EQ(cmf, 1);
@@ -181,21 +183,21 @@ App::MeasConditions AllValid()
     return conditions;
 }
 
-void FillReadings(ValueStore& sensor)
+void FillReadings(MeasSensor& sensor)
 {
-    sensor.ints["GetSyncMode"] = 1;
-    sensor.doubles["GetSyncMode"] = 59.94;
-    sensor.ints["GetFrameMode"] = 1;
-    sensor.ints["GetMeasurementAngle"] = 2;
-    sensor.ints["GetIsoColorFunction"] = 1;
-    sensor.ints["GetObserverMode"] = 1;
-    sensor.ints["GetUserCalibChannel"] = 4;
-    sensor.ints["speedMode"] = 2;
-    sensor.ints["speedValue"] = 5;
-    sensor.ints["speedOption"] = 1;
-    sensor.ints["GetDarklessMode"] = 2;
-    sensor.ints["GetBrightnessUnit"] = 0;
-    sensor.ints["GetNegativeValueMode"] = 1;
+    sensor.syncMode = 1;
+    sensor.syncFrequency = 59.94;
+    sensor.frameMode = 1;
+    sensor.angle = 2;
+    sensor.isoColorFunction = 1;
+    sensor.observer = 1;
+    sensor.userCalChannel = 4;
+    sensor.speedMode = 2;
+    sensor.speedValue = 5;
+    sensor.speedOption = 1;
+    sensor.darklessMode = 2;
+    sensor.brightnessUnit = 0;
+    sensor.negativeValueMode = 1;
 }
 
 class MeasConditionsTest : public ::testing::Test {
@@ -233,8 +235,8 @@ TEST_F(MeasConditionsTest, ReadsEveryValidItemIntoTheRecord)
 TEST_F(MeasConditionsTest, ASyncModeOtherThanInternalStoresTheLargestDouble)
 {
     auto sensor = std::make_shared<MeasSensor>();
-    sensor->ints["GetSyncMode"] = 2;
-    sensor->doubles["GetSyncMode"] = 120.0;
+    sensor->syncMode = 2;
+    sensor->syncFrequency = 120.0;
     App::MeasConditions conditions;
     conditions.syncMode.valid = true;
     EXPECT_EQ(DeviceCommUtil::GetMeasConditionsFromDevice(conditions, {0}, Connected(sensor)), Ok);
@@ -244,8 +246,9 @@ TEST_F(MeasConditionsTest, ASyncModeOtherThanInternalStoresTheLargestDouble)
 
 TEST_F(MeasConditionsTest, SkipsItemsWithoutTheInterfaceOrTheirValidFlagSilently)
 {
-    auto sensor = std::make_shared<FakeSensor<FakeFramePart, FakeNegativePart, FakeComCommandPart>>();
-    FillReadings(*sensor);
+    auto sensor = std::make_shared<FakeSensor<FakeFrameModePart, FakeNegativeValuePart, FakeComCommandPart>>();
+    sensor->frameMode = 1;
+    sensor->negativeValueMode = 1;
     App::MeasConditions conditions = AllValid();
     conditions.intgMode.valid = false;
     EXPECT_EQ(DeviceCommUtil::GetMeasConditionsFromDevice(conditions, Connected(sensor)), Ok);
@@ -296,7 +299,7 @@ TEST(DeviceSettingOps, SetOperationsSendNothingWithoutWhatTheyNeed)
 TEST(DeviceSettingOps, AFailedIntReadLeavesTheMinusOneTemporary)
 {
     auto sensor = std::make_shared<MeasSensor>();
-    sensor->ints["GetFrameMode"] = 1;
+    sensor->frameMode = 1;
     sensor->Script("GetFrameMode", {Refused});
     int mode = 5;
     EXPECT_EQ(DeviceCommUtil::GetFrameModeSettings(mode, Connected(sensor)), Refused);
@@ -304,8 +307,9 @@ TEST(DeviceSettingOps, AFailedIntReadLeavesTheMinusOneTemporary)
 }
 
 // Calibration and accessory operations.
-using CalibSensor = FakeSensor<FakeUserChannelPart, FakeUserCalibrationPart, FakeComCommandPart>;
-using SpectralCalibSensor = FakeSensor<FakeUserChannelPart, FakeUserCalibrationPart, FakeSpectralDataPart, FakeComCommandPart>;
+using CalibSensor = FakeSensor<FakeUserCalChannelPart, FakeUserCalibrationPart, FakeComCommandPart>;
+using SpectralCalibSensor =
+    FakeSensor<FakeUserCalChannelPart, FakeUserCalibrationPart, FakeSpectralDataPart, FakeComCommandPart>;
 
 template <typename Sensor>
 Device WithChannels(const std::shared_ptr<Sensor>& sensor, int lowest, int highest)
@@ -332,7 +336,7 @@ TEST(DeviceCalibrationOps, ChannelListStartsWithOffAndLeavesOutEmptyChannels)
     EXPECT_EQ(DeviceCommUtil::GetUserCalibChannelInfo(channels, WithChannels(sensor, 0, 10)), Ok);
     EXPECT_EQ(Numbers(channels), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(channels[0].id, QStringLiteral("OFF"));
-    EXPECT_EQ(channels[3].id, QStringLiteral("ID3"));
+    EXPECT_EQ(channels[3].id, QStringLiteral("CH3"));
     EXPECT_EQ(sensor->Calls().front(), "GetUserCalibChannelId(7,1)");
 
     auto empty = std::make_shared<CalibSensor>();
@@ -367,13 +371,13 @@ std::vector<double> Ramp(std::size_t count, double start)
 TEST(DeviceCalibrationOps, UserCalibrationDataWithoutSpectraTakesTheLevelAsTarget)
 {
     auto sensor = std::make_shared<CalibSensor>();
-    sensor->vectors["GetUserLevelCalibration"] = Ramp(401, 1000.0);
-    sensor->vectors["GetUserWavelengthCalibration"] = Ramp(401, 0.0);
+    sensor->levelCalibration = Ramp(401, 1000.0);
+    sensor->wavelengthCalibration = Ramp(401, 0.0);
     App::UserCalData data;
     EXPECT_EQ(DeviceCommUtil::GetUserCalibrationData(3, data, Connected(sensor)), Ok);
     ASSERT_EQ(data.rows.size(), 401u);
     EXPECT_TRUE(data.hasCoefficients);
-    EXPECT_EQ(data.id, QStringLiteral("ID3"));
+    EXPECT_EQ(data.id, QStringLiteral("CH3"));
     EXPECT_EQ(data.rows[400].waveLength, 780.0);
     EXPECT_EQ(data.rows[10].targetSpectrum, 1010.0);
     EXPECT_EQ(data.rows[10].measuredSpectrum, 1.0);
@@ -384,10 +388,10 @@ TEST(DeviceCalibrationOps, UserCalibrationDataWithoutSpectraTakesTheLevelAsTarge
 TEST(DeviceCalibrationOps, UserCalibrationDataTakesTheSpectraInThePluginOrder)
 {
     auto sensor = std::make_shared<SpectralCalibSensor>();
-    sensor->vectors["GetUserLevelCalibration"] = Ramp(401, 1000.0);
-    sensor->vectors["GetUserWavelengthCalibration"] = Ramp(401, 0.0);
-    sensor->vectors["measured"] = Ramp(401, 2000.0);
-    sensor->vectors["target"] = Ramp(401, 3000.0);
+    sensor->levelCalibration = Ramp(401, 1000.0);
+    sensor->wavelengthCalibration = Ramp(401, 0.0);
+    sensor->measuredSpectrum = Ramp(401, 2000.0);
+    sensor->targetSpectrum = Ramp(401, 3000.0);
     App::UserCalData data;
     EXPECT_EQ(DeviceCommUtil::GetUserCalibrationData(3, data, Connected(sensor)), Ok);
     ASSERT_EQ(data.rows.size(), 401u);
@@ -397,11 +401,18 @@ TEST(DeviceCalibrationOps, UserCalibrationDataTakesTheSpectraInThePluginOrder)
 
 TEST(DeviceCalibrationOps, AShortPluginVectorGivesOnlyThePresentRowsAndAnInvalidDataSet)
 {
-    for (const char* shortOne : {"GetUserLevelCalibration", "GetUserWavelengthCalibration", "measured", "target"}) {
+    using Vector = std::vector<double> SpectralCalibSensor::*;
+    const std::pair<const char*, Vector> vectors[] = {
+        {"level", &SpectralCalibSensor::levelCalibration},
+        {"wavelength", &SpectralCalibSensor::wavelengthCalibration},
+        {"measured", &SpectralCalibSensor::measuredSpectrum},
+        {"target", &SpectralCalibSensor::targetSpectrum},
+    };
+    for (const auto& [shortOne, shortVector] : vectors) {
         auto sensor = std::make_shared<SpectralCalibSensor>();
-        for (const char* name : {"GetUserLevelCalibration", "GetUserWavelengthCalibration", "measured", "target"})
-            sensor->vectors[name] = Ramp(401, 1.0);
-        sensor->vectors[shortOne] = Ramp(12, 1.0);
+        for (const auto& [name, vector] : vectors)
+            (*sensor).*vector = Ramp(401, 1.0);
+        (*sensor).*shortVector = Ramp(12, 1.0);
         App::UserCalData data;
         EXPECT_EQ(DeviceCommUtil::GetUserCalibrationData(3, data, Connected(sensor)), Ok) << shortOne;
         EXPECT_EQ(data.rows.size(), 12u) << shortOne;
@@ -435,8 +446,8 @@ TEST(DeviceCalibrationOps, SetUserCalibrationDataFallsBackToTheLevelForUnusableR
         auto sensor = std::make_shared<SpectralCalibSensor>();
         EXPECT_EQ(DeviceCommUtil::SetUserCalibrationData(3, OneRow(c.target, c.measured), WithChannels(sensor, 0, 10)),
                   Ok);
-        EXPECT_EQ(sensor->received["SetUserCalibrationSpectralData"], std::vector<double>{c.sentMeasured});
-        EXPECT_EQ(sensor->received["target"], std::vector<double>{c.sentTarget}) << c.target << " " << c.measured;
+        EXPECT_EQ(sensor->measuredSpectrum, std::vector<double>{c.sentMeasured});
+        EXPECT_EQ(sensor->targetSpectrum, std::vector<double>{c.sentTarget}) << c.target << " " << c.measured;
         EXPECT_EQ(sensor->Calls(), (std::vector<std::string>{"DeleteUserCalibData(7,3)", "SetUserCalibChannelId(7,3,mine)",
                                                               "SetUserCalibrationSpectralData(7,3,1)",
                                                               "SetUserWavelengthCalibration(7,3,1)"}));
@@ -447,8 +458,8 @@ TEST(DeviceCalibrationOps, SetUserCalibrationDataWithoutSpectraSendsLevelAndWave
 {
     auto sensor = std::make_shared<CalibSensor>();
     EXPECT_EQ(DeviceCommUtil::SetUserCalibrationData(3, OneRow(0.9, 1.0), WithChannels(sensor, 0, 10)), Ok);
-    EXPECT_EQ(sensor->received["SetUserLevelCalibration"], std::vector<double>{0.7});
-    EXPECT_EQ(sensor->received["SetUserWavelengthCalibration"], std::vector<double>{0.1});
+    EXPECT_EQ(sensor->levelCalibration, std::vector<double>{0.7});
+    EXPECT_EQ(sensor->wavelengthCalibration, std::vector<double>{0.1});
 
     auto refusing = std::make_shared<CalibSensor>();
     refusing->Script("DeleteUserCalibData", {Refused});
@@ -481,7 +492,8 @@ TEST(DeviceCalibrationOps, CloseupLensCalibrationWritesTheLevelsInOrderWithOneLo
     EXPECT_EQ(sensor->Calls(), (std::vector<std::string>{"SetCloseupLensLevelCalibration(7,0,2)",
                                                           "SetCloseupLensLevelCalibration(7,1,2)",
                                                           "SetCloseupLensLevelCalibration(7,2,2)"}));
-    EXPECT_EQ(sensor->received["SetCloseupLensLevelCalibration"], (std::vector<double>{1.3, 0.3}));
+    EXPECT_EQ(sensor->closeupLevels, (std::map<int, std::vector<double>>{{0, {1.1, 0.1}}, {1, {1.2, 0.2}},
+                                                                       {2, {1.3, 0.3}}}));
     EXPECT_EQ(log.Texts().filter(QStringLiteral("DeviceCommUtil::SetCloseupLensCalibration")).size(), 1);
 
     sensor->ClearCalls();

@@ -6,6 +6,5 @@ target_compile_definitions(device_data_profile_tests PRIVATE
   PROFILE_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/../plugins/vq7700/data"
   MODEL_B_PROFILE_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/../plugins/vq5500/data")
 lumivo_add_gtest(device_discovery_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/DiscoveryUtilTest.cpp)
-lumivo_add_gtest(device_setting_ops_tests QT SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/DeviceSettingOpsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeSettingParts.h
-  ${CMAKE_CURRENT_LIST_DIR}/../support/FakeSensor.h ${CMAKE_CURRENT_LIST_DIR}/../support/FakeSensor.cpp)
+lumivo_add_gtest(device_setting_ops_tests QT LIBS lumivo_test_fakes SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/DeviceSettingOpsTest.cpp)

@@ -1,6 +1,6 @@
 #include "FuzzEntries.h"
 #include "FuzzFolder.h"
-#include "tests/support/FullConditionsProfile.h"
+#include "support/FullConditionsProfile.h"
 
 #include "config/AppSetupInfoConfig.h"
 #include "config/MeasConditionsConfig.h"

@@ -1,8 +1,8 @@
 #include "operations/OP_ApplicationSettings.h"
 
 #include "common/CommonUtilRetCode.h"
-#include "operations/support/FakeSettingParts.h"
 #include "operations/support/OperationHarness.h"
+#include "support/FakeSettingParts.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -23,7 +23,7 @@ const QString LanguageChanged = QStringLiteral("broadcast_DisplayLanguageChanged
 const QString SettingsFile = QStringLiteral("AppSetupInfo.json");
 const QString MeasFile = QStringLiteral("VQ-7700_FW1.00.0000.json");
 
-using DisplaySensor = FakeVqx::FakeSensor<FakeVqx::FakeComCommandPart, InstrumentFake::FakeDisplayOnRemotePart>;
+using DisplaySensor = FakeVqx::FakeSensor<FakeVqx::FakeComCommandPart, FakeVqx::FakeDisplayOnRemotePart>;
 
 class ApplicationSettingsTest : public ::testing::Test {
 protected:

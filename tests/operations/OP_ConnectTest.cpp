@@ -361,8 +361,8 @@ TEST_F(ConnectTest, BrightnessUnitInterfaceMissingOffersUsUnits)
 {
     // A sensor without the brightness-unit interface although the profile lists the item.
     using WithoutUnit = FakeVqx::FakeSensor<FakeVqx::FakeConnectionPart, FakeVqx::FakeInstrumentInfoPart,
-                                            FakeVqx::FakeComCommandPart, InstrumentFake::FakeAnglePart,
-                                            InstrumentFake::FakeSyncModePart, InstrumentFake::FakeSpeedPart>;
+                                            FakeVqx::FakeComCommandPart, FakeVqx::FakeAnglePart,
+                                            FakeVqx::FakeSyncModePart, FakeVqx::FakeSpeedPart>;
     auto bare = std::make_shared<WithoutUnit>();
     h.data->selectedDevice = std::make_shared<App::DeviceInfo>(OperationHarness::MakeDevice("B2", bare));
     h.data->languageAtStartup = static_cast<int>(App::Language::Japanese);

@@ -1,7 +1,7 @@
 #include "operations/OP_DevicePolling.h"
 
-#include "operations/support/FakeSettingParts.h"
 #include "operations/support/OperationHarness.h"
+#include "support/FakeSettingParts.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,23 +16,7 @@
 
 namespace {
 
-class FakeBacklightPart : public InstrumentFake::FakeSettingRecorder, public VQX::IBackLight {
-public:
-    VQX::RetCode SetBacklightMode(int handle, int mode, int option) override
-    {
-        return Call("SetBacklightMode", handle, mode, option);
-    }
-    VQX::RetCode GetBacklightMode(int handle, int& mode, int& option) override
-    {
-        const VQX::RetCode result = Call("GetBacklightMode", handle);
-        if (!Failed(result)) {
-            mode = 1;
-            option = 0;
-        }
-        return result;
-    }
-};
-
+using FakeVqx::FakeBacklightPart;
 using FakeVqx::FakeComCommandPart;
 using FakeVqx::FakeMeasureButtonPart;
 using FakeVqx::FakeSyncPart;

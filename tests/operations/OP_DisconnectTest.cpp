@@ -221,7 +221,7 @@ TEST_F(DisconnectionTest, MissingSettingCountsAsRestored)
 {
     // An instrument without the sync and speed settings.
     using PartialSensor = FakeVqx::FakeSensor<FakeVqx::FakeConnectionPart, FakeVqx::FakeRemoteModePart,
-                                              FakeVqx::FakeComCommandPart, InstrumentFake::FakeUserCalChannelPart>;
+                                              FakeVqx::FakeComCommandPart, FakeVqx::FakeUserCalChannelPart>;
     auto partial = std::make_shared<PartialSensor>();
     device->sensor = partial;
     WriteInstrumentFile();

@@ -1,7 +1,7 @@
 #include "operations/OP_Idle.h"
 
-#include "operations/support/FakeSettingParts.h"
 #include "operations/support/OperationHarness.h"
+#include "support/FakeSettingParts.h"
 
 #include <QColor>
 #include <QDir>
@@ -23,7 +23,7 @@ const QString HideFileDialog = QStringLiteral("broadcast_HideFileSelectDialog");
 const QString Spectrum = QStringLiteral("broadcast_UpdateSpectrumGraph");
 const QString Angle = QStringLiteral("broadcast_UpdateMeasAngle");
 
-using AngleSensor = FakeVqx::FakeSensor<FakeVqx::FakeComCommandPart, InstrumentFake::FakeAnglePart>;
+using AngleSensor = FakeVqx::FakeSensor<FakeVqx::FakeComCommandPart, FakeVqx::FakeAnglePart>;
 
 std::shared_ptr<App::MeasurementResult> Result(const QString& serial, std::vector<double> spectrum = {})
 {

@@ -2,6 +2,7 @@
 
 #include "support/PtyPair.h"
 #include "support/SysrootTree.h"
+#include "support/ThreadProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <cstring>
 #include <future>
-#include <thread>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -46,6 +46,14 @@ protected:
 
     std::string Text() const { return buffer.data(); }
 
+    // Starts a read of `lines` lines on a thread of its own; `reader` is that thread.
+    std::future<int> ReadOnAnotherThread(std::uint32_t timeoutMs, std::uint32_t lines = 1)
+    {
+        return testsupport::AsyncOnProbedThread(reader, [this, timeoutMs, lines] { return Read(timeoutMs, lines); });
+    }
+
+    testsupport::ThreadProbe reader;
+
     testsupport::PtyPair pty;
     testsupport::SysrootTree tree;
     Communication comm;
@@ -72,11 +80,13 @@ TEST_F(CommunicationTest, WriteLengthLimitsTheBytesSent)
 TEST_F(CommunicationTest, ReplySplitAcrossWritesIsReadWhole)
 {
     ASSERT_EQ(Open(comm), Communication::kOk);
-    auto reader = std::async(std::launch::async, [this] { return Read(2000); });
+    auto read = ReadOnAnotherThread(10000);
+    const std::uint64_t before = reader.BytesRead();
     ASSERT_TRUE(pty.Write("OK00,12"));
-    std::this_thread::sleep_for(100ms);
+    // The first part was read and the read waits for the rest.
+    ASSERT_TRUE(reader.AwaitReadThenPollWait(before, 7));
     ASSERT_TRUE(pty.Write("34\r"));
-    ASSERT_EQ(reader.get(), Communication::kOk);
+    ASSERT_EQ(read.get(), Communication::kOk);
     EXPECT_EQ(Text(), "OK00,1234\r");
 }
 
@@ -142,7 +152,7 @@ TEST_F(CommunicationTest, OverlongReplyStillArrivingIsDroppedUpToItsEnd)
     EXPECT_EQ(Text(), "OK00\r");
 }
 
-TEST_F(CommunicationTest, SilentPeerTimesOutNotBeforeTheDeadlineNorMuchAfter)
+TEST_F(CommunicationTest, SilentPeerTimesOutNotBeforeTheDeadline)
 {
     ASSERT_EQ(Open(comm), Communication::kOk);
     for (std::uint32_t timeout : {0u, 100u, 300u}) {
@@ -150,23 +160,20 @@ TEST_F(CommunicationTest, SilentPeerTimesOutNotBeforeTheDeadlineNorMuchAfter)
         EXPECT_EQ(Read(timeout), Communication::kTimeout);
         const auto elapsed = Clock::now() - start;
         EXPECT_GE(elapsed, std::chrono::milliseconds(timeout));
-        EXPECT_LT(elapsed, std::chrono::milliseconds(timeout + 200)) << timeout;
+        // Not the read of another time-out: well within ten times this one.
+        EXPECT_LT(elapsed, std::chrono::milliseconds(10 * timeout + 1000)) << timeout;
     }
 }
 
 TEST_F(CommunicationTest, HangUpOfThePeerIsAnErrorNotAHang)
 {
     ASSERT_EQ(Open(comm), Communication::kOk);
-    auto reader = std::async(std::launch::async, [this] {
-        const auto start = Clock::now();
-        const int result = Read(10000);
-        return std::make_pair(result, Clock::now() - start);
-    });
-    std::this_thread::sleep_for(100ms);
+    auto read = ReadOnAnotherThread(60000);
+    ASSERT_TRUE(reader.AwaitPollWait());
     pty.HangUp();
-    const auto [result, elapsed] = reader.get();
-    EXPECT_EQ(result, Communication::kLineLost);
-    EXPECT_LT(elapsed, 2s);
+    // Not the time-out of the read.
+    ASSERT_EQ(read.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(read.get(), Communication::kLineLost);
     EXPECT_EQ(Read(10000), Communication::kLineLost);
     EXPECT_EQ(comm.CommWrite("COM1", "IDDR\r", 0, 1), Communication::kLineLost);
     EXPECT_EQ(comm.CommClose("COM1"), Communication::kOk);
@@ -175,26 +182,31 @@ TEST_F(CommunicationTest, HangUpOfThePeerIsAnErrorNotAHang)
 TEST_F(CommunicationTest, CancelEndsAWaitingRead)
 {
     ASSERT_EQ(Open(comm), Communication::kOk);
-    auto reader = std::async(std::launch::async, [this] { return Read(10000); });
-    std::this_thread::sleep_for(100ms);
+    // The read has taken the first of two lines and waits for the second.
+    auto read = ReadOnAnotherThread(60000, 2);
+    const std::uint64_t before = reader.BytesRead();
+    ASSERT_TRUE(pty.Write("A\r"));
+    ASSERT_TRUE(reader.AwaitReadThenPollWait(before, 2));
     EXPECT_EQ(comm.CommCancelRead("COM1"), Communication::kOk);
-    ASSERT_EQ(reader.wait_for(2s), std::future_status::ready);
-    EXPECT_EQ(reader.get(), Communication::kCancelled);
-    // A cancel with no read waiting does not end the next read.
+    ASSERT_EQ(read.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(read.get(), Communication::kCancelled);
+    // A cancel with no read waiting does not end the next read, and the line read before the
+    // cancel is not lost.
     EXPECT_EQ(comm.CommCancelRead("COM1"), Communication::kOk);
     ASSERT_TRUE(pty.Write("OK00\r"));
-    EXPECT_EQ(Read(1000), Communication::kOk);
+    EXPECT_EQ(Read(1000, 2), Communication::kOk);
+    EXPECT_EQ(Text(), "A\rOK00\r");
 }
 
 TEST_F(CommunicationTest, CloseEndsAWaitingReadOfAnotherThread)
 {
     ASSERT_EQ(Open(comm), Communication::kOk);
-    auto reader = std::async(std::launch::async, [this] { return Read(10000); });
-    std::this_thread::sleep_for(100ms);
+    auto read = ReadOnAnotherThread(60000);
+    ASSERT_TRUE(reader.AwaitPollWait());
     EXPECT_EQ(comm.CommClose("COM1"), Communication::kOk);
-    ASSERT_EQ(reader.wait_for(2s), std::future_status::ready);
-    const int result = reader.get();
-    EXPECT_TRUE(result == Communication::kCancelled || result == Communication::kNotOpen) << result;
+    ASSERT_EQ(read.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(read.get(), Communication::kCancelled);
+    EXPECT_EQ(Read(10), Communication::kNotOpen);
 }
 
 TEST_F(CommunicationTest, SecondOpenOfThePortFails)

@@ -2,12 +2,12 @@
 
 #include "support/PtyPair.h"
 #include "support/SysrootTree.h"
+#include "support/ThreadProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <future>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -96,8 +96,10 @@ TEST_F(Vrlink440Test, ReadTimeoutZeroWaitsTheDefault)
 {
     ASSERT_TRUE(tree.AddUsbDriverNode("dev0", first.SlavePath()));
     ASSERT_EQ(int_usb(0), 0);
-    auto reader = std::async(std::launch::async, [this] { return Read(0, 0); });
-    std::this_thread::sleep_for(200ms);
+    testsupport::ThreadProbe thread;
+    auto reader = testsupport::AsyncOnProbedThread(thread, [this] { return Read(0, 0); });
+    // The read waits instead of giving up at once.
+    ASSERT_TRUE(thread.AwaitPollWait());
     ASSERT_TRUE(first.Write("OK00\r"));
     EXPECT_EQ(reader.get(), 5);
 }

@@ -8,8 +8,8 @@
 #include "plugins/common/command/CommandExecutor.h"
 #include "plugins/common/connection/ConnectionManager.h"
 
-#include "support/FakeConnection.h"
-#include "support/HandleExecutor.h"
+#include "plugins/common/support/FakeConnection.h"
+#include "plugins/common/support/HandleExecutor.h"
 #include "support/SysrootTree.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "plugins/common/discovery/Discovery.h"
 #include "plugins/vq7700/discovery/VQ7700DiscoveryHelper.h"
 
-#include "support/FakeConnection.h"
-#include "support/HandleExecutor.h"
+#include "plugins/common/support/FakeConnection.h"
+#include "plugins/common/support/HandleExecutor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,8 @@
 # The simulated instrument through the real serial stack; timing-sensitive.
 lumivo_add_gtest(simulator_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimulatorTest.cpp
   LIBS VqSim PluginCommon Chromalyx lumivo_test_pty LABELS unit threaded)
-target_include_directories(simulator_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugins/common)
 
 # vqsim started as a process, as ./run.sh starts it.
 lumivo_add_gtest(vqsim_tool_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/VqsimToolTest.cpp
   LIBS VQ7700Core vrlink440 lumivo_test_pty LABELS unit threaded DEPENDS vqsim)
-target_include_directories(vqsim_tool_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugins/common)
 target_compile_definitions(vqsim_tool_tests PRIVATE VQSIM_PATH="$<TARGET_FILE:vqsim>")

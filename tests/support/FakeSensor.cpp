@@ -2,26 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <utility>
 
 namespace FakeVqx {
 
 namespace {
-
-bool Failed(const VQX::RetCode& result)
-{
-    return result.code >= 1000 || (result.category & 0xF0) != 0;
-}
-
-template <typename... Args>
-std::string Arguments(const Args&... args)
-{
-    std::ostringstream text;
-    bool first = true;
-    ((text << (first ? "" : ",") << args, first = false), ...);
-    return text.str();
-}
 
 // An accepted start writes the expected time and runs a measurement that calls back through the
 // callback registered when it ends.

@@ -26,12 +26,29 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace FakeVqx {
+
+// A result the program takes as a failure: out-parameters stay unwritten.
+inline bool Failed(const VQX::RetCode& result)
+{
+    return result.code >= 1000 || (result.category & 0xF0) != 0;
+}
+
+// A call's arguments as recorded: joined by commas.
+template <typename... Args>
+std::string Arguments(const Args&... args)
+{
+    std::ostringstream text;
+    bool first = true;
+    ((text << (first ? "" : ",") << args, first = false), ...);
+    return text.str();
+}
 
 class FakeSensorCore {
 public:
@@ -61,6 +78,11 @@ public:
 protected:
     // Records the call, makes it the device's last exchange and returns its result.
     VQX::RetCode Enter(const std::string& method, const std::string& arguments);
+    template <typename... Args>
+    VQX::RetCode Call(const std::string& method, const Args&... args)
+    {
+        return Enter(method, Arguments(args...));
+    }
     // Appends the last exchange, as the plug-in's command log does.
     void AppendCommandLog(std::vector<std::shared_ptr<VQX::AbstractComCommand>>& log);
 

@@ -22,8 +22,9 @@ void SortByPortNumber(std::vector<PortRecord>& records)
 
 } // namespace
 
-Discovery::Discovery(std::shared_ptr<AbstractDiscoveryHelper> helper_, std::shared_ptr<ConnectionManager> manager)
-    : connectionManager(std::move(manager)), helper(std::move(helper_))
+Discovery::Discovery(std::shared_ptr<AbstractDiscoveryHelper> helper_, std::shared_ptr<ConnectionManager> manager,
+                     std::chrono::milliseconds searchLockWait)
+    : connectionManager(std::move(manager)), helper(std::move(helper_)), searchLockWait(searchLockWait)
 {
     if (!helper || !helper->GetUsbInstancePattern(usbInstancePattern)) return;
     try {
@@ -45,8 +46,9 @@ int Discovery::SearchAllDevices(std::vector<PortRecord>& records, PortRecord& re
     if (helper->GetIpcMutexNames(namespaceName, mutexName)) {
         searchLock.emplace(namespaceName.c_str(), mutexName.c_str());
         // Without a lock file the search still runs: the exclusive open of each port keeps two
-        // searches off one port, at worst one of them misses an instrument.
-        searchLock->Lock();
+        // searches off one port, at worst one of them misses an instrument. A search that keeps
+        // the lock past the wait (a hung process) fails this one: nothing found.
+        if (!searchLock->Lock(searchLockWait) && searchLock->TimedOut()) return kNothingFound;
     }
     try {
         return Search(records, record, mode, portNumber, keepOpen);

@@ -3,7 +3,9 @@
 #include "plugins/common/connection/ConnectionManager.h"
 #include "plugins/common/discovery/AbstractDiscoveryHelper.h"
 #include "plugins/common/discovery/PortRecord.h"
+#include "plugins/common/ipc/IPCMutex.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,7 +30,9 @@ public:
     static constexpr int kProbeFirst = 1;   // probe until one instrument answers, append it
     static constexpr int kProbeNumber = 2;  // probe only the given port number, append it
 
-    Discovery(std::shared_ptr<AbstractDiscoveryHelper> helper, std::shared_ptr<ConnectionManager> connectionManager);
+    // `searchLockWait` bounds the wait for the cross-process search lock.
+    Discovery(std::shared_ptr<AbstractDiscoveryHelper> helper, std::shared_ptr<ConnectionManager> connectionManager,
+              std::chrono::milliseconds searchLockWait = IPCMutex::kDefaultWait);
 
     // Records come out sorted by port number. `record` receives the record found (modes 1 and 2)
     // or the one already listed under `portNumber` (403). With `keepOpen` the ports opened by the
@@ -48,4 +52,5 @@ private:
     std::shared_ptr<AbstractDiscoveryHelper> helper;
     std::string usbInstancePattern;
     std::optional<std::regex> compiledPattern;  // none when the pattern is not a valid expression
+    std::chrono::milliseconds searchLockWait;
 };

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -93,14 +95,28 @@ IPCMutex::~IPCMutex()
     ::close(m_fd);
 }
 
-bool IPCMutex::Lock()
+bool IPCMutex::Lock(std::chrono::milliseconds limit)
 {
+    m_timedOut = false;
     if (m_fd < 0)
         return false;
+    // flock has no time-out: try without blocking, with pauses that grow to 50 ms.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + limit;
+    std::chrono::milliseconds pause{1};
     for (;;) {
-        if (::flock(m_fd, LOCK_EX) == 0)
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
             return true;
-        if (errno != EINTR)
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
             return false;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
+            m_timedOut = true;
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds{50});
     }
 }

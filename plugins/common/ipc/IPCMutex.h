@@ -5,19 +5,26 @@
 // It is an exclusive flock on a lock file in a shared lock folder ($VQX_LOCKDIR, else
 // /var/lock), created so that every user can lock it. A holder that ends without releasing it
 // releases it all the same, so the next waiter owns it. Any failure of construction leaves the
-// object without a mutex; Lock then returns false at once.
+// object without a mutex; Lock then returns false at once. A wait is bounded, so that a holder
+// that hangs cannot block this process for ever.
 
+#include <chrono>
 #include <string>
 
 class IPCMutex {
 public:
+    // Longer than a search holds the mutex for one port that never answers (one reply time-out).
+    static constexpr std::chrono::milliseconds kDefaultWait{20000};
+
     IPCMutex(const char* namespaceName, const char* mutexName);
     virtual ~IPCMutex(); // releases the mutex and closes it
     IPCMutex(const IPCMutex&) = delete;
     IPCMutex& operator=(const IPCMutex&) = delete;
 
-    // Waits without a time limit; true when this object owns the mutex.
-    bool Lock();
+    // Waits at most `limit` for the mutex; true when this object owns it. False at once when
+    // there is no mutex, and false with TimedOut() when another holder kept it all that time.
+    bool Lock(std::chrono::milliseconds limit = kDefaultWait);
+    bool TimedOut() const { return m_timedOut; }
 
     // The lock file of a namespace and mutex name in a lock folder.
     static std::string LockFilePath(const std::string& folder, const std::string& namespaceName,
@@ -27,4 +34,5 @@ public:
 
 private:
     int m_fd = -1; // the open lock file; -1 when construction failed
+    bool m_timedOut = false;
 };

@@ -7,7 +7,7 @@
 #include "device/IDataProfileUtil.h"
 #include "operations/support/FakeMeasurementService.h"
 #include "device/IMeasurementService.h"
-#include "operations/support/FakeSettingParts.h"
+#include "support/FakeSettingParts.h"
 
 #include <memory>
 #include <vector>
@@ -31,11 +31,12 @@ public:
 // An instrument with every interface the connection uses.
 using ConnectableSensor =
     FakeVqx::FakeSensor<FakeVqx::FakeConnectionPart, FakeVqx::FakeInstrumentInfoPart, FakeVqx::FakeRemoteModePart,
-                        FakeVqx::FakeComCommandPart, InstrumentFake::FakeAnglePart, InstrumentFake::FakeSyncModePart,
-                        InstrumentFake::FakeSpeedPart, InstrumentFake::FakeFrameModePart, InstrumentFake::FakeDarklessPart,
-                        InstrumentFake::FakeUserCalChannelPart, InstrumentFake::FakeBrightnessUnitPart,
-                        InstrumentFake::FakeDisplayOnRemotePart, InstrumentFake::FakeAccessoryPart,
-                        InstrumentFake::FakeNegativeValuePart, InstrumentFake::FakeCmfPart>;
+                        FakeVqx::FakeComCommandPart, FakeVqx::FakeAnglePart, FakeVqx::FakeSyncModePart,
+                        FakeVqx::FakeSpeedPart, FakeVqx::FakeFrameModePart, FakeVqx::FakeDarklessPart,
+                        FakeVqx::FakeUserCalChannelPart, FakeVqx::FakeBrightnessUnitPart,
+                        FakeVqx::FakeDisplayOnRemotePart, FakeVqx::FakeNdFilterPart, FakeVqx::FakeCloseupLensPart,
+                        FakeVqx::FakeOptionalAccessoryPart, FakeVqx::FakeNegativeValuePart,
+                        FakeVqx::FakeIsoColorPart, FakeVqx::FakeObserverPart>;
 
 // The profile of such an instrument: every setting supported, user-calibration channels 1 and 2,
 // angle control, no display of data in remote mode (set displayDataInRemoteMode to have it).

@@ -6,7 +6,7 @@
 //
 // The operation works on the real settings classes, whose files live in a temporary per-user
 // folder of the harness, and on the real DeviceCommUtil in front of a fake VQX::ISensor
-// (support/FakeSensor.h, operations/support/FakeSettingParts.h). The English UI texts are loaded,
+// (support/FakeSensor.h, support/FakeSettingParts.h). The English UI texts are loaded,
 // so message texts compare as English sentences. The debug log is on and captured.
 //
 //   OperationHarness h;

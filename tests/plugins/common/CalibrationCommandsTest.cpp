@@ -1,7 +1,7 @@
 #include "plugins/common/commands/CloseupLensCommands.h"
 #include "plugins/common/commands/ExternalNdFilterCommands.h"
 #include "plugins/common/commands/OptionalAccessoryCommands.h"
-#include "support/CommandRig.h"
+#include "plugins/common/support/CommandRig.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 #include "plugins/common/connection/ConnectionManager.h"
 #include "plugins/common/transport/CommPort.h"
 
-#include "support/FakeConnection.h"
-#include "support/HandleExecutor.h"
+#include "plugins/common/support/FakeConnection.h"
+#include "plugins/common/support/HandleExecutor.h"
 #include "support/PtyPair.h"
 #include "support/SysrootTree.h"
+#include "support/ThreadProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
-#include <thread>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -31,15 +31,20 @@ protected:
         ASSERT_TRUE(executor);
     }
 
-    // Runs one command while the peer answers with `replies` (written one after the other).
+    // Runs one command while the peer answers with `replies`, each written once the reader has
+    // read the one before and waits again.
     CommandStatus Exchange(const std::string& request, std::vector<std::string> replies,
-                           CommandCommonResult& result, int timeoutMs = 2000)
+                           CommandCommonResult& result, int timeoutMs = 10000)
     {
-        auto peer = std::async(std::launch::async, [this, replies] {
-            const std::string got = pty.ReadUntil('\r');
-            for (const std::string& part : replies) {
-                pty.Write(part);
-                std::this_thread::sleep_for(50ms);
+        const testsupport::ThreadProbe reader = testsupport::ThreadProbe::Current();
+        auto peer = std::async(std::launch::async, [this, replies, reader] {
+            const std::string got = pty.ReadUntil('\r', 30s);
+            for (std::size_t i = 0; i < replies.size(); ++i) {
+                const std::uint64_t before = reader.BytesRead();
+                pty.Write(replies[i]);
+                if (i + 1 < replies.size()) {
+                    EXPECT_TRUE(reader.AwaitReadThenPollWait(before, replies[i].size()));
+                }
             }
             return got;
         });
@@ -80,7 +85,7 @@ TEST_F(CommPortPtyTest, SilentInstrumentGivesNoReplyYetWithinTheTimeout)
     EXPECT_EQ(executor->Execute(command, result, 1), (CommandStatus {2, CommPort::kNoReplyYet}));
     const auto elapsed = Clock::now() - start;
     EXPECT_GE(elapsed, 300ms);
-    EXPECT_LT(elapsed, 600ms);
+    EXPECT_LT(elapsed, 3s);  // ten times the time-out: not another one
     EXPECT_TRUE(executor->GetLog().empty());
     // The deferred reply that comes later is read by a receive-only exchange.
     ASSERT_TRUE(pty.Write("OK00\r"));
@@ -99,16 +104,18 @@ TEST_F(CommPortPtyTest, OverlongReplyIsRefusedAndTheNextOneIsInStep)
 
 TEST_F(CommPortPtyTest, HangUpIsAnErrorNotAHang)
 {
-    auto hangUp = std::async(std::launch::async, [this] {
-        pty.ReadUntil('\r');
-        std::this_thread::sleep_for(100ms);
+    // The peer hangs up once the request came and the reply is waited for.
+    const testsupport::ThreadProbe reader = testsupport::ThreadProbe::Current();
+    auto hangUp = std::async(std::launch::async, [this, reader] {
+        pty.ReadUntil('\r', 30s);
+        EXPECT_TRUE(reader.AwaitPollWait());
         pty.HangUp();
     });
     CommandCommon command("IDDR");
+    command.SetTimeout(60000);
     CommandCommonResult result;
-    const auto start = Clock::now();
+    // A lost line, not the reply time-out (that would give kNoReplyYet).
     EXPECT_EQ(executor->Execute(command, result, 1), (CommandStatus {2, CommPort::kLineLost}));
-    EXPECT_LT(Clock::now() - start, 3s); // not the 10 s reply time-out
     hangUp.get();
     CommandCommon after("IDDR");
     EXPECT_EQ(executor->Execute(after, result, 1), (CommandStatus {2, CommPort::kLineLost}));

@@ -1,7 +1,7 @@
 #include "plugins/common/transport/CommPort.h"
 
 #include "platform/communication/Communication.h"
-#include "support/FakeConnection.h"
+#include "plugins/common/support/FakeConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "plugins/common/command/CommandCommon.h"
 #include "plugins/common/command/CommandExecutor.h"
 #include "plugins/common/query/VQ7700DeviceQuery.h"
-#include "support/FakeConnection.h"
-#include "support/TestCommands.h"
+#include "plugins/common/support/FakeConnection.h"
+#include "plugins/common/support/TestCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "plugins/common/commands/StoredDataCommands.h"
 #include "plugins/common/commands/TargetCommands.h"
 #include "plugins/common/commands/UserCalibrationCommands.h"
-#include "support/CommandRun.h"
+#include "plugins/common/support/CommandRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "plugins/common/connection/ConnectionManager.h"
-#include "support/FakeConnection.h"
+#include "plugins/common/support/FakeConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Connecting and disconnecting the device object against the simulated instrument.
 
-#include "support/SimulatedDevice.h"
+#include "plugins/common/support/SimulatedDevice.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // The instrument lost while connected, and a port that another device object holds.
 
 #include "support/PtyPair.h"
-#include "support/SimulatedDevice.h"
+#include "plugins/common/support/SimulatedDevice.h"
 
 #include <future>
 

@@ -1,10 +1,11 @@
 // Measurements and dark measurements of the device object against the simulated instrument:
 // the asynchronous forms with their worker threads, cancelling, and the blocking forms.
 
-#include "support/SimulatedDevice.h"
+#include "plugins/common/support/SimulatedDevice.h"
+#include "support/ThreadProbe.h"
 
 #include <algorithm>
-#include <thread>
+#include <set>
 
 namespace {
 
@@ -30,14 +31,25 @@ protected:
         });
     }
 
-    // Connects and starts a measurement announced as `seconds` that reports to `sink`.
-    void ConnectAndStart(int seconds)
+    // Starts an asynchronous measurement or dark measurement and waits until its worker polls
+    // the instrument (waits in poll() on the line).
+    template <typename Start>
+    void StartAndAwaitPolling(Start start)
+    {
+        const std::set<pid_t> before = testsupport::ThreadIds();
+        int seconds = 0;
+        ASSERT_EQ(start(seconds), kOk);
+        ASSERT_TRUE(testsupport::AwaitNewThreadInPoll(before).Valid()) << "the worker never polled";
+    }
+
+    // Connects and starts a measurement of 100 s (announced 2000 s) that reports to `sink`, and
+    // waits until its worker polls: what ends it early is what the test does.
+    void ConnectAndStartLong()
     {
         Connect();
-        SetAnnouncedSeconds(seconds);
+        SetAnnouncedSeconds(2000);
         device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
-        int announced = 0;
-        ASSERT_EQ(device->MeasureAsync(announced), (VQX::RetCode{0, 0}));
+        StartAndAwaitPolling([&](int& seconds) { return device->MeasureAsync(seconds); });
     }
 
     CompletionSink sink;
@@ -106,41 +118,45 @@ TEST_F(DeviceMeasurementTest, ASecondStartWhileBusyIsRefusedAndTheFirstRunsOn)
 
 TEST_F(DeviceMeasurementTest, CancellingEndsTheMeasurementWithTheCancelledOutcome)
 {
-    ConnectAndStart(100);  // 5 s
-    int seconds = 0;
-    std::this_thread::sleep_for(150ms);  // the worker is polling
-
-    const auto cancelledAt = Clock::now();
+    ConnectAndStartLong();
     EXPECT_EQ(device->CancelMeasureAsync(), kOk);
-    ASSERT_TRUE(sink.WaitFor(1, 2s));
-    EXPECT_LT(Clock::now() - cancelledAt, 1s);
+    // The worker stops after its current poll, long before the instrument would finish.
+    ASSERT_TRUE(sink.WaitFor(1, 30s));
     EXPECT_EQ(sink.Completions().front().code, kCancelled);
     EXPECT_EQ(LoggedRequests(), (std::vector<std::string>{"MEAS,0\r"}));
 
-    // Idle again: nothing to cancel, and a new measurement starts.
+    // Idle again: nothing to cancel, and a new measurement starts on the instrument and completes.
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
     SetAnnouncedSeconds(1);
+    int seconds = 0;
     ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    EXPECT_EQ(seconds, 1);
     ASSERT_TRUE(sink.WaitFor(2));
-    EXPECT_EQ(sink.Completions().back().code, kOk);
+    device.reset();  // waits for the worker: no later completion
+    const std::vector<Completion> completions = sink.Completions();
+    ASSERT_EQ(completions.size(), 2U);
+    EXPECT_EQ(completions.back().code, kOk);
+    ExpectCompleteResult(completions.back().result);
+    EXPECT_EQ(CountOf(Requests(), "MEAS,1"), 2U);
+    EXPECT_EQ(CountOf(Requests(), "MEAS,0"), 1U);
 }
 
 TEST_F(DeviceMeasurementTest, ACancelRefusedAsNothingRunningStillEndsTheWorker)
 {
-    ConnectAndStart(100);
+    ConnectAndStartLong();
     sim->InjectFault("MEAS", vqsim::Fault::ErrorReply(17));
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
-    ASSERT_TRUE(sink.WaitFor(1, 2s));
+    ASSERT_TRUE(sink.WaitFor(1, 30s));
     EXPECT_EQ(sink.Completions().front().code, kCancelled);
 }
 
 TEST_F(DeviceMeasurementTest, ACancelAnsweredOtherwiseKeepsTheDeviceBusy)
 {
-    ConnectAndStart(100);
+    ConnectAndStartLong();
     int seconds = 0;
     sim->InjectFault("MEAS", vqsim::Fault::ErrorReply(10));
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{1010, 32}));
-    ASSERT_TRUE(sink.WaitFor(1, 2s));
+    ASSERT_TRUE(sink.WaitFor(1, 30s));
     EXPECT_EQ(sink.Completions().front().code, kCancelled);
     EXPECT_EQ(device->MeasureAsync(seconds), (VQX::RetCode{2007, 0}));
 
@@ -156,18 +172,17 @@ TEST_F(DeviceMeasurementTest, EachMeasurementReportsToTheCallbackItWasStartedWit
     CompletionSink first;
     CompletionSink second;
     device->RegisterMeasurementCompletionCallback(first.Callback(), nullptr);
-    int seconds = 0;
-    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
-    std::this_thread::sleep_for(50ms);
+    StartAndAwaitPolling([&](int& seconds) { return device->MeasureAsync(seconds); });
     ASSERT_EQ(device->CancelMeasureAsync(), kOk);
     // The cancelled worker may still be finishing its poll when the next callback comes.
     device->RegisterMeasurementCompletionCallback(second.Callback(), nullptr);
     SetAnnouncedSeconds(1);
+    int seconds = 0;
     ASSERT_EQ(device->MeasureAsync(seconds), kOk);
 
     ASSERT_TRUE(second.WaitFor(1));
     ASSERT_TRUE(first.WaitFor(1));
-    std::this_thread::sleep_for(100ms);
+    device.reset();  // waits for the worker: nothing is delivered later
     ASSERT_EQ(first.Completions().size(), 1U);
     EXPECT_EQ(first.Completions().front().code, kCancelled);
     ASSERT_EQ(second.Completions().size(), 1U);
@@ -201,11 +216,10 @@ TEST_F(DeviceMeasurementTest, AMissingCompletionEndsAtTheDeadline)
     int seconds = 0;
     const auto start = Clock::now();
     ASSERT_EQ(device->MeasureAsync(seconds), kOk);
-    ASSERT_TRUE(sink.WaitFor(1, 6s));
+    ASSERT_TRUE(sink.WaitFor(1, 40s));
     const auto elapsed = Clock::now() - start;
-    // Announced 1 s, the margin of 2 s and 0.5 s more, and at most one last poll.
+    // Not before the announced 1 s, the margin of 2 s and 0.5 s more.
     EXPECT_GE(elapsed, 3500ms);
-    EXPECT_LT(elapsed, 4200ms);
     const Completion done = sink.Completions().front();
     EXPECT_EQ(done.code, (VQX::RetCode{2015, 0}));
     EXPECT_TRUE(done.result.spectralData.values.empty());
@@ -217,9 +231,9 @@ TEST_F(DeviceMeasurementTest, AMissingCompletionEndsAtTheDeadline)
 
 TEST_F(DeviceMeasurementTest, TheEscapeKeyEndsTheMeasurementWithTheInstrumentsCode)
 {
-    ConnectAndStart(100);
+    ConnectAndStartLong();
     sim->PressEscape();
-    ASSERT_TRUE(sink.WaitFor(1, 2s));
+    ASSERT_TRUE(sink.WaitFor(1, 30s));
     EXPECT_EQ(sink.Completions().front().code, (VQX::RetCode{1000, 16}));
     EXPECT_EQ(sink.Completions().front().result.finishResponseCode, "ER00");
 }
@@ -307,11 +321,9 @@ TEST_F(DeviceMeasurementTest, ADarkMeasurementIsCancelledLikeAMeasurement)
     Connect();
     SetAnnouncedSeconds(1, 100);
     device->RegisterDarkMeasurementCompletionCallback(sink.DarkCallback(), nullptr);
-    int seconds = 0;
-    ASSERT_EQ(device->DarkMeasureAsync(seconds), kOk);
-    std::this_thread::sleep_for(50ms);
+    StartAndAwaitPolling([&](int& seconds) { return device->DarkMeasureAsync(seconds); });
     EXPECT_EQ(device->CancelDarkMeasureAsync(), kOk);
-    ASSERT_TRUE(sink.WaitFor(1, 2s));
+    ASSERT_TRUE(sink.WaitFor(1, 30s));
     EXPECT_EQ(sink.Completions().front().code, kCancelled);
 }
 

@@ -1,4 +1,4 @@
-#include "support/QueryRig.h"
+#include "plugins/common/support/QueryRig.h"
 
 #include <gtest/gtest.h>
 

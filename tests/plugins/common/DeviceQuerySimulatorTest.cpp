@@ -1,7 +1,7 @@
 // The query layer against the simulated instrument.
 
 #include "plugins/common/transport/CommPort.h"
-#include "support/SimulatedQuery.h"
+#include "plugins/common/support/SimulatedQuery.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Calibration tables written to and read back from the simulated instrument.
 
-#include "support/SimulatedQuery.h"
+#include "plugins/common/support/SimulatedQuery.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "plugins/common/commands/CommandFamilies.h"
 #include "plugins/common/protocol/ProtocolText.h"
-#include "support/QueryRig.h"
+#include "plugins/common/support/QueryRig.h"
 
 #include <gtest/gtest.h>
 

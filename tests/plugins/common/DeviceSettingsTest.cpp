@@ -2,7 +2,7 @@
 // simulated instrument: the argument and feature checks send nothing, the conversions reach the
 // wire and the caller as they should.
 
-#include "support/SimulatedDevice.h"
+#include "plugins/common/support/SimulatedDevice.h"
 
 #include <cmath>
 #include <functional>

@@ -7,7 +7,7 @@
 #include "plugins/common/ipc/IPCMutex.h"
 #include "plugins/vq7700/discovery/VQ7700DiscoveryHelper.h"
 
-#include "support/FakeConnection.h"
+#include "plugins/common/support/FakeConnection.h"
 #include "support/SysrootTree.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +319,22 @@ TEST_F(DiscoveryTest, SearchHoldsTheModelsCrossProcessLock)
     EXPECT_TRUE(helper->Exchanges().empty());
     held.reset();
     EXPECT_EQ(search.get(), Discovery::kDone);
+}
+
+TEST_F(DiscoveryTest, ALockKeptPastTheWaitFailsTheSearchWithoutProbing)
+{
+    AddDevice("1-1", "ttyACM0");
+    helper->Attach("COM1", {});
+    IPCMutex held(kVQ7700IpcNamespace, kVQ7700IpcMutexName);
+    ASSERT_TRUE(held.Lock());
+    Discovery waiting{helper, manager, std::chrono::milliseconds(200)};
+    std::vector<PortRecord> records;
+    PortRecord record;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(waiting.SearchAllDevices(records, record, Discovery::kProbeAll, 0, false), Discovery::kNothingFound);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(helper->Exchanges().empty());
 }
 
 TEST(PortRecordFields, LongTextsAreCutToTheField)

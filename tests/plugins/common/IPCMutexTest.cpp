@@ -278,6 +278,26 @@ TEST_F(IPCMutexTest, EveryUserMayLockTheFile)
     EXPECT_TRUE(again.Lock());
 }
 
+TEST_F(IPCMutexTest, AWaitEndsAtItsLimitWhileAnotherProcessHoldsTheMutex)
+{
+    LockHolder holder;
+    ASSERT_GT(holder.Pid(), 0);
+    ASSERT_EQ(holder.Next(), 'L');
+    IPCMutex mutex(kNamespace, kName);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(mutex.Lock(200ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_TRUE(mutex.TimedOut());
+    holder.Release();
+    ASSERT_EQ(holder.Next(), 'R');
+    EXPECT_TRUE(mutex.Lock(30s));
+    EXPECT_FALSE(mutex.TimedOut());
+
+    IPCMutex none(kNamespace, "");
+    EXPECT_FALSE(none.Lock(30s));
+    EXPECT_FALSE(none.TimedOut());  // no mutex: nothing was waited for
+}
+
 TEST(IPCMutexName, StaysInsideTheFolderAndApart)
 {
     EXPECT_EQ(IPCMutex::LockFilePath("/locks", "VQ7700", "globalIPCMutex"),

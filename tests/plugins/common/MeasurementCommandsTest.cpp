@@ -1,6 +1,6 @@
 #include "plugins/common/commands/IdentificationCommands.h"
 #include "plugins/common/commands/MeasurementCommands.h"
-#include "support/CommandRig.h"
+#include "plugins/common/support/CommandRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "plugins/common/command/CommandCommon.h"
 #include "plugins/common/command/CommandExecutor.h"
 #include "plugins/common/connection/ConnectionManager.h"
-#include "support/FakeConnection.h"
+#include "plugins/common/support/FakeConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "plugins/common/commands/SettingCommands.h"
-#include "support/CommandRig.h"
+#include "plugins/common/support/CommandRig.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "plugins/common/connection/ConnectionManager.h"
 #include "plugins/common/transport/UnivSerialBusPort.h"
 
-#include "support/FakeConnection.h"
-#include "support/HandleExecutor.h"
+#include "plugins/common/support/FakeConnection.h"
+#include "plugins/common/support/HandleExecutor.h"
 #include "support/PtyPair.h"
 #include "support/SysrootTree.h"
-#include "support/UsbDriverStub.h"
+#include "plugins/common/support/UsbDriverStub.h"
 
 #include <gtest/gtest.h>
 

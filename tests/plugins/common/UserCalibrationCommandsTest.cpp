@@ -1,5 +1,5 @@
 #include "plugins/common/commands/UserCalibrationCommands.h"
-#include "support/CommandRun.h"
+#include "plugins/common/support/CommandRun.h"
 
 #include <gtest/gtest.h>
 

@@ -6,4 +6,3 @@ lumivo_add_gtest(plugin_data_commands_tests
           ${CMAKE_CURRENT_LIST_DIR}/DateTimeCommandsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SettingValueCommandsTest.cpp
   LIBS PluginCommon)
-target_include_directories(plugin_data_commands_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

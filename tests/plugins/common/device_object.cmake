@@ -4,15 +4,12 @@ lumivo_add_gtest(plugin_device_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceConnectionTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/DeviceMeasurementTest.cpp
   LIBS VQ7700Core VqSim lumivo_test_pty LABELS unit threaded)
-target_include_directories(plugin_device_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 lumivo_add_gtest(plugin_device_settings_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceSettingsTest.cpp
   LIBS VQ7700Core VqSim lumivo_test_pty)
-target_include_directories(plugin_device_settings_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 # The instrument lost while connected; a port held by another device object.
 lumivo_add_gtest(plugin_device_loss_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceLossTest.cpp
   LIBS VQ7700Core VqSim lumivo_test_pty LABELS unit threaded)
-target_include_directories(plugin_device_loss_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -2,4 +2,3 @@
 lumivo_add_gtest(plugin_discovery_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DiscoveryTest.cpp
   LIBS VQ7700Core lumivo_test_pty LABELS unit threaded)
-target_include_directories(plugin_discovery_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -1,6 +1,6 @@
 #include "plugins/vq5500/query/VQ5500DeviceQuery.h"
 #include "plugins/common/transport/CommPort.h"
-#include "support/SimulatedQuery.h"
+#include "plugins/common/support/SimulatedQuery.h"
 
 #include <gtest/gtest.h>
 

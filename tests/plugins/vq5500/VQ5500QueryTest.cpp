@@ -1,7 +1,7 @@
 #include "plugins/vq5500/commands/VQ5500Commands.h"
 #include "plugins/vq5500/query/VQ5500DeviceQuery.h"
 #include "plugins/common/protocol/ProtocolText.h"
-#include "support/QueryRig.h"
+#include "plugins/common/support/QueryRig.h"
 
 #include <gtest/gtest.h>
 

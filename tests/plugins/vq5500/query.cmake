@@ -2,10 +2,8 @@
 lumivo_add_gtest(vq5500_query_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/VQ5500QueryTest.cpp
   LIBS VQ5500Core)
-target_include_directories(vq5500_query_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../common)
 
 # The model-B query layer against the simulator playing a VQ-5500 over a pseudo-terminal.
 lumivo_add_gtest(vq5500_query_simulator_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/VQ5500QuerySimulatorTest.cpp
   LIBS VQ5500Core VqSim lumivo_test_pty LABELS unit threaded)
-target_include_directories(vq5500_query_simulator_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../common)

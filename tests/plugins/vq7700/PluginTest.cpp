@@ -162,8 +162,17 @@ TEST_F(PluginTest, AFailedConnectionRegistersNothing)
     AddInstrument(0);
     const auto found = Search();
     ASSERT_EQ(found.size(), 1u);
+    for (const int remoteMode : {0, 3, 5, -1}) {
+        SCOPED_TRACE(remoteMode);
+        int handle = -1;
+        EXPECT_EQ(plugin.Connect(found[0], remoteMode, handle), (VQX::RetCode{2001, 0}));
+        // No handle was given out, and none reaches a device.
+        EXPECT_EQ(handle, -1);
+        int mode = 77;
+        EXPECT_EQ(plugin.GetRemoteMode(handle, mode), (VQX::RetCode{2002, 0}));
+        EXPECT_EQ(plugin.Disconnect(handle), (VQX::RetCode{2002, 0}));
+    }
     int handle = -1;
-    EXPECT_NE(plugin.Connect(found[0], 5, handle).code, 0);
     ASSERT_EQ(plugin.Connect(found[0], 1, handle), kOk);
     EXPECT_EQ(plugin.Disconnect(handle), kOk);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugins/common/command/CommandExecutor.h"
-#include "support/FakeConnection.h"
+#include "plugins/common/support/FakeConnection.h"
 
 #include <memory>
 #include <ostream>

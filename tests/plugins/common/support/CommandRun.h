@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/CommandRig.h"
+#include "plugins/common/support/CommandRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugins/common/query/VQ7700DeviceQuery.h"
-#include "support/CommandRig.h"
+#include "plugins/common/support/CommandRig.h"
 
 #include <memory>
 #include <string>

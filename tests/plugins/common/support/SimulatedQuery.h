@@ -7,8 +7,8 @@
 #include "plugins/common/query/VQ7700DeviceQuery.h"
 #include "simulator/VqSim.h"
 
-#include "support/FakeConnection.h"
-#include "support/HandleExecutor.h"
+#include "plugins/common/support/FakeConnection.h"
+#include "plugins/common/support/HandleExecutor.h"
 #include "support/SysrootTree.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // A USB driver library with scripted results. Built once complete and once without read64_usb.
-#include "support/UsbDriverStub.h"
+#include "plugins/common/support/UsbDriverStub.h"
 
 #include <cstring>
 

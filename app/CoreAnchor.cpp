@@ -1,2 +1,0 @@
-// Keeps the core library non-empty while folders fill.
-namespace lumivo { int coreAnchor() { return 0; } }
