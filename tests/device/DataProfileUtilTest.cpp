@@ -212,7 +212,11 @@ TEST_F(DataProfileUtilTest, ModelBDocumentReadsWithEveryItemItHoldsValid)
     EXPECT_EQ(std::erase(invalid, "supportedFeatures"), 1u);
     EXPECT_EQ(invalid, absent);
     EXPECT_TRUE(Warnings().filter(QStringLiteral("supported features")).isEmpty()) << Warnings().join(u'\n').toStdString();
-    EXPECT_EQ(Warnings().size(), static_cast<qsizetype>(2 * absent.size())) << Warnings().join(u'\n').toStdString();
+    // A missing vertical sync signal or emission frequency means "not offered" and is not warned
+    // about; every other missing item gives two warnings.
+    EXPECT_EQ(Warnings().size(), static_cast<qsizetype>(2 * (absent.size() - 2))) << Warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(Warnings().filter(QStringLiteral("vertical sync")).isEmpty());
+    EXPECT_TRUE(Warnings().filter(QStringLiteral("emission frequency")).isEmpty());
     EXPECT_EQ(profile.model.value, QStringLiteral("VQ-5500"));
     EXPECT_EQ(profile.channelInfo.userCalibrationChannel.level.min, 0.001);
     const App::IntervalRange& wave = profile.channelInfo.userCalibrationChannel.wave;
