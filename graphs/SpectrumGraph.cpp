@@ -183,9 +183,7 @@ std::shared_ptr<BitmapGenerator> SpectrumGraph::Clone()
 
 void SpectrumGraph::SetBackgroundColor(const QColor& color)
 {
-    backgroundColor = color;
-    UpdatePlotAreaColor();
-    Redraw();
+    SetLineGraphBackground(color);
 }
 
 QSize SpectrumGraph::GraphSize()

@@ -271,9 +271,7 @@ std::shared_ptr<BitmapGenerator> TrendGraph::Clone()
 
 void TrendGraph::SetBackgroundColor(const QColor& color)
 {
-    backgroundColor = color;
-    UpdatePlotAreaColor();
-    Redraw();
+    SetLineGraphBackground(color);
 }
 
 QSize TrendGraph::GraphSize()

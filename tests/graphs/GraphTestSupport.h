@@ -157,12 +157,7 @@ public:
         twin->ResizeScaled(GraphSize(), 1.0f, 1.0f);
         return twin;
     }
-    void SetBackgroundColor(const QColor& color) override
-    {
-        backgroundColor = color;
-        UpdatePlotAreaColor();
-        Redraw();
-    }
+    void SetBackgroundColor(const QColor& color) override { SetLineGraphBackground(color); }
     QSize GraphSize() override { return size(); }
     float ScaleX() override { return 1.0f; }
     float ScaleY() override { return 1.0f; }
