@@ -111,6 +111,13 @@ void BaseLineGraph::ResizeLineGraph(QSize size, float sx, float sy)
            static_cast<int>(static_cast<float>(size.height()) * sy));
 }
 
+void BaseLineGraph::SetLineGraphBackground(const QColor& color)
+{
+    backgroundColor = color;
+    UpdatePlotAreaColor();
+    Redraw();
+}
+
 QImage BaseLineGraph::RenderLineGraphImage()
 {
     Redraw();

@@ -62,6 +62,8 @@ protected:
 
     // The BitmapGenerator operations as every line graph has them.
     void ResizeLineGraph(QSize size, float sx, float sy);
+    // The background colour, the plot area's colour that follows it, and a new picture.
+    void SetLineGraphBackground(const QColor& color);
     QImage RenderLineGraphImage();
     // The state a twin takes over from the graph it exports, besides the graph's own data.
     void CopyLineGraphState(const BaseLineGraph& from);

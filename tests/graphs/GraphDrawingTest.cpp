@@ -316,22 +316,7 @@ protected:
         frame.withTitlesAndLegend = withTitles;
         return GraphPainter::DrawTrendFrame(frame).toImage();
     }
-    // Pixel columns of the plot interior that hold vertical grid dots, as runs of columns.
-    int VerticalGridLines(const QImage& image)
-    {
-        int lines = 0;
-        bool inLine = false;
-        for (int x = area.left + 2; x <= area.right - 2; ++x) {
-            bool grid = false;
-            for (double fy : {0.05, 0.15, 0.35, 0.6, 0.85, 0.95}) {
-                const double y = area.bottom - area.height * fy;
-                grid = grid || AnyPixelOf(image, QRectF(x, y - 4, 1, 8), GraphConstants::GridColor);
-            }
-            lines += grid && !inLine ? 1 : 0;
-            inLine = grid;
-        }
-        return lines;
-    }
+    int VerticalGridLines(const QImage& image) { return ::VerticalGridLines(image, area); }
     const PlotArea area{105, 30, 500 - 123, 300 - 32 - 18};
 };
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class EnglishTextsEnvironment : public ::testing::Environment {
@@ -105,6 +106,25 @@ inline void ForEachLanguage(const std::function<void(const QString& tag)>& run)
     ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
 }
 
+// The vertical grid lines inside the plot area: runs of pixel columns that hold grid dots at some
+// heights of the plot.
+inline int VerticalGridLines(const QImage& image, const PlotArea& area,
+                             std::initializer_list<double> heights = {0.05, 0.15, 0.35, 0.6, 0.85, 0.95})
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int x = area.left + 2; x <= area.right - 2; ++x) {
+        bool grid = false;
+        for (double fy : heights) {
+            const double y = area.bottom - area.height * fy;
+            grid = grid || AnyPixelOf(image, QRectF(x, y - 4, 1, 8), GraphConstants::GridColor);
+        }
+        lines += grid && !inLine ? 1 : 0;
+        inLine = grid;
+    }
+    return lines;
+}
+
 // A line graph that shows the trend frame with the trend graph's margins.
 class FrameGraph : public App::BaseLineGraph, public BitmapGenerator {
 public:
@@ -137,12 +157,7 @@ public:
         twin->ResizeScaled(GraphSize(), 1.0f, 1.0f);
         return twin;
     }
-    void SetBackgroundColor(const QColor& color) override
-    {
-        backgroundColor = color;
-        UpdatePlotAreaColor();
-        Redraw();
-    }
+    void SetBackgroundColor(const QColor& color) override { SetLineGraphBackground(color); }
     QSize GraphSize() override { return size(); }
     float ScaleX() override { return 1.0f; }
     float ScaleY() override { return 1.0f; }
