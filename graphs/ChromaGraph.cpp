@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr std::array<int, 10> kMagnifications = {100, 120, 140, 160, 180, 200, 250, 300, 400, 500};
-constexpr std::array<int, 10> kAbMargins = {48, 56, 64, 72, 80, 88, 108, 128, 168, 208};
+constexpr const auto& kMagnifications = App::Chroma::Magnifications;
+constexpr const auto& kAbMargins = App::Chroma::AbMargins;
 
 QPoint RoundedGlobal(const QPointF& p)
 {

@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -56,6 +57,10 @@ enum Mag : int {
     Mag400 = 400,
     Mag500 = 500,
 };
+
+// The ten magnifications in order, and the a*b* chart's frame inset at each.
+inline constexpr std::array<int, 10> Magnifications = {100, 120, 140, 160, 180, 200, 250, 300, 400, 500};
+inline constexpr std::array<int, 10> AbMargins = {48, 56, 64, 72, 80, 88, 108, 128, 168, 208};
 
 } // namespace Chroma
 } // namespace App

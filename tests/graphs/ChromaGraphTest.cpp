@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -512,6 +513,55 @@ TEST(ChromaGraph, EnterAndLeavePushAndPopTheCursorOnce)
     EXPECT_EQ(graph.View()->dragMode(), QGraphicsView::NoDrag);
     QCoreApplication::sendEvent(&graph, &leave);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AbChartImages, AllFortyExistWithTheirSizeResolutionAndFrame)
+{
+    for (const char* colour : {"black", "white"})
+        for (const int range : {100, 200})
+            for (std::size_t i = 0; i < App::Chroma::Magnifications.size(); ++i) {
+                const int mag = App::Chroma::Magnifications[i];
+                const int e = App::Chroma::AbMargins[i];
+                const QString path = QString::asprintf(":/images/lab/ab_%s_graph_%d_%dp.png", colour, range, mag);
+                const QImage image(path);
+                ASSERT_FALSE(image.isNull()) << path.toStdString();
+                EXPECT_EQ(image.size(), QSize(4 * mag, 4 * mag)) << path.toStdString();
+                EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 120.0, 0.1) << path.toStdString();
+                EXPECT_FALSE(image.hasAlphaChannel()) << path.toStdString();
+                const QColor background = image.pixelColor(1, 1);
+                EXPECT_EQ(background, std::strcmp(colour, "black") == 0 ? QColor(Qt::black) : QColor(Qt::white));
+                // The frame's corners and the disc's centre.
+                const int n = 4 * mag;
+                EXPECT_NE(image.pixelColor(e, e), background) << path.toStdString();
+                EXPECT_NE(image.pixelColor(n - e, n - e), background) << path.toStdString();
+                EXPECT_NE(image.pixelColor(n / 2 + 3, n / 2 + 3), background) << path.toStdString();
+            }
+}
+
+TEST(ChromaGraph, AbChartFollowsRangeAndMagnification)
+{
+    ZoomableGraph z;
+    App::ChromaGraph& graph = z.graph;
+    graph.SetColorSpace(2);
+    FinishRender(graph);
+    EXPECT_EQ(graph.Background().toImage(), QImage(QStringLiteral(":/images/lab/ab_black_graph_100_100p.png"))
+                                                .convertToFormat(graph.Background().toImage().format()));
+    graph.AddPoint(Ab(120, 0), nullptr);
+    EXPECT_EQ(graph.Background().toImage(), QImage(QStringLiteral(":/images/lab/ab_black_graph_200_100p.png"))
+                                                .convertToFormat(graph.Background().toImage().format()));
+    Wheel(graph, 120);
+    // a*b* markers go straight to their final place; the preview is the chart scaled to 480.
+    EXPECT_EQ(graph.PointAt(0)->pos(), QPointF(graph.MapAbToPixel(120, 0)));
+    EXPECT_EQ(graph.PixmapItem()->pixmap().width(), 480);
+    FinishRender(graph);
+    EXPECT_EQ(graph.Background().width(), 480);
+    const QImage exported = graph.RenderToPixmap(QColor(Qt::white));
+    EXPECT_EQ(exported.size(), QSize(480, 480) * FormatUtil::GetDevicePixelRatio());
+    EXPECT_EQ(PixelAt(exported, 2, 2), QColor(Qt::white));
 }
 
 } // namespace
