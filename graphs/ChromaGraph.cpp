@@ -205,6 +205,15 @@ QPixmap ChromaGraph::GetBackgroundPixmap(const RenderInputs& in)
     return pixmap;
 }
 
+qint64 ChromaGraph::CacheBytes() const
+{
+    qint64 bytes = 0;
+    for (const QHash<QString, QPixmap>* cache : {&renderedCache, &abImageCache})
+        for (const QPixmap& pixmap : *cache)
+            bytes += qint64(pixmap.width()) * pixmap.height() * ((pixmap.depth() + 7) / 8);
+    return bytes;
+}
+
 QPoint ChromaGraph::MapAbToPixel(double a, double b) const
 {
     const int S = static_cast<int>(magnification / 100.0 * baseSize);
@@ -453,6 +462,10 @@ void ChromaGraph::Retranslate()
 std::shared_ptr<BitmapGenerator> ChromaGraph::Clone()
 {
     auto twin = std::make_shared<ChromaGraph>();
+    // The twin starts from this graph's backgrounds (shared pixmaps); no task may be filling them.
+    renderFuture.waitForFinished();
+    twin->renderedCache.insert(renderedCache);
+    twin->abImageCache.insert(abImageCache);
     if (twin->settings.diagramKind != settings.diagramKind) {
         twin->settings.diagramKind = settings.diagramKind;
         if (settings.diagramKind == 2)

@@ -144,6 +144,8 @@ public:
     bool IsRendering() const { return renderFuture.isRunning(); }
     // Waits for the running background render; its result arrives by the event loop.
     void WaitForRender() { renderFuture.waitForFinished(); }
+    // Bytes of image data held by both background caches.
+    qint64 CacheBytes() const;
     // Scene position of an a*b* pair at the current magnification and range.
     QPoint MapAbToPixel(double a, double b) const;
 
