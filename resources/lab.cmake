@@ -21,13 +21,15 @@ add_custom_command(
   COMMENT "Drawing the a*b* chart images"
   VERBATIM)
 add_custom_target(lumivo_lab_images DEPENDS ${lumivo_lab_images})
-qt_add_resources(LumivoCore lumivo_lab
-  PREFIX /images/lab
-  BASE ${lumivo_lab_dir}
-  BIG_RESOURCES
-  FILES ${lumivo_lab_images}
-  OUTPUT_TARGETS lumivo_lab_targets)
-add_dependencies(LumivoCore lumivo_lab_images)
-foreach(resource_target ${lumivo_lab_targets})
-  add_dependencies(${resource_target} lumivo_lab_images)
+# rcc writes the images straight into an object file (two passes) instead of a C++ source.
+set(lumivo_lab_qrc ${CMAKE_BINARY_DIR}/generated/lumivo_lab.qrc)
+set(lumivo_lab_qrc_text "<RCC>\n  <qresource prefix=\"/images/lab\">\n")
+foreach(image ${lumivo_lab_images})
+  get_filename_component(image_name ${image} NAME)
+  string(APPEND lumivo_lab_qrc_text "    <file alias=\"${image_name}\">${image}</file>\n")
 endforeach()
+string(APPEND lumivo_lab_qrc_text "  </qresource>\n</RCC>\n")
+file(CONFIGURE OUTPUT ${lumivo_lab_qrc} CONTENT "${lumivo_lab_qrc_text}")
+qt_add_big_resources(lumivo_lab_objects ${lumivo_lab_qrc} OPTIONS --no-compress)
+target_sources(LumivoCore PRIVATE ${lumivo_lab_objects})
+add_dependencies(LumivoCore lumivo_lab_images)
