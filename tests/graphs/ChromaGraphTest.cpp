@@ -4,6 +4,7 @@
 #include "app/records/ChromaRecords.h"
 #include "common/FormatUtil.h"
 #include "graphs/ChromaGraph.h"
+#include "graphs/GraphContextMenu.h"
 #include "GraphTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -562,6 +563,27 @@ TEST(ChromaGraph, AbChartFollowsRangeAndMagnification)
     const QImage exported = graph.RenderToPixmap(QColor(Qt::white));
     EXPECT_EQ(exported.size(), QSize(480, 480) * FormatUtil::GetDevicePixelRatio());
     EXPECT_EQ(PixelAt(exported, 2, 2), QColor(Qt::white));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChromaGraph, RetranslateFollowsTheLanguage)
+{
+    ZoomableGraph z;
+    App::ChromaGraph& graph = z.graph;
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::Japanese));
+    graph.Retranslate();
+    EXPECT_EQ(graph.ContextMenu()->CopyMenu()->title(), QStringLiteral("クリップボードへ"));
+    Wheel(graph, 120);
+    EXPECT_EQ(graph.View()->toolTip(), QStringLiteral("倍率 120%"));
+    FinishRender(graph);
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::Chinese));
+    Wheel(graph, 120);
+    EXPECT_EQ(graph.View()->toolTip(), QStringLiteral("放大倍率 140%"));
+    FinishRender(graph);
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
 }
 
 } // namespace
