@@ -9,3 +9,4 @@ qt_add_resources(LumivoCore lumivo_look
   PREFIX /
   BASE ${CMAKE_CURRENT_LIST_DIR}
   FILES ${lumivo_look_files})
+include(${CMAKE_CURRENT_LIST_DIR}/lab.cmake)

@@ -1,6 +1,7 @@
 #include "app/records/MetaTypes.h"
 
 #include "app/records/ApplicationData.h"
+#include "app/records/ChromaRecords.h"
 #include "app/records/DeviceRecords.h"
 #include "app/records/InstUtilityRecords.h"
 #include "app/records/Language.h"
@@ -27,6 +28,7 @@ void RegisterMetaTypes()
     qRegisterMetaType<App::Backlight>("App::Backlight");
     qRegisterMetaType<App::BacklightAtMeas>("App::BacklightAtMeas");
     qRegisterMetaType<App::BuiltInNDMode>("App::BuiltInNDMode");
+    qRegisterMetaType<App::Chroma::Mag>("App::Chroma::Mag");
     qRegisterMetaType<App::CmfStandard>("App::CmfStandard");
     qRegisterMetaType<App::ColorSpace>("App::ColorSpace");
     qRegisterMetaType<App::ColorSpaceMode>("App::ColorSpaceMode");
@@ -59,6 +61,7 @@ void RegisterMetaTypes()
     qRegisterMetaType<App::ApplicationMeasConditions>("App::ApplicationMeasConditions");
     qRegisterMetaType<App::ApplicationSettingsModel>("App::ApplicationSettingsModel");
     qRegisterMetaType<App::CalcSettings>("App::CalcSettings");
+    qRegisterMetaType<App::ChromaPointData>("App::ChromaPointData");
     qRegisterMetaType<App::CurrentDataPayload>("App::CurrentDataPayload");
     qRegisterMetaType<App::DeleteItemInUIData>("App::DeleteItemInUIData");
     qRegisterMetaType<App::DeviceInfo>("App::DeviceInfo");

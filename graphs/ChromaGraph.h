@@ -1,0 +1,206 @@
+#pragma once
+
+// The chromaticity graph: a diagram background (x,y, u',v' or an a*b* chart) with one marker per
+// measurement-list row. Zoom by wheel, reset by double click, pan by dragging, export through
+// BitmapGenerator. The x,y and u',v' backgrounds are drawn on a pool thread and cached.
+
+#include "app/records/ChromaRecords.h"
+#include "graphs/BitmapGenerator.h"
+#include "graphs/ChromaMapping.h"
+
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsView>
+#include <QHash>
+#include <QLocale>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class GraphContextMenu;
+class QGraphicsPixmapItem;
+class QGraphicsScene;
+class QTableWidgetItem;
+
+// The graph's drawing settings.
+struct ChromaDiagramSettings
+{
+    int diagramKind = 0; // 0 x,y; 1 u',v'; 2 a*b*
+    int pixelSize = 400; // diagram side in device-independent pixels
+    int whiteBackground = 0;
+    int abRange = 100; // half-width of the a*b* chart
+    bool showGrid = true;
+    bool showWavelengthTicks = true;
+};
+
+namespace App {
+namespace Chroma {
+
+// The a*b* chart's frame inset at a magnification; 0 for a value that is no magnification.
+int AbMargin(int mag);
+// The next larger / smaller magnification; 500 and 100 stay.
+int StepUp(int mag);
+int StepDown(int mag);
+
+} // namespace Chroma
+
+class ChromaPoint : public QObject, public QGraphicsEllipseItem {
+    Q_OBJECT
+public:
+    ChromaPoint(double x, double y);
+
+    const ChromaPointData& Data() const { return data; }
+    void SetData(const ChromaPointData& value) { data = value; }
+    QTableWidgetItem* TableItem() const { return tableItem; }
+    void SetTableItem(QTableWidgetItem* item) { tableItem = item; }
+    bool IsHighlighted() const { return highlighted; }
+    // Sets the flag and the brush (cyan or white).
+    void SetHighlighted(bool on);
+
+signals:
+    void ChromaPointPressed(App::ChromaPoint* point);
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    double x;
+    double y;
+    bool highlighted = false;
+    ChromaPointData data;
+    QTableWidgetItem* tableItem = nullptr;
+};
+
+class ChromaGraph;
+
+} // namespace App
+
+class ChromaGraphicsView : public QGraphicsView {
+    Q_OBJECT
+public:
+    ChromaGraphicsView(QGraphicsScene* scene, App::ChromaGraph* graph);
+
+    // Wheel and double-click events closer than this to the last accepted one are dropped.
+    void SetMinIntervalMs(int ms) { minIntervalMs = ms; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // True, and the time restarted, when the interval has passed and the view is under the mouse.
+    bool AcceptEvent();
+
+    App::ChromaGraph* graph;
+    QElapsedTimer lastEventTime; // monotonic
+    int minIntervalMs = 100;
+};
+
+namespace App {
+
+class ChromaGraph : public QWidget, public BitmapGenerator {
+    Q_OBJECT
+public:
+    explicit ChromaGraph(QWidget* parent = nullptr);
+    ~ChromaGraph() override;
+
+    void AddPoint(const ChromaPointData& data, QTableWidgetItem* item);
+    void RemovePointAt(int index);
+    void HighlightLastPoint();
+    void HighlightPointAt(int index);
+    void UnhighlightSelectedPoint();
+    void SetColorSpace(int kind);
+    void Retranslate();
+    GraphContextMenu* ContextMenu() const { return contextMenu; }
+
+    // BitmapGenerator
+    std::shared_ptr<BitmapGenerator> Clone() override;
+    void SetBackgroundColor(const QColor& color) override;
+    QSize GraphSize() override { return size(); }
+    float ScaleX() override { return static_cast<float>(magnification) / 100.0f; }
+    float ScaleY() override { return static_cast<float>(magnification) / 100.0f; }
+    void ResizeScaled(QSize size, float sx, float sy) override;
+    QImage RenderToImage() override;
+
+    // Called by the view.
+    void StepZoom(QWheelEvent* event);
+    void ResetZoom(QMouseEvent* event);
+
+    // Read access for the main window's tests and the twin.
+    int Magnification() const { return magnification; }
+    int SelectedIndex() const { return selectedIndex; }
+    int EntryCount() const { return static_cast<int>(points.size()); }
+    ChromaPoint* PointAt(int index) const;
+    const ChromaDiagramSettings& Settings() const { return settings; }
+    const QPixmap& Background() const { return background; }
+    QGraphicsPixmapItem* PixmapItem() const { return pixmapItem; }
+    ChromaGraphicsView* View() const { return view; }
+    bool IsRendering() const { return renderFuture.isRunning(); }
+    // Waits for the running background render; its result arrives by the event loop.
+    void WaitForRender() { renderFuture.waitForFinished(); }
+    // Bytes of image data held by both background caches.
+    qint64 CacheBytes() const;
+    // Scene position of an a*b* pair at the current magnification and range.
+    QPoint MapAbToPixel(double a, double b) const;
+
+signals:
+    void ChromaPointPressed(int measNo);
+    void ChromaDrawFinished(QPixmap pixmap, App::Chroma::Mag magVal);
+
+public slots:
+    void OnChromaDrawFinished(QPixmap pixmap, App::Chroma::Mag magVal);
+    void OnChromaPointPressed(App::ChromaPoint* point);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // What a background lookup needs of the GUI thread, taken there.
+    struct RenderInputs
+    {
+        ChromaDiagramSettings settings;
+        int mag = 100;
+        double ratio = 1.0;
+        QString fontFamily;
+        QLocale locale;
+    };
+    RenderInputs CurrentInputs() const;
+    QPixmap GetBackgroundPixmap(const RenderInputs& inputs);
+    bool UpdateAbRange();
+    void PlacePoint(double scale, bool useGivenRatio, double ratio);
+    QPointF ScenePosition(const ChromaPointData& data, bool useGivenRatio, double ratio) const;
+    void SetMagnification(int mag);
+    void ShowMagnificationToolTip(int mag, const QPoint& globalPos);
+    void RequestRender();
+    void RefreshBackground();
+    // Shows `pixmap` as the background at (0, 0), updates the mapping and re-places the markers.
+    void ShowBackground(const QPixmap& pixmap);
+
+    ChromaDiagramSettings settings;
+    QPixmap background;
+    ::Chroma::DiagramMapping mapping;
+    QGraphicsPixmapItem* pixmapItem = nullptr;
+    ChromaGraphicsView* view = nullptr;
+    QGraphicsScene* scene = nullptr;
+    QHash<QString, QPixmap> renderedCache;
+    QHash<QString, QPixmap> abImageCache;
+    int whiteFlag = 0;
+    QFuture<void> renderFuture;
+    int baseSize = 400;
+    int outOfRangeCount = 0;
+    int magnification = 100;
+    std::vector<ChromaPoint*> points; // one entry per list row; null for an invalid measurement
+    int selectedIndex = -1;
+    GraphContextMenu* contextMenu = nullptr;
+    bool overrideCursorPushed = false;
+};
+
+} // namespace App

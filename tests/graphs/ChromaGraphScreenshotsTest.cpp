@@ -1,0 +1,93 @@
+// Screenshots of the chromaticity graph for a look by eye, into $LUMIVO_SCREENSHOT_DIR (or
+// build/screenshots/chroma-graph): x,y, u',v' and a*b* at 100 % and 250 % with twenty markers, one
+// highlighted, on screen and exported on white and black, in each UI language's font.
+
+#include "app/records/ChromaRecords.h"
+#include "common/CommonUtilLook.h"
+#include "common/LocalizationUtil.h"
+#include "graphs/ChromaGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+QString Folder()
+{
+    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
+                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/chroma-graph");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// Twenty measurements around the white point, in all three notations.
+App::ChromaPointData Sample(int i)
+{
+    const double angle = i * 2.0 * M_PI / 20.0;
+    const double radius = 0.04 + 0.01 * (i % 5);
+    App::ChromaPointData d;
+    d.x = 0.3127 + radius * std::cos(angle);
+    d.y = 0.3290 + radius * std::sin(angle);
+    const double denominator = -2.0 * d.x + 12.0 * d.y + 3.0;
+    d.uPrime = 4.0 * d.x / denominator;
+    d.vPrime = 9.0 * d.y / denominator;
+    d.aStar = (30.0 + 3.0 * i) * std::cos(angle);
+    d.bStar = (30.0 + 3.0 * i) * std::sin(angle);
+    return d;
+}
+
+void StepTo(App::ChromaGraph& graph, int mag)
+{
+    QWidget* viewport = graph.View()->viewport();
+    while (graph.Magnification() < mag) {
+        QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+    graph.WaitForRender();
+    QCoreApplication::processEvents();
+}
+
+TEST(ChromaGraphScreenshots, DiagramsMagnificationsAndExports)
+{
+    const struct
+    {
+        App::Language language;
+        const char* tag;
+    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
+    const char* kinds[] = {"xy", "uv", "ab"};
+    for (const auto& l : languages) {
+        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
+        CommonUtil::ChooseUiFontFamily(l.language);
+        for (int kind = 0; kind < 3; ++kind)
+            for (const int mag : {100, 250}) {
+                App::ChromaGraph graph;
+                graph.resize(440, 440);
+                graph.View()->setAttribute(Qt::WA_UnderMouse);
+                graph.View()->SetMinIntervalMs(0);
+                for (int i = 0; i < 20; ++i)
+                    graph.AddPoint(Sample(i), nullptr);
+                graph.HighlightPointAt(7);
+                graph.SetColorSpace(kind);
+                graph.show();
+                StepTo(graph, mag);
+                const QString base = QStringLiteral("%1/%2_%3_%4").arg(Folder(), QLatin1String(kinds[kind])).arg(mag).arg(
+                    QLatin1String(l.tag));
+                EXPECT_TRUE(graph.grab().save(base + QStringLiteral("_screen.png")));
+                const QImage white = graph.RenderToPixmap(QColor(Qt::white));
+                EXPECT_EQ(white.width(), static_cast<int>(4 * mag * white.devicePixelRatio()));
+                EXPECT_TRUE(white.save(base + QStringLiteral("_export_white.png")));
+                EXPECT_TRUE(graph.RenderToPixmap(QColor(Qt::black)).save(base + QStringLiteral("_export_black.png")));
+            }
+    }
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
+    CommonUtil::ChooseUiFontFamily(App::English);
+}
+
+} // namespace

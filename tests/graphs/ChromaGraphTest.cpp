@@ -1,0 +1,589 @@
+// The chromaticity graph: entries and markers, the a*b* range, highlighting, zoom steps with their
+// tool tip, preview and render task, and the export twin.
+
+#include "app/records/ChromaRecords.h"
+#include "common/FormatUtil.h"
+#include "graphs/ChromaGraph.h"
+#include "graphs/GraphContextMenu.h"
+#include "GraphTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGuiApplication>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QThreadPool>
+#include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const ::testing::Environment* const englishTexts =
+    ::testing::AddGlobalTestEnvironment(new EnglishTextsEnvironment);
+
+constexpr double kNoValue = std::numeric_limits<double>::max();
+
+App::ChromaPointData Xy(double x, double y)
+{
+    App::ChromaPointData d;
+    d.x = x;
+    d.y = y;
+    d.uPrime = 0.2;
+    d.vPrime = 0.45;
+    return d;
+}
+
+App::ChromaPointData Ab(double a, double b)
+{
+    App::ChromaPointData d = Xy(0.3, 0.3);
+    d.aStar = a;
+    d.bStar = b;
+    return d;
+}
+
+App::ChromaPointData Invalid()
+{
+    App::ChromaPointData d;
+    d.valid = false;
+    return d;
+}
+
+// Waits for the running render, then lets its queued result reach the graph.
+void FinishRender(App::ChromaGraph& graph)
+{
+    graph.WaitForRender();
+    QCoreApplication::processEvents();
+}
+
+void Wheel(App::ChromaGraph& graph, int delta)
+{
+    QWidget* viewport = graph.View()->viewport();
+    QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+void DoubleClick(App::ChromaGraph& graph)
+{
+    QWidget* viewport = graph.View()->viewport();
+    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+// A graph that takes wheel and double-click events at once.
+struct ZoomableGraph
+{
+    ZoomableGraph()
+    {
+        graph.resize(400, 400);
+        graph.View()->setAttribute(Qt::WA_UnderMouse);
+        graph.View()->SetMinIntervalMs(0);
+        FinishRender(graph);
+    }
+    App::ChromaGraph graph;
+};
+
+TEST(ChromaPointData, CoordinatesAndBeyondAb100)
+{
+    App::ChromaPointData d = Ab(10, 20);
+    d.x = 0.1;
+    d.y = 0.2;
+    d.uPrime = 0.3;
+    d.vPrime = 0.4;
+    EXPECT_EQ(d.Coordinates(0), std::make_pair(0.1, 0.2));
+    EXPECT_EQ(d.Coordinates(1), std::make_pair(0.3, 0.4));
+    EXPECT_EQ(d.Coordinates(2), std::make_pair(10.0, 20.0));
+    EXPECT_EQ(d.Coordinates(7), std::make_pair(0.1, 0.2));
+
+    const struct
+    {
+        double a, b;
+        bool valid, beyond;
+    } cases[] = {
+        {100, -100, true, false},  {100.5, 0, true, true},      {0, -101, true, true},
+        {150, 0, false, false},    {kNoValue, 0, true, false},  {0, kNoValue, true, false},
+        {-kNoValue, 0, true, false}, {kNoValue, 120, true, true},
+    };
+    for (const auto& c : cases) {
+        App::ChromaPointData p = Ab(c.a, c.b);
+        p.valid = c.valid;
+        EXPECT_EQ(p.IsBeyondAb100(), c.beyond) << c.a << ", " << c.b;
+    }
+    App::ChromaPointData defaults;
+    EXPECT_TRUE(defaults.valid);
+    EXPECT_EQ(defaults.x, 0.0);
+}
+
+TEST(ChromaMag, StepsAndMargins)
+{
+    const int mags[] = {100, 120, 140, 160, 180, 200, 250, 300, 400, 500};
+    const int margins[] = {48, 56, 64, 72, 80, 88, 108, 128, 168, 208};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(App::Chroma::AbMargin(mags[i]), margins[i]);
+        EXPECT_EQ(App::Chroma::StepUp(mags[i]), mags[std::min(i + 1, 9)]);
+        EXPECT_EQ(App::Chroma::StepDown(mags[i]), mags[std::max(i - 1, 0)]);
+    }
+    EXPECT_EQ(App::Chroma::AbMargin(110), 0);
+    EXPECT_EQ(App::Chroma::AbMargin(0), 0);
+}
+
+TEST(ChromaGraph, ConstructionShowsTheSmallXyDiagram)
+{
+    App::ChromaGraph graph;
+    const double d = FormatUtil::GetDevicePixelRatio();
+    EXPECT_EQ(graph.Magnification(), 100);
+    EXPECT_EQ(graph.SelectedIndex(), -1);
+    EXPECT_EQ(graph.Background().height(), static_cast<int>(400 * d));
+    EXPECT_EQ(graph.Settings().diagramKind, 0);
+    EXPECT_EQ(graph.View()->backgroundBrush().color(), QColor(Qt::black));
+    EXPECT_EQ(graph.contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_NE(graph.ContextMenu(), nullptr);
+}
+
+TEST(ChromaGraph, InvalidRecordAddsAnEmptyEntryAndLaterRowsKeepTheirNumbers)
+{
+    App::ChromaGraph graph;
+    graph.AddPoint(Xy(0.3, 0.3), nullptr);
+    graph.AddPoint(Invalid(), nullptr);
+    graph.AddPoint(Xy(0.4, 0.4), nullptr);
+    ASSERT_EQ(graph.EntryCount(), 3);
+    EXPECT_NE(graph.PointAt(0), nullptr);
+    EXPECT_EQ(graph.PointAt(1), nullptr);
+    ASSERT_NE(graph.PointAt(2), nullptr);
+    EXPECT_DOUBLE_EQ(graph.PointAt(2)->Data().x, 0.4);
+
+    graph.HighlightPointAt(1); // an empty entry: nothing highlighted
+    EXPECT_EQ(graph.SelectedIndex(), -1);
+    graph.HighlightLastPoint();
+    EXPECT_EQ(graph.SelectedIndex(), 2);
+    graph.AddPoint(Invalid(), nullptr);
+    graph.HighlightLastPoint();
+    EXPECT_EQ(graph.SelectedIndex(), -1);
+    EXPECT_FALSE(graph.PointAt(2)->IsHighlighted());
+}
+
+TEST(ChromaGraph, MarkersAreWhiteDiscsAndTheHighlightedOneCyanOnTop)
+{
+    App::ChromaGraph graph;
+    graph.AddPoint(Xy(0.3, 0.3), nullptr);
+    graph.AddPoint(Xy(0.4, 0.4), nullptr);
+    App::ChromaPoint* p = graph.PointAt(0);
+    EXPECT_EQ(p->rect(), QRectF(-4, -4, 8, 8));
+    EXPECT_EQ(p->brush().color(), QColor(Qt::white));
+    EXPECT_TRUE(p->acceptHoverEvents());
+    EXPECT_TRUE(p->flags() & QGraphicsItem::ItemIsFocusable);
+
+    graph.HighlightPointAt(0);
+    EXPECT_EQ(p->brush().color(), QColor(Qt::cyan));
+    EXPECT_EQ(p->zValue(), 1);
+    graph.HighlightPointAt(1);
+    EXPECT_EQ(p->brush().color(), QColor(Qt::white));
+    EXPECT_EQ(p->zValue(), 0);
+    EXPECT_EQ(graph.PointAt(1)->zValue(), 1);
+
+    for (const int index : {-1, 2}) {
+        graph.HighlightPointAt(index);
+        EXPECT_EQ(graph.SelectedIndex(), 1) << index;
+        EXPECT_TRUE(graph.PointAt(1)->IsHighlighted());
+    }
+    graph.UnhighlightSelectedPoint();
+    EXPECT_EQ(graph.SelectedIndex(), -1);
+    EXPECT_FALSE(graph.PointAt(1)->IsHighlighted());
+}
+
+TEST(ChromaGraph, HoverMakesAMarkerCyanAndAClickSelectsItsRow)
+{
+    App::ChromaGraph graph;
+    QTableWidget table(3, 1);
+    for (int row = 0; row < 3; ++row) {
+        table.setItem(row, 0, new QTableWidgetItem(QString::number(row)));
+        graph.AddPoint(Xy(0.2 + 0.1 * row, 0.3), table.item(row, 0));
+    }
+    QGraphicsScene* scene = graph.PointAt(2)->scene();
+    App::ChromaPoint* p = graph.PointAt(2);
+
+    QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+    scene->sendEvent(p, &enter);
+    EXPECT_EQ(p->brush().color(), QColor(Qt::cyan));
+    QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
+    scene->sendEvent(p, &leave);
+    EXPECT_EQ(p->brush().color(), QColor(Qt::white));
+
+    graph.HighlightPointAt(0);
+    QSignalSpy pressed(&graph, &App::ChromaGraph::ChromaPointPressed);
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setButton(Qt::LeftButton);
+    scene->sendEvent(p, &press);
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(graph.SelectedIndex(), 2);
+    EXPECT_TRUE(p->IsHighlighted());
+    EXPECT_EQ(p->zValue(), 1);
+    EXPECT_FALSE(graph.PointAt(0)->IsHighlighted());
+    scene->sendEvent(p, &leave); // a highlighted marker stays cyan
+    EXPECT_EQ(p->brush().color(), QColor(Qt::cyan));
+
+    // A marker without a table item reports nothing.
+    graph.AddPoint(Xy(0.3, 0.3), nullptr);
+    scene->sendEvent(graph.PointAt(3), &press);
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(graph.SelectedIndex(), 2);
+}
+
+TEST(ChromaGraph, RemovingRowsClearsSelectionOrHighlight)
+{
+    App::ChromaGraph graph;
+    for (int i = 0; i < 4; ++i)
+        graph.AddPoint(Xy(0.2 + 0.1 * i, 0.3), nullptr);
+    graph.HighlightPointAt(2);
+    graph.RemovePointAt(2);
+    EXPECT_EQ(graph.SelectedIndex(), -1);
+    EXPECT_EQ(graph.EntryCount(), 3);
+
+    graph.HighlightPointAt(1);
+    App::ChromaPoint* kept = graph.PointAt(1);
+    graph.RemovePointAt(0);
+    EXPECT_EQ(graph.SelectedIndex(), -1);
+    EXPECT_FALSE(kept->IsHighlighted());
+    EXPECT_EQ(graph.PointAt(0), kept);
+
+    for (const int index : {-1, 2, 100})
+        graph.RemovePointAt(index);
+    EXPECT_EQ(graph.EntryCount(), 2);
+}
+
+TEST(ChromaGraph, XyPointBeyondTheAxisSitsAtThePlotOrigin)
+{
+    App::ChromaGraph graph;
+    const Chroma::DiagramMapping m = Chroma::SetupDiagramGeometry(400, false);
+    const QPoint origin = Chroma::ToPixelScaled(m, 0.0, 0.0);
+    graph.AddPoint(Xy(0.9, 0.3), nullptr);
+    graph.AddPoint(Xy(kNoValue, kNoValue), nullptr);
+    graph.AddPoint(Xy(0.3, 0.3), nullptr);
+    EXPECT_EQ(graph.PointAt(0)->pos(), QPointF(origin));
+    EXPECT_EQ(graph.PointAt(1)->pos(), QPointF(origin));
+    EXPECT_EQ(graph.PointAt(2)->pos(), QPointF(Chroma::ToPixelScaled(m, 0.3, 0.3)));
+}
+
+TEST(ChromaGraph, AbRangeFollowsPointsBeyond100)
+{
+    App::ChromaGraph graph;
+    graph.AddPoint(Ab(50, 50), nullptr);
+    graph.SetColorSpace(2);
+    FinishRender(graph);
+    EXPECT_EQ(graph.Settings().abRange, 100);
+    // S = 400, e = 48, w = 304, R = 100.
+    EXPECT_EQ(graph.PointAt(0)->pos(), QPointF(48 + 150 * 304 / 200, 400 - (48 + 150 * 304 / 200)));
+
+    graph.AddPoint(Ab(kNoValue, 10), nullptr); // no value: not beyond, on the frame
+    EXPECT_EQ(graph.Settings().abRange, 100);
+    graph.AddPoint(Ab(-150, 20), nullptr);
+    EXPECT_EQ(graph.Settings().abRange, 200);
+    graph.AddPoint(Ab(250, 0), nullptr);
+    // a* = 250 is held at 200: the frame's right edge S - e.
+    EXPECT_EQ(graph.PointAt(3)->pos().x(), 400 - 48);
+    EXPECT_EQ(graph.PointAt(1)->pos().x(), 400 - 48);
+    EXPECT_EQ(graph.PointAt(0)->pos(), QPointF(graph.MapAbToPixel(50, 50)));
+
+    graph.RemovePointAt(3);
+    EXPECT_EQ(graph.Settings().abRange, 200);
+    graph.RemovePointAt(2);
+    EXPECT_EQ(graph.Settings().abRange, 100);
+    EXPECT_EQ(graph.PointAt(0)->pos(), QPointF(48 + 150 * 304 / 200, 400 - (48 + 150 * 304 / 200)));
+}
+
+TEST(ChromaGraph, WheelStepShowsToolTipPreviewThenSharpDiagram)
+{
+    ZoomableGraph z;
+    App::ChromaGraph& graph = z.graph;
+    const double d = FormatUtil::GetDevicePixelRatio();
+    graph.AddPoint(Xy(0.3, 0.3), nullptr);
+    const QPointF before = graph.PointAt(0)->pos();
+
+    Wheel(graph, 120);
+    EXPECT_EQ(graph.View()->toolTip(), QStringLiteral("Magnification 120%"));
+    EXPECT_EQ(graph.Magnification(), 120);
+    EXPECT_EQ(graph.Settings().pixelSize, 480);
+    EXPECT_EQ(graph.View()->sceneRect(), QRectF(0, 0, 480, 480));
+    // Preview: the old image scaled, the marker moved onto it.
+    EXPECT_EQ(graph.PixmapItem()->pixmap().height(), static_cast<int>(480 * d));
+    EXPECT_EQ(graph.Background().height(), static_cast<int>(400 * d));
+    EXPECT_NEAR(graph.PointAt(0)->pos().x(), before.x() * 1.2, 1.5);
+
+    FinishRender(graph);
+    EXPECT_EQ(graph.Background().height(), static_cast<int>(480 * d));
+    EXPECT_EQ(graph.PixmapItem()->pixmap().cacheKey(), graph.Background().cacheKey());
+    const Chroma::DiagramMapping m = Chroma::SetupDiagramGeometry(480, false);
+    EXPECT_EQ(graph.PointAt(0)->pos(), QPointF(Chroma::ToPixelScaled(m, 0.3, 0.3)));
+
+    // Down twice: 100, then 100 stays with only the tool tip.
+    Wheel(graph, -120);
+    FinishRender(graph);
+    EXPECT_EQ(graph.Magnification(), 100);
+    graph.View()->setToolTip(QString());
+    Wheel(graph, -120);
+    EXPECT_EQ(graph.View()->toolTip(), QStringLiteral("Magnification 100%"));
+    EXPECT_EQ(graph.Magnification(), 100);
+    EXPECT_FALSE(graph.IsRendering());
+    Wheel(graph, 0);
+    EXPECT_EQ(graph.Magnification(), 100);
+}
+
+TEST(ChromaGraph, EventsTooSoonOrNotUnderTheMouseAreDropped)
+{
+    ZoomableGraph z;
+    App::ChromaGraph& graph = z.graph;
+    graph.View()->SetMinIntervalMs(3600 * 1000);
+    Wheel(graph, 120);
+    EXPECT_EQ(graph.Magnification(), 100);
+
+    graph.View()->SetMinIntervalMs(0);
+    graph.View()->setAttribute(Qt::WA_UnderMouse, false);
+    Wheel(graph, 120);
+    DoubleClick(graph);
+    EXPECT_EQ(graph.Magnification(), 100);
+    EXPECT_TRUE(graph.View()->toolTip().isEmpty());
+
+    graph.View()->setAttribute(Qt::WA_UnderMouse, true);
+    Wheel(graph, 120);
+    EXPECT_EQ(graph.Magnification(), 120);
+    graph.View()->SetMinIntervalMs(3600 * 1000);
+    Wheel(graph, 120); // within the interval of the last accepted one
+    EXPECT_EQ(graph.Magnification(), 120);
+    FinishRender(graph);
+}
+
+TEST(ChromaGraph, DoubleClickResetsButNotWhileRendering)
+{
+    ZoomableGraph z;
+    App::ChromaGraph& graph = z.graph;
+    Wheel(graph, 120);
+    Wheel(graph, 120);
+    FinishRender(graph);
+    ASSERT_EQ(graph.Magnification(), 140);
+
+    // Hold the pool so that the next render cannot finish.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore release;
+    QSemaphore started;
+    QFuture<void> blocker = QtConcurrent::run([&] {
+        started.release();
+        release.acquire();
+    });
+    started.acquire();
+    Wheel(graph, 120);
+    ASSERT_TRUE(graph.IsRendering());
+    graph.View()->setToolTip(QString());
+    DoubleClick(graph);
+    EXPECT_EQ(graph.Magnification(), 160);
+    EXPECT_TRUE(graph.View()->toolTip().isEmpty());
+    release.release();
+    blocker.waitForFinished();
+    FinishRender(graph);
+    pool->setMaxThreadCount(threads);
+
+    DoubleClick(graph);
+    EXPECT_EQ(graph.View()->toolTip(), QStringLiteral("Magnification 100%"));
+    EXPECT_EQ(graph.Magnification(), 100);
+    FinishRender(graph);
+    EXPECT_EQ(graph.Background().height(), static_cast<int>(400 * FormatUtil::GetDevicePixelRatio()));
+}
+
+TEST(ChromaGraph, ARenderResultForAnEarlierZoomIsDropped)
+{
+    ZoomableGraph z;
+    App::ChromaGraph& graph = z.graph;
+    const double d = FormatUtil::GetDevicePixelRatio();
+    Wheel(graph, 120);
+    Wheel(graph, 120); // the 120 result is queued behind this step
+    FinishRender(graph);
+    EXPECT_EQ(graph.Magnification(), 140);
+    EXPECT_EQ(graph.Background().height(), static_cast<int>(560 * d));
+
+    QPixmap stale(10, 10);
+    graph.OnChromaDrawFinished(stale, App::Chroma::Mag120);
+    EXPECT_EQ(graph.Background().height(), static_cast<int>(560 * d));
+}
+
+TEST(ChromaGraph, OnlyOpaqueWhiteGivesTheWhiteBackground)
+{
+    const struct
+    {
+        QColor colour;
+        int white;
+    } cases[] = {
+        {QColor(255, 255, 255), 1},      {QColor(Qt::white), 1},     {QColor(255, 255, 255, 254), 0},
+        {QColor(254, 255, 255), 0},      {QColor(Qt::black), 0},     {QColor(), 0},
+        {QColor(Qt::cyan), 0},
+    };
+    for (const auto& c : cases) {
+        App::ChromaGraph graph;
+        graph.SetBackgroundColor(c.colour);
+        EXPECT_EQ(graph.Settings().whiteBackground, c.white) << c.colour.name(QColor::HexArgb).toStdString();
+        EXPECT_EQ(graph.View()->backgroundBrush().color(), c.white ? QColor(Qt::white) : QColor(Qt::black));
+        const QImage image = graph.Background().toImage();
+        EXPECT_EQ(image.pixelColor(1, 1), c.white ? QColor(Qt::white) : QColor(Qt::black));
+    }
+}
+
+TEST(ChromaGraph, ExportAtAMagnificationHasItsSizeAndTheTwinItsState)
+{
+    ZoomableGraph z;
+    App::ChromaGraph& graph = z.graph;
+    const double d = FormatUtil::GetDevicePixelRatio();
+    for (int i = 0; i < 5; ++i)
+        graph.AddPoint(i == 2 ? Invalid() : Xy(0.2 + 0.05 * i, 0.35), nullptr);
+    graph.HighlightPointAt(3);
+    Wheel(graph, 120);
+    Wheel(graph, 120);
+    FinishRender(graph);
+    ASSERT_EQ(graph.Magnification(), 140);
+
+    const QSize onScreen = graph.size();
+    for (const QColor& colour : {QColor(Qt::white), QColor(Qt::black), QColor()}) {
+        const QImage image = graph.RenderToPixmap(colour);
+        EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(image.size(), QSize(static_cast<int>(560 * d), static_cast<int>(560 * d)));
+        EXPECT_EQ(image.devicePixelRatio(), d);
+        const QColor corner = image.pixelColor(2, 2);
+        EXPECT_EQ(corner, colour == QColor(Qt::white) ? QColor(Qt::white) : QColor(Qt::black));
+        // The highlighted marker is cyan in the export.
+        const QPointF p = graph.PointAt(3)->pos();
+        EXPECT_EQ(PixelAt(image, p.x(), p.y()), QColor(Qt::cyan));
+    }
+    EXPECT_EQ(graph.size(), onScreen);
+    EXPECT_EQ(graph.Settings().whiteBackground, 0);
+
+    const std::shared_ptr<BitmapGenerator> generator = graph.Clone();
+    auto* twin = dynamic_cast<App::ChromaGraph*>(generator.get());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->parentWidget(), nullptr);
+    EXPECT_EQ(twin->EntryCount(), 5);
+    EXPECT_EQ(twin->PointAt(2), nullptr);
+    EXPECT_EQ(twin->SelectedIndex(), 3);
+    EXPECT_TRUE(twin->PointAt(3)->IsHighlighted());
+    EXPECT_EQ(twin->Magnification(), 140);
+    EXPECT_EQ(twin->ScaleX(), 1.4f);
+    // Without an export colour the twin still has the zoomed background.
+    EXPECT_EQ(twin->Background().height(), graph.Background().height());
+    EXPECT_EQ(twin->Background().toImage(), graph.Background().toImage());
+    for (int i : {0, 1, 3, 4})
+        EXPECT_EQ(twin->PointAt(i)->pos(), graph.PointAt(i)->pos()) << i;
+}
+
+TEST(ChromaGraph, TwinOfUvAndAbGraphs)
+{
+    for (const int kind : {1, 2}) {
+        App::ChromaGraph graph;
+        graph.AddPoint(Ab(150, 20), nullptr);
+        graph.SetColorSpace(kind);
+        FinishRender(graph);
+        const std::shared_ptr<BitmapGenerator> generator = graph.Clone();
+        auto* twin = dynamic_cast<App::ChromaGraph*>(generator.get());
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(twin->Settings().diagramKind, kind);
+        EXPECT_EQ(twin->Settings().abRange, graph.Settings().abRange);
+        EXPECT_EQ(twin->Background().toImage(), graph.Background().toImage());
+        EXPECT_EQ(twin->PointAt(0)->pos(), graph.PointAt(0)->pos());
+    }
+}
+
+TEST(ChromaGraph, EnterAndLeavePushAndPopTheCursorOnce)
+{
+    App::ChromaGraph graph;
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(&graph, &enter);
+    QCoreApplication::sendEvent(&graph, &enter);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    EXPECT_EQ(graph.View()->dragMode(), QGraphicsView::ScrollHandDrag);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&graph, &leave);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(graph.View()->dragMode(), QGraphicsView::NoDrag);
+    QCoreApplication::sendEvent(&graph, &leave);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AbChartImages, AllFortyExistWithTheirSizeResolutionAndFrame)
+{
+    for (const char* colour : {"black", "white"})
+        for (const int range : {100, 200})
+            for (std::size_t i = 0; i < App::Chroma::Magnifications.size(); ++i) {
+                const int mag = App::Chroma::Magnifications[i];
+                const int e = App::Chroma::AbMargins[i];
+                const QString path = QString::asprintf(":/images/lab/ab_%s_graph_%d_%dp.png", colour, range, mag);
+                const QImage image(path);
+                ASSERT_FALSE(image.isNull()) << path.toStdString();
+                EXPECT_EQ(image.size(), QSize(4 * mag, 4 * mag)) << path.toStdString();
+                EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 120.0, 0.1) << path.toStdString();
+                EXPECT_FALSE(image.hasAlphaChannel()) << path.toStdString();
+                const QColor background = image.pixelColor(1, 1);
+                EXPECT_EQ(background, std::strcmp(colour, "black") == 0 ? QColor(Qt::black) : QColor(Qt::white));
+                // The frame's corners and the disc's centre.
+                const int n = 4 * mag;
+                EXPECT_NE(image.pixelColor(e, e), background) << path.toStdString();
+                EXPECT_NE(image.pixelColor(n - e, n - e), background) << path.toStdString();
+                EXPECT_NE(image.pixelColor(n / 2 + 3, n / 2 + 3), background) << path.toStdString();
+            }
+}
+
+TEST(ChromaGraph, AbChartFollowsRangeAndMagnification)
+{
+    ZoomableGraph z;
+    App::ChromaGraph& graph = z.graph;
+    graph.SetColorSpace(2);
+    FinishRender(graph);
+    EXPECT_EQ(graph.Background().toImage(), QImage(QStringLiteral(":/images/lab/ab_black_graph_100_100p.png"))
+                                                .convertToFormat(graph.Background().toImage().format()));
+    graph.AddPoint(Ab(120, 0), nullptr);
+    EXPECT_EQ(graph.Background().toImage(), QImage(QStringLiteral(":/images/lab/ab_black_graph_200_100p.png"))
+                                                .convertToFormat(graph.Background().toImage().format()));
+    Wheel(graph, 120);
+    // a*b* markers go straight to their final place; the preview is the chart scaled to 480.
+    EXPECT_EQ(graph.PointAt(0)->pos(), QPointF(graph.MapAbToPixel(120, 0)));
+    EXPECT_EQ(graph.PixmapItem()->pixmap().width(), 480);
+    FinishRender(graph);
+    EXPECT_EQ(graph.Background().width(), 480);
+    const QImage exported = graph.RenderToPixmap(QColor(Qt::white));
+    EXPECT_EQ(exported.size(), QSize(480, 480) * FormatUtil::GetDevicePixelRatio());
+    EXPECT_EQ(PixelAt(exported, 2, 2), QColor(Qt::white));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChromaGraph, RetranslateFollowsTheLanguage)
+{
+    ZoomableGraph z;
+    App::ChromaGraph& graph = z.graph;
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::Japanese));
+    graph.Retranslate();
+    EXPECT_EQ(graph.ContextMenu()->CopyMenu()->title(), QStringLiteral("クリップボードへ"));
+    Wheel(graph, 120);
+    EXPECT_EQ(graph.View()->toolTip(), QStringLiteral("倍率 120%"));
+    FinishRender(graph);
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::Chinese));
+    Wheel(graph, 120);
+    EXPECT_EQ(graph.View()->toolTip(), QStringLiteral("放大倍率 140%"));
+    FinishRender(graph);
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
+}
+
+} // namespace

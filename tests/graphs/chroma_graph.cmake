@@ -1,0 +1,13 @@
+# The chromaticity graph: markers, highlight, a*b* range and chart images, zoom with its render task,
+# export twin; again at device pixel ratio 2 (QT_SCALE_FACTOR). Screenshots for a look by eye.
+lumivo_add_gtest(chroma_graph_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChromaGraphTest.cpp
+                 LABELS unit threaded)
+if(NOT LUMIVO_TSAN)
+  set(chroma_graph_home ${CMAKE_BINARY_DIR}/testhome/chroma_graph_tests)
+  add_test(NAME chroma_graph_tests.scale_2 COMMAND chroma_graph_tests)
+  set_tests_properties(chroma_graph_tests.scale_2 PROPERTIES
+    LABELS unit TIMEOUT 120
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;XDG_DATA_HOME=${chroma_graph_home}/data;XDG_CONFIG_HOME=${chroma_graph_home}/config;XDG_RUNTIME_DIR=${chroma_graph_home}/run;VQX_LOCKDIR=${chroma_graph_home}/lock")
+endif()
+lumivo_add_gtest(chroma_graph_screenshots QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChromaGraphScreenshotsTest.cpp
+                 ENV "LUMIVO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/chroma-graph" TIMEOUT 300)
