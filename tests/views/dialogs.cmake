@@ -13,3 +13,7 @@ lumivo_add_x11_screenshots(dialog_screenshots_x11 view_dialog_screenshot_tests "
 # The list-column selection dialog.
 lumivo_add_gtest(view_list_item_select_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ListItemSelectTest.cpp
   LIBS lumivo_test_support)
+lumivo_add_gtest(view_list_item_select_screenshot_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ListItemSelectScreenshotTest.cpp LIBS lumivo_test_support)
+lumivo_add_x11_screenshots(list_item_select_screenshots_x11 view_list_item_select_screenshot_tests
+  "ListItemSelectScreenshots.*" list-item-select/x11)
