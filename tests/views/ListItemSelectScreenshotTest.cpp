@@ -2,7 +2,6 @@
 // English, Japanese and Chinese with the application's style sheet: under the build tree, or into
 // LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
 #include "app/StoreSignals.h"
-#include "common/CommonUtilLook.h"
 #include "common/LocalizationUtil.h"
 #include "support/ListItemSelectSample.h"
 #include "support/RecordingActionCreator.h"
@@ -12,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -33,19 +31,10 @@ bool FitsWidth(const QFont& font, const QString& text, int width)
 
 TEST(ListItemSelectScreenshots, OpenDialogInThreeLanguages)
 {
-    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
-                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
-                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/list-item-select");
-    QDir().mkpath(folder);
-    const struct {
-        App::Language language;
-        const char* name;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
-    for (const auto& l : languages) {
+    const QString folder = DialogTest::ScreenshotFolder("list-item-select");
+    for (const auto& l : DialogTest::shotLanguages) {
         SCOPED_TRACE(l.name);
-        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
-        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
-        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+        ASSERT_TRUE(DialogTest::UseShotLanguage(l.language));
         auto store = std::make_shared<StoreSignals>();
         auto creator = std::make_shared<RecordingActionCreator>();
         QWidget mainWindow;
