@@ -43,18 +43,9 @@ bool Fits(const QLabel* label)
 
 TEST(DialogScreenshots, SelectionAndAboutInThreeLanguages)
 {
-    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
-                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
-                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/dialogs");
-    QDir().mkpath(folder);
-    const struct {
-        App::Language language;
-        const char* name;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
-    for (const auto& l : languages) {
-        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
-        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
-        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+    const QString folder = DialogTest::ScreenshotFolder("dialogs");
+    for (const auto& l : DialogTest::shotLanguages) {
+        ASSERT_TRUE(DialogTest::UseShotLanguage(l.language));
         auto store = std::make_shared<StoreSignals>();
         auto creator = std::make_shared<RecordingActionCreator>();
         const auto shot = [&](QWidget* view, const char* file) {

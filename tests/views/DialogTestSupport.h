@@ -2,6 +2,7 @@
 
 // Driving a dialog controller offscreen: queued store signals, and checks made inside a modal run.
 #include "app/StoreSignals.h"
+#include "common/CommonUtilLook.h"
 #include "common/LocalizationUtil.h"
 #include "support/LogCapture.h"
 #include "support/RecordingActionCreator.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -74,6 +76,34 @@ inline bool WhileModal(QDialog* dialog, const std::function<void()>& show, const
         QCoreApplication::processEvents();
     guard.stop();
     return ran && visibleInside && !dialog->isVisible();
+}
+
+// The folder a screenshot test writes into: LUMIVO_SCREENSHOT_DIR (the run on Xvfb), otherwise
+// build/screenshots/<name>. Created when missing.
+inline QString ScreenshotFolder(const char* name)
+{
+    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
+                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/") + QLatin1String(name);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The languages every dialog is photographed in, with their file-name prefixes.
+struct ShotLanguage {
+    App::Language language;
+    const char* name;
+};
+inline constexpr ShotLanguage shotLanguages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
+
+// The language's texts and font with the application's style sheet, as the program starts with them.
+inline bool UseShotLanguage(App::Language language)
+{
+    if (!LoadLocalizationResource(qApp, language))
+        return false;
+    CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), language);
+    qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+    return true;
 }
 
 // A dialog view with its controller on a bare store and a recording action creator, English texts,

@@ -9,3 +9,11 @@ lumivo_add_gtest(view_dialog_screenshot_tests QT
 
 # The same dialogs photographed on a real X server (Xvfb), into build/screenshots/dialogs-x11/.
 lumivo_add_x11_screenshots(dialog_screenshots_x11 view_dialog_screenshot_tests "DialogScreenshots.*" dialogs-x11)
+
+# The list-column selection dialog.
+lumivo_add_gtest(view_list_item_select_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ListItemSelectTest.cpp
+  LIBS lumivo_test_support)
+lumivo_add_gtest(view_list_item_select_screenshot_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ListItemSelectScreenshotTest.cpp LIBS lumivo_test_support)
+lumivo_add_x11_screenshots(list_item_select_screenshots_x11 view_list_item_select_screenshot_tests
+  "ListItemSelectScreenshots.*" list-item-select/x11)
