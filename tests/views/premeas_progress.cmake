@@ -1,0 +1,3 @@
+# The tab-controller utilities, the pre-measurement dialog and the progress window.
+lumivo_add_gtest(view_tab_controller_util_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/TabControllerUtilTest.cpp
+  LIBS lumivo_test_support)
