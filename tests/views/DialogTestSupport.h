@@ -36,7 +36,8 @@ public:
 private:
     static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text)
     {
-        if (type != QtDebugMsg && type != QtInfoMsg)
+        // The offscreen platform's notices about window-manager calls it cannot honour are no fault.
+        if (type != QtDebugMsg && type != QtInfoMsg && !text.startsWith(QLatin1String("This plugin does not support")))
             Texts() << text;
     }
     QtMessageHandler previous = nullptr;

@@ -1,3 +1,5 @@
 # The tab-controller utilities, the pre-measurement dialog and the progress window.
 lumivo_add_gtest(view_tab_controller_util_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/TabControllerUtilTest.cpp
   LIBS lumivo_test_support)
+lumivo_add_gtest(view_progress_window_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgressBarWindowTest.cpp
+  LIBS lumivo_test_support)
