@@ -5,6 +5,7 @@
 #include "app/StoreSignals.h"
 #include "common/UiTexts.h"
 #include "common/widgets/TableWidgets.h"
+#include "views/DialogSlots.h"
 #include "views/ProgressBarWindowView.h"
 
 #include <QLabel>
@@ -73,14 +74,12 @@ ProgressBarWindowViewController::~ProgressBarWindowViewController() = default;
 
 void ProgressBarWindowViewController::receive_SetBusyCursor()
 {
-    if (view->isVisible())
-        view->setCursor(Qt::BusyCursor);
+    DialogSlots::SetBusyCursor(view.get());
 }
 
 void ProgressBarWindowViewController::receive_UnsetCursor()
 {
-    if (view->isVisible())
-        view->unsetCursor();
+    DialogSlots::UnsetCursor(view.get());
 }
 
 void ProgressBarWindowViewController::receive_DisplayProgressDialog(App::ProgressBarType type)

@@ -3,3 +3,5 @@ lumivo_add_gtest(view_tab_controller_util_tests QT SOURCES ${CMAKE_CURRENT_LIST_
   LIBS lumivo_test_support)
 lumivo_add_gtest(view_progress_window_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgressBarWindowTest.cpp
   LIBS lumivo_test_support)
+lumivo_add_gtest(view_premeas_dialog_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreMeasDialogTest.cpp
+  LIBS lumivo_test_support)
