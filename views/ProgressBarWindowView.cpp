@@ -105,7 +105,7 @@ ProgressBarWindowView::ProgressBarWindowView(QWidget* parent, int progressKind)
         row.bar->setTextVisible(false);
         row.valueLine = new QHBoxLayout();
         row.valueLine->setObjectName(QString::fromLatin1(spec.layout));
-        row.valueLine->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        row.valueLine->addItem(new QSpacerItem(40, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
         row.current = MakeLabel(grid, stem + QStringLiteral("Current"), QString::fromLatin1(spec.current));
         row.current->setFixedWidth(spec.currentWidth);
         row.current->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -123,7 +123,8 @@ ProgressBarWindowView::ProgressBarWindowView(QWidget* parent, int progressKind)
         row.valueLine->addWidget(row.total);
         row.valueLine->addWidget(row.units);
         gridLayout->addWidget(row.label, 2 * i, 0);
-        gridLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 2 * i, 1);
+        // No height of their own: the spacers stay in the layout while their rows are hidden.
+        gridLayout->addItem(new QSpacerItem(40, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 2 * i, 1);
         gridLayout->addWidget(row.bar, 2 * i, 2);
         gridLayout->addLayout(row.valueLine, 2 * i + 1, 0);
     }

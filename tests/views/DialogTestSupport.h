@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -75,6 +78,26 @@ inline bool WhileModal(QDialog* dialog, const std::function<void()>& show, const
         QCoreApplication::processEvents();
     guard.stop();
     return ran && visibleInside && !dialog->isVisible();
+}
+
+// True when the label's text fits its width on one line, or it wraps within its height.
+inline bool LabelFits(const QLabel* label)
+{
+    const QFontMetrics metrics(label->font());
+    if (label->wordWrap())
+        return metrics.boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text()).height()
+               <= label->contentsRect().height();
+    return metrics.horizontalAdvance(label->text()) <= label->contentsRect().width();
+}
+
+// LUMIVO_SCREENSHOT_DIR when set (the run on Xvfb), else the given folder; created.
+inline QString ScreenshotFolder(const QString& fallback)
+{
+    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
+                               : fallback;
+    QDir().mkpath(folder);
+    return folder;
 }
 
 // A dialog view with its controller on a bare store and a recording action creator, English texts,

@@ -5,3 +5,7 @@ lumivo_add_gtest(view_progress_window_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}
   LIBS lumivo_test_support)
 lumivo_add_gtest(view_premeas_dialog_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreMeasDialogTest.cpp
   LIBS lumivo_test_support)
+lumivo_add_gtest(view_premeas_progress_screenshot_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreMeasProgressScreenshotTest.cpp LIBS lumivo_test_support)
+lumivo_add_x11_screenshots(premeas_progress_screenshots_x11 view_premeas_progress_screenshot_tests
+  "PreMeasProgressScreenshots.*" premeas-progress-x11)
