@@ -2,6 +2,7 @@
 
 // Driving a dialog controller offscreen: queued store signals, and checks made inside a modal run.
 #include "app/StoreSignals.h"
+#include "common/CommonUtilLook.h"
 #include "common/LocalizationUtil.h"
 #include "support/LogCapture.h"
 #include "support/RecordingActionCreator.h"
@@ -98,6 +99,25 @@ inline QString ScreenshotFolder(const QString& fallback)
                                : fallback;
     QDir().mkpath(folder);
     return folder;
+}
+
+// The languages every dialog is photographed in.
+struct ScreenshotLanguage
+{
+    App::Language language;
+    const char* name;
+};
+inline constexpr ScreenshotLanguage ScreenshotLanguages[] = {
+    {App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
+
+// The language's texts, font and the application's style sheet; false when the texts do not load.
+inline bool UseLanguageLook(App::Language language)
+{
+    if (!LoadLocalizationResource(qApp, language))
+        return false;
+    CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), language);
+    qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+    return true;
 }
 
 // A dialog view with its controller on a bare store and a recording action creator, English texts,

@@ -37,14 +37,8 @@ TEST(PreMeasProgressScreenshots, InThreeLanguages)
 {
     const QString folder =
         DialogTest::ScreenshotFolder(QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/premeas-progress"));
-    const struct {
-        App::Language language;
-        const char* name;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
-    for (const auto& l : languages) {
-        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
-        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
-        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+    for (const auto& l : DialogTest::ScreenshotLanguages) {
+        ASSERT_TRUE(DialogTest::UseLanguageLook(l.language));
         auto store = std::make_shared<StoreSignals>();
         auto creator = std::make_shared<RecordingActionCreator>();
         const auto shot = [&](QWidget* view, const QString& file) {
