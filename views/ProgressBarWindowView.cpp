@@ -1,9 +1,252 @@
 #include "views/ProgressBarWindowView.h"
 
-ProgressBarWindowView::ProgressBarWindowView(QWidget* parent, int progressKind)
-    : QDialog(parent)
-    , progressKind(progressKind)
+#include "common/UiTexts.h"
+#include "common/widgets/TableWidgets.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+
+struct RowSpec
 {
+    const char* label;
+    const char* bar;
+    const char* layout;
+    const char* stem; // the value labels are stem + Current, Slash, Total, Units
+    const char* current;
+    int currentWidth;
+    int totalWidth;
+    bool leftTotal;
+};
+
+constexpr RowSpec RowSpecs[ProgressBarWindowView::RowTotal] = {
+    {"m_lblMeasCount", "m_pbMeasCount", "m_layoutMeasCount", "m_lblMeasCount", "67890", 35, 50, false},
+    {"m_lblMeasInterval", "m_pbMeasInterval", "m_layoutMeasInterval", "m_lblMeasInterval", "1", 35, 24, false},
+    {"m_lblAverageCount", "m_pbAverageCount", "m_layoutAverageCount", "m_lblAverageCount", "1", 35, 18, false},
+    {"m_lblMeasTime", "m_pbMeasTime", "m_layoutMeasTime", "m_lblMeasTime", "1", 35, 18, false},
+    {"m_lblMisc", "m_pbMiscCount", "m_layoutMiscCount", "m_lblMiscCount", "1", 50, 50, true},
+};
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+ProgressBarWindowView::ProgressBarWindowView(QWidget* parent, int progressKind)
+    : CustomQDialog(parent)
+{
+    setObjectName(QStringLiteral("ProgressBarWindowView"));
+    resize(648, 552);
+    setMinimumSize(648, 248);
+    setMaximumSize(650, 552);
+    setFocusPolicy(Qt::ClickFocus);
+    setWindowTitle(QStringLiteral("Measurement"));
+
+    auto* verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(0);
+    verticalLayout->setContentsMargins(1, 0, 1, 0);
+    verticalLayout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* verticalLayout2 = new QVBoxLayout();
+    verticalLayout2->setObjectName(QStringLiteral("verticalLayout_2"));
+    verticalLayout2->setSpacing(0);
+    verticalLayout2->setContentsMargins(0, 0, 0, 0);
+    verticalLayout->addLayout(verticalLayout2);
+
+    mainBody = new QWidget(this);
+    mainBody->setObjectName(QStringLiteral("mainBody"));
+    auto* verticalLayout3 = new QVBoxLayout(mainBody);
+    verticalLayout3->setObjectName(QStringLiteral("verticalLayout_3"));
+    verticalLayout3->setSpacing(8);
+    verticalLayout3->setContentsMargins(15, 24, 15, 24);
+
+    auto* descriptionFrame = new QFrame(mainBody);
+    descriptionFrame->setObjectName(QStringLiteral("m_frameProgressDescription"));
+    descriptionFrame->setMinimumWidth(616);
+    descriptionFrame->setFixedHeight(32);
+    auto* horizontalLayout2 = new QHBoxLayout(descriptionFrame);
+    horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout2->setContentsMargins(8, 0, 8, 0);
+    description = MakeLabel(descriptionFrame, QStringLiteral("m_lblDescription"), QString());
+    description->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    description->setWordWrap(true);
+    horizontalLayout2->addWidget(description);
+    verticalLayout3->addWidget(descriptionFrame);
+
+    grid = new GrayPanelFrame(mainBody);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setFrameShadow(QFrame::Sunken);
+    gridLayout = new QGridLayout(grid);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setHorizontalSpacing(48);
+    gridLayout->setVerticalSpacing(0);
+    gridLayout->setContentsMargins(16, 16, 16, 16);
+    for (int i = 0; i < RowTotal; ++i) {
+        const RowSpec& spec = RowSpecs[i];
+        Row& row = rows[i];
+        const QString stem = QString::fromLatin1(spec.stem);
+        row.label = MakeLabel(grid, QString::fromLatin1(spec.label), QStringLiteral("TextLabel"));
+        row.label->setMinimumWidth(152);
+        row.bar = new QProgressBar(grid);
+        row.bar->setObjectName(QString::fromLatin1(spec.bar));
+        row.bar->setMinimumSize(280, 32);
+        row.bar->setTextVisible(false);
+        row.valueLine = new QHBoxLayout();
+        row.valueLine->setObjectName(QString::fromLatin1(spec.layout));
+        row.valueLine->addItem(new QSpacerItem(40, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        row.current = MakeLabel(grid, stem + QStringLiteral("Current"), QString::fromLatin1(spec.current));
+        row.current->setFixedWidth(spec.currentWidth);
+        row.current->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row.slash = MakeLabel(grid, stem + QStringLiteral("Slash"), QStringLiteral(" / "));
+        row.slash->setMaximumWidth(10);
+        row.slash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row.total = MakeLabel(grid, stem + QStringLiteral("Total"), QString::fromLatin1(i == CountRow ? "67890" : "10"));
+        row.total->setMaximumWidth(spec.totalWidth);
+        row.units = MakeLabel(grid, stem + QStringLiteral("Units"), QString());
+        const Qt::Alignment tail = (spec.leftTotal ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        row.total->setAlignment(tail);
+        row.units->setAlignment(tail);
+        row.valueLine->addWidget(row.current);
+        row.valueLine->addWidget(row.slash);
+        row.valueLine->addWidget(row.total);
+        row.valueLine->addWidget(row.units);
+        gridLayout->addWidget(row.label, 2 * i, 0);
+        // No height of their own: the spacers stay in the layout while their rows are hidden.
+        gridLayout->addItem(new QSpacerItem(40, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 2 * i, 1);
+        gridLayout->addWidget(row.bar, 2 * i, 2);
+        gridLayout->addLayout(row.valueLine, 2 * i + 1, 0);
+    }
+    rows[MiscRow].units->setText(QStringLiteral("[cells]"));
+    verticalLayout3->addWidget(grid);
+    verticalLayout2->addWidget(mainBody);
+
+    footer = new GrayPanelFrame(this);
+    footer->setObjectName(QStringLiteral("footer"));
+    footer->setFixedSize(646, 56);
+    footer->setFrameShape(QFrame::StyledPanel);
+    footer->setFrameShadow(QFrame::Raised);
+    auto* horizontalLayout3 = new QHBoxLayout(footer);
+    horizontalLayout3->setObjectName(QStringLiteral("horizontalLayout_3"));
+    horizontalLayout3->setSpacing(8);
+    horizontalLayout3->setContentsMargins(8, 8, 7, 8);
+    horizontalLayout3->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    stopButton = new PopupPushButton(footer);
+    stopButton->setObjectName(QStringLiteral("m_btnStop"));
+    stopButton->setMinimumSize(128, 40);
+    stopButton->setFocusPolicy(Qt::StrongFocus);
+    horizontalLayout3->addWidget(stopButton);
+    verticalLayout2->addWidget(footer);
+
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    closable = true;
+    InstallOverlayEffect();
+    ApplyProgressBarType(progressKind);
+
+    description->setText(QString());
+    rows[CountRow].label->setText(MEAS_PROGRESS_LBL_2);
+    rows[IntervalRow].label->setText(MEAS_PROGRESS_LBL_3);
+    rows[AverageRow].label->setText(MEAS_PROGRESS_LBL_4);
+    rows[TimeRow].label->setText(MEAS_PROGRESS_LBL_5);
+    rows[CountRow].units->setText(QStringLiteral(" ") + MEAS_PROGRESS_LBL_6);
+    rows[IntervalRow].units->setText(QStringLiteral(" ") + MEAS_PROGRESS_LBL_7);
+    rows[AverageRow].units->setText(QStringLiteral(" ") + MEAS_PROGRESS_LBL_8);
+    rows[TimeRow].units->setText(QStringLiteral(" ") + MEAS_PROGRESS_LBL_9);
+    stopButton->setText(MEAS_PROGRESS_LBL_10);
 }
 
 ProgressBarWindowView::~ProgressBarWindowView() = default;
+
+QWidget* ProgressBarWindowView::Grid() const { return grid; }
+QWidget* ProgressBarWindowView::Footer() const { return footer; }
+
+ProgressBarWindowView::TypeLayout ProgressBarWindowView::LayoutOf(int type)
+{
+    constexpr TypeLayout measurement{true, true, true, true, false, true};
+    constexpr TypeLayout none{false, false, false, false, false, false};
+    constexpr TypeLayout noneStop{false, false, false, false, false, true};
+    constexpr TypeLayout time{false, false, false, true, false, true};
+    constexpr TypeLayout timeOnly{false, false, false, true, false, false};
+    constexpr TypeLayout misc{false, false, false, false, true, true};
+    constexpr TypeLayout miscOnly{false, false, false, false, true, false};
+    switch (type) {
+    case 0: case 1: return measurement;
+    case 2: case 3: case 7: case 11: case 15: case 17: return none;
+    case 4: return time;
+    case 5: return timeOnly;
+    case 6: case 8: case 10: case 12: return misc;
+    case 9: case 13: return noneStop;
+    case 14: case 16: return miscOnly;
+    default: return measurement;
+    }
+}
+
+bool ProgressBarWindowView::IsWindowModal(int type)
+{
+    switch (type) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 10: case 11: case 16: case 17: return true;
+    default: return false;
+    }
+}
+
+void ProgressBarWindowView::ApplyProgressBarType(int type)
+{
+    const TypeLayout l = LayoutOf(type);
+    SetRowsVisible(l.count, l.interval, l.averaging, l.time, l.misc, l.stop);
+}
+
+void ProgressBarWindowView::SetRowsVisible(bool count, bool interval, bool averaging, bool time, bool misc, bool stop)
+{
+    const std::array<bool, RowTotal> shown{count, interval, averaging, time, misc};
+    int n = 0;
+    for (bool s : shown)
+        n += s ? 1 : 0;
+    mainBody->setFixedHeight(n == 0 ? 80 : 115 + 48 * n);
+    gridLayout->setContentsMargins(16, 16, 16, n == 1 ? 15 : 16);
+    grid->setVisible(n > 0);
+    for (int i = 0; i < RowTotal; ++i) {
+        Row& row = rows[i];
+        for (QWidget* w : {static_cast<QWidget*>(row.label), static_cast<QWidget*>(row.bar),
+                           static_cast<QWidget*>(row.current), static_cast<QWidget*>(row.slash),
+                           static_cast<QWidget*>(row.total), static_cast<QWidget*>(row.units)})
+            w->setVisible(shown[i]);
+        const int bottom = (i <= AverageRow && shown[i]) ? 4 : 0;
+        row.valueLine->setContentsMargins(0, 0, 0, bottom);
+    }
+    footer->setVisible(stop);
+    stopButton->setVisible(stop);
+}
+
+void ProgressBarWindowView::closeEvent(QCloseEvent* event)
+{
+    if (closable)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void ProgressBarWindowView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->ignore();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void ProgressBarWindowView::reject() { QDialog::reject(); }

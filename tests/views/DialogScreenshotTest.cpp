@@ -31,16 +31,6 @@ App::DeviceInfo Device(const char* model, const char* serial)
     return device;
 }
 
-// True when the label's text fits its width on one line, or it wraps within its height.
-bool Fits(const QLabel* label)
-{
-    const QFontMetrics metrics(label->font());
-    if (label->wordWrap())
-        return metrics.boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text()).height()
-               <= label->contentsRect().height();
-    return metrics.horizontalAdvance(label->text()) <= label->contentsRect().width();
-}
-
 TEST(DialogScreenshots, SelectionAndAboutInThreeLanguages)
 {
     const QString folder = DialogTest::ScreenshotFolder("dialogs");
@@ -52,7 +42,7 @@ TEST(DialogScreenshots, SelectionAndAboutInThreeLanguages)
             const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), QLatin1String(file));
             EXPECT_TRUE(view->grab().save(path)) << path.toStdString();
             for (const QLabel* label : view->findChildren<QLabel*>())
-                EXPECT_TRUE(label->text().isEmpty() || Fits(label))
+                EXPECT_TRUE(label->text().isEmpty() || DialogTest::LabelFits(label))
                     << l.name << ' ' << file << ' ' << label->objectName().toStdString();
         };
 

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -38,7 +40,8 @@ public:
 private:
     static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text)
     {
-        if (type != QtDebugMsg && type != QtInfoMsg)
+        // The offscreen platform's notices about window-manager calls it cannot honour are no fault.
+        if (type != QtDebugMsg && type != QtInfoMsg && !text.startsWith(QLatin1String("This plugin does not support")))
             Texts() << text;
     }
     QtMessageHandler previous = nullptr;
@@ -76,6 +79,16 @@ inline bool WhileModal(QDialog* dialog, const std::function<void()>& show, const
         QCoreApplication::processEvents();
     guard.stop();
     return ran && visibleInside && !dialog->isVisible();
+}
+
+// True when the label's text fits its width on one line, or it wraps within its height.
+inline bool LabelFits(const QLabel* label)
+{
+    const QFontMetrics metrics(label->font());
+    if (label->wordWrap())
+        return metrics.boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text()).height()
+               <= label->contentsRect().height();
+    return metrics.horizontalAdvance(label->text()) <= label->contentsRect().width();
 }
 
 // The folder a screenshot test writes into: LUMIVO_SCREENSHOT_DIR (the run on Xvfb), otherwise
