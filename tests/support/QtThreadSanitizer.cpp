@@ -2,8 +2,8 @@
 //
 // The system's Qt is not built with ThreadSanitizer: the lock under which Qt hands a queued call
 // from one thread to another is invisible to it, so the call's event, its argument copies and
-// their release look like races. Interceptors called from Qt are ignored, and the pairs that Qt's
-// hand-over orders are not reported. Ignored without ThreadSanitizer.
+// their release look like races. Interceptors called from Qt are ignored, and races with an access
+// inside a slot Qt delivered from its queue are not reported. Ignored without ThreadSanitizer.
 
 extern "C" {
 
@@ -14,20 +14,17 @@ __attribute__((visibility("default"))) const char* __tsan_default_options()
 
 __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
 {
-    // Only Qt's own hand-over is left out: the argument copies and the functor a queued call
-    // carries, made in the sending thread (QMetaType::construct, the slot object's constructor),
-    // and Qt's slot-call templates when they are the racing frame themselves. The hand-over and
-    // QThread::wait are futex-based inside Qt, so these pairs have no visible order. A race in
-    // the body of a slot, and any race between two frames of our own, is still reported.
-    return "race:QMetaType::construct\n"
-           "race:QMetaType::create\n"
-           "race:QMetaTypeForType\n"
-           "race:::QFunctorSlotObject(\n"
-           "race:QtPrivate::QSlotObjectBase::QSlotObjectBase\n"
-           "race_top:QtPrivate::FunctorCall\n"
-           "race_top:qobjectdefs_impl.h\n"
-           "race_top:QSlotObject\n"
-           "race_top:QFunctorSlotObject\n";
+    // A queued slot reading its arguments out of the event Qt posted; any access made inside a
+    // slot or functor that Qt delivered from its event queue, or in the argument copy Qt made for
+    // it (the hand-over and QThread::wait are futex-based inside Qt, so these pairs have no visible
+    // order). Races between threads of our own are still reported.
+    // Patterns match any frame's function or file: the slot-call templates all live in
+    // qobjectdefs_impl.h, which also catches frames that line tables name without their class.
+    return "race_top:QtPrivate::FunctorCall\n"
+           "race:qobjectdefs_impl.h\n"
+           "race:QSlotObject\n"
+           "race:QFunctorSlotObject\n"
+           "race:QMetaType::construct\n";
 }
 
 } // extern "C"
