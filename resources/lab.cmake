@@ -16,6 +16,7 @@ foreach(colour black white)
 endforeach()
 add_custom_command(
   OUTPUT ${lumivo_lab_images}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${lumivo_lab_dir}
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:lumivo_abchartgen> ${lumivo_lab_dir}
   DEPENDS lumivo_abchartgen
   COMMENT "Drawing the a*b* chart images"
@@ -33,3 +34,7 @@ file(CONFIGURE OUTPUT ${lumivo_lab_qrc} CONTENT "${lumivo_lab_qrc_text}")
 qt_add_big_resources(lumivo_lab_objects ${lumivo_lab_qrc} OPTIONS --no-compress)
 target_sources(LumivoCore PRIVATE ${lumivo_lab_objects})
 add_dependencies(LumivoCore lumivo_lab_images)
+# rcc reads the images in a target of its own: with the Makefile generator it must wait for them.
+if(TARGET big_resources_lumivo_lab)
+  add_dependencies(big_resources_lumivo_lab lumivo_lab_images)
+endif()
