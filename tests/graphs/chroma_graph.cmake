@@ -1,7 +1,7 @@
 # The chromaticity graph: markers, highlight, a*b* range and chart images, zoom with its render task,
 # export twin; again at device pixel ratio 2 (QT_SCALE_FACTOR). Screenshots for a look by eye.
 lumivo_add_gtest(chroma_graph_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChromaGraphTest.cpp
-                 LABELS unit)
+                 LABELS unit threaded)
 if(NOT LUMIVO_TSAN)
   set(chroma_graph_home ${CMAKE_BINARY_DIR}/testhome/chroma_graph_tests)
   add_test(NAME chroma_graph_tests.scale_2 COMMAND chroma_graph_tests)

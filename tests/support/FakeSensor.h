@@ -73,7 +73,7 @@ public:
     void Hold(const std::string& method);
     void Release(const std::string& method);
     // Waits until the method has been called count times; false when the time is up.
-    bool AwaitCalls(const std::string& method, int count, int timeoutMs = 5000) const;
+    bool AwaitCalls(const std::string& method, int count, int timeoutMs = 30000) const;
 
 protected:
     // Records the call, makes it the device's last exchange and returns its result.

@@ -1,9 +1,130 @@
-// ThreadSanitizer settings for test binaries whose threads talk through Qt's queued connections.
+// ThreadSanitizer support for test binaries whose threads talk through Qt's queued calls.
 //
 // The system's Qt is not built with ThreadSanitizer: the lock under which Qt hands a queued call
-// from one thread to another is invisible to it, so the call's event, its argument copies and
-// their release look like races. Interceptors called from Qt are ignored, and races with an access
-// inside a slot Qt delivered from its queue are not reported. Ignored without ThreadSanitizer.
+// from one thread to another is invisible to it, so everything the sending thread wrote before the
+// call looks unordered against what the slot reads. Instead of hiding races inside slots, the
+// hand-over is made visible: the queued-call event is released by the sending thread when Qt
+// allocates it (after the sender's writes, before the event is posted) and acquired by the
+// receiving thread when Qt delivers it. Races between threads of our own, slots included, are
+// reported. Tasks run on Qt's thread pool are ordered the same way through their future: the
+// start is released when the task is started and acquired when it runs, its end is released when
+// it reports finished and acquired by whoever waits for it. Compiled into the test binaries of the
+// ThreadSanitizer build only.
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFutureInterfaceBase>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" {
+void __tsan_acquire(void* addr);
+void __tsan_release(void* addr);
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                              void (*freeHook)(const volatile void*));
+}
+
+namespace {
+
+// Heap size of Qt's queued-call event on the system's Qt; corrected from the first delivered event
+// if another Qt build differs.
+constexpr std::size_t kQueuedCallEventSize = 120;
+std::atomic<std::size_t> queuedCallEventSize{kQueuedCallEventSize};
+
+void OnAllocation(const volatile void* block, std::size_t size)
+{
+    if (size == queuedCallEventSize.load(std::memory_order_relaxed))
+        __tsan_release(const_cast<void*>(block));
+}
+
+// The runtime installs a malloc hook only together with a free hook.
+void OnFree(const volatile void*) {}
+
+bool OnEventDelivery(void** data)
+{
+    auto* event = static_cast<QEvent*>(data[1]);
+    __tsan_acquire(event);
+    if (event->type() == QEvent::MetaCall) {
+        const std::size_t size = __sanitizer_get_allocated_size(event);
+        if (size != 0 && size != queuedCallEventSize.load(std::memory_order_relaxed)) {
+            std::fprintf(stderr, "thread checker: queued-call events are %zu bytes, not %zu\n", size,
+                         queuedCallEventSize.load());
+            queuedCallEventSize.store(size, std::memory_order_relaxed);
+        }
+    }
+    return false; // deliver as usual
+}
+
+[[maybe_unused]] const bool installed = [] {
+    if (!__sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree))
+        std::fprintf(stderr, "thread checker: queued-call hand-over not visible (no allocation hook)\n");
+    return QInternal::registerCallback(QInternal::EventNotifyCallback, OnEventDelivery);
+}();
+
+// The state a future shares with its promise and the task: the pointer after the vtable.
+static_assert(sizeof(QFutureInterfaceBase) == 2 * sizeof(void*));
+void* SharedState(const QFutureInterfaceBase* future)
+{
+    return *reinterpret_cast<void* const*>(reinterpret_cast<const char*>(future) + sizeof(void*));
+}
+
+template <typename Function>
+Function QtCoreFunction(const char* symbol)
+{
+    void* function = dlsym(RTLD_NEXT, symbol);
+    if (function == nullptr) {
+        std::fprintf(stderr, "thread checker: %s not found\n", symbol);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(function);
+}
+
+} // namespace
+
+// Qt's own functions, called through these from our code (they are reached through the
+// procedure linkage table, so the test binary's definitions come first).
+void QFutureInterfaceBase::reportStarted()
+{
+    static const auto next = QtCoreFunction<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase13reportStartedEv");
+    __tsan_release(SharedState(this));
+    next(this);
+}
+
+bool QFutureInterfaceBase::isCanceled() const
+{
+    static const auto next = QtCoreFunction<bool (*)(const QFutureInterfaceBase*)>("_ZNK20QFutureInterfaceBase10isCanceledEv");
+    __tsan_acquire(SharedState(this));
+    return next(this);
+}
+
+void QFutureInterfaceBase::reportFinished()
+{
+    static const auto next = QtCoreFunction<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    __tsan_release(SharedState(this));
+    next(this);
+}
+
+bool QFutureInterfaceBase::isFinished() const
+{
+    static const auto next = QtCoreFunction<bool (*)(const QFutureInterfaceBase*)>("_ZNK20QFutureInterfaceBase10isFinishedEv");
+    const bool finished = next(this);
+    if (finished)
+        __tsan_acquire(SharedState(this));
+    return finished;
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+    static const auto next = QtCoreFunction<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    next(this);
+    __tsan_acquire(SharedState(this));
+}
 
 extern "C" {
 
@@ -14,17 +135,12 @@ __attribute__((visibility("default"))) const char* __tsan_default_options()
 
 __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
 {
-    // A queued slot reading its arguments out of the event Qt posted; any access made inside a
-    // slot or functor that Qt delivered from its event queue, or in the argument copy Qt made for
-    // it (the hand-over and QThread::wait are futex-based inside Qt, so these pairs have no visible
-    // order). Races between threads of our own are still reported.
-    // Patterns match any frame's function or file: the slot-call templates all live in
-    // qobjectdefs_impl.h, which also catches frames that line tables name without their class.
-    return "race_top:QtPrivate::FunctorCall\n"
-           "race:qobjectdefs_impl.h\n"
-           "race:QSlotObject\n"
-           "race:QFunctorSlotObject\n"
-           "race:QMetaType::construct\n";
+    // Qt's copy of a queued call's arguments into its event, and their release after delivery:
+    // Qt-internal storage, written after the event was allocated.
+    return "race:QMetaType::create\n"
+           "race:QMetaType::construct\n"
+           "race:QMetaType::destroy\n"
+           "race:QMetaType::destruct\n";
 }
 
 } // extern "C"

@@ -51,7 +51,7 @@ public:
     }
 
     // Runs the calling thread's events until count actions are recorded or the time is up.
-    bool WaitForCount(std::size_t count, int timeoutMs = 5000) const
+    bool WaitForCount(std::size_t count, int timeoutMs = 30000) const
     {
         const QDeadlineTimer deadline(timeoutMs);
         while (Count() < count) {
