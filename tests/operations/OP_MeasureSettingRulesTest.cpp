@@ -2,6 +2,8 @@
 
 #include "operations/OP_MeasureSetting.h"
 
+#include "operations/MeasureSettingSamples.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,21 +17,6 @@ constexpr double Largest = std::numeric_limits<double>::max();
 constexpr int NoTime = std::numeric_limits<int>::max();
 
 using Op = OP_MeasureSetting;
-
-App::MeasConditions Conditions(int syncMode, int speedMode)
-{
-    App::MeasConditions c;
-    c.userCalCh = {true, 0};
-    c.syncMode = {true, syncMode};
-    c.angle = {true, 0};
-    c.speedMode = {true, speedMode};
-    c.integrationTimeUsec = {true, 100000};
-    c.frequency = {true, 60.0};
-    c.intgMode = {true, 0};
-    c.inNdFilter = {true, 0};
-    c.darklessMode = {true, 0};
-    return c;
-}
 
 // Frequencies 20 to 200 Hz; manual integration 1 to 4000 ms; multi 1 to 60 s.
 App::MeasureSupportedSettings Supported()
@@ -62,7 +49,7 @@ TEST_F(RulesTest, DeterminableNeedsAFrequencyForIntSyncAndATimeForTheTimedSpeedM
         {1, false, 3, false, false}, {1, true, 4, true, true},
     };
     for (const DeterminableCase& c : cases) {
-        App::MeasConditions conditions = Conditions(c.syncMode, c.speedMode);
+        App::MeasConditions conditions = SampleMeasConditions(c.syncMode, c.speedMode);
         conditions.frequency.valid = c.frequencyValid;
         conditions.integrationTimeUsec.valid = c.integrationValid;
         EXPECT_EQ(Op::IsMeasCondDeterminable(conditions), c.expected)
@@ -98,13 +85,13 @@ TEST_F(RulesTest, MeasSettingsChangedCountsTimeAndFrequencyOnlyWhereTheyApply)
         {"close-up lens", 0, 0, [](App::MeasConditions& w) { w.closeUpLens = {true, 1}; }, true},
     };
     for (const ChangeCase& c : cases) {
-        App::MeasConditions applied = Conditions(c.syncMode, c.speedMode);
+        App::MeasConditions applied = SampleMeasConditions(c.syncMode, c.speedMode);
         App::MeasConditions working = applied;
         c.edit(working);
         EXPECT_EQ(Op::IsMeasSettingsChanged(working, applied), c.expected) << c.name;
     }
     // The applied copy's own NaN counts as well.
-    App::MeasConditions applied = Conditions(1, 0);
+    App::MeasConditions applied = SampleMeasConditions(1, 0);
     applied.frequency.value = Nan;
     EXPECT_TRUE(Op::IsMeasSettingsChanged(applied, applied));
 }
@@ -179,7 +166,7 @@ TEST_F(RulesTest, FrequencyTextRule)
         {1, "59,94", true, 60.0},          // not a number in English
     };
     for (const FrequencyCase& c : cases) {
-        App::MeasConditions conditions = Conditions(c.syncMode, 0);
+        App::MeasConditions conditions = SampleMeasConditions(c.syncMode, 0);
         Op::ApplyFrequencyText(conditions, QString::fromLatin1(c.text), Supported());
         EXPECT_EQ(conditions.frequency.valid, c.expectedValid) << c.syncMode << " '" << c.text << "'";
         EXPECT_DOUBLE_EQ(conditions.frequency.value, c.expectedValue) << c.syncMode << " '" << c.text << "'";
@@ -211,7 +198,7 @@ TEST_F(RulesTest, IntegrationTimeTextRule)
         {3, "x", true, 100000},
     };
     for (const IntegrationCase& c : cases) {
-        App::MeasConditions conditions = Conditions(0, c.speedMode);
+        App::MeasConditions conditions = SampleMeasConditions(0, c.speedMode);
         Op::ApplyIntegrationTimeText(conditions, QString::fromLatin1(c.text), Supported());
         EXPECT_EQ(conditions.integrationTimeUsec.valid, c.expectedValid) << c.speedMode << " '" << c.text << "'";
         EXPECT_EQ(conditions.integrationTimeUsec.value, c.expectedUsec) << c.speedMode << " '" << c.text << "'";
@@ -250,7 +237,7 @@ TEST_F(RulesTest, SpeedModeBringsNdAndDarklessWithinWhatItAllows)
         App::MeasureSupportedSettings s = supported;
         if (c.darklessOffered)
             s.darklessModes = {{Dark::StandardDark, {0, QStringLiteral("STANDARD")}}};
-        App::MeasConditions conditions = Conditions(0, c.speedMode);
+        App::MeasConditions conditions = SampleMeasConditions(0, c.speedMode);
         conditions.inNdFilter.value = c.inNd;
         conditions.darklessMode.value = c.darkless;
         Op::ApplySpeedModeCorrections(conditions, s);

@@ -3,6 +3,7 @@
 #include "operations/OP_MeasureSetting.h"
 
 #include "common/CommonUtilRetCode.h"
+#include "operations/MeasureSettingSamples.h"
 #include "operations/support/OperationHarness.h"
 #include "support/FakeSettingParts.h"
 
@@ -81,21 +82,6 @@ App::DataProfile Profile(bool angleControlled)
     return p;
 }
 
-App::MeasConditions StoredConditions()
-{
-    App::MeasConditions c;
-    c.userCalCh = {true, 0};
-    c.syncMode = {true, 0};
-    c.angle = {true, 0};
-    c.speedMode = {true, 0};
-    c.integrationTimeUsec = {true, 100000};
-    c.frequency = {true, 60.0};
-    c.intgMode = {true, 0};
-    c.inNdFilter = {true, 0};
-    c.darklessMode = {true, 0};
-    return c;
-}
-
 App::CalcSettings StoredCalc()
 {
     App::CalcSettings c;
@@ -111,7 +97,7 @@ class MeasureSettingTest : public ::testing::Test {
 protected:
     MeasureSettingTest()
     {
-        h.data->appMeasConditions.measSettings = StoredConditions();
+        h.data->appMeasConditions.measSettings = SampleMeasConditions();
         h.data->appMeasConditions.showDataOnInstrument = {true, 1};
         h.data->appMeasConditions.listSettings = MeasConditionsConfig::MakeDefaultListSettings();
         h.data->appSetupInfo.calcSettings = StoredCalc();
