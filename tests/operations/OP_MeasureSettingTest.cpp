@@ -340,6 +340,13 @@ TEST_F(MeasureSettingTest, TheInvalidationQuestionComesOnlyForResultsAndARealCha
 TEST_F(MeasureSettingTest, CloseAsksOnlyWithUnappliedChanges)
 {
     Opened();
+    // Idle: the calculation tab changes nothing, a stray answer is logged and dropped.
+    Send(ActionType::USER_MEASURE_SETTING_DIALOG_PRESSED_CALC_SETTING_TAB);
+    Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+    EXPECT_TRUE(recorder.Names().isEmpty());
+    EXPECT_EQ(h.LogLinesWith("OP_MeasureSetting::do_Substate_01_IdleState: unhandled action: "
+                             "ActionType::USER_MESSAGE_DIALOG_PRESSED_OK").size(),
+              1);
     Send(ActionType::USER_DIALOG_PRESSED_CLOSE);
     EXPECT_EQ(recorder.Names(), (QStringList{Close}));
     EXPECT_EQ(h.RequestTexts(), (QStringList{"pop"}));
