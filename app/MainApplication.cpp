@@ -153,7 +153,7 @@ VQX::RetCode MainApplication::CreateMembers()
     opDevicePolling = std::make_shared<OP_DevicePolling>(data, creator);
     opSoftwareInformation = std::make_shared<OP_SoftwareInformation>(creator);
     opOpenManual = std::make_shared<OP_OpenManual>(data, creator);
-    opMeasureSetting = std::make_shared<OP_MeasureSetting>(data, actionCreator, measConditions, appSetup);
+    opMeasureSetting = std::make_shared<OP_MeasureSetting>(data, creator, measConditions, appSetup);
     opSyncScan = std::make_shared<OP_SyncScan>(data, creator);
     opPreMeas = std::make_shared<OP_PreMeas>(data, creator);
     opDarkMeas = std::make_shared<OP_DarkMeas>(measurement, data, creator);

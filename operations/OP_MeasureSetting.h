@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ActionCreator.h"
 #include "app/BaseState.h"
 #include "app/IActionCreator.h"
 #include "app/IUserOperation.h"
@@ -13,6 +12,8 @@
 #include "app/records/SettingsRecords.h"
 #include "config/IAppSetupInfoConfig.h"
 #include "config/IMeasConditionsConfig.h"
+#include "operations/SubstateRunner.h"
+#include "plugins/vqx/VQXRecords.h"
 
 #include <QColor>
 #include <QObject>
@@ -21,26 +22,51 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
-// Use case 8. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
-class OP_MeasureSetting : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
+// Use case 8: the "Measure Setting" dialog. Keeps the dialog's working copy of the measurement
+// conditions and calculation settings, checks each edit, and on Apply writes what changed to the
+// instrument, to the application data and to the settings files. The working copy is rebuilt from
+// the application data at every opening; closing without Apply drops it.
+class OP_MeasureSetting : public QObject,
+                          public IUserOperation<DebugLogger, DefaultPerfMeasurer>,
+                          private BaseState {
     Q_OBJECT
 
 public:
     OP_MeasureSetting(std::shared_ptr<App::ApplicationData> applicationData,
-                      std::shared_ptr<ActionCreator> actionCreator,
+                      std::shared_ptr<IActionCreator> actionCreator,
                       std::shared_ptr<IMeasConditionsConfig> measConditionsConfig,
                       std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig);
     ~OP_MeasureSetting() override;
 
     void process(const std::shared_ptr<flux_qt::Action>& action) override;
 
+    // The conditions name a frequency where the sync mode needs one and an integration time where
+    // the speed mode takes one.
+    static bool IsMeasCondDeterminable(const App::MeasConditions& conditions);
+    // The working conditions differ from the applied ones in any valid flag or value. The applied
+    // integration time and frequency only count where the working speed and sync modes use them,
+    // and their valid flags never count.
+    static bool IsMeasSettingsChanged(const App::MeasConditions& working, const App::MeasConditions& applied);
+    // The working calculation settings differ from the applied ones in a list entry or a selection.
+    static bool IsCalcSettingsChanged(const App::CalcSettings& working, const App::CalcSettings& applied);
+
+    // The edit rules of the dialog's text fields and speed mode, on a copy of the working conditions.
+    // A text that is not a finite number in the default locale changes nothing.
+    static void ApplyFrequencyText(App::MeasConditions& conditions, const QString& text,
+                                   const App::MeasureSupportedSettings& supported);
+    static void ApplyIntegrationTimeText(App::MeasConditions& conditions, const QString& text,
+                                         const App::MeasureSupportedSettings& supported);
+    // Brings the built-in ND filter and the darkless mode within what the speed mode allows.
+    static void ApplySpeedModeCorrections(App::MeasConditions& conditions,
+                                          const App::MeasureSupportedSettings& supported);
+
 signals:
-    void broadcast_OpenMeasureSetting(const App::MeasureSettingModel& settings);
     void broadcast_CloseMeasureSetting();
+    void broadcast_OpenMeasureSetting(const App::MeasureSettingModel& settings);
     void broadcast_InitMeasSettingInfo(const App::MeasConditions& measSettingInfo,
                                        bool isMeasCondDeterminable);
     void broadcast_InitCalcSettingInfo(const App::CalcSettings& calcSettings);
@@ -53,27 +79,94 @@ signals:
                                                 App::CalcSettings calcSettings);
     void broadcast_UpdatedSupportedCmfSettings(std::map<App::CmfStandard,std::pair<int,QString>> cmf,
                                                App::CalcSettings calcSettings);
-    void broadcast_UpdatedApplyStatusEnable(bool isEnabled);
     void broadcast_UpdatedScanResult(double frequency, App::SyncMode syncMode, App::SpeedMode speedMode,
                                      App::DarklessMode darklessMode, bool isMeasCondDeterminable);
+    void broadcast_UpdatedApplyStatusEnable(bool isEnabled);
     void broadcast_WaitingForUserResponse(QString message, QString commErrorMsg, QString commErrorDetails,
                                           QString title, App::UserDialogType dialogType,
                                           App::UserDialogResponseConfig responseConfig);
     void broadcast_EnableMeasureSettingUi(bool enable);
-    void broadcast_MeasureSettingApplyDone(App::MeasureSettingModel settings);
-    void broadcast_MeasSettingTabApplyDone(App::MeasureSettingModel settings);
     void broadcast_ShowFileSelectDialog(App::FileSelectType fileSelectType, QString fileName,
                                         QString dialogTitle, QString filter,
                                         App::FileSelectRequestCode requestCode);
     void broadcast_UpdateSelectedColorSpace(const App::ColorSpace& colorSpace);
+    void broadcast_MeasureSettingApplyDone(App::MeasureSettingModel settings);
+    void broadcast_MeasSettingTabApplyDone(App::MeasureSettingModel settings);
     void broadcast_UpdateMeasAngle(App::MeasAngle angle);
     void broadcast_HideFileSelectDialog();
     void broadcast_SetBusyCursor();
     void broadcast_UnsetCursor();
 
 private:
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_MeasureSetting>;
+    static std::span<const Substate> Substates();
+
+    // Opening, editing and closing.
+    bool do_Substate_00_Initializing_Settings(ActionPtr& action);
+    bool do_Substate_00_01_Showing_MeasureSetting(ActionPtr& action);
+    bool do_Substate_01_IdleState(ActionPtr& action);
+    bool do_Substate_06_Showing_Updated_Meas_Settings(ActionPtr& action);
+    bool do_Substate_90_Updating_MeasAngle_From_Hardware(ActionPtr& action);
+    bool do_Substate_91_Showing_Pre_Dark_Meas_Confirmation(ActionPtr& action);
+    bool do_Substate_XX_Exiting(ActionPtr& action);
+
+    // Apply and the communication errors (OP_MeasureSettingApply.cpp).
+    bool do_Substate_02_00_Initializing_Apply(ActionPtr& action);
+    bool do_Substate_02_01_Validating_UI_Settings(ActionPtr& action);
+    bool do_Substate_02_01_01_Showing_UI_Validation_Failed(ActionPtr& action);
+    bool do_Substate_02_02_Applying_Meas_Settings(ActionPtr& action);
+    bool do_Substate_02_03_Checking_Calc_Settings(ActionPtr& action);
+    bool do_Substate_02_03_01_Waiting_For_Clear_List(ActionPtr& action);
+    bool do_Substate_02_04_Applying_Calc_Settings(ActionPtr& action);
+    bool do_Substate_02_05_Writing_App_Meas_Cond_File(ActionPtr& action);
+    bool do_Substate_02_05_01_Showing_App_Meas_Cond_File_Write_Failed(ActionPtr& action);
+    bool do_Substate_02_06_Writing_App_Settings(ActionPtr& action);
+    bool do_Substate_02_06_01_Showing_App_Setting_File_Write_Failed(ActionPtr& action);
+    bool do_Substate_02_07_Finishing_Apply_Settings(ActionPtr& action);
+    bool do_Substate_10_00_Showing_Communication_Error(ActionPtr& action);
+    bool do_Substate_10_01_Showing_Disconnecting_From_Device(ActionPtr& action);
+
+    // The substates of the dialog's instrument actions, condition files and colour-matching
+    // functions, which this operation does not carry out yet: back to the idle substate.
+    bool NotCarriedOut(ActionPtr& action);
+
+    bool ApplyMeasConditionsToDevice(const App::MeasConditions& current, const App::MeasConditions& target);
+    bool ApplyAppCalcSettingsToDevice(const App::CalcSettings& calcSettings);
+
+    // Logs the action as unhandled in the current substate; returns false (wait).
+    bool Unhandled(const ActionPtr& action) const;
+    const char* LogName() const;
+    // Goes on at `next` with a new SYSTEM_CONTINUE_CURRENT_USE_CASE.
+    bool ContinueAt(int next, ActionPtr& action);
+    // Sets the substate and waits.
+    bool WaitAt(int next);
+    void ShowBox(const QString& message, const QString& title, App::UserDialogType type,
+                 App::UserDialogResponseConfig buttons, const QString& commErrorMsg = {},
+                 const QString& commErrorDetails = {});
+    void UpdateApplyStatus();
+    void ReportWorkingConditions();
+    bool ShowPreDarkMeasConfirmation();
+    bool HasPreOrDarkMeasResult() const;
+    void Busy();
+    void Unbusy();
+    // Keeps the result as the last one unless it is "not supported"; true unless it failed.
+    bool Accept(const VQX::RetCode& result);
+    const App::DataProfile& Profile() const;
+
+    App::MeasConditions& Working() { return model.appMeasConditions.measSettings; }
+    App::MeasConditions& Applied() { return applicationData->appMeasConditions.measSettings; }
+
     std::shared_ptr<App::ApplicationData> applicationData;
-    std::shared_ptr<ActionCreator> creator;
     std::shared_ptr<IMeasConditionsConfig> measConditionsConfig;
     std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig;
+    int substate = 0;
+    int resumeSubstate = 0;
+    int errorReturnSubstate = 0;
+    int applyOrigin = 0;
+    VQX::RetCode lastResult{0, 0};
+    App::MeasureSettingModel model;
+    bool measChanged = false;
+    bool calcChanged = false;
+    bool busyCursorShown = false;
 };

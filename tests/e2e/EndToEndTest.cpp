@@ -8,6 +8,7 @@
 #include "app/AppMain.h"
 #include "app/IActionCreator.h"
 #include "app/MainApplication.h"
+#include "app/StoreSignals.h"
 #include "app/records/MeasRecords.h"
 #include "chromalyx/Chromalyx.h"
 #include "common/CommonUtil.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -125,6 +127,9 @@ struct Observed {
     QString settingsFile;         // "AppSetupInfo.json" with its path
     std::vector<vqsim::LogEntry> againCommands; // of an instrument started anew on the same node
     qint64 lossNoticedMs = -1;    // from the line's loss to the no-response box
+    std::size_t measureSettingAt = 0;        // first command after the measure-setting Apply
+    std::size_t measureSettingAppliedAt = 0; // first command after the Apply was done
+    QByteArray measConditionsFile;           // the application's conditions file after the Apply
 };
 
 // A step of the road: what it waits for, then what it does.
@@ -494,6 +499,44 @@ std::vector<Step> LostInstrumentRoad(RoadContext& c, Road* r, Loss loss)
     return steps;
 }
 
+// The measure-setting road: connection, the dialog, INT SYNC at 59.94 Hz and MANUAL at 50 ms
+// applied, the dialog closed, the exit.
+std::vector<Step> MeasureSettingRoad(RoadContext& c, Road* r)
+{
+    auto opened = std::make_shared<int>(0);
+    auto applied = std::make_shared<int>(0);
+    auto closed = std::make_shared<int>(0);
+    auto* signals_ = static_cast<StoreSignals*>(r->store.get());
+    QObject::connect(signals_, &StoreSignals::broadcast_OpenMeasureSetting, r, [opened] { ++*opened; },
+                     Qt::QueuedConnection);
+    QObject::connect(signals_, &StoreSignals::broadcast_MeasureSettingApplyDone, r, [applied] { ++*applied; },
+                     Qt::QueuedConnection);
+    QObject::connect(signals_, &StoreSignals::broadcast_CloseMeasureSetting, r, [closed] { ++*closed; },
+                     Qt::QueuedConnection);
+    std::vector<Step> steps = ConnectAndPoll(c, r, [r] { r->creator->UserMainWindowPressedMeasureSettingButton(); });
+    steps.push_back({QStringLiteral("measure setting opened"), [opened] { return *opened >= 1; },
+                     [&c, r] {
+                         c.seen.measureSettingAt = c.CommandCount();
+                         r->creator->UserMeasureSettingDialogSelectedSyncMode(
+                             App::SyncSettingsPayload{App::SyncMode::InternalSync, QStringLiteral("59.94")});
+                         r->creator->UserMeasureSettingDialogSelectedSpeedMode(App::SpeedMode::Manual);
+                         r->creator->UserMeasureSettingDialogEditedIntegTime(QStringLiteral("50"));
+                         r->creator->UserMeasureSettingDialogPressedApplyButton();
+                     }});
+    steps.push_back({QStringLiteral("measure setting applied"), [applied] { return *applied >= 1; },
+                     [&c, r] {
+                         c.seen.measureSettingAppliedAt = c.CommandCount();
+                         const QDir perUser(CommonUtil::GetAppDataPath());
+                         for (const QString& name : perUser.entryList({QStringLiteral("VQ-7700_FW*.json")}))
+                             if (!name.contains(QStringLiteral("_inst")))
+                                 c.seen.measConditionsFile = ReadAll(perUser.filePath(name)).toUtf8();
+                         r->creator->UserDialogPressedClose();
+                     }});
+    steps.push_back({QStringLiteral("measure setting closed"), [closed] { return *closed >= 1; },
+                     [r] { r->creator->UserMainWindowPressedCloseButton(); }});
+    return steps;
+}
+
 // The road got past the step; says where it stopped otherwise.
 void ExpectDrivenTo(const Observed& run, const QString& stepName)
 {
@@ -746,6 +789,45 @@ TEST_F(SilentInstrument, AnInstrumentThatStopsAnsweringIsNoticedAfterOneReplyTim
     ASSERT_LT(remote, r.commands.size()) << Requests(r.commands, r.replugAt, r.commands.size());
     EXPECT_EQ(r.timeline.count(QStringLiteral("connected")), 2) << r.timeline.join(u'\n').toStdString();
     EXPECT_GE(CountFrom(r.commands, remote, "MKPR") + CountFrom(r.commands, remote, "BALR"), 1u);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+class MeasureSettingApply : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!run)
+            run = std::make_unique<Observed>(RunTheRoad(MeasureSettingRoad));
+    }
+    static inline std::unique_ptr<Observed> run;
+};
+
+TEST_F(MeasureSettingApply, SetsOnlyTheChangedSyncAndSpeedOnTheInstrumentAndKeepsThemInTheConditionsFile)
+{
+    const Observed& r = *run;
+    ExpectDrivenTo(r, QStringLiteral("measure setting closed"));
+    EXPECT_TRUE(r.stuck.isEmpty()) << "stopped waiting for: " << r.stuck.toStdString();
+    ASSERT_GT(r.measureSettingAppliedAt, r.measureSettingAt);
+
+    // Setting commands ("XXXS,...") between the Apply and its end: the sync and the speed only.
+    std::vector<std::string> settings;
+    for (std::size_t i = r.measureSettingAt; i < r.measureSettingAppliedAt; ++i) {
+        const std::string& request = r.commands[i].request;
+        if (request.size() > 4 && request[3] == 'S' && request[4] == ',' && request.rfind("RMTS", 0) != 0) {
+            settings.push_back(request.substr(0, 4));
+            EXPECT_TRUE(r.commands[i].reply.rfind("OK", 0) == 0) << request << " -> " << r.commands[i].reply;
+        }
+    }
+    EXPECT_EQ(settings, (std::vector<std::string>{"SCMS", "SPMS"}))
+        << Requests(r.commands, r.measureSettingAt, r.measureSettingAppliedAt);
+
+    const QJsonObject conditions = QJsonDocument::fromJson(r.measConditionsFile).object();
+    ASSERT_FALSE(conditions.isEmpty()) << r.measConditionsFile.toStdString();
+    const QJsonObject meas = conditions.value(QStringLiteral("measSettings")).toObject();
+    EXPECT_EQ(meas.value(QStringLiteral("syncMode")).toInt(-1), 1);
+    EXPECT_DOUBLE_EQ(meas.value(QStringLiteral("frequency")).toDouble(), 59.94);
+    EXPECT_EQ(meas.value(QStringLiteral("speedMode")).toInt(-1), 3);
+    EXPECT_EQ(meas.value(QStringLiteral("integrationTimeUsec")).toInt(-1), 50000);
     EXPECT_EQ(r.exitCode, 0);
 }
 
