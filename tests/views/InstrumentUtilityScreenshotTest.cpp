@@ -50,11 +50,13 @@ void ExpectNothingCut(InstrumentUtilityView& view)
         const int room = button->inherits("QRadioButton") || button->inherits("QCheckBox") ? button->width() - 28
                                                                                               : button->width() - 4;
         const int iconRoom = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-        EXPECT_TRUE(FitsWidth(button->font(), button->text(), room - iconRoom)) << button->objectName().toStdString();
+        EXPECT_TRUE(FitsWidth(button->font(), button->text(), room - iconRoom)) << button->objectName().toStdString() << ' '
+            << QFontMetrics(button->font()).horizontalAdvance(button->text()) << ' ' << button->width();
     }
     const QTabBar* bar = view.ui->tabWidget->tabBar();
     for (int i = 0; i < bar->count(); ++i)
-        EXPECT_TRUE(FitsWidth(bar->font(), bar->tabText(i), bar->tabRect(i).width() - 4)) << i;
+        EXPECT_TRUE(FitsWidth(bar->font(), bar->tabText(i), bar->tabRect(i).width() - 4))
+            << i << ' ' << QFontMetrics(bar->font()).horizontalAdvance(bar->tabText(i)) << ' ' << bar->tabRect(i).width();
 }
 
 TEST(InstrumentUtilityScreenshots, SixTabsInThreeLanguages)

@@ -179,6 +179,12 @@ TEST_F(InstrumentUtilityViewTest, FixedSizeTabsAndEmptyCombosAfterSetUp)
         }
     }
     EXPECT_EQ(view->ui->m_tblUserCalib->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(view->ui->m_lineEditUserCalibID->maxLength(), 10);
+    // The colour-window swatch starts white.
+    ColorWindowPushButton* swatch = view->ui->m_btnUserCalibColorWindow;
+    EXPECT_EQ(swatch->size(), QSize(48, 48));
+    EXPECT_EQ(swatch->grab().toImage().pixelColor(24, 24), QColor(Qt::white));
+    EXPECT_FALSE(view->ui->m_btnUserCalibMeasure->icon().isNull());
 }
 
 // The eight edits whose input methods are off, and the ID edits with their longest text.
