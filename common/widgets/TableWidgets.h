@@ -52,7 +52,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor color;
+    QColor color{255, 255, 255, 255};  // white until SetColor
 };
 
 // Grey panel of dialogs and the main window (styled by class name).
