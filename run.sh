@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/deps.sh
-cmake -S . -B build >/dev/null
+# A configured tree re-runs its configuration by itself when a build file changed.
+[ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
 # Only what is started here; ./test.sh builds the tests.
 cmake --build build -j "$(nproc)" --target lumivo_runtime
 
