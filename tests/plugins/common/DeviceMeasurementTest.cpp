@@ -150,7 +150,7 @@ TEST_F(DeviceMeasurementTest, ACancelRefusedAsNothingRunningStillEndsTheWorker)
     EXPECT_EQ(sink.Completions().front().code, kCancelled);
 }
 
-TEST_F(DeviceMeasurementTest, ACancelAnsweredOtherwiseKeepsTheDeviceBusy)
+TEST_F(DeviceMeasurementTest, ACancelAnsweredOtherwiseKeepsTheDeviceBusyUntilTheWorkerEnds)
 {
     ConnectAndStartLong();
     int seconds = 0;
@@ -158,10 +158,11 @@ TEST_F(DeviceMeasurementTest, ACancelAnsweredOtherwiseKeepsTheDeviceBusy)
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{1010, 32}));
     ASSERT_TRUE(sink.WaitFor(1, 30s));
     EXPECT_EQ(sink.Completions().front().code, kCancelled);
-    EXPECT_EQ(device->MeasureAsync(seconds), (VQX::RetCode{2007, 0}));
 
-    // A later accepted cancel makes it idle.
-    EXPECT_EQ(device->CancelMeasureAsync(), kOk);
+    // Idle once the worker has seen the cancel: the next start reaches the instrument, which is
+    // still measuring and refuses it.
+    EXPECT_EQ(device->MeasureAsync(seconds), (VQX::RetCode{1002, 64}));
+    EXPECT_EQ(CountOf(Requests(), "MEAS,1"), 2U);
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
 }
 
