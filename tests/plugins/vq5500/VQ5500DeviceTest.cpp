@@ -212,50 +212,15 @@ protected:
     CompletionSink sink;
 };
 
-void ExpectModelBResult(const VQX::MeasurementResult& result)
+// The condition keys that model B reports, and the three it writes as 0.
+void ExpectModelBConditions(const VQX::MeasurementResult& result)
 {
-    EXPECT_EQ(result.startResponseCode, "OK00");
-    EXPECT_EQ(result.finishResponseCode, "OK00");
-    EXPECT_EQ(result.spectralData.values.size(), 401U);
-    EXPECT_EQ(result.spectralData.startWavelength, 380.0);
-    EXPECT_EQ(result.spectralData.endWavelength, 780.0);
-    EXPECT_EQ(result.spectralData.step, 1.0);
     std::vector<int> keys;
     for (const auto& [key, value] : result.conditions) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 12}));
     EXPECT_EQ(result.conditions.at(9), 0);
     EXPECT_EQ(result.conditions.at(10), 0);
     EXPECT_EQ(result.conditions.at(12), 0);
-}
-
-TEST_F(VQ5500DeviceMeasurementTest, AnAsynchronousMeasurementReadsTheConditionsThenFourSpectrumBlocks)
-{
-    ConnectB();
-    SetAnnouncedSeconds(2);
-    int context = 0;
-    ASSERT_EQ(deviceB->RegisterMeasurementCompletionCallback(sink.Callback(), &context), kOk);
-    int seconds = -1;
-    ASSERT_EQ(deviceB->MeasureAsync(seconds), kOk);
-    EXPECT_EQ(seconds, 2);
-    ASSERT_TRUE(sink.WaitFor(1));
-
-    const Completion done = sink.Completions().front();
-    EXPECT_EQ(done.code, kOk);
-    EXPECT_EQ(done.context, &context);
-    ExpectModelBResult(done.result);
-    EXPECT_EQ(Requests(), (std::vector<std::string>{"MEAS,1", "MEDR,0,0,1", "MEDR,1,1,1", "MEDR,1,1,2",
-                                                    "MEDR,1,1,3", "MEDR,1,1,4"}));
-
-    const vqsim::LastMeasurement measured = sim->State().lastMeasurement;
-    ASSERT_EQ(measured.spectrum.size(), 401U);
-    for (std::size_t i : {0U, 100U, 101U, 201U, 301U, 400U})
-        EXPECT_FLOAT_EQ(static_cast<float>(done.result.spectralData.values[i]), measured.spectrum[i]) << i;
-    for (int key = 0; key < 8; ++key)
-        EXPECT_EQ(done.result.conditions.at(key), measured.conditions[static_cast<std::size_t>(key)]) << key;
-
-    VQX::MeasurementResult stored;
-    ASSERT_EQ(deviceB->GetResult(stored), kOk);
-    EXPECT_EQ(stored, done.result);
 }
 
 TEST_F(VQ5500DeviceMeasurementTest, NoCompletionAfterAnAnnouncedZeroEndsAtTwoAndAHalfSeconds)
@@ -281,49 +246,6 @@ TEST_F(VQ5500DeviceMeasurementTest, NoCompletionAfterAnAnnouncedZeroEndsAtTwoAnd
     VQX::MeasurementResult stored;
     EXPECT_EQ(deviceB->GetResult(stored), (VQX::RetCode{2004, 0}));
     EXPECT_EQ(Requests(), (std::vector<std::string>{"MEAS,1"}));
-}
-
-TEST_F(VQ5500DeviceMeasurementTest, TheBlockingMeasurementFillsTheStoredResult)
-{
-    ConnectB();
-    SetAnnouncedSeconds(1);
-    ASSERT_EQ(deviceB->Measure(), kOk);
-    VQX::MeasurementResult stored;
-    ASSERT_EQ(deviceB->GetResult(stored), kOk);
-    ExpectModelBResult(stored);
-
-    // Straight from the instrument: conditions and spectrum again, the caller's texts left alone.
-    VQX::MeasurementResult direct;
-    direct.startResponseCode = "kept";
-    direct.conditions[11] = 5;
-    ASSERT_EQ(deviceB->GetResultFromInstrument(direct), kOk);
-    EXPECT_EQ(direct.startResponseCode, "kept");
-    EXPECT_EQ(direct.spectralData.values, stored.spectralData.values);
-    EXPECT_EQ(direct.conditions, stored.conditions);
-}
-
-TEST_F(VQ5500DeviceMeasurementTest, DestroyingTheDeviceWaitsForItsWorker)
-{
-    ConnectB();
-    SetAnnouncedSeconds(4);  // 0.2 s
-    deviceB->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
-    int seconds = 0;
-    ASSERT_EQ(deviceB->MeasureAsync(seconds), kOk);
-    device.reset();
-    deviceB.reset();
-    ASSERT_EQ(sink.Completions().size(), 1U);
-    EXPECT_EQ(sink.Completions().front().code, kOk);
-}
-
-TEST_F(VQ5500DeviceMeasurementTest, DestroyingTheDeviceRightAfterACancelWaitsForItsWorker)
-{
-    ConnectB();
-    StartLong();
-    EXPECT_EQ(deviceB->CancelMeasureAsync(), kOk);
-    device.reset();
-    deviceB.reset();
-    ASSERT_EQ(sink.Completions().size(), 1U);
-    EXPECT_EQ(sink.Completions().front().code, kCancelled);
 }
 
 // ---- the shared worker, for both models -----------------------------------------------------
@@ -357,13 +279,23 @@ protected:
         EXPECT_EQ(CountOf(Requests(), "MEAS,1"), 2U);
     }
 
+    // The model's whole result: the grid, and the condition keys that the model reports.
+    void ExpectModelResult(const VQX::MeasurementResult& result)
+    {
+        ExpectMeasuredSpectrum(result);
+        if (ModelB()) {
+            ExpectModelBConditions(result);
+            return;
+        }
+        ASSERT_EQ(result.conditions.size(), 13U);
+        EXPECT_EQ(result.conditions.rbegin()->first, 12);
+    }
+
     // A measurement that completes on its own, with the whole result.
     void ExpectCompleteMeasurement(const Completion& done)
     {
         EXPECT_EQ(done.code, kOk);
-        EXPECT_EQ(done.result.startResponseCode, "OK00");
-        EXPECT_EQ(done.result.finishResponseCode, "OK00");
-        EXPECT_EQ(done.result.spectralData.values.size(), 401U);
+        ExpectModelResult(done.result);
     }
 };
 
@@ -440,6 +372,84 @@ TEST_P(SharedMeasurementWorkerTest, TheDeviceIsIdleWhenTheCallbackArrives)
     ASSERT_EQ(device->MeasureAsync(seconds), kOk);
     ASSERT_TRUE(sink.WaitFor(2));
     ExpectCompleteMeasurement(sink.Completions().back());
+}
+
+TEST_P(SharedMeasurementWorkerTest, AnAsynchronousMeasurementReadsTheConditionsThenTheSpectrum)
+{
+    ConnectModel();
+    SetAnnouncedSeconds(2);
+    int context = 0;
+    ASSERT_EQ(device->RegisterMeasurementCompletionCallback(sink.Callback(), &context), kOk);
+    int seconds = -1;
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    EXPECT_EQ(seconds, 2);
+    ASSERT_TRUE(sink.WaitFor(1));
+
+    const Completion done = sink.Completions().front();
+    EXPECT_EQ(done.code, kOk);
+    EXPECT_EQ(done.context, &context);
+    ExpectModelResult(done.result);
+    // Model B reads the spectrum in four blocks, model A in one.
+    const std::vector<std::string> wire =
+        ModelB() ? std::vector<std::string>{"MEAS,1", "MEDR,0,0,1", "MEDR,1,1,1", "MEDR,1,1,2", "MEDR,1,1,3",
+                                            "MEDR,1,1,4"}
+                 : std::vector<std::string>{"MEAS,1", "MEDR,0,0,1", "MEDR,1,1,0"};
+    EXPECT_EQ(Requests(), wire);
+
+    const vqsim::LastMeasurement measured = sim->State().lastMeasurement;
+    ASSERT_EQ(measured.spectrum.size(), 401U);
+    for (std::size_t i : {0U, 100U, 101U, 201U, 301U, 400U})
+        EXPECT_FLOAT_EQ(static_cast<float>(done.result.spectralData.values[i]), measured.spectrum[i]) << i;
+    const int reportedKeys = ModelB() ? 8 : 13;
+    for (int key = 0; key < reportedKeys; ++key)
+        EXPECT_EQ(done.result.conditions.at(key), measured.conditions[static_cast<std::size_t>(key)]) << key;
+
+    VQX::MeasurementResult stored;
+    ASSERT_EQ(device->GetResult(stored), kOk);
+    EXPECT_EQ(stored, done.result);
+}
+
+TEST_P(SharedMeasurementWorkerTest, TheBlockingMeasurementFillsTheStoredResult)
+{
+    ConnectModel();
+    SetAnnouncedSeconds(1);
+    ASSERT_EQ(device->Measure(), kOk);
+    VQX::MeasurementResult stored;
+    ASSERT_EQ(device->GetResult(stored), kOk);
+    ExpectModelResult(stored);
+
+    // Straight from the instrument: conditions and spectrum again, the caller's texts left alone.
+    VQX::MeasurementResult direct;
+    direct.startResponseCode = "kept";
+    direct.conditions[11] = 5;
+    ASSERT_EQ(device->GetResultFromInstrument(direct), kOk);
+    EXPECT_EQ(direct.startResponseCode, "kept");
+    EXPECT_EQ(direct.spectralData.values, stored.spectralData.values);
+    EXPECT_EQ(direct.conditions, stored.conditions);
+}
+
+TEST_P(SharedMeasurementWorkerTest, DestroyingTheDeviceWaitsForItsWorker)
+{
+    ConnectModel();
+    SetAnnouncedSeconds(4);  // 0.2 s
+    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+    int seconds = 0;
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    device.reset();
+    deviceB.reset();
+    ASSERT_EQ(sink.Completions().size(), 1U);
+    EXPECT_EQ(sink.Completions().front().code, kOk);
+}
+
+TEST_P(SharedMeasurementWorkerTest, DestroyingTheDeviceRightAfterACancelWaitsForItsWorker)
+{
+    ConnectModel();
+    StartLong();
+    EXPECT_EQ(device->CancelMeasureAsync(), kOk);
+    device.reset();
+    deviceB.reset();
+    ASSERT_EQ(sink.Completions().size(), 1U);
+    EXPECT_EQ(sink.Completions().front().code, kCancelled);
 }
 
 }  // namespace
