@@ -55,3 +55,15 @@ struct DeviceModel {
         makeQuery;
     DeviceLimits limits;
 };
+
+// Sets `model`'s makeProfile and makeWriter to make a `Profile` and a `Writer` over it.
+template <class Profile, class Writer>
+void UseProfile(DeviceModel& model)
+{
+    model.makeProfile = [](const std::string& productName, const std::string& firmwareVersion, int variationCode) {
+        return std::shared_ptr<IDataProfile>(std::make_shared<Profile>(productName, firmwareVersion, variationCode));
+    };
+    model.makeWriter = [](const std::shared_ptr<IDataProfile>& profile) -> std::unique_ptr<DataProfileWriter> {
+        return std::make_unique<Writer>(std::dynamic_pointer_cast<const Profile>(profile));
+    };
+}

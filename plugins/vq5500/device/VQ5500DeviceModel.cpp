@@ -64,13 +64,7 @@ const StatusCodeMaps& VQ5500StatusCodeMaps()
 DeviceModel VQ5500DeviceModel()
 {
     DeviceModel model;
-    model.makeProfile = [](const std::string& productName, const std::string& firmwareVersion, int variationCode) {
-        return std::shared_ptr<IDataProfile>(
-            std::make_shared<VQ5500DataProfile>(productName, firmwareVersion, variationCode));
-    };
-    model.makeWriter = [](const std::shared_ptr<IDataProfile>& profile) -> std::unique_ptr<DataProfileWriter> {
-        return std::make_unique<VQ5500DataProfileWriter>(std::dynamic_pointer_cast<const VQ5500DataProfile>(profile));
-    };
+    UseProfile<VQ5500DataProfile, VQ5500DataProfileWriter>(model);
     model.statusMaps = &VQ5500StatusCodeMaps();
     model.makeQuery = [](std::shared_ptr<AbstractConnection> connection, std::shared_ptr<ConnectionMutex> mutex,
                          std::shared_ptr<AbstractConnectionSpec> portSpec) -> std::shared_ptr<VQ7700DeviceQuery> {
