@@ -150,6 +150,8 @@ struct InstrumentState {
     MeasurementConditions conditions;
     // Announced measurement times; 0 for MEAS: from the integration time.
     int measurementSeconds = 0;
+    // What MEAS,1 announces when it is not the measuring time (an instrument that announces 0 s).
+    std::optional<int> announcedMeasurementSeconds;
     int darkSeconds = 2;
     bool measureButtonPressed = false;
     LastMeasurement lastMeasurement;

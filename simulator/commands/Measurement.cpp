@@ -101,7 +101,7 @@ VQSIM_COMMAND_FAMILY(Measurement)
         const int seconds = MeasurementSeconds(context.State());
         context.State().lastMeasurement = {};
         context.Defer("MEAS", std::chrono::seconds(seconds), Measure);
-        return "OK00," + std::to_string(seconds);
+        return "OK00," + std::to_string(context.State().announcedMeasurementSeconds.value_or(seconds));
     }, CommandRules {.whileMeasuring = true});
 
     table.Add("MEDR", [](const Request& request, Context& context) -> std::string {

@@ -1,7 +1,6 @@
 #include "plugins/common/device/DeviceChecks.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace DeviceChecks {
@@ -41,13 +40,15 @@ bool IsNonNegativeTable(const std::vector<double>& values)
            std::all_of(values.begin(), values.end(), [](double v) { return v >= 0.0 && std::isfinite(v); });
 }
 
-bool IsWavelengthTable(const std::vector<double>& values)
+bool IsWavelengthTable(const std::vector<double>& values, bool inclusive)
 {
     if (!HasSpectrumPoints(values)) return false;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double nominal = kFirstWavelengthNm + static_cast<double>(i);
-        if (!(values[i] > nominal - kWavelengthToleranceNm && values[i] < nominal + kWavelengthToleranceNm))
-            return false;
+        const double low = nominal - kWavelengthToleranceNm;
+        const double high = nominal + kWavelengthToleranceNm;
+        const bool within = inclusive ? InRange(values[i], low, high) : values[i] > low && values[i] < high;
+        if (!within) return false;
     }
     return true;
 }
@@ -65,12 +66,6 @@ bool IsClockTime(const VQX::DateTime& time)
 {
     return InRange(time.year, 2000, 2099) && InRange(time.month, 1, 12) && InRange(time.day, 1, 31) &&
            InRange(time.hour, 0, 23) && InRange(time.minute, 0, 59) && InRange(time.second, 0, 59);
-}
-
-bool IsRs232BaudRate(int baud)
-{
-    static constexpr std::array<int, 11> kRates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
-    return std::find(kRates.begin(), kRates.end(), baud) != kRates.end();
 }
 
 bool IsSpeedModeWithoutValue(int speedMode)

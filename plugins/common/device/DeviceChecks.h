@@ -27,8 +27,8 @@ bool IsTable(const std::vector<double>& values, double low, double high);
 // Exactly one value per spectrum point, each 0.0 or more (and finite).
 bool IsNonNegativeTable(const std::vector<double>& values);
 // Exactly one value per spectrum point; value i is the measured wavelength of 380 + i nm, strictly
-// within 2 nm of it.
-bool IsWavelengthTable(const std::vector<double>& values);
+// within 2 nm of it, or with `inclusive` at most 2 nm off.
+bool IsWavelengthTable(const std::vector<double>& values, bool inclusive = false);
 
 // Channels 1 to 14 of the optional accessories; 2 does not exist.
 bool IsAccessoryChannel(int channel);
@@ -38,8 +38,6 @@ bool IsAccessorySelection(int accessory);
 bool IsCalibrationDate(const VQX::Date& date);
 // The instrument's clock: 2000-2099 and every field in range.
 bool IsClockTime(const VQX::DateTime& time);
-// RS-232 rates the instrument offers, bit/s.
-bool IsRs232BaudRate(int baud);
 // Speed mode, its value and the built-in ND option; option 3 needs `ndOption3` (the model's
 // fifth feature).
 bool IsMeasurementSpeed(int speedMode, int value, int option, bool ndOption3);

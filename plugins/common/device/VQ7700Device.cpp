@@ -79,7 +79,8 @@ VQX::RetCode VQ7700Device::Connect(VQX::DeviceInfo description, int remoteMode, 
         return PluginRetCode::kPortNotOpened;
     }
     connectionMutex = entry.mutex;
-    deviceQuery = std::make_shared<VQ7700DeviceQuery>(entry.connection, entry.mutex, entry.spec);
+    deviceQuery = model.makeQuery ? model.makeQuery(entry.connection, entry.mutex, entry.spec)
+                                  : std::make_shared<VQ7700DeviceQuery>(entry.connection, entry.mutex, entry.spec);
 
     const CommandStatus status = Locked([&] { return deviceQuery->SetRemoteMode(remoteMode); });
     if (!status.IsOk()) {
@@ -212,13 +213,17 @@ void VQ7700Device::RunMeasurementWorker(VQX::MeasurementCompletionCallback callb
 
     VQX::RetCode outcome = PluginRetCode::kMeasurementCancelled;
     if (!cancelRequested) {
-        busy = false;
         outcome = ToRet(lastPollStatus);
         if (lastPollStatus.IsOk()) outcome = Readout(*storedResult);
     }
+    // Idle only once the result is read, so that no new start runs between the reads; and idle on
+    // every way out, so that a cancel whose reply was lost does not keep the device busy.
     if (callback) {
         VQX::MeasurementResult copy = *storedResult;
+        busy = false;
         callback(std::move(copy), outcome, context);
+    } else {
+        busy = false;
     }
     workerThread = std::thread::id{};
 }
@@ -250,10 +255,8 @@ void VQ7700Device::RunDarkWorker(VQX::DarkMeasurementCompletionCallback callback
     }
 
     VQX::RetCode outcome = PluginRetCode::kMeasurementCancelled;
-    if (!cancelRequested) {
-        busy = false;
-        outcome = ToRet(lastPollStatus);
-    }
+    if (!cancelRequested) outcome = ToRet(lastPollStatus);
+    busy = false;
     if (callback) callback(outcome, context);
     workerThread = std::thread::id{};
 }
@@ -266,6 +269,8 @@ VQX::RetCode VQ7700Device::Cancel()
     // reply cannot be read by the worker.
     cancelRequested = true;
     bool endedFirst = false;
+    // The busy flag is cleared while the line is still held: a start that the worker's callback
+    // set off waits for the line, so its own busy flag is never cleared here.
     const CommandStatus status = Locked([&] {
         // A completion line that came in before the cancel is the measurement's end, not the
         // cancel's reply: the instrument has nothing left to cancel.
@@ -273,23 +278,18 @@ VQX::RetCode VQ7700Device::Cancel()
         const CommandStatus pending = deviceQuery->MeasureStatus(completion);
         if (ToRet(pending) != PluginRetCode::kNoReplyYet) {
             endedFirst = true;
+            busy = false;
             return pending;
         }
-        return deviceQuery->CancelMeasurement();
+        const CommandStatus reply = deviceQuery->CancelMeasurement();
+        if (reply == CommandStatus{CommandStatus::kOk, 0} || IsError(reply, kErrorRefusedValue)) busy = false;
+        return reply;
     });
-    if (endedFirst) {
-        // Ended well: nothing to cancel; ended by the escape key or a lost line: that outcome.
-        busy = false;
-        return status.IsOk() ? PluginRetCode::kNothingToCancel : ToRet(status);
-    }
-    if (status == CommandStatus{CommandStatus::kOk, 0}) {
-        busy = false;
-        return PluginRetCode::kSuccess;
-    }
-    if (IsError(status, kErrorRefusedValue)) {
-        busy = false;
-        return PluginRetCode::kNothingToCancel;
-    }
+    // Ended well: nothing to cancel; ended by the escape key or a lost line: that outcome.
+    if (endedFirst) return status.IsOk() ? PluginRetCode::kNothingToCancel : ToRet(status);
+    if (status == CommandStatus{CommandStatus::kOk, 0}) return PluginRetCode::kSuccess;
+    if (IsError(status, kErrorRefusedValue)) return PluginRetCode::kNothingToCancel;
+    // Any other answer leaves the device busy until the worker, which sees the cancel, ends.
     return ToRet(status);
 }
 

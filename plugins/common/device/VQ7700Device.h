@@ -202,6 +202,12 @@ public:
     VQX::RetCode DeleteStoredMeasurementData(int channel);
     VQX::RetCode DeleteAllStoredMeasurementData();
 
+protected:
+    // The frame of Run for an operation that only the model's own command layer `Query` has;
+    // {2998, 0} when the device's command layer is another.
+    template <class Query, class Exchange>
+    VQX::RetCode RunOn(bool argumentsOk, Exchange&& exchange);
+
 private:
     enum class WorkerKind { Measurement, Dark };
 
@@ -261,6 +267,14 @@ CommandStatus VQ7700Device::Locked(Exchange&& exchange)
     if (!connectionMutex) return exchange();
     ConnectionLock lock(*connectionMutex);
     return exchange();
+}
+
+template <class Query, class Exchange>
+VQX::RetCode VQ7700Device::RunOn(bool argumentsOk, Exchange&& exchange)
+{
+    auto* query = dynamic_cast<Query*>(deviceQuery.get());
+    if (deviceQuery && query == nullptr) return PluginRetCode::kNotSupportedByModel;
+    return Run(argumentsOk, [&] { return exchange(*query); });
 }
 
 template <class Exchange>

@@ -4,6 +4,7 @@
 #include "plugins/common/device/DeviceChecks.h"
 #include "plugins/common/device/VQ7700Device.h"
 
+#include <algorithm>
 #include <limits>
 
 using DeviceChecks::InRange;
@@ -25,6 +26,10 @@ bool IsTargetChannel(int channel) { return InRange(channel, 1, 20); }
 bool IsMemoryChannel(int channel) { return InRange(channel, 0, 99); }
 bool IsColorSelection(int colorSpace, int observer) { return InRange(colorSpace, 0, 6) && InRange(observer, 0, 1); }
 bool IsFactorTable(const std::vector<double>& values) { return DeviceChecks::IsTable(values, 0.0, 1.0); }
+bool IsLevelFactorTable(const std::vector<double>& values, const DeviceLimits& limits)
+{
+    return DeviceChecks::IsTable(values, limits.lowestLevelFactor, 1.0);
+}
 
 }  // namespace
 
@@ -32,7 +37,9 @@ bool IsFactorTable(const std::vector<double>& values) { return DeviceChecks::IsT
 
 VQX::RetCode VQ7700Device::SetMeasurementSpeed(int speedMode, int speedValue, int option)
 {
-    const bool ok = DeviceChecks::IsMeasurementSpeed(speedMode, speedValue, option,
+    const DeviceLimits& limits = model.limits;
+    const bool ok = InRange(speedMode, 0, limits.lastSpeedMode) && InRange(option, 0, limits.lastNdMode) &&
+                    DeviceChecks::IsMeasurementSpeed(speedMode, speedValue, option,
                                                      Supports(kFeaturePreMeasurementMode3));
     return Run(ok, [&] { return deviceQuery->SetMeasurementSpeed(speedMode, speedValue, option); });
 }
@@ -53,7 +60,8 @@ VQX::RetCode VQ7700Device::GetMeasurementSpeed(int& speedMode, int& speedValue, 
 VQX::RetCode VQ7700Device::SetSyncMode(int syncMode, double frequency)
 {
     const bool internal = syncMode == kInternalSyncMode;
-    const bool ok = InRange(syncMode, 0, 2) && (!internal || InRange(frequency, 0.5, 200.0));
+    const bool ok = InRange(syncMode, 0, 2) &&
+                    (!internal || InRange(frequency, model.limits.lowestInternalSyncHz, model.limits.highestInternalSyncHz));
     // Only the internal mode sends a frequency; the others may carry any value, even infinity.
     const int wire = ok && internal ? static_cast<int>(frequency * kHundredthsPerHertz) : 0;
     return Run(ok, [&] { return deviceQuery->SetSyncMode(syncMode, wire); });
@@ -265,7 +273,9 @@ VQX::RetCode VQ7700Device::GetColorSpaceMode(int& mode)
 
 VQX::RetCode VQ7700Device::SetRs232BaudRate(int baud)
 {
-    return Run(DeviceChecks::IsRs232BaudRate(baud), [&] { return deviceQuery->SetRs232BaudRate(baud); });
+    const std::vector<int>& rates = model.limits.baudRates;
+    const bool ok = std::find(rates.begin(), rates.end(), baud) != rates.end();
+    return Run(ok, [&] { return deviceQuery->SetRs232BaudRate(baud); });
 }
 
 VQX::RetCode VQ7700Device::GetRs232BaudRate(int& baud)
@@ -295,7 +305,7 @@ VQX::RetCode VQ7700Device::ResetDataToFactoryDefaults(int scope)
 
 VQX::RetCode VQ7700Device::SetBacklightMode(int mode, int atMeasurement)
 {
-    return Run(kFeatureBacklightMode, InRange(mode, 0, 1) && InRange(atMeasurement, 0, 1),
+    return Run(model.limits.backlightFeature, InRange(mode, 0, 1) && InRange(atMeasurement, 0, 1),
                [&] { return deviceQuery->SetBacklightMode(mode, atMeasurement); });
 }
 
@@ -406,7 +416,8 @@ VQX::RetCode VQ7700Device::DeleteUserCalibData(int channel)
 
 VQX::RetCode VQ7700Device::SetUserWavelengthCalibration(int channel, const std::vector<double>& wavelengths)
 {
-    return Run(IsUserCalibChannel(channel) && DeviceChecks::IsWavelengthTable(wavelengths),
+    return Run(IsUserCalibChannel(channel) &&
+                   DeviceChecks::IsWavelengthTable(wavelengths, model.limits.wavelengthToleranceInclusive),
                [&] { return deviceQuery->SetUserWavelengthCalibration(channel, wavelengths); });
 }
 
@@ -418,7 +429,9 @@ VQX::RetCode VQ7700Device::GetUserWavelengthCalibration(int channel, std::vector
 
 VQX::RetCode VQ7700Device::SetUserLevelCalibration(int channel, const std::vector<double>& factors)
 {
-    return Run(IsUserCalibChannel(channel) && DeviceChecks::IsTable(factors, 0.0, 1000.0),
+    const DeviceLimits& limits = model.limits;
+    return Run(IsUserCalibChannel(channel) &&
+                   DeviceChecks::IsTable(factors, limits.lowestUserLevelFactor, limits.highestUserLevelFactor),
                [&] { return deviceQuery->SetUserLevelCalibration(channel, factors); });
 }
 
@@ -459,7 +472,7 @@ VQX::RetCode VQ7700Device::GetCloseUpLens(int& lens)
 
 VQX::RetCode VQ7700Device::SetCloseupLensLevelCalibration(int level, const std::vector<double>& factors)
 {
-    return Run(IsCalibrationLevel(level) && IsFactorTable(factors),
+    return Run(IsCalibrationLevel(level) && IsLevelFactorTable(factors, model.limits),
                [&] { return deviceQuery->SetCloseupLensLevelCalibration(level, factors); });
 }
 
@@ -506,7 +519,7 @@ VQX::RetCode VQ7700Device::GetExternalNdFilter(int& filter)
 VQX::RetCode VQ7700Device::SetExternalNdFilterLevelCalibration(int level, int channel,
                                                                const std::vector<double>& factors)
 {
-    return Run(IsCalibrationLevel(level) && IsNdFilterChannel(channel) && IsFactorTable(factors),
+    return Run(IsCalibrationLevel(level) && IsNdFilterChannel(channel) && IsLevelFactorTable(factors, model.limits),
                [&] { return deviceQuery->SetExternalNdFilterLevelCalibration(level, channel, factors); });
 }
 
@@ -637,8 +650,10 @@ VQX::RetCode VQ7700Device::GetTargeChannelId(int channel, std::string& id)
 
 VQX::RetCode VQ7700Device::SetTargetColorData(int channel, int colorSpace, int observer, VQX::ColorData data)
 {
-    return Run(IsTargetChannel(channel) && IsColorSelection(colorSpace, observer),
-               [&] { return deviceQuery->SetTargetColorData(channel, colorSpace, observer, data); });
+    const auto accepts = model.limits.acceptsTargetColor;
+    const bool ok = IsTargetChannel(channel) && IsColorSelection(colorSpace, observer) &&
+                    (accepts == nullptr || accepts(colorSpace, observer, data));
+    return Run(ok, [&] { return deviceQuery->SetTargetColorData(channel, colorSpace, observer, data); });
 }
 
 VQX::RetCode VQ7700Device::GetTargetColorData(int channel, int colorSpace, int observer, VQX::ColorData& data)

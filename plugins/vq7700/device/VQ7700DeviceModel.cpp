@@ -8,13 +8,7 @@
 DeviceModel VQ7700DeviceModel()
 {
     DeviceModel model;
-    model.makeProfile = [](const std::string& productName, const std::string& firmwareVersion, int variationCode) {
-        return std::shared_ptr<IDataProfile>(
-            std::make_shared<VQ7700DataProfile>(productName, firmwareVersion, variationCode));
-    };
-    model.makeWriter = [](const std::shared_ptr<IDataProfile>& profile) -> std::unique_ptr<DataProfileWriter> {
-        return std::make_unique<VQ7700DataProfileWriter>(std::dynamic_pointer_cast<const VQ7700DataProfile>(profile));
-    };
+    UseProfile<VQ7700DataProfile, VQ7700DataProfileWriter>(model);
     model.statusMaps = &VQ7700StatusCodeMaps();
     return model;
 }

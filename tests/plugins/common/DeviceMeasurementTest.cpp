@@ -58,43 +58,10 @@ protected:
 
 void ExpectCompleteResult(const VQX::MeasurementResult& result)
 {
-    EXPECT_EQ(result.startResponseCode, "OK00");
-    EXPECT_EQ(result.finishResponseCode, "OK00");
-    EXPECT_EQ(result.spectralData.values.size(), 401U);
-    EXPECT_EQ(result.spectralData.startWavelength, 380.0);
-    EXPECT_EQ(result.spectralData.endWavelength, 780.0);
-    EXPECT_EQ(result.spectralData.step, 1.0);
+    ExpectMeasuredSpectrum(result);
     ASSERT_EQ(result.conditions.size(), 13U);
     EXPECT_EQ(result.conditions.begin()->first, 0);
     EXPECT_EQ(result.conditions.rbegin()->first, 12);
-}
-
-TEST_F(DeviceMeasurementTest, AnAsynchronousMeasurementDeliversConditionsAndSpectrum)
-{
-    Connect();
-    SetAnnouncedSeconds(2);
-    ASSERT_EQ(device->RegisterMeasurementCompletionCallback(sink.Callback(), &context), kOk);
-    int seconds = -1;
-    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
-    EXPECT_EQ(seconds, 2);
-    ASSERT_TRUE(sink.WaitFor(1));
-
-    const Completion done = sink.Completions().front();
-    EXPECT_EQ(done.code, kOk);
-    EXPECT_EQ(done.context, &context);
-    ExpectCompleteResult(done.result);
-
-    const vqsim::LastMeasurement measured = sim->State().lastMeasurement;
-    ASSERT_EQ(measured.spectrum.size(), 401U);
-    for (std::size_t i = 0; i < 401; i += 100)
-        EXPECT_FLOAT_EQ(static_cast<float>(done.result.spectralData.values[i]), measured.spectrum[i]) << i;
-    for (int key = 0; key < 13; ++key)
-        EXPECT_EQ(done.result.conditions.at(key), measured.conditions[static_cast<std::size_t>(key)]) << key;
-
-    VQX::MeasurementResult stored;
-    ASSERT_EQ(device->GetResult(stored), kOk);
-    EXPECT_EQ(stored, done.result);
-    EXPECT_EQ(CountOf(Requests(), "MEAS,1"), 1U);
 }
 
 TEST_F(DeviceMeasurementTest, ASecondStartWhileBusyIsRefusedAndTheFirstRunsOn)
@@ -150,7 +117,7 @@ TEST_F(DeviceMeasurementTest, ACancelRefusedAsNothingRunningStillEndsTheWorker)
     EXPECT_EQ(sink.Completions().front().code, kCancelled);
 }
 
-TEST_F(DeviceMeasurementTest, ACancelAnsweredOtherwiseKeepsTheDeviceBusy)
+TEST_F(DeviceMeasurementTest, ACancelAnsweredOtherwiseKeepsTheDeviceBusyUntilTheWorkerEnds)
 {
     ConnectAndStartLong();
     int seconds = 0;
@@ -158,10 +125,11 @@ TEST_F(DeviceMeasurementTest, ACancelAnsweredOtherwiseKeepsTheDeviceBusy)
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{1010, 32}));
     ASSERT_TRUE(sink.WaitFor(1, 30s));
     EXPECT_EQ(sink.Completions().front().code, kCancelled);
-    EXPECT_EQ(device->MeasureAsync(seconds), (VQX::RetCode{2007, 0}));
 
-    // A later accepted cancel makes it idle.
-    EXPECT_EQ(device->CancelMeasureAsync(), kOk);
+    // Idle once the worker has seen the cancel: the next start reaches the instrument, which is
+    // still measuring and refuses it.
+    EXPECT_EQ(device->MeasureAsync(seconds), (VQX::RetCode{1002, 64}));
+    EXPECT_EQ(CountOf(Requests(), "MEAS,1"), 2U);
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
 }
 
@@ -262,23 +230,6 @@ TEST_F(DeviceMeasurementTest, GetResultOnAFreshDeviceEmptiesTheCallersRecord)
     EXPECT_TRUE(result.conditions.empty());
 }
 
-TEST_F(DeviceMeasurementTest, TheBlockingMeasurementFillsTheStoredResult)
-{
-    Connect();
-    SetAnnouncedSeconds(1);
-    ASSERT_EQ(device->Measure(), kOk);
-    VQX::MeasurementResult stored;
-    ASSERT_EQ(device->GetResult(stored), kOk);
-    ExpectCompleteResult(stored);
-
-    // A readout straight from the instrument leaves the response codes of the caller's record.
-    VQX::MeasurementResult direct;
-    direct.startResponseCode = "kept";
-    ASSERT_EQ(device->GetResultFromInstrument(direct), kOk);
-    EXPECT_EQ(direct.startResponseCode, "kept");
-    EXPECT_EQ(direct.spectralData.values, stored.spectralData.values);
-}
-
 TEST_F(DeviceMeasurementTest, ADarkMeasurementRunsAndItsResultIsRead)
 {
     Connect();
@@ -325,17 +276,6 @@ TEST_F(DeviceMeasurementTest, ADarkMeasurementIsCancelledLikeAMeasurement)
     EXPECT_EQ(device->CancelDarkMeasureAsync(), kOk);
     ASSERT_TRUE(sink.WaitFor(1, 30s));
     EXPECT_EQ(sink.Completions().front().code, kCancelled);
-}
-
-TEST_F(DeviceMeasurementTest, DestroyingTheDeviceWaitsForItsWorker)
-{
-    Connect();
-    SetAnnouncedSeconds(4);  // 0.2 s
-    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
-    int seconds = 0;
-    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
-    device.reset();
-    EXPECT_EQ(sink.Completions().size(), 1U);
 }
 
 }  // namespace

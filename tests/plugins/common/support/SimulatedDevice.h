@@ -93,6 +93,18 @@ protected:
     int handle = -1;
 };
 
+// The record of a measurement that ended well: both response texts "OK00" and 401 values on
+// the 380 to 780 nm grid.
+inline void ExpectMeasuredSpectrum(const VQX::MeasurementResult& result)
+{
+    EXPECT_EQ(result.startResponseCode, "OK00");
+    EXPECT_EQ(result.finishResponseCode, "OK00");
+    EXPECT_EQ(result.spectralData.values.size(), 401U);
+    EXPECT_EQ(result.spectralData.startWavelength, 380.0);
+    EXPECT_EQ(result.spectralData.endWavelength, 780.0);
+    EXPECT_EQ(result.spectralData.step, 1.0);
+}
+
 // One completion of an asynchronous measurement, as a callback delivered it.
 struct Completion {
     VQX::MeasurementResult result;
