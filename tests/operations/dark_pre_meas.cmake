@@ -7,3 +7,12 @@ lumivo_add_gtest(op_dark_pre_meas_tests QT
 lumivo_add_gtest(delayed_progress_job_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DelayedProgressJobTest.cpp
   LABELS unit threaded)
+# Both operations through libVQ7700Plugin.so and the measurement service against the simulator.
+lumivo_add_gtest(op_dark_pre_meas_simulator_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DarkPreMeasSimulatorTest.cpp
+  LIBS lumivo_operation_harness VqSim ${CMAKE_DL_LIBS}
+  LABELS unit threaded
+  DEPENDS VQ7700Plugin vrlink440
+  TIMEOUT 120)
+target_compile_definitions(op_dark_pre_meas_simulator_tests PRIVATE
+  VQ7700_PLUGIN_PATH="$<TARGET_FILE:VQ7700Plugin>")
