@@ -16,3 +16,5 @@ lumivo_add_gtest(op_dark_pre_meas_simulator_tests QT
   TIMEOUT 120)
 target_compile_definitions(op_dark_pre_meas_simulator_tests PRIVATE
   VQ7700_PLUGIN_PATH="$<TARGET_FILE:VQ7700Plugin>")
+lumivo_add_gtest(op_dark_pre_meas_screenshot_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DarkPreMeasScreenshotTest.cpp LIBS lumivo_test_support)
