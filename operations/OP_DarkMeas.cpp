@@ -164,36 +164,30 @@ bool OP_DarkMeas::do_Substate_02_request_failure(ActionPtr& action)
 
 bool OP_DarkMeas::do_Substate_03_waiting_for_response(ActionPtr& action)
 {
-    App::ProgressPair& measTime = applicationData->progressBarData.measTime;
-    switch (action->type) {
-    case ActionType::SYSTEM_PREMEAS_COMPLETED:
-        if (timeline.IsCancelHeld())
-            return GoTo(Cancel, action);
-        timeline.FirstResponse(MeasurementPayload::PreMeas(action), measTime);
+    using Step = MeasurementTimeline::FirstResponseStep;
+    switch (timeline.AwaitFirstResponse(action, applicationData->progressBarData.measTime)) {
+    case Step::Responded:
         EmitProgress();
         emit broadcast_UpdateExpectedMeasTimeValueLabel();
         emit broadcast_WaitingForMeasurementCompletion();
         return GoTo(Completion, action);
-    case ActionType::SYSTEM_PREMEAS_FAILED:
-        if (timeline.IsCancelHeld())
-            return GoTo(Cancel, action);
-        timeline.StopTicks();
-        timeline.SetLastRetCode(MeasurementPayload::PreMeas(action).retCode);
+    case Step::Failed:
         return GoTo(Failure, action);
-    case ActionType::SYSTEM_TIMER_FIRED:
-        timeline.TickBeforeFirstResponse(measTime);
+    case Step::CancelNow:
+        return GoTo(Cancel, action);
+    case Step::Ticked:
         EmitProgress();
         return false;
-    case ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP:
+    case Step::StopHeld:
         emit broadcast_MeasurementCancelling();
-        timeline.HoldCancel();
         return false;
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+    case Step::Waiting:
         return false;
-    default:
-        SubstateRunner::LogUnhandled(LogName(FirstResponse), action);
-        return false;
+    case Step::Unhandled:
+        break;
     }
+    SubstateRunner::LogUnhandled(LogName(FirstResponse), action);
+    return false;
 }
 
 bool OP_DarkMeas::do_Substate_04_waiting_for_completion(ActionPtr& action)
