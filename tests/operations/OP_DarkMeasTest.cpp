@@ -41,10 +41,7 @@ QVariant Status(int code, App::MeasurementType type = Dark)
     return QVariant::fromValue(App::MeasStatusPayload{type, {code, 0}});
 }
 
-struct Box {
-    QString message, error, details, title;
-    int type = -1, buttons = -1;
-};
+using Box = OperationHarness::Box;
 
 class DarkMeasTest : public ::testing::Test {
 protected:
@@ -69,14 +66,7 @@ protected:
         h.ClearActions();
     }
 
-    Box LastBox() const
-    {
-        const SignalRecorder::Emission e = recorder.Last(AskUser);
-        if (e.name.isEmpty())
-            return {};
-        return {e.Arg<QString>(0), e.Arg<QString>(1), e.Arg<QString>(2), e.Arg<QString>(3),
-                int(e.Arg<App::UserDialogType>(4)), int(e.Arg<App::UserDialogResponseConfig>(5))};
-    }
+    Box LastBox() const { return OperationHarness::LastBox(recorder); }
 
     App::ProgressBarData LastProgress() const { return recorder.Last(Progress).Arg<App::ProgressBarData>(0); }
     const QTimer* Ticks() const { return op.findChild<QTimer*>(); }

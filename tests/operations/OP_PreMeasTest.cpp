@@ -46,10 +46,7 @@ App::DataProfile Profile(bool angleControlling)
     return p;
 }
 
-struct Box {
-    QString message, error, details, title;
-    int type = -1, buttons = -1;
-};
+using Box = OperationHarness::Box;
 
 class PreMeasTest : public ::testing::Test {
 protected:
@@ -72,14 +69,7 @@ protected:
 
     ~PreMeasTest() override { op.ProgressJob().Finish(); }
 
-    Box LastBox() const
-    {
-        const SignalRecorder::Emission e = recorder.Last(AskUser);
-        if (e.name.isEmpty())
-            return {};
-        return {e.Arg<QString>(0), e.Arg<QString>(1), e.Arg<QString>(2), e.Arg<QString>(3),
-                int(e.Arg<App::UserDialogType>(4)), int(e.Arg<App::UserDialogResponseConfig>(5))};
-    }
+    Box LastBox() const { return OperationHarness::LastBox(recorder); }
 
     App::PreMeasModel OpenedModel() const
     {
