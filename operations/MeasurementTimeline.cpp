@@ -96,6 +96,34 @@ void MeasurementTimeline::FirstResponse(const App::PreMeasPayload& payload, App:
     measTime.current = Seconds(elapsedNs);
 }
 
+MeasurementTimeline::FirstResponseStep MeasurementTimeline::AwaitFirstResponse(const ActionPtr& action,
+                                                                              App::ProgressPair& measTime)
+{
+    switch (action ? action->type : ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE) {
+    case ActionType::SYSTEM_PREMEAS_COMPLETED:
+        if (cancelHeld)
+            return FirstResponseStep::CancelNow;
+        FirstResponse(MeasurementPayload::PreMeas(action), measTime);
+        return FirstResponseStep::Responded;
+    case ActionType::SYSTEM_PREMEAS_FAILED:
+        if (cancelHeld)
+            return FirstResponseStep::CancelNow;
+        StopTicks();
+        lastRetCode = MeasurementPayload::PreMeas(action).retCode;
+        return FirstResponseStep::Failed;
+    case ActionType::SYSTEM_TIMER_FIRED:
+        TickBeforeFirstResponse(measTime);
+        return FirstResponseStep::Ticked;
+    case ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP:
+        HoldCancel();
+        return FirstResponseStep::StopHeld;
+    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+        return FirstResponseStep::Waiting;
+    default:
+        return FirstResponseStep::Unhandled;
+    }
+}
+
 void MeasurementTimeline::TickBeforeFirstResponse(App::ProgressPair& measTime)
 {
     elapsedNs = SinceRequest();

@@ -56,6 +56,18 @@ public:
     // the service; starts the ticks when the service took it.
     bool Request(IMeasurementService& service, App::MeasurementType type);
 
+    // What an action did while the instrument's first response is awaited.
+    enum class FirstResponseStep {
+        Responded, // the expected end is known: the pair holds {elapsed s, expected end s}
+        Failed,    // the instrument refused: ticks stopped, its result is the last result
+        CancelNow, // the response came after a held Stop: the cancel goes now
+        Ticked,    // a tick: the pair holds {elapsed s, -1}
+        StopHeld,  // Stop pressed: the cancel waits for the response
+        Waiting,   // a CONTINUE: nothing happened
+        Unhandled, // not an action of this step
+    };
+    FirstResponseStep AwaitFirstResponse(const SubstateRunner::ActionPtr& action, App::ProgressPair& measTime);
+
     // The instrument's first response: the expected end and the measurement-time pair
     // {elapsed s, expected end s}. The response's result becomes the last result.
     void FirstResponse(const App::PreMeasPayload& payload, App::ProgressPair& measTime);

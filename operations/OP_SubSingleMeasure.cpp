@@ -189,45 +189,35 @@ bool OP_SubSingleMeasure::do_Substate_02_ShowErrorFailedDuringRequestSingleMeas(
 
 bool OP_SubSingleMeasure::do_Substate_03_WaitForFirstResponse(ActionPtr& action)
 {
-    App::ProgressPair& measTime = applicationData->progressBarData.measTime;
-    switch (action->type) {
-    case ActionType::SYSTEM_PREMEAS_COMPLETED: {
-        if (timeline.IsCancelHeld())
-            return GoTo(Cancel, action);
-        const App::PreMeasPayload payload = MeasurementPayload::PreMeas(action);
-        timeline.FirstResponse(payload, measTime);
+    using Step = MeasurementTimeline::FirstResponseStep;
+    switch (timeline.AwaitFirstResponse(action, applicationData->progressBarData.measTime)) {
+    case Step::Responded:
         EmitProgress();
         emit broadcast_UpdateExpectedMeasTimeValueLabel();
         DebugLogger::Log(Text("%1: expectedTimeSecsFromDevice: %2 secs")
                              .arg(Text("OP_SubSingleMeasure::do_Substate_03_WaitForFirstResponse"))
-                             .arg(payload.expectedTimeSecs),
+                             .arg(MeasurementPayload::PreMeas(action).expectedTimeSecs),
                          LogCategory::InfoLog);
         emit broadcast_WaitingForMeasurementCompletion();
         return GoTo(Completion, action);
-    }
-    case ActionType::SYSTEM_PREMEAS_FAILED: {
-        if (timeline.IsCancelHeld())
-            return GoTo(Cancel, action);
-        timeline.StopTicks();
-        const VQX::RetCode code = MeasurementPayload::PreMeas(action).retCode;
-        timeline.SetLastRetCode(code);
-        App::SetFirstResponseFailed(Result(), ReplyCodeTable::TextForNumber(code.code));
+    case Step::Failed:
+        App::SetFirstResponseFailed(Result(), ReplyCodeTable::TextForNumber(timeline.LastRetCode().code));
         return GoTo(MeasurementFailed, action);
-    }
-    case ActionType::SYSTEM_TIMER_FIRED:
-        timeline.TickBeforeFirstResponse(measTime);
+    case Step::CancelNow:
+        return GoTo(Cancel, action);
+    case Step::Ticked:
         EmitProgress();
         return false;
-    case ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP:
-        timeline.HoldCancel();
+    case Step::StopHeld:
         emit broadcast_MeasurementCancelling();
         return false;
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+    case Step::Waiting:
         return false;
-    default:
-        SubstateRunner::LogUnhandled(LogName(FirstResponse), action);
-        return false;
+    case Step::Unhandled:
+        break;
     }
+    SubstateRunner::LogUnhandled(LogName(FirstResponse), action);
+    return false;
 }
 
 bool OP_SubSingleMeasure::do_Substate_04_WaitForMeasurementCompletion(ActionPtr& action)

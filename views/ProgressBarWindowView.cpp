@@ -27,11 +27,13 @@ struct RowSpec
     bool leftTotal;
 };
 
+// The Total labels hold as many digits as their Current labels: a total of 100 averaged
+// measurements, 9999 s of interval or a measurement expected to take 125 s must not lose digits.
 constexpr RowSpec RowSpecs[ProgressBarWindowView::RowTotal] = {
     {"m_lblMeasCount", "m_pbMeasCount", "m_layoutMeasCount", "m_lblMeasCount", "67890", 35, 50, false},
-    {"m_lblMeasInterval", "m_pbMeasInterval", "m_layoutMeasInterval", "m_lblMeasInterval", "1", 35, 24, false},
-    {"m_lblAverageCount", "m_pbAverageCount", "m_layoutAverageCount", "m_lblAverageCount", "1", 35, 18, false},
-    {"m_lblMeasTime", "m_pbMeasTime", "m_layoutMeasTime", "m_lblMeasTime", "1", 35, 18, false},
+    {"m_lblMeasInterval", "m_pbMeasInterval", "m_layoutMeasInterval", "m_lblMeasInterval", "1", 35, 40, false},
+    {"m_lblAverageCount", "m_pbAverageCount", "m_layoutAverageCount", "m_lblAverageCount", "1", 35, 35, false},
+    {"m_lblMeasTime", "m_pbMeasTime", "m_layoutMeasTime", "m_lblMeasTime", "1", 35, 35, false},
     {"m_lblMisc", "m_pbMiscCount", "m_layoutMiscCount", "m_lblMiscCount", "1", 50, 50, true},
 };
 

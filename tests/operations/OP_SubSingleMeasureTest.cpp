@@ -62,10 +62,7 @@ QVariant Completed(VQX::MeasurementResult result = PluginResult(), int code = 0)
                                                       {code, 0}, std::move(result), {}});
 }
 
-struct Box {
-    QString message, error, details, title;
-    int type = -1, buttons = -1;
-};
+using Box = OperationHarness::Box;
 
 class SubSingleTest : public ::testing::Test {
 protected:
@@ -93,14 +90,7 @@ protected:
         h.ClearActions();
     }
 
-    Box LastBox() const
-    {
-        const SignalRecorder::Emission e = recorder.Last(AskUser);
-        if (e.name.isEmpty())
-            return {};
-        return {e.Arg<QString>(0), e.Arg<QString>(1), e.Arg<QString>(2), e.Arg<QString>(3),
-                int(e.Arg<App::UserDialogType>(4)), int(e.Arg<App::UserDialogResponseConfig>(5))};
-    }
+    Box LastBox() const { return OperationHarness::LastBox(recorder); }
 
     App::ProgressPair MeasTime() const
     {

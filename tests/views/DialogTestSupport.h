@@ -119,6 +119,18 @@ inline bool UseShotLanguage(App::Language language)
     return true;
 }
 
+// Saves the view as <folder>/<language>_<file>.png and checks that every visible label fits. The
+// progress window's slash labels are " / " squeezed into 10 pixels on purpose: only the slash must show.
+inline void Shoot(QWidget* view, const QString& folder, const char* language, const QString& file)
+{
+    const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(language), file);
+    EXPECT_TRUE(view->grab().save(path)) << path.toStdString();
+    for (const QLabel* label : view->findChildren<QLabel*>())
+        EXPECT_TRUE(!label->isVisibleTo(view) || label->text().isEmpty() ||
+                    label->objectName().endsWith(QLatin1String("Slash")) || LabelFits(label))
+            << language << ' ' << file.toStdString() << ' ' << label->objectName().toStdString();
+}
+
 // A dialog view with its controller on a bare store and a recording action creator, English texts,
 // the debug log captured (emptied after the language line) and no Qt warning allowed.
 template <typename View, typename Controller>

@@ -41,15 +41,7 @@ TEST(PreMeasProgressScreenshots, InThreeLanguages)
         ASSERT_TRUE(DialogTest::UseShotLanguage(l.language));
         auto store = std::make_shared<StoreSignals>();
         auto creator = std::make_shared<RecordingActionCreator>();
-        const auto shot = [&](QWidget* view, const QString& file) {
-            const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), file);
-            EXPECT_TRUE(view->grab().save(path)) << path.toStdString();
-            // The slash labels are " / " squeezed into 10 pixels on purpose: only the slash must show.
-            for (const QLabel* label : view->findChildren<QLabel*>())
-                EXPECT_TRUE(!label->isVisibleTo(view) || label->text().isEmpty() ||
-                            label->objectName().endsWith(QLatin1String("Slash")) || DialogTest::LabelFits(label))
-                    << l.name << ' ' << file.toStdString() << ' ' << label->objectName().toStdString();
-        };
+        const auto shot = [&](QWidget* view, const QString& file) { DialogTest::Shoot(view, folder, l.name, file); };
         QWidget mainWindow;
         mainWindow.resize(1000, 800);
 

@@ -172,3 +172,12 @@ QStringList OperationHarness::LogLinesWith(const QString& text) const
 {
     return log.Texts().filter(text);
 }
+
+OperationHarness::Box OperationHarness::LastBox(const SignalRecorder& recorder)
+{
+    const SignalRecorder::Emission e = recorder.Last(QStringLiteral("broadcast_WaitingForUserResponse"));
+    if (e.name.isEmpty())
+        return {};
+    return {e.Arg<QString>(0), e.Arg<QString>(1), e.Arg<QString>(2), e.Arg<QString>(3),
+            int(e.Arg<App::UserDialogType>(4)), int(e.Arg<App::UserDialogResponseConfig>(5))};
+}

@@ -99,6 +99,13 @@ public:
     // Makes the recorder mark each signal with the sensor's call count.
     static void MarkWithCalls(SignalRecorder& recorder, const FakeVqx::FakeSensorCore& sensor);
 
+    // The arguments of the last broadcast_WaitingForUserResponse; empty texts and -1 when none came.
+    struct Box {
+        QString message, error, details, title;
+        int type = -1, buttons = -1;
+    };
+    static Box LastBox(const SignalRecorder& recorder);
+
     // Log lines "Category: text" that contain the text.
     QStringList LogLinesWith(const QString& text) const;
 
