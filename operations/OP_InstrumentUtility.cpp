@@ -343,6 +343,7 @@ void OP_InstrumentUtility::InitUserCalibInfoFromDevice()
     userCalibInfo.editedChannelIds = userCalibInfo.channelIds;
     pendingUserCalibChannelNo = userCalibInfo.selectedChannel;
     isUserCalibDataLoaded = false;
+    hasUnregisteredUserCalibData = false; // nothing edited in an earlier use survives a start
 }
 
 bool OP_InstrumentUtility::do_SubState_03_InitializingUserCalibTab(ActionPtr& action)
