@@ -29,6 +29,22 @@ bool Same(const App::ValidPair<T>& a, const App::ValidPair<T>& b)
     return a.value == b.value; // a NaN frequency never equals
 }
 
+// For each id the profile lists, the option of that index in `byId` (id 0 the first, ...); other
+// ids are skipped. Labels are read when the model is built.
+template <typename Key>
+void AddListed(const App::ProfileOptionList& list, std::map<Key, QString>& options,
+               std::initializer_list<std::pair<Key, const QString*>> byId)
+{
+    if (!list.supported)
+        return;
+    for (const App::ProfileOption& option : list.options) {
+        if (option.id >= 0 && option.id < static_cast<int>(byId.size())) {
+            const auto& entry = *(byId.begin() + option.id);
+            options[entry.first] = *entry.second;
+        }
+    }
+}
+
 // The outcome of one write: done, not offered (nothing changed) or failed.
 enum class Write { Done, Skipped, Failed };
 
@@ -142,13 +158,6 @@ App::InstUtilitySupportedSetupSettings OP_InstrumentUtility::BuildSupportedSetup
 {
     App::InstUtilitySupportedSetupSettings settings;
     const App::DataProfile profile = *Profile();
-    const auto each = [](const App::ProfileOptionList& list, auto&& add) {
-        if (!list.supported)
-            return;
-        for (const App::ProfileOption& option : list.options)
-            add(option.id);
-    };
-
     if (profile.rs232cBaudrate.supported) {
         for (int rate : profile.rs232cBaudrate.values) {
             if (std::find(App::SupportedRs232BaudRates.begin(), App::SupportedRs232BaudRates.end(), rate)
@@ -168,63 +177,44 @@ App::InstUtilitySupportedSetupSettings OP_InstrumentUtility::BuildSupportedSetup
             v += volts.pitch;
         }
     }
-    each(profile.displayBacklight, [&](int id) {
-        if (id == 0)
-            settings.backlights[App::Backlight::Off] = INSTRUMENT_UTILITY_SETUP_RADIO_BL_OFF;
-        else if (id == 1)
-            settings.backlights[App::Backlight::High] = INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH;
-    });
-    each(profile.displayBrightnessMode, [&](int id) {
-        if (id == 0) {
-            settings.backlightBrightnesses[0] = INSTRUMENT_UTILITY_SETUP_RADIO_BL_LOW;
-            settings.backlights[App::Backlight::Low] = INSTRUMENT_UTILITY_SETUP_RADIO_BL_LOW;
-        } else if (id == 1) {
-            settings.backlightBrightnesses[1] = INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH;
-            settings.backlights[App::Backlight::High] = INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH;
-        }
-    });
-    each(profile.displayBacklightAtMeas, [&](int id) {
-        if (id == 0)
-            settings.backlightsAtMeas[App::BacklightAtMeas::Off] = INSTRUMENT_UTILITY_SETUP_RADIO_BL_OFF;
-        else if (id == 1)
-            settings.backlightsAtMeas[App::BacklightAtMeas::High] = INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH;
-    });
-    each(profile.displayNumberFormat, [&](int id) {
-        if (id == 0)
-            settings.displayFormats[App::DisplayNumberFormat::FixedPoint] = INSTRUMENT_UTILITY_SETUP_RADIO_F;
-        else if (id == 1)
-            settings.displayFormats[App::DisplayNumberFormat::Exponent] = INSTRUMENT_UTILITY_SETUP_RADIO_E;
-    });
-    each(profile.rsPowerSupply, [&](int id) {
-        if (id == 0)
-            settings.rsPowerSupplies[App::RsPowerSupply::Off] = INSTRUMENT_UTILITY_SETUP_RADIO_PS_OFF;
-        else if (id == 1)
-            settings.rsPowerSupplies[App::RsPowerSupply::On] = INSTRUMENT_UTILITY_SETUP_RADIO_PS_ON;
-    });
-    each(profile.calibrationReminding, [&](int id) {
-        if (id == 0)
-            settings.calReminders[App::PeriodicCalibSetting::Off] = INSTRUMENT_UTILITY_SETUP_RADIO_CR_OFF;
-        else if (id == 1)
-            settings.calReminders[App::PeriodicCalibSetting::On] = INSTRUMENT_UTILITY_SETUP_RADIO_CR_ON;
-    });
-    each(profile.colorSpaceMode, [&](int id) {
+    AddListed(profile.displayBacklight, settings.backlights,
+              {{App::Backlight::Off, &INSTRUMENT_UTILITY_SETUP_RADIO_BL_OFF},
+               {App::Backlight::High, &INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH}});
+    AddListed(profile.displayBrightnessMode, settings.backlightBrightnesses,
+              {{0, &INSTRUMENT_UTILITY_SETUP_RADIO_BL_LOW}, {1, &INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH}});
+    AddListed(profile.displayBrightnessMode, settings.backlights,
+              {{App::Backlight::Low, &INSTRUMENT_UTILITY_SETUP_RADIO_BL_LOW},
+               {App::Backlight::High, &INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH}});
+    AddListed(profile.displayBacklightAtMeas, settings.backlightsAtMeas,
+              {{App::BacklightAtMeas::Off, &INSTRUMENT_UTILITY_SETUP_RADIO_BL_OFF},
+               {App::BacklightAtMeas::High, &INSTRUMENT_UTILITY_SETUP_RADIO_BL_HIGH}});
+    AddListed(profile.displayNumberFormat, settings.displayFormats,
+              {{App::DisplayNumberFormat::FixedPoint, &INSTRUMENT_UTILITY_SETUP_RADIO_F},
+               {App::DisplayNumberFormat::Exponent, &INSTRUMENT_UTILITY_SETUP_RADIO_E}});
+    AddListed(profile.rsPowerSupply, settings.rsPowerSupplies,
+              {{App::RsPowerSupply::Off, &INSTRUMENT_UTILITY_SETUP_RADIO_PS_OFF},
+               {App::RsPowerSupply::On, &INSTRUMENT_UTILITY_SETUP_RADIO_PS_ON}});
+    AddListed(profile.calibrationReminding, settings.calReminders,
+              {{App::PeriodicCalibSetting::Off, &INSTRUMENT_UTILITY_SETUP_RADIO_CR_OFF},
+               {App::PeriodicCalibSetting::On, &INSTRUMENT_UTILITY_SETUP_RADIO_CR_ON}});
+    if (profile.colorSpaceMode.supported) {
+        // The combo box lists them by order: X,Y,Z first.
         const std::pair<int, const QString*> entries[] = {
             {1, &INSTRUMENT_UTILITY_SETUP_CMB_COLOR_LVXY},   {2, &INSTRUMENT_UTILITY_SETUP_CMB_COLOR_UV},
             {3, &INSTRUMENT_UTILITY_SETUP_CMB_COLOR_TCPDUV}, {0, &INSTRUMENT_UTILITY_SETUP_CMB_COLOR_XYZ},
             {4, &INSTRUMENT_UTILITY_SETUP_CMB_COLOR_LDPE},   {5, &INSTRUMENT_UTILITY_SETUP_CMB_COLOR_SPECTRUM},
         };
-        if (id >= 0 && id < 6)
-            settings.colorSpaceModes[static_cast<App::ColorSpaceMode>(id)] = {entries[id].first, *entries[id].second};
-    });
+        for (const App::ProfileOption& option : profile.colorSpaceMode.options) {
+            if (option.id >= 0 && option.id < 6)
+                settings.colorSpaceModes[static_cast<App::ColorSpaceMode>(option.id)] = {entries[option.id].first,
+                                                                                        *entries[option.id].second};
+        }
+    }
     // The instrument numbers its date formats as App::DateFormat does.
-    each(profile.dateFormat, [&](int id) {
-        if (id == static_cast<int>(App::DateFormat::YearMonthDay))
-            settings.dateFormats[id] = INSTRUMENT_UTILITY_SETUP_RADIO_YMD;
-        else if (id == static_cast<int>(App::DateFormat::MonthDayYear))
-            settings.dateFormats[id] = INSTRUMENT_UTILITY_SETUP_RADIO_MDY;
-        else if (id == static_cast<int>(App::DateFormat::DayMonthYear))
-            settings.dateFormats[id] = INSTRUMENT_UTILITY_SETUP_RADIO_DMY;
-    });
+    AddListed(profile.dateFormat, settings.dateFormats,
+              {{static_cast<int>(App::DateFormat::YearMonthDay), &INSTRUMENT_UTILITY_SETUP_RADIO_YMD},
+               {static_cast<int>(App::DateFormat::MonthDayYear), &INSTRUMENT_UTILITY_SETUP_RADIO_MDY},
+               {static_cast<int>(App::DateFormat::DayMonthYear), &INSTRUMENT_UTILITY_SETUP_RADIO_DMY}});
     return settings;
 }
 

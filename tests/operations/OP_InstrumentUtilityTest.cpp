@@ -67,29 +67,20 @@ using UtilitySensor =
 // An instrument without any set-up item.
 using BareSettingsSensor = FakeSensor<FakeVqx::FakeConnectionPart, FakeVqx::FakeComCommandPart>;
 
-App::ProfileOptionList Options(std::initializer_list<int> ids)
-{
-    App::ProfileOptionList list;
-    list.supported = true;
-    for (const int id : ids)
-        list.options.push_back({QStringLiteral("OPTION %1").arg(id), id});
-    return list;
-}
-
 App::DataProfile UtilityProfile()
 {
     App::DataProfile p = FullProfile();
     p.supportedFeatures.measurementAngleControlling = false;
     p.rs232cBaudrate = {true, {9600, 1234, 38400}};
     p.externalVoltage = {true, {0.8, 5.0, 0.1, true, true}};
-    p.displayBacklight = Options({0, 1});
-    p.displayBrightnessMode = Options({0, 1});
-    p.displayBacklightAtMeas = Options({0, 1});
-    p.displayNumberFormat = Options({0, 1});
-    p.rsPowerSupply = Options({0, 1});
-    p.calibrationReminding = Options({0, 1});
-    p.colorSpaceMode = Options({0, 1, 2, 3, 4, 5});
-    p.dateFormat = Options({0, 1, 2});
+    p.displayBacklight = ProfileOptions({0, 1});
+    p.displayBrightnessMode = ProfileOptions({0, 1});
+    p.displayBacklightAtMeas = ProfileOptions({0, 1});
+    p.displayNumberFormat = ProfileOptions({0, 1});
+    p.rsPowerSupply = ProfileOptions({0, 1});
+    p.calibrationReminding = ProfileOptions({0, 1});
+    p.colorSpaceMode = ProfileOptions({0, 1, 2, 3, 4, 5});
+    p.dateFormat = ProfileOptions({0, 1, 2});
     return p;
 }
 
