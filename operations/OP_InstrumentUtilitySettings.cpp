@@ -96,10 +96,14 @@ bool OP_InstrumentUtility::GetInstrumentSetupInfoFromDevice()
         pair.value = value;
         return true;
     };
-    int rate = -1;
-    d.rs232BaudRate.valid = false;
-    if (!read(d.rs232BaudRate, DeviceCommUtil::GetRs232BaudRate(rate, device), rate,
-              "%1: Failed to get RS-232 baud rate!"))
+    // An item read by a getter of one int.
+    const auto readInt = [&](App::ValidPair<int>& pair, VQX::RetCode (*getter)(int&, DeviceCommUtil::Device),
+                             const char* failure) {
+        int value = -1;
+        pair.valid = false;
+        return read(pair, getter(value, device), value, failure);
+    };
+    if (!readInt(d.rs232BaudRate, &DeviceCommUtil::GetRs232BaudRate, "%1: Failed to get RS-232 baud rate!"))
         return false;
     double volts = -1.0;
     d.externalVoltage.valid = false;
@@ -117,37 +121,20 @@ bool OP_InstrumentUtility::GetInstrumentSetupInfoFromDevice()
         return false;
     if (!DeviceCommUtil::IsNotOffered(backlight))
         d.backlightAtMeas.value = atMeas;
-    int brightness = -1;
-    d.backlightBrightness.valid = false;
-    const VQX::RetCode brightnessResult = DeviceCommUtil::GetBacklightBrightnessMode(brightness, device);
-    if (!read(d.backlightBrightness, brightnessResult, brightness, "%1: Failed to get backlight brightness mode!"))
+    if (!readInt(d.backlightBrightness, &DeviceCommUtil::GetBacklightBrightnessMode,
+                 "%1: Failed to get backlight brightness mode!"))
         return false;
-    if (!DeviceCommUtil::IsNotOffered(brightnessResult) && d.backlight.valid && d.backlight.value != 0)
-        d.backlight.value = brightness == 0 ? static_cast<int>(App::Backlight::Low)
-                                            : static_cast<int>(App::Backlight::High);
-    int value = -1;
-    d.displayFormat.valid = false;
-    if (!read(d.displayFormat, DeviceCommUtil::GetDisplayFormat(value, device), value,
-              "%1: Failed to get display format!"))
+    if (d.backlightBrightness.valid && d.backlight.valid && d.backlight.value != 0)
+        d.backlight.value = d.backlightBrightness.value == 0 ? static_cast<int>(App::Backlight::Low)
+                                                             : static_cast<int>(App::Backlight::High);
+    if (!readInt(d.displayFormat, &DeviceCommUtil::GetDisplayFormat, "%1: Failed to get display format!")
+        || !readInt(d.rsPowerSupply, &DeviceCommUtil::GetRsPowerSupply, "%1: Failed to get RS power supply!")
+        || !readInt(d.calReminder, &DeviceCommUtil::GetCalReminder, "%1: Failed to get cal reminder!")
+        || !readInt(d.colorSpaceMode, &DeviceCommUtil::GetColorSpaceMode, "%1: Failed to get color space mode!"))
         return false;
-    value = -1;
-    d.rsPowerSupply.valid = false;
-    if (!read(d.rsPowerSupply, DeviceCommUtil::GetRsPowerSupply(value, device), value,
-              "%1: Failed to get RS power supply!"))
-        return false;
-    value = -1;
-    d.calReminder.valid = false;
-    if (!read(d.calReminder, DeviceCommUtil::GetCalReminder(value, device), value,
-              "%1: Failed to get cal reminder!"))
-        return false;
-    value = -1;
-    d.colorSpaceMode.valid = false;
-    if (!read(d.colorSpaceMode, DeviceCommUtil::GetColorSpaceMode(value, device), value,
-              "%1: Failed to get color space mode!"))
-        return false;
-    value = -1;
+    int format = -1;
     d.dateFormat.valid = false;
-    if (!read(d.dateFormat, DeviceCommUtil::GetDateFormat(value, deviceDateTime, device), value,
+    if (!read(d.dateFormat, DeviceCommUtil::GetDateFormat(format, deviceDateTime, device), format,
               "%1: Failed to get date format!"))
         return false;
     setupInfo = deviceSetupInfo;
