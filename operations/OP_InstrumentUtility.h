@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ActionCreator.h"
 #include "app/BaseState.h"
 #include "app/IActionCreator.h"
 #include "app/IUserOperation.h"
@@ -11,30 +10,54 @@
 #include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
+#include "common/TableFormatJob.h"
 #include "config/IMeasConditionsConfig.h"
+#include "operations/SubstateRunner.h"
+#include "plugins/vqx/VQXRecords.h"
 
 #include <QColor>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
-// Use case 10. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
+// Use case 10, the operation behind the Instrument Utility dialog. It reads the connected
+// instrument's measurement settings, accessories, user calibration, set-up, stored-data texts and
+// identity into edited models when it starts, edits them from the dialog's actions in its idle
+// state and writes them back on Apply. A failed instrument call offers a retry of the step that
+// failed; declining disconnects the instrument.
+//
+// One class in several sources, one per feature group: OP_InstrumentUtility.cpp (frame, start,
+// close, communication errors), ...Progress.cpp (progress tasks), ...Settings.cpp (measurement
+// settings and set-up), ...Idle.cpp (idle state), and one file per later feature group.
 class OP_InstrumentUtility : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 
 public:
-    OP_InstrumentUtility(std::shared_ptr<App::ApplicationData> applicationData,
-                         std::shared_ptr<ActionCreator> actionCreator,
+    OP_InstrumentUtility(std::shared_ptr<App::ApplicationData> appData,
+                         std::shared_ptr<IActionCreator> actionCreator,
                          std::shared_ptr<IMeasConditionsConfig> measConditionsConfig);
     ~OP_InstrumentUtility() override;
 
     void process(const std::shared_ptr<flux_qt::Action>& action) override;
+
+    // Pauses of the progress tasks and the threshold of task B; tests shorten the pauses.
+    int progressUpdateIntervalMs = 100;
+    int clearDataFirstPauseMs = 3000;  // busy cursor only
+    int clearDataSecondPauseMs = 7000; // progress window without its bar
+    double clearDataProgressTotalSec = 10.0;
+    double progressDialogThresholdSec = 3.0;
+
+    // Whether a progress task is running (for tests and for the operation's own bookkeeping).
+    bool IsProgressTaskRunning() const;
 
 signals:
     void broadcast_InitInstrumentUtility();
@@ -105,8 +128,290 @@ signals:
     void broadcast_SetBusyCursor();
     void broadcast_UnsetCursor();
 
+
 private:
-    std::shared_ptr<App::ApplicationData> applicationData;
-    std::shared_ptr<ActionCreator> creator;
-    std::shared_ptr<IMeasConditionsConfig> measConditionsConfig;
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_InstrumentUtility>;
+    friend struct OP_InstrumentUtilityProbe; // tests reach the helpers through it
+
+public:
+    // Substate indices, in table order.
+    enum SubstateIndex : int {
+        S00_Start = 0,
+        S01_InitializingMeasSettingTab,
+        S02_InitializingACCSettingTab,
+        S03_InitializingUserCalibTab,
+        S04_InitializingSetupTab,
+        S05_InitializingDataUtilityTab,
+        S06_InitializingInfoTab,
+        S07_ShowingInstrumentUtility,
+        S08_IdleState,
+        S09_00_InitializingApply,
+        S09_01_ValidatingSettings,
+        S09_01_01_ShowingUIValidationFailed,
+        S09_01_02_ConfirmingWriteMeasSettingToInstrument,
+        S09_01_03_CheckingListDataUpdateRequired,
+        S09_02_01_ApplyingSettingChanges,
+        S09_02_02_WritingInstMeasCondLogFile,
+        S09_02_03_ShowingInstMeasCondLogFileWriteFailed,
+        S09_03_RestoringAppSettingsToInstrument,
+        S09_04_UpdatingListDataSetting,
+        S09_05_WaitingForClearList,
+        S09_06_UpdatingDeviceLabelInMainWindow,
+        S09_07_WaitingForReflectingMeasCondition,
+        S10_PreparingClosingInstrumentUtility,
+        S21_UpdatingMeasSettingTab,
+        S22_RunningSyncScan,
+        S22_01_WaitingForSyncScanResult,
+        S23_00_ShowingConfirmReadApplicationSettings,
+        S23_01_ReadingApplicationSettings,
+        S23_01_01_ShowingCannotUnsupportedCmf,
+        S31_UpdatingUserCalibTab,
+        S32_ConfirmingUserCalibDeleteLoadedData,
+        S32_01_ConfirmingUserCalibOverwrite,
+        S32_02_ConfirmingUserCalibDeleteLoadedDataToOpenChManagementDialog,
+        S33_GettingUserCalibFromFile,
+        S34_ValidatingUserCalibFile,
+        S34_01_ShowingUserCalibFileValidationFailed,
+        S35_GettingUserCalibFromInst,
+        S36_ShowingMessageInvalidUserCalibID,
+        S37_UserCalibMeasurement,
+        S37_01_WaitingForUserCalibMeasurementResult,
+        S37_02_ShowingMessageUserCalibOutOfRange,
+        S38_RegisteringUserCalibToInstrument,
+        S38_01_SavingUserCalibFile,
+        S39_ShowingUserCalibManageDialog,
+        S39_01_UserCalibManageLoadFromFile,
+        S39_02_UserCalibManageDeleteFromDevice,
+        S39_03_UserCalibManageBackUpToPc,
+        S39_04_UserCalibManageShowingMessageInvalidUserCalibID,
+        S39_98_ApplyingUserCalibManageDialogChanges,
+        S39_99_ClosingUserCalibManageDialog,
+        S41_UpdatingACCSettingTab,
+        S42_GettingAccessoryCalibFile,
+        S43_ValidatingAccessoryCalibFile,
+        S43_01_ShowingAccessoryCalibFileValidationFailed,
+        S44_SettingAccessoryCalibData,
+        S45_ConfirmingDeleteAccessoryCalibData,
+        S45_01_DeletingAccessoryCalibData,
+        S51_UpdatingSetupTab,
+        S61_CheckingForStoredDataForSave,
+        S62_GettingSaveFileName,
+        S63_SavingInstrumentDataAsCsv,
+        S71_GettingInstrumentDataAsTabSeparatedFormat,
+        S72_CopyingStringToClipboard,
+        S72_01_CheckingCopyToClipboardStatus,
+        S81_ShowingClearInstrumentDataConfirmation,
+        S82_ShowingClearInstrumentDataStatusInformation,
+        S90_Updating_MeasAngle_From_Hardware,
+        S91_ShowingCommunicationError,
+        S91_01_ShowingDisconnectingFromDevice,
+        S92_ShowingDeviceCommunicationFailure,
+        S93_ShowingDeviceHasNoData,
+        SXX_Exiting,
+        SubstateCount
+    };
+
+    // The log name of a substate ("OP_InstrumentUtility::do_SubState_..."); empty for index 0.
+    static const char* LogName(int index);
+    int CurrentSubstate() const { return substate; }
+
+private:
+    static std::span<const Substate> Substates();
+
+    bool HandleCommonAction(ActionPtr& action);
+
+    // Frame (OP_InstrumentUtility.cpp).
+    bool do_SubState_00_Start(ActionPtr& action);
+    bool do_SubState_01_InitializingMeasSettingTab(ActionPtr& action);
+    bool do_SubState_03_InitializingUserCalibTab(ActionPtr& action);
+    bool do_SubState_04_InitializingSetupTab(ActionPtr& action);
+    bool do_SubState_05_InitializingDataUtilityTab(ActionPtr& action);
+    bool do_SubState_06_InitializingInfoTab(ActionPtr& action);
+    bool do_SubState_07_ShowingInstrumentUtility(ActionPtr& action);
+    bool do_SubState_10_PreparingClosingInstrumentUtility(ActionPtr& action);
+    bool do_SubState_31_UpdatingUserCalibTab(ActionPtr& action);
+    bool do_SubState_51_UpdatingSetupTab(ActionPtr& action);
+    bool do_SubState_90_Updating_MeasAngle_From_Hardware(ActionPtr& action);
+    bool do_SubState_91_ShowingCommunicationError(ActionPtr& action);
+    bool do_SubState_91_01_ShowingDisconnectingFromDevice(ActionPtr& action);
+    bool do_SubState_92_ShowingDeviceCommunicationFailure(ActionPtr& action);
+    bool do_SubState_93_ShowingDeviceHasNoData(ActionPtr& action);
+    bool do_SubState_XX_Exiting(ActionPtr& action);
+
+    // Idle state (OP_InstrumentUtilityIdle.cpp).
+    bool do_SubState_08_IdleState(ActionPtr& action);
+
+    // Apply (OP_InstrumentUtilityApply.cpp).
+    bool do_SubState_09_00_InitializingApply(ActionPtr& action);
+    bool do_SubState_09_01_ValidatingSettings(ActionPtr& action);
+    bool do_SubState_09_01_01_ShowingUIValidationFailed(ActionPtr& action);
+    bool do_SubState_09_01_02_ConfirmingWriteMeasSettingToInstrument(ActionPtr& action);
+    bool do_SubState_09_01_03_CheckingListDataUpdateRequired(ActionPtr& action);
+    bool do_SubState_09_02_01_ApplyingSettingChanges(ActionPtr& action);
+    bool do_SubState_09_02_02_WritingInstMeasCondLogFile(ActionPtr& action);
+    bool do_SubState_09_02_03_ShowingInstMeasCondLogFileWriteFailed(ActionPtr& action);
+    bool do_SubState_09_03_RestoringAppSettingsToInstrument(ActionPtr& action);
+    bool do_SubState_09_04_UpdatingListDataSetting(ActionPtr& action);
+    bool do_SubState_09_05_WaitingForClearList(ActionPtr& action);
+    bool do_SubState_09_06_UpdatingDeviceLabelInMainWindow(ActionPtr& action);
+    bool do_SubState_09_07_WaitingForReflectingMeasCondition(ActionPtr& action);
+
+    // Meas Setting tab (OP_InstrumentUtilityMeasTab.cpp).
+    bool do_SubState_21_UpdatingMeasSettingTab(ActionPtr& action);
+    bool do_SubState_22_RunningSyncScan(ActionPtr& action);
+    bool do_SubState_22_01_WaitingForSyncScanResult(ActionPtr& action);
+    bool do_SubState_23_00_ShowingConfirmReadApplicationSettings(ActionPtr& action);
+    bool do_SubState_23_01_ReadingApplicationSettings(ActionPtr& action);
+    bool do_SubState_23_01_01_ShowingCannotUnsupportedCmf(ActionPtr& action);
+
+    // User calibration (OP_InstrumentUtilityUserCalib.cpp).
+    bool do_SubState_32_ConfirmingUserCalibDeleteLoadedData(ActionPtr& action);
+    bool do_SubState_32_01_ConfirmingUserCalibOverwrite(ActionPtr& action);
+    bool do_SubState_32_02_ConfirmingUserCalibDeleteLoadedDataToOpenChManagementDialog(ActionPtr& action);
+    bool do_SubState_33_GettingUserCalibFromFile(ActionPtr& action);
+    bool do_SubState_34_ValidatingUserCalibFile(ActionPtr& action);
+    bool do_SubState_34_01_ShowingUserCalibFileValidationFailed(ActionPtr& action);
+    bool do_SubState_35_GettingUserCalibFromInst(ActionPtr& action);
+    bool do_SubState_36_ShowingMessageInvalidUserCalibID(ActionPtr& action);
+    bool do_SubState_37_UserCalibMeasurement(ActionPtr& action);
+    bool do_SubState_37_01_WaitingForUserCalibMeasurementResult(ActionPtr& action);
+    bool do_SubState_37_02_ShowingMessageUserCalibOutOfRange(ActionPtr& action);
+    bool do_SubState_38_RegisteringUserCalibToInstrument(ActionPtr& action);
+    bool do_SubState_38_01_SavingUserCalibFile(ActionPtr& action);
+    bool do_SubState_39_ShowingUserCalibManageDialog(ActionPtr& action);
+    bool do_SubState_39_01_UserCalibManageLoadFromFile(ActionPtr& action);
+    bool do_SubState_39_02_UserCalibManageDeleteFromDevice(ActionPtr& action);
+    bool do_SubState_39_03_UserCalibManageBackUpToPc(ActionPtr& action);
+    bool do_SubState_39_04_UserCalibManageShowingMessageInvalidUserCalibID(ActionPtr& action);
+    bool do_SubState_39_98_ApplyingUserCalibManageDialogChanges(ActionPtr& action);
+    bool do_Substate_39_99_ClosingUserCalibManageDialog(ActionPtr& action);
+
+    // Accessories (OP_InstrumentUtilityAccessory.cpp).
+    bool do_SubState_02_InitializingACCSettingTab(ActionPtr& action);
+    bool do_SubState_41_UpdatingACCSettingTab(ActionPtr& action);
+    bool do_SubState_42_GettingAccessoryCalibFile(ActionPtr& action);
+    bool do_SubState_43_ValidatingAccessoryCalibFile(ActionPtr& action);
+    bool do_SubState_43_01_ShowingAccessoryCalibFileValidationFailed(ActionPtr& action);
+    bool do_SubState_44_SettingAccessoryCalibData(ActionPtr& action);
+    bool do_SubState_45_ConfirmingDeleteAccessoryCalibData(ActionPtr& action);
+    bool do_SubState_45_01_DeletingAccessoryCalibData(ActionPtr& action);
+    bool IsACCSettingChanged() const;
+
+    // Stored data (OP_InstrumentUtilityStoredData.cpp).
+    bool do_SubState_61_CheckingForStoredDataForSave(ActionPtr& action);
+    bool do_SubState_62_GettingSaveFileName(ActionPtr& action);
+    bool do_SubState_63_SavingInstrumentDataAsCsv(ActionPtr& action);
+    bool do_SubState_71_GettingInstrumentDataAsTabSeparatedFormat(ActionPtr& action);
+    bool do_SubState_72_CopyingStringToClipboard(ActionPtr& action);
+    bool do_SubState_72_01_CheckingCopyToClipboardStatus(ActionPtr& action);
+    bool do_SubState_81_ShowingClearInstrumentDataConfirmation(ActionPtr& action);
+    bool do_SubState_82_ShowingClearInstrumentDataStatusInformation(ActionPtr& action);
+    void BuildStoredDataColumns();
+
+    // Frame helpers.
+    // A feature substate whose feature is not built yet: logs, enables the dialog, back to idle.
+    bool NotBuiltYet(int index, ActionPtr& action);
+    // The communication-error path: remember the failed substate, go to 91.
+    bool ToCommunicationError(ActionPtr& action);
+    bool OnlyContinue(int index, const ActionPtr& action) const;
+    void AskUser(const QString& message, const QString& title, App::UserDialogType type,
+                 App::UserDialogResponseConfig buttons, const QString& errorText = {},
+                 const QString& errorDetails = {});
+    void AskRetryAfterCommunicationError();
+    QString LuminanceUnitText(App::Accessory accessory, int luminanceUnit) const;
+    App::InstUtilitySupportedUserCalibSettings BuildSupportedUserCalibSettings() const;
+    void InitUserCalibInfoFromDevice();
+    const App::DataProfile* Profile() const;
+
+    // Idle helpers (OP_InstrumentUtilityIdle.cpp).
+    void UpdateApplyStatus();
+    void SetSyncFrequencyFromText(const QString& text);
+    bool SetClampedSyncFrequency(double value, int syncMode, App::MeasConditions& settings) const;
+    void SetIntegrationTimeFromText(const QString& text);
+    void AdjustBuiltInNdToSpeedMode();
+
+    // Measurement settings and set-up (OP_InstrumentUtilitySettings.cpp).
+    bool GetInstrumentMeasSettingInfoFromDevice(App::MeasConditions& target);
+    bool GetInstrumentSetupInfoFromDevice();
+    App::InstUtilitySupportedSetupSettings BuildSupportedSetupSettings() const;
+    bool SetRemoteMode(int mode);
+    bool SetInstrumentMeasSettingInfoToDevice(bool skipSyncSpeedUserCal);
+    bool SetInstrumentSetupInfoToDevice();
+    bool ApplyMeasConditionsToDevice(const App::MeasConditions& conditions);
+    bool ApplyCalcSettingsToDevice(const App::CalcSettings& calc);
+    bool ApplyDisplayOnRemoteModeToDevice(const App::ValidPair<int>& setting);
+    bool IsMeasSettingChanged() const;
+    bool IsSetupChanged() const;
+    std::optional<QString> CheckMeasSettingsBeforeWrite() const;
+    // True unless the result failed; a result other than "not offered" goes to lastRetCode and a
+    // failure is logged under the routine's name.
+    bool Accept(const VQX::RetCode& result, const char* routine, const char* failure);
+
+    // Progress tasks (OP_InstrumentUtilityProgress.cpp).
+    void StartWriteProgress(double estimatedSec);
+    void StartClearDataProgress();
+    // Cancels the running task and waits for it to end.
+    void StopProgressTask();
+    void RunClearDataProgressTask(std::shared_ptr<std::atomic<bool>> cancelled);
+    void RunCommunicationProgressTask(double estimatedSec, std::shared_ptr<std::atomic<bool>> cancelled);
+    // Sleeps in slices of at most 100 ms; false when cancelled meanwhile.
+    static bool SleepUnlessCancelled(int ms, const std::atomic<bool>& cancelled);
+    void EmitElapsed(int totalSec, long long startNs);
+
+    VQX::DateTime deviceDateTime;
+    const std::shared_ptr<App::ApplicationData> appData;
+    const std::shared_ptr<IMeasConditionsConfig> measConditionsConfig;
+
+    App::MeasConditions measSettingInfo;
+    App::InstrumentUtilityACCSetting accSettingInfo;
+    App::InstrumentUtilityACCSetting deviceAccSettingInfo;
+    App::InstrumentUtilityUserCalib userCalibInfo;
+    App::InstUtilitySupportedUserCalibSettings supportedUserCalibSettings;
+    App::InstrumentUtilitySetup setupInfo;
+    App::InstrumentUtilitySetup deviceSetupInfo;
+    int substate = 0;
+    int lastSubstate = 0;
+    int substateAfterAngleUpdate = 0;
+    VQX::RetCode lastRetCode{0, 0};
+    QString noDataText = QStringLiteral("----");
+    int exportProgressStage = 0; // 0 none, 1 busy cursor, 2 progress dialog, 3 progress bar
+    struct ProgressCounts {
+        int total = 0;
+        int done = 0;
+    };
+    std::shared_ptr<ProgressCounts> copyProgress;
+    std::shared_ptr<ProgressCounts> saveProgress;
+    ProcessTimerUtil* processTimer = nullptr; // child of this operation
+    int pendingUserCalibChannelNo = 0;
+    bool isUserCalibDataLoaded = false;
+    bool hasUnregisteredUserCalibData = false;
+    int managedChannelNo = 0;
+    bool listClearRequired = false;
+    bool instMeasSettingChanged = false;
+    bool instUserCalibChannelReset = false;
+    QFuture<void> progressFuture;
+    std::shared_ptr<std::atomic<bool>> progressCancelled; // of the task in progressFuture
+    double estimateAccessoryWriteSec = 2.0;
+    double estimateAccessoryCalibWriteSec = 13.0;
+    double estimateUserCalibDataSec = 9.0;
+    double estimateUserCalibDeleteSec = 4.0;
+    double estimateUserCalibIdSec = 4.0;
+    QString clipboardText;
+    bool clipboardCopySucceeded = false;
+    int storedDataOperation = 3; // 0 save to CSV, 1 copy, 2 clear, 3 none
+    int deviceBrightnessUnit = 0;
+    bool illuminanceAttached = false;
+    bool illuminanceSelectedOnApply = false;
+    bool focusNoticeShown = false;
+    CommonUtil::AsyncTask asyncTask;
+    QString saveFilePath;
+    App::Accessory accessoryToDelete = App::Accessory::None;
+    App::MeasureSupportedSettings measSupportedSettings;
+    int accessoryFileParseResult = 0;
+    std::map<int, int> attachmentStateToPupilIndex;
+    std::map<int, int> pupilIndexToAttachmentState;
+    std::map<int, QString> storedDataColumns;
+    int accessorySerialWidth = 7;
+    int accessoryIdWidth = 13;
 };

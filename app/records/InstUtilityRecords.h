@@ -208,7 +208,7 @@ struct InstrumentUtilitySetup
     ValidPair<int> rsPowerSupply;  // RsPowerSupply
     ValidPair<int> calReminder;    // PeriodicCalibSetting
     ValidPair<int> colorSpaceMode; // ColorSpaceMode
-    ValidPair<int> dateFormat;     // the instrument's numbering: 0 Y/M/D, 1 D/M/Y, 2 M/D/Y
+    ValidPair<int> dateFormat;     // DateFormat: 0 Y/M/D, 1 M/D/Y, 2 D/M/Y
 };
 static_assert(std::is_trivially_copyable_v<InstrumentUtilitySetup>);
 
@@ -224,7 +224,7 @@ struct InstUtilitySupportedSetupSettings
     std::map<RsPowerSupply, QString> rsPowerSupplies;
     std::map<PeriodicCalibSetting, QString> calReminders;
     std::map<ColorSpaceMode, OptionText> colorSpaceModes;
-    std::map<int, QString> dateFormats; // the instrument's numbering
+    std::map<int, QString> dateFormats; // DateFormat
 };
 
 struct SyncSettingsPayload

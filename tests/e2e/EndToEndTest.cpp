@@ -118,6 +118,8 @@ struct Observed {
     std::size_t connectedAt = 0;  // first command after the first connection was official
     std::size_t measureAt = 0;    // first command after the Measure button
     std::size_t averageAt = 0;    // first command after the Measure button with averaging 3
+    std::size_t utilityAt = 0;    // first command after the Instrument Utility button
+    std::size_t utilityClosedAt = 0; // first command after the utility dialog closed
     std::size_t escapeAt = 0;     // first command after the escape key
     std::vector<App::MainWindowUIData> measured; // what the main window was handed, in order
     std::size_t replugAt = 0;     // first command after the instrument came back
@@ -164,6 +166,10 @@ public:
                 }, Qt::QueuedConnection);
         connect(signals_, &StoreSignals::broadcast_SingleMeasurementFinished, this,
                 [this] { ++measurementsFinished; }, Qt::QueuedConnection);
+        connect(signals_, &StoreSignals::broadcast_OpenInstrumentUtility, this,
+                [this] { ++utilityOpened; seen.timeline << QStringLiteral("utility opened"); }, Qt::QueuedConnection);
+        connect(signals_, &StoreSignals::broadcast_CloseInstrumentUtility, this,
+                [this] { ++utilityClosed; seen.timeline << QStringLiteral("utility closed"); }, Qt::QueuedConnection);
         connect(&ticker, &QTimer::timeout, this, &Road::Tick);
     }
 
@@ -177,6 +183,8 @@ public:
     int connected = 0;
     int disconnected = 0;
     int measurementsFinished = 0;
+    int utilityOpened = 0;
+    int utilityClosed = 0;
     std::shared_ptr<MainApplication> store;
     std::shared_ptr<IActionCreator> creator;
 
@@ -416,7 +424,15 @@ std::vector<Step> EscapeRoad(RoadContext& c, Road* r)
                          r->creator->UserMainWindowPressedMeasureButton();
                      }});
     steps.push_back({QStringLiteral("measured with averaging"), [r] { return r->measurementsFinished >= 2; },
+                     [&c, r] {
+                         c.seen.utilityAt = c.CommandCount();
+                         r->creator->UserMainWindowPressedInstrumentUtilityButton();
+                     }});
+    steps.push_back({QStringLiteral("instrument utility opened"), [r] { return r->utilityOpened >= 1; },
+                     [r] { r->creator->UserDialogPressedClose(); }});
+    steps.push_back({QStringLiteral("instrument utility closed"), [r] { return r->utilityClosed >= 1; },
                      [&c] {
+                         c.seen.utilityClosedAt = c.CommandCount();
                          c.seen.escapeAt = c.CommandCount();
                          c.sim.PressEscape();
                      }});
@@ -605,7 +621,7 @@ TEST_F(EndToEnd, FindsConnectsAppliesTheConditionsAndPolls)
     ExpectDrivenTo(QStringLiteral("instrument polled three times"));
     std::vector<vqsim::Clock::time_point> polls;
     for (std::size_t i = r.connectedAt; i < r.escapeAt; ++i)
-        if (IsPoll(r.commands[i]))
+        if (IsPoll(r.commands[i]) && (i < r.utilityAt || i >= r.utilityClosedAt)) // the utility reads BALR too
             polls.push_back(r.commands[i].at);
     ASSERT_GE(polls.size(), 3u) << Requests(r.commands, r.connectedAt, r.escapeAt);
     for (std::size_t i = 1; i < polls.size(); ++i)
@@ -659,6 +675,28 @@ TEST_F(EndToEnd, MeasuringAddsTheInstrumentsSpectrumWithItsColourValues)
         EXPECT_DOUBLE_EQ(averaged.spectrum[i], mean[i]) << "at " << 380 + i << " nm";
     EXPECT_DOUBLE_EQ(averaged.colorValues[lv].value, LvxyOf(mean)[0]);
     EXPECT_EQ(r.log.count(QStringLiteral("OP_SingleMeasure::do_SubState_07_FinalizeSingleMeasurement: Measured successfully!")), 2);
+}
+
+TEST_F(EndToEnd, InstrumentUtilityReadsTheInstrumentsOwnSettingsAndClosesWithoutAQuestion)
+{
+    const Observed& r = *run;
+    ExpectDrivenTo(QStringLiteral("instrument utility closed"));
+    // A volatile-memory instrument: remote mode 1, then its own settings and its set-up.
+    const std::size_t remote = Find(r.commands, r.utilityAt, "RMTS,1");
+    ASSERT_LT(remote, r.utilityClosedAt) << Requests(r.commands, r.utilityAt, r.utilityClosedAt);
+    for (const char* read : {"SCMR", "SPMR", "BPSR", "CSMR"})
+        EXPECT_GE(CountFrom(r.commands, remote, read) - CountFrom(r.commands, r.utilityClosedAt, read), 1u)
+            << read << " not read:\n" << Requests(r.commands, r.utilityAt, r.utilityClosedAt);
+    for (std::size_t i = r.utilityAt; i < r.utilityClosedAt; ++i)
+        EXPECT_EQ(r.commands[i].reply.rfind("ER", 0), std::string::npos)
+            << r.commands[i].request << " -> " << r.commands[i].reply;
+    // Nothing was changed, so closing asks nothing.
+    const int opened = int(r.timeline.indexOf(QStringLiteral("utility opened")));
+    const int closed = int(r.timeline.indexOf(QStringLiteral("utility closed")));
+    ASSERT_GE(opened, 0);
+    ASSERT_GT(closed, opened);
+    for (int i = opened; i < closed; ++i)
+        EXPECT_FALSE(r.timeline[i].startsWith(QStringLiteral("box "))) << r.timeline[i].toStdString();
 }
 
 TEST_F(EndToEnd, EscapeKeyGivesTheNoResponseBoxAndAReplugReconnects)

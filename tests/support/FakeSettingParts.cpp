@@ -47,6 +47,12 @@ FAKE_INT_SETTING(FakeNdFilterPart, SetExternalNdFilter, GetExternalNdFilter, ext
 FAKE_INT_SETTING(FakeCloseupLensPart, SetCloseUpLens, GetCloseUpLens, closeUpLens)
 FAKE_INT_SETTING(FakeOptionalAccessoryPart, SetOptionalAccessory, GetOptionalAccessory, optionalAccessory)
 FAKE_INT_SETTING(FakeUserCalChannelPart, SetUserCalibChannel, GetUserCalibChannel, userCalChannel)
+FAKE_INT_SETTING(FakeRs232BaudRatePart, SetRs232BaudRate, GetRs232BaudRate, baudRate)
+FAKE_INT_SETTING(FakeBacklightBrightnessPart, SetBacklightBrightnessMode, GetBacklightBrightnessMode, brightness)
+FAKE_INT_SETTING(FakeDisplayFormatPart, SetDisplayFormat, GetDisplayFormat, displayFormat)
+FAKE_INT_SETTING(FakeRsPowerSupplyPart, SetPowerSupplyFromRsTerminal, GetPowerSupplyFromRsTerminal, rsPowerSupply)
+FAKE_INT_SETTING(FakeCalReminderPart, SetPeriodicCalibSetting, GetPeriodicCalibSetting, calReminder)
+FAKE_INT_SETTING(FakeColorSpaceModePart, SetColorSpaceMode, GetColorSpaceMode, colorSpaceMode)
 
 #undef FAKE_INT_SETTING
 
@@ -210,6 +216,55 @@ VQX::RetCode FakeCloseupWavelengthPart::GetCloseupLensLevelCalibration(int handl
                                                                        double& value)
 {
     return Read(Call("GetCloseupLensLevelCalibration", handle, level, index), closeupValue, value);
+}
+
+VQX::RetCode FakeExtInputVoltagePart::SetExtInputVoltage(int handle, double value)
+{
+    return Store(Call("SetExtInputVoltage", handle, value), voltage, value);
+}
+
+VQX::RetCode FakeExtInputVoltagePart::GetExtInputVoltage(int handle, double& value)
+{
+    return Read(Call("GetExtInputVoltage", handle), voltage, value);
+}
+
+VQX::RetCode FakeRsPowerSupplyPart::GetRsTerminalPowerFailureStatus(int handle, int& status)
+{
+    const VQX::RetCode result = Call("GetRsTerminalPowerFailureStatus", handle);
+    if (!Failed(result))
+        status = 0;
+    return result;
+}
+
+VQX::RetCode FakeCalReminderPart::GetPeriodicCalibDeadline(int handle, VQX::Date&, bool& expired)
+{
+    const VQX::RetCode result = Call("GetPeriodicCalibDeadline", handle);
+    if (!Failed(result))
+        expired = false;
+    return result;
+}
+
+VQX::RetCode FakeDateFormatPart::SetDeviceDateFormat(int handle, int format, VQX::DateTime date, bool formatOnly)
+{
+    const std::string when = std::to_string(date.year) + "-" + std::to_string(date.month) + "-"
+                             + std::to_string(date.day) + " " + std::to_string(date.hour) + ":"
+                             + std::to_string(date.minute) + ":" + std::to_string(date.second);
+    const VQX::RetCode result = Call("SetDeviceDateFormat", handle, format, when, formatOnly);
+    if (!Failed(result)) {
+        dateFormat = format;
+        dateTime = date;
+    }
+    return result;
+}
+
+VQX::RetCode FakeDateFormatPart::GetDeviceDateFormat(int handle, int& format, VQX::DateTime& date)
+{
+    const VQX::RetCode result = Call("GetDeviceDateFormat", handle);
+    if (!Failed(result)) {
+        format = dateFormat;
+        date = dateTime;
+    }
+    return result;
 }
 
 } // namespace FakeVqx

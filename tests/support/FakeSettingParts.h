@@ -177,4 +177,65 @@ public:
     double closeupValue = 1.0;
 };
 
+// The instrument's set-up: one part per item.
+class FakeRs232BaudRatePart : public virtual FakeSensorCore, public VQX::IRs232BaudRate {
+public:
+    VQX::RetCode SetRs232BaudRate(int handle, int baudRate) override;
+    VQX::RetCode GetRs232BaudRate(int handle, int& baudRate) override;
+    int baudRate = 9600;
+};
+
+class FakeExtInputVoltagePart : public virtual FakeSensorCore, public VQX::IExtInputVoltage {
+public:
+    VQX::RetCode SetExtInputVoltage(int handle, double voltage) override;
+    VQX::RetCode GetExtInputVoltage(int handle, double& voltage) override;
+    double voltage = 1.5;
+};
+
+class FakeBacklightBrightnessPart : public virtual FakeSensorCore, public VQX::IBackLightBrightness {
+public:
+    VQX::RetCode SetBacklightBrightnessMode(int handle, int mode) override;
+    VQX::RetCode GetBacklightBrightnessMode(int handle, int& mode) override;
+    int brightness = 1;
+};
+
+class FakeDisplayFormatPart : public virtual FakeSensorCore, public VQX::IDisplayFormat {
+public:
+    VQX::RetCode SetDisplayFormat(int handle, int format) override;
+    VQX::RetCode GetDisplayFormat(int handle, int& format) override;
+    int displayFormat = 0;
+};
+
+class FakeRsPowerSupplyPart : public virtual FakeSensorCore, public VQX::IPowerSupplyRsTerminal {
+public:
+    VQX::RetCode SetPowerSupplyFromRsTerminal(int handle, int mode) override;
+    VQX::RetCode GetPowerSupplyFromRsTerminal(int handle, int& mode) override;
+    VQX::RetCode GetRsTerminalPowerFailureStatus(int handle, int& status) override;
+    int rsPowerSupply = 0;
+};
+
+class FakeCalReminderPart : public virtual FakeSensorCore, public VQX::IPeriodicCalibration {
+public:
+    VQX::RetCode SetPeriodicCalibSetting(int handle, int setting) override;
+    VQX::RetCode GetPeriodicCalibSetting(int handle, int& setting) override;
+    VQX::RetCode GetPeriodicCalibDeadline(int handle, VQX::Date& deadline, bool& expired) override;
+    int calReminder = 1;
+};
+
+class FakeColorSpaceModePart : public virtual FakeSensorCore, public VQX::IColorSpaceMode {
+public:
+    VQX::RetCode SetColorSpaceMode(int handle, int mode) override;
+    VQX::RetCode GetColorSpaceMode(int handle, int& mode) override;
+    int colorSpaceMode = 0;
+};
+
+// The set call is recorded with the format, the date as y-m-d h:m:s and the format-only flag.
+class FakeDateFormatPart : public virtual FakeSensorCore, public VQX::IDateFormat {
+public:
+    VQX::RetCode SetDeviceDateFormat(int handle, int format, VQX::DateTime dateTime, bool formatOnly) override;
+    VQX::RetCode GetDeviceDateFormat(int handle, int& format, VQX::DateTime& dateTime) override;
+    int dateFormat = 0;
+    VQX::DateTime dateTime{2026, 12, 15, 9, 30, 0};
+};
+
 } // namespace FakeVqx

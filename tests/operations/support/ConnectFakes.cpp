@@ -13,6 +13,11 @@ App::ProfileOptionList Options(std::initializer_list<int> ids)
 
 } // namespace
 
+App::ProfileOptionList ProfileOptions(std::initializer_list<int> ids)
+{
+    return Options(ids);
+}
+
 App::DataProfile FullProfile()
 {
     App::DataProfile p;

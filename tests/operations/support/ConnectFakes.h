@@ -9,6 +9,7 @@
 #include "device/IMeasurementService.h"
 #include "support/FakeSettingParts.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,9 @@ using ConnectableSensor =
                         FakeVqx::FakeDisplayOnRemotePart, FakeVqx::FakeNdFilterPart, FakeVqx::FakeCloseupLensPart,
                         FakeVqx::FakeOptionalAccessoryPart, FakeVqx::FakeNegativeValuePart,
                         FakeVqx::FakeIsoColorPart, FakeVqx::FakeObserverPart>;
+
+// A supported profile list with the ids given, named "OPTION <id>".
+App::ProfileOptionList ProfileOptions(std::initializer_list<int> ids);
 
 // The profile of such an instrument: every setting supported, user-calibration channels 1 and 2,
 // angle control, no display of data in remote mode (set displayDataInRemoteMode to have it).
