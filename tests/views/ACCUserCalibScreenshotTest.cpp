@@ -48,7 +48,7 @@ void FillAccessories(ACCSettingTabController& tab)
     supported.ndFilterCalibDeleteSupported = true;
     App::InstrumentUtilityACCSetting info;
     info.selectedAccessory = App::Accessory::ExternalNd10;
-    const char* const serials[] = {"ND10-0412", "", "CU-7781"};
+    const char* const serials[] = {"40120412", "", "31007781"};
     const char* const ids[] = {"FILTER#A", "", "LENS-2"};
     tab.receive_UpdatedSupportedSettings(supported);
     for (int index = 1; index <= 3; ++index) {
@@ -62,7 +62,7 @@ void FillAccessories(ACCSettingTabController& tab)
     }
     tab.receive_UpdatedInfo(info);
     // A newly loaded EXT-ND 10 file, not yet applied.
-    tab.receive_UpdatedUnappliedACCCalibrationData(App::Accessory::ExternalNd10, "NEW-FILTER", "ND10-0977", true, true);
+    tab.receive_UpdatedUnappliedACCCalibrationData(App::Accessory::ExternalNd10, "NEW-FILTER", "40120977", true, true);
 }
 
 TEST(ACCUserCalibScreenshots, FilledTabsInThreeLanguages)
