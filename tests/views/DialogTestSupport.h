@@ -119,6 +119,13 @@ inline bool UseShotLanguage(App::Language language)
     return true;
 }
 
+// No Qt warning was collected since the last call; forgets what was.
+inline void ExpectNoQtWarnings()
+{
+    EXPECT_TRUE(QtWarnings::Texts().isEmpty()) << QtWarnings::Texts().join('\n').toStdString();
+    QtWarnings::Texts().clear();
+}
+
 // A dialog view with its controller on a bare store and a recording action creator, English texts,
 // the debug log captured (emptied after the language line) and no Qt warning allowed.
 template <typename View, typename Controller>
@@ -135,8 +142,7 @@ protected:
     {
         view->hide();
         LoadLocalizationResource(qApp, App::English);
-        EXPECT_TRUE(QtWarnings::Texts().isEmpty()) << QtWarnings::Texts().join('\n').toStdString();
-        QtWarnings::Texts().clear();
+        ExpectNoQtWarnings();
     }
 
     LogCapture log;

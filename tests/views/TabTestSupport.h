@@ -35,9 +35,7 @@ protected:
     ~Fixture() override
     {
         view->hide();
-        EXPECT_TRUE(DialogTest::QtWarnings::Texts().isEmpty())
-            << DialogTest::QtWarnings::Texts().join('\n').toStdString();
-        DialogTest::QtWarnings::Texts().clear();
+        DialogTest::ExpectNoQtWarnings();
     }
 
     std::vector<ActionType> Sent() const { return creator->Types(); }
