@@ -268,9 +268,8 @@ bool ACCSettingTabController::IsAccessoryChanged(int index) const
 {
     if (index == pupilApertureRow)
         return IsPupilApertureChanged();
-    // The edit shows the display form of the instrument's ID; compare like with like.
     if (const QLineEdit* edit = view->GetAccessoryIdEdit(index);
-        edit != nullptr && edit->text() != TabControllerUtil::SanitizeId(GetAppliedCalibData(index, 0).id))
+        edit != nullptr && edit->text() != GetAppliedCalibData(index, 0).id)
         return true;
     const auto changed = changedFlags.find(index);
     return changed != changedFlags.end() && changed->second;
