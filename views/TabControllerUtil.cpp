@@ -32,12 +32,17 @@ void PopulateComboBox(QComboBox* box, std::map<App::Rs232BaudRate, QString> baud
         box->insertItem(box->count(), QIcon(), it->second, QVariant::fromValue(it->first));
 }
 
-std::map<int, QString> SanitizeChannelIds(const std::map<int, QString>& channels)
+QString SanitizeId(QString id)
 {
     static const QRegularExpression forbidden(QStringLiteral("[!|#|$|'|,|;|{|||}]"));
+    return id.replace(forbidden, QStringLiteral(" "));
+}
+
+std::map<int, QString> SanitizeChannelIds(const std::map<int, QString>& channels)
+{
     std::map<int, QString> copy = channels;
     for (auto& entry : copy)
-        entry.second.replace(forbidden, QStringLiteral(" "));
+        entry.second = SanitizeId(entry.second);
     return copy;
 }
 

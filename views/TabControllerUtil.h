@@ -50,6 +50,8 @@ void PopulateComboBox(QComboBox* box, std::map<App::Rs232BaudRate, QString> baud
 
 // A copy of the map with each of ! # $ ' , ; { | } replaced by one blank.
 std::map<int, QString> SanitizeChannelIds(const std::map<int, QString>& channels);
+// The display form of one ID: each of ! # $ ' , ; { | } replaced by one blank.
+QString SanitizeId(QString id);
 
 // Selects the first row whose data has the value's meta-type and equals it, unless that row is
 // hidden in the popup list; otherwise the current index stays.

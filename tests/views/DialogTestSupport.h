@@ -131,6 +131,13 @@ inline void Shoot(QWidget* view, const QString& folder, const char* language, co
             << language << ' ' << file.toStdString() << ' ' << label->objectName().toStdString();
 }
 
+// No Qt warning was collected since the last call; forgets what was.
+inline void ExpectNoQtWarnings()
+{
+    EXPECT_TRUE(QtWarnings::Texts().isEmpty()) << QtWarnings::Texts().join('\n').toStdString();
+    QtWarnings::Texts().clear();
+}
+
 // A dialog view with its controller on a bare store and a recording action creator, English texts,
 // the debug log captured (emptied after the language line) and no Qt warning allowed.
 template <typename View, typename Controller>
@@ -147,8 +154,7 @@ protected:
     {
         view->hide();
         LoadLocalizationResource(qApp, App::English);
-        EXPECT_TRUE(QtWarnings::Texts().isEmpty()) << QtWarnings::Texts().join('\n').toStdString();
-        QtWarnings::Texts().clear();
+        ExpectNoQtWarnings();
     }
 
     LogCapture log;
