@@ -1,5 +1,6 @@
 #include "common/TableFormatJob.h"
 
+#include "common/ParallelWork.h"
 #include "common/TableTextUtil.h"
 
 #include <QThreadPool>
@@ -26,6 +27,10 @@
 
 namespace CommonUtil {
 namespace {
+
+using ParallelWork::ChunkCounter;
+using ParallelWork::Helpers;
+using ParallelWork::RunOnThreads;
 
 QFuture<void> FinishedFuture()
 {
@@ -80,91 +85,8 @@ void AdviseLargePages(void* begin, std::size_t bytes)
 
 int ThreadsFor(qsizetype cells)
 {
-    if (cells < ParallelMinimumCells)
-        return 1;
-    const int available = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(available, 1, MaximumThreads);
+    return ParallelWork::ThreadsFor(cells, ParallelMinimumCells, MaximumThreads);
 }
-
-// Helper threads that run one piece of work. An exception in a helper ends that helper and comes
-// out of Join on the starting thread. The work must outlive the helpers; the destructor joins them.
-class Helpers {
-public:
-    template <typename Work> Helpers(int count, const Work& work)
-    {
-        threads.reserve(static_cast<std::size_t>(std::max(count, 0)));
-        for (int i = 0; i < count; ++i) {
-            try {
-                threads.emplace_back([this, &work] { Run(work); });
-            } catch (const std::system_error&) {
-                break; // no more threads to be had: the others do the share of this one
-            }
-        }
-    }
-    ~Helpers() { JoinAll(); }
-    Helpers(const Helpers&) = delete;
-    Helpers& operator=(const Helpers&) = delete;
-
-    int Started() const { return static_cast<int>(threads.size()); }
-    void Join()
-    {
-        JoinAll();
-        if (failure)
-            std::rethrow_exception(std::exchange(failure, nullptr));
-    }
-
-private:
-    template <typename Work> void Run(const Work& work)
-    {
-        try {
-            work();
-        } catch (...) {
-            std::lock_guard lock(mutex);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    void JoinAll()
-    {
-        for (std::thread& thread : threads) {
-            if (thread.joinable())
-                thread.join();
-        }
-    }
-
-    std::vector<std::thread> threads;
-    std::mutex mutex;
-    std::exception_ptr failure;
-};
-
-// Runs work() on `threads` threads, the calling one among them, and returns when all are done.
-// The work shares itself out (see ChunkCounter), so fewer threads than asked still finish it.
-template <typename Work> void RunOnThreads(int threads, const Work& work)
-{
-    Helpers helpers(threads - 1, work);
-    work();
-    helpers.Join();
-}
-
-// Hands out the chunks [first, first + size) of `count` items, each once.
-class ChunkCounter {
-public:
-    explicit ChunkCounter(qsizetype count, qsizetype size = ChunkCells) : count(count), size(size) {}
-    // False when none is left.
-    bool Next(qsizetype& first, qsizetype& last)
-    {
-        first = next.fetch_add(size, std::memory_order_relaxed);
-        if (first >= count)
-            return false;
-        last = std::min(first + size, count);
-        return true;
-    }
-
-private:
-    const qsizetype count;
-    const qsizetype size;
-    std::atomic<qsizetype> next{0};
-};
 
 // Copying into new memory is mostly the system providing the pages: long copies share it out.
 void CopyText(char16_t* to, const char16_t* from, qsizetype length, int threads)
@@ -240,7 +162,7 @@ struct FormatContext {
 // False when cancelled.
 bool SurveyCells(const CellList& cells, const FormatContext& context, Survey& survey)
 {
-    ChunkCounter chunks(cells.size());
+    ChunkCounter chunks(cells.size(), ChunkCells);
     std::mutex mutex;
     RunOnThreads(context.threads, [&] {
         Survey own;
@@ -310,7 +232,7 @@ Placed OrderBySlots(const CellList& cells, const FormatContext& context, const S
         return Placed::NotDense;
     order.Adopt(slotted, static_cast<qsizetype>(slotCount));
 
-    ChunkCounter chunks(cells.size());
+    ChunkCounter chunks(cells.size(), ChunkCells);
     std::atomic<bool> taken{false}; // a position came twice
     const bool byColumn = context.byColumn;
     RunOnThreads(context.threads, [&] {
