@@ -88,27 +88,21 @@ int ThreadsFor(qsizetype cells)
     return ParallelWork::ThreadsFor(cells, ParallelMinimumCells, MaximumThreads);
 }
 
-// Copying into new memory is mostly the system providing the pages: long copies share it out.
-void CopyText(char16_t* to, const char16_t* from, qsizetype length, int threads)
-{
-    constexpr qsizetype part = 1 << 20;
-    ChunkCounter parts(length, part);
-    RunOnThreads(length > 2 * part ? threads : 1, [&] {
-        qsizetype first = 0;
-        qsizetype last = 0;
-        while (parts.Next(first, last))
-            std::memcpy(to + first, from + first, static_cast<std::size_t>(last - first) * sizeof(char16_t));
-    });
-}
-
 // The line of a cell in the text (its row, or its column with byColumn) and its place in the line.
-inline int LineOf(const Cell& cell, bool byColumn) { return byColumn ? cell.column : cell.row; }
-inline int PlaceOf(const Cell& cell, bool byColumn) { return byColumn ? cell.row : cell.column; }
+// Both order as unsigned numbers.
+inline std::uint32_t LineOf(const Cell& cell, bool byColumn)
+{
+    return static_cast<std::uint32_t>(byColumn ? cell.column : cell.row);
+}
+inline std::uint32_t PlaceOf(const Cell& cell, bool byColumn)
+{
+    return static_cast<std::uint32_t>(byColumn ? cell.row : cell.column);
+}
 
 struct Extent {
     std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
     std::int64_t highest = std::numeric_limits<std::int64_t>::min();
-    void Add(int value)
+    void Add(std::uint32_t value)
     {
         lowest = std::min<std::int64_t>(lowest, value);
         highest = std::max<std::int64_t>(highest, value);
@@ -273,8 +267,8 @@ std::vector<const Cell*> OrderBySort(const CellList& cells, bool byColumn, const
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (!cells[i])
             continue;
-        const auto line = static_cast<std::uint32_t>(LineOf(*cells[i], byColumn)) ^ 0x80000000u;
-        const auto place = static_cast<std::uint32_t>(PlaceOf(*cells[i], byColumn)) ^ 0x80000000u;
+        const std::uint32_t line = LineOf(*cells[i], byColumn);
+        const std::uint32_t place = PlaceOf(*cells[i], byColumn);
         keyed.emplace_back((std::uint64_t{line} << 32) | place, static_cast<std::uint32_t>(i));
     }
     std::sort(keyed.begin(), keyed.end());
@@ -288,7 +282,7 @@ std::vector<const Cell*> OrderBySort(const CellList& cells, bool byColumn, const
 // The text being built, written through a pointer into the string's own storage.
 class TextBuffer {
 public:
-    TextBuffer(qsizetype capacity, int threads) : threads(threads)
+    explicit TextBuffer(qsizetype capacity)
     {
         text.reserve(capacity);
         AdviseLargePages(text.data(), static_cast<std::size_t>(text.capacity()) * sizeof(char16_t));
@@ -307,31 +301,26 @@ public:
         out += length;
     }
 
-    // The text so far. It shares the storage until Reopen.
+    // The text so far, sharing the storage: the job only writes beyond it, so the report costs
+    // no copy however long it is kept. Its end is marked only once nothing follows.
     QString Snapshot()
     {
-        text.resize(out - begin);
-        return text;
+        QString sofar = text;
+        sofar.data_ptr().size = out - begin;
+        return sofar;
     }
-    // After a snapshot: a receiver that still holds it keeps that storage, and the text goes on in
-    // a copy of its own (of the same capacity, so held snapshots never make it grow).
-    void Reopen()
+
+    // Once nothing more is written: the end of the text gets its terminating zero.
+    void Close()
     {
-        if (!text.isDetached()) {
-            QString own;
-            own.reserve(text.capacity());
-            AdviseLargePages(own.data(), static_cast<std::size_t>(own.capacity()) * sizeof(char16_t));
-            own.resize(text.size());
-            CopyText(reinterpret_cast<char16_t*>(own.data()), reinterpret_cast<const char16_t*>(text.constData()),
-                     text.size(), threads);
-            text = std::move(own);
-        }
-        Open(text.size());
+        if (out < end)
+            *out = u'\0';
     }
 
     QString Take()
     {
-        text.resize(out - begin);
+        Close();
+        text.data_ptr().size = out - begin;
         return std::move(text);
     }
 
@@ -344,7 +333,6 @@ private:
         end = begin + text.size();
     }
 
-    const int threads;
     QString text;
     char16_t* begin = nullptr;
     char16_t* out = nullptr;
@@ -532,18 +520,18 @@ void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTas
 
     // Enough for every field and separator (a CSV field at most doubles and gains two quotes);
     // pages that are never written cost nothing.
-    TextBuffer text(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present,
-                    context.threads);
+    TextBuffer text(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present);
     const auto report = [&](qsizetype index) {
         auto status = std::make_shared<App::FormatProgressStatus>();
         status->processedCount = static_cast<int>(index);
         status->totalCount = static_cast<int>(total);
+        if (index + 1 == total)
+            text.Close();
         status->text = text.Snapshot();
         if (csv)
             task.actionCreator->SystemUpdateStatusCsvFormat(std::move(status));
         else
             task.actionCreator->SystemUpdateStatusTabSeparatedFormat(std::move(status));
-        text.Reopen();
     };
     // Appends a written chunk to the text, reporting on the way; false when cancelled.
     const auto append = [&](const ChunkText& chunk) {

@@ -294,7 +294,8 @@ struct FormatProgressStatus
 {
     int processedCount = 0;
     int totalCount = 0;
-    QString text; // formatted so far
+    QString text; // formatted so far; shares the job's storage until changed, so while the job
+                  // runs it is not NUL-terminated: read it by its size
 };
 
 // Device-interface path of a USB arrival or removal; empty for a pooled action.
