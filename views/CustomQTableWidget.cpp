@@ -200,9 +200,9 @@ CustomQTableWidget::CellList CustomQTableWidget::BuildCollatedCells(const TableC
 // CustomQTableWidget
 
 CustomQTableWidget::CustomQTableWidget(QWidget* parent)
-    : QTableView(parent), model(new MeasListTableModel(this)), contextMenu(new TableContextMenu(this))
+    : QTableView(parent), cellModel(new MeasListTableModel(this)), contextMenu(new TableContextMenu(this))
 {
-    setModel(model);
+    setModel(cellModel);
     rowHeaderFilter = std::make_shared<RowColExclusiveSelectFilter>(this, RowColExclusiveSelectFilter::RowHeader);
     columnHeaderFilter =
         std::make_shared<RowColExclusiveSelectFilter>(this, RowColExclusiveSelectFilter::ColumnHeader);
@@ -323,7 +323,7 @@ bool CustomQTableWidget::OnlyWholeRowsSelected() const
 
 bool CustomQTableWidget::IsCellSelected(int row, int column) const
 {
-    return selectionModel()->isSelected(model->index(row, column));
+    return selectionModel()->isSelected(cellModel->index(row, column));
 }
 
 void CustomQTableWidget::ApplyCornerStyle(bool highlighted)
@@ -355,25 +355,25 @@ void CustomQTableWidget::setRowCount(int rows)
 {
     const int now = rowCount();
     if (rows > now)
-        model->insertRows(now, rows - now);
+        cellModel->insertRows(now, rows - now);
     else if (rows < now)
-        model->removeRows(std::max(rows, 0), now - std::max(rows, 0));
+        cellModel->removeRows(std::max(rows, 0), now - std::max(rows, 0));
 }
 
 void CustomQTableWidget::setColumnCount(int columns)
 {
     const int now = columnCount();
     if (columns > now)
-        model->insertColumns(now, columns - now);
+        cellModel->insertColumns(now, columns - now);
     else if (columns < now)
-        model->removeColumns(std::max(columns, 0), now - std::max(columns, 0));
+        cellModel->removeColumns(std::max(columns, 0), now - std::max(columns, 0));
 }
 
 CustomQTableWidgetItem CustomQTableWidget::item(int row, int column) const
 {
-    if (!model->HasCell(row, column))
+    if (!cellModel->HasCell(row, column))
         return {};
-    return {this, model->index(row, column)};
+    return {this, cellModel->index(row, column)};
 }
 
 CustomQTableWidgetItem CustomQTableWidget::itemAt(const QPoint& viewportPos) const
@@ -511,16 +511,16 @@ TableCollationSnapshot CustomQTableWidget::TakeCollationSnapshot(TableCollationS
     s.headerTexts.reserve(s.columnCount);
     for (int c = 0; c < s.columnCount; ++c) {
         s.visualColumn[static_cast<std::size_t>(c)] = isColumnHidden(c) ? 0 : horizontalHeader()->visualIndex(c) + 1;
-        s.headerTexts.append(model->HeaderText(c));
+        s.headerTexts.append(cellModel->HeaderText(c));
     }
     s.cornerTitle = MAIN_LBL_MODEL_NO;
     if (scope != TableCollationSnapshot::Scope::HeaderTitles) {
-        s.rows = model->Rows();
+        s.rows = cellModel->Rows();
         for (MeasListRow& row : s.rows) {
             if (row.cells)
                 row.cells = std::make_shared<std::map<int, MeasListCell>>(*row.cells);
         }
-        s.source = model->CellSource();
+        s.source = cellModel->CellSource();
     }
     if (scope != TableCollationSnapshot::Scope::AllCells)
         s.selected = SelectedIntervals();

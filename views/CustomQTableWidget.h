@@ -102,15 +102,15 @@ public:
     static CellList BuildCollatedCells(const TableCollationSnapshot& snapshot);
 
     // Table-widget style access to the cells.
-    MeasListTableModel* Model() const { return model; }
-    int rowCount() const { return model->rowCount(); }
-    int columnCount() const { return model->columnCount(); }
+    MeasListTableModel* Model() const { return cellModel; }
+    int rowCount() const { return cellModel->rowCount(); }
+    int columnCount() const { return cellModel->columnCount(); }
     void setRowCount(int rows);
     void setColumnCount(int columns);
-    void insertRow(int row) { model->insertRows(row, 1); }
-    void removeRow(int row) { model->removeRows(row, 1); }
-    void setHorizontalHeaderLabels(const QStringList& labels) { model->SetHeaderLabels(labels); }
-    QString HorizontalHeaderText(int column) const { return model->HeaderText(column); }
+    void insertRow(int row) { cellModel->insertRows(row, 1); }
+    void removeRow(int row) { cellModel->removeRows(row, 1); }
+    void setHorizontalHeaderLabels(const QStringList& labels) { cellModel->SetHeaderLabels(labels); }
+    QString HorizontalHeaderText(int column) const { return cellModel->HeaderText(column); }
     CustomQTableWidgetItem item(int row, int column) const;
     CustomQTableWidgetItem itemAt(const QPoint& viewportPos) const;
     bool IsCellSelected(int row, int column) const;
@@ -137,7 +137,7 @@ private:
     void Collate(TableCollationSnapshot::Scope scope);
     std::vector<TableCollationSnapshot::Intervals> SelectedIntervals() const;
 
-    MeasListTableModel* model;
+    MeasListTableModel* cellModel;
     QList<int> registeredRows;
     int headerWidthPx = HeaderWidth;
     int rowHeightPx = RowHeight;

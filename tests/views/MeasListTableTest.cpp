@@ -339,10 +339,18 @@ TEST_F(MeasListTable, SelectedCellsAndTitles)
 
 TEST_F(MeasListTable, CollationRunsOnThePoolAndEmitsItsList)
 {
-    QSignalSpy finished(table.get(), &CustomQTableWidget::broadcast_TableCellDataCollationFinished);
+    // Received on this thread, as the main window receives it.
+    QObject receiver;
+    Cells cells;
+    int lists = 0;
+    QObject::connect(table.get(), &CustomQTableWidget::broadcast_TableCellDataCollationFinished, &receiver,
+                     [&](const Cells& list) {
+                         cells = list;
+                         ++lists;
+                     });
     table->CollateAllCells();
-    ASSERT_TRUE(finished.wait(20000));
-    const auto cells = finished.at(0).at(0).value<Cells>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lists > 0; }, 20000));
+    EXPECT_EQ(lists, 1);
     EXPECT_EQ(cells.size(), 1 + Columns + Rows + Rows * Columns);
     // The list outlives the table.
     table.reset();
