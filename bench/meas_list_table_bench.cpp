@@ -7,7 +7,7 @@
 #include "common/TableTextUtil.h"
 #include "views/CustomQTableWidget.h"
 
-#include "tests/support/NullActionCreator.h"
+#include "bench/TextSink.h"
 
 #include <QApplication>
 
@@ -116,26 +116,6 @@ void BM_CollateAllCells(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
 }
 
-class TextSink : public NullActionCreator {
-public:
-    explicit TextSink(bool keep) : keep(keep) {}
-    void SystemUpdateStatusCsvFormat(std::shared_ptr<App::FormatProgressStatus> s) override { Keep(s); }
-    void SystemUpdateStatusTabSeparatedFormat(std::shared_ptr<App::FormatProgressStatus> s) override { Keep(s); }
-    void SystemCompletedCsvFormat(QString text) override { size = text.size(); }
-    void SystemCompletedTabSeparatedFormat(QString text) override { size = text.size(); }
-    void Release() { held.clear(); }
-    qsizetype size = 0;
-
-private:
-    // Like the operation's queue, which may hold every report until the formatting ends.
-    void Keep(const std::shared_ptr<App::FormatProgressStatus>& s)
-    {
-        if (keep)
-            held.push_back(s);
-    }
-    const bool keep;
-    std::vector<std::shared_ptr<App::FormatProgressStatus>> held;
-};
 
 template <bool Csv, bool Keep> void BM_FormatFullList(benchmark::State& state)
 {
