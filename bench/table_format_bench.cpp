@@ -1,7 +1,7 @@
 // The list's CSV and tab-separated texts: 40,000 rows x 30 columns of number texts.
 #include "common/TableFormatJob.h"
 
-#include "tests/support/NullActionCreator.h"
+#include "bench/TextSink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,29 +10,6 @@
 
 namespace {
 
-class TextSink : public NullActionCreator {
-public:
-    explicit TextSink(bool keepProgress) : keepProgress(keepProgress) {}
-    void SystemUpdateStatusCsvFormat(std::shared_ptr<App::FormatProgressStatus> status) override { Keep(status); }
-    void SystemUpdateStatusTabSeparatedFormat(std::shared_ptr<App::FormatProgressStatus> status) override
-    {
-        Keep(status);
-    }
-    void SystemCompletedCsvFormat(QString text) override { size = text.size(); }
-    void SystemCompletedTabSeparatedFormat(QString text) override { size = text.size(); }
-    void Release() { held.clear(); }
-    qsizetype size = 0;
-
-private:
-    // Like the GUI thread's queue, which holds every report until the formatting ends.
-    void Keep(const std::shared_ptr<App::FormatProgressStatus>& status)
-    {
-        if (keepProgress)
-            held.push_back(status);
-    }
-    const bool keepProgress;
-    std::vector<std::shared_ptr<App::FormatProgressStatus>> held;
-};
 
 CommonUtil::CellList ListCells()
 {

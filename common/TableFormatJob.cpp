@@ -1,5 +1,6 @@
 #include "common/TableFormatJob.h"
 
+#include "common/ParallelWork.h"
 #include "common/TableTextUtil.h"
 
 #include <QThreadPool>
@@ -26,6 +27,10 @@
 
 namespace CommonUtil {
 namespace {
+
+using ParallelWork::ChunkCounter;
+using ParallelWork::Helpers;
+using ParallelWork::RunOnThreads;
 
 QFuture<void> FinishedFuture()
 {
@@ -80,113 +85,24 @@ void AdviseLargePages(void* begin, std::size_t bytes)
 
 int ThreadsFor(qsizetype cells)
 {
-    if (cells < ParallelMinimumCells)
-        return 1;
-    const int available = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(available, 1, MaximumThreads);
-}
-
-// Helper threads that run one piece of work. An exception in a helper ends that helper and comes
-// out of Join on the starting thread. The work must outlive the helpers; the destructor joins them.
-class Helpers {
-public:
-    template <typename Work> Helpers(int count, const Work& work)
-    {
-        threads.reserve(static_cast<std::size_t>(std::max(count, 0)));
-        for (int i = 0; i < count; ++i) {
-            try {
-                threads.emplace_back([this, &work] { Run(work); });
-            } catch (const std::system_error&) {
-                break; // no more threads to be had: the others do the share of this one
-            }
-        }
-    }
-    ~Helpers() { JoinAll(); }
-    Helpers(const Helpers&) = delete;
-    Helpers& operator=(const Helpers&) = delete;
-
-    int Started() const { return static_cast<int>(threads.size()); }
-    void Join()
-    {
-        JoinAll();
-        if (failure)
-            std::rethrow_exception(std::exchange(failure, nullptr));
-    }
-
-private:
-    template <typename Work> void Run(const Work& work)
-    {
-        try {
-            work();
-        } catch (...) {
-            std::lock_guard lock(mutex);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    void JoinAll()
-    {
-        for (std::thread& thread : threads) {
-            if (thread.joinable())
-                thread.join();
-        }
-    }
-
-    std::vector<std::thread> threads;
-    std::mutex mutex;
-    std::exception_ptr failure;
-};
-
-// Runs work() on `threads` threads, the calling one among them, and returns when all are done.
-// The work shares itself out (see ChunkCounter), so fewer threads than asked still finish it.
-template <typename Work> void RunOnThreads(int threads, const Work& work)
-{
-    Helpers helpers(threads - 1, work);
-    work();
-    helpers.Join();
-}
-
-// Hands out the chunks [first, first + size) of `count` items, each once.
-class ChunkCounter {
-public:
-    explicit ChunkCounter(qsizetype count, qsizetype size = ChunkCells) : count(count), size(size) {}
-    // False when none is left.
-    bool Next(qsizetype& first, qsizetype& last)
-    {
-        first = next.fetch_add(size, std::memory_order_relaxed);
-        if (first >= count)
-            return false;
-        last = std::min(first + size, count);
-        return true;
-    }
-
-private:
-    const qsizetype count;
-    const qsizetype size;
-    std::atomic<qsizetype> next{0};
-};
-
-// Copying into new memory is mostly the system providing the pages: long copies share it out.
-void CopyText(char16_t* to, const char16_t* from, qsizetype length, int threads)
-{
-    constexpr qsizetype part = 1 << 20;
-    ChunkCounter parts(length, part);
-    RunOnThreads(length > 2 * part ? threads : 1, [&] {
-        qsizetype first = 0;
-        qsizetype last = 0;
-        while (parts.Next(first, last))
-            std::memcpy(to + first, from + first, static_cast<std::size_t>(last - first) * sizeof(char16_t));
-    });
+    return ParallelWork::ThreadsFor(cells, ParallelMinimumCells, MaximumThreads);
 }
 
 // The line of a cell in the text (its row, or its column with byColumn) and its place in the line.
-inline int LineOf(const Cell& cell, bool byColumn) { return byColumn ? cell.column : cell.row; }
-inline int PlaceOf(const Cell& cell, bool byColumn) { return byColumn ? cell.row : cell.column; }
+// Both order as unsigned numbers.
+inline std::uint32_t LineOf(const Cell& cell, bool byColumn)
+{
+    return static_cast<std::uint32_t>(byColumn ? cell.column : cell.row);
+}
+inline std::uint32_t PlaceOf(const Cell& cell, bool byColumn)
+{
+    return static_cast<std::uint32_t>(byColumn ? cell.row : cell.column);
+}
 
 struct Extent {
     std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
     std::int64_t highest = std::numeric_limits<std::int64_t>::min();
-    void Add(int value)
+    void Add(std::uint32_t value)
     {
         lowest = std::min<std::int64_t>(lowest, value);
         highest = std::max<std::int64_t>(highest, value);
@@ -240,7 +156,7 @@ struct FormatContext {
 // False when cancelled.
 bool SurveyCells(const CellList& cells, const FormatContext& context, Survey& survey)
 {
-    ChunkCounter chunks(cells.size());
+    ChunkCounter chunks(cells.size(), ChunkCells);
     std::mutex mutex;
     RunOnThreads(context.threads, [&] {
         Survey own;
@@ -310,7 +226,7 @@ Placed OrderBySlots(const CellList& cells, const FormatContext& context, const S
         return Placed::NotDense;
     order.Adopt(slotted, static_cast<qsizetype>(slotCount));
 
-    ChunkCounter chunks(cells.size());
+    ChunkCounter chunks(cells.size(), ChunkCells);
     std::atomic<bool> taken{false}; // a position came twice
     const bool byColumn = context.byColumn;
     RunOnThreads(context.threads, [&] {
@@ -351,8 +267,8 @@ std::vector<const Cell*> OrderBySort(const CellList& cells, bool byColumn, const
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (!cells[i])
             continue;
-        const auto line = static_cast<std::uint32_t>(LineOf(*cells[i], byColumn)) ^ 0x80000000u;
-        const auto place = static_cast<std::uint32_t>(PlaceOf(*cells[i], byColumn)) ^ 0x80000000u;
+        const std::uint32_t line = LineOf(*cells[i], byColumn);
+        const std::uint32_t place = PlaceOf(*cells[i], byColumn);
         keyed.emplace_back((std::uint64_t{line} << 32) | place, static_cast<std::uint32_t>(i));
     }
     std::sort(keyed.begin(), keyed.end());
@@ -366,7 +282,7 @@ std::vector<const Cell*> OrderBySort(const CellList& cells, bool byColumn, const
 // The text being built, written through a pointer into the string's own storage.
 class TextBuffer {
 public:
-    TextBuffer(qsizetype capacity, int threads) : threads(threads)
+    explicit TextBuffer(qsizetype capacity)
     {
         text.reserve(capacity);
         AdviseLargePages(text.data(), static_cast<std::size_t>(text.capacity()) * sizeof(char16_t));
@@ -385,31 +301,26 @@ public:
         out += length;
     }
 
-    // The text so far. It shares the storage until Reopen.
+    // The text so far, sharing the storage: the job only writes beyond it, so the report costs
+    // no copy however long it is kept. Its end is marked only once nothing follows.
     QString Snapshot()
     {
-        text.resize(out - begin);
-        return text;
+        QString sofar = text;
+        sofar.data_ptr().size = out - begin;
+        return sofar;
     }
-    // After a snapshot: a receiver that still holds it keeps that storage, and the text goes on in
-    // a copy of its own (of the same capacity, so held snapshots never make it grow).
-    void Reopen()
+
+    // Once nothing more is written: the end of the text gets its terminating zero.
+    void Close()
     {
-        if (!text.isDetached()) {
-            QString own;
-            own.reserve(text.capacity());
-            AdviseLargePages(own.data(), static_cast<std::size_t>(own.capacity()) * sizeof(char16_t));
-            own.resize(text.size());
-            CopyText(reinterpret_cast<char16_t*>(own.data()), reinterpret_cast<const char16_t*>(text.constData()),
-                     text.size(), threads);
-            text = std::move(own);
-        }
-        Open(text.size());
+        if (out < end)
+            *out = u'\0';
     }
 
     QString Take()
     {
-        text.resize(out - begin);
+        Close();
+        text.data_ptr().size = out - begin;
         return std::move(text);
     }
 
@@ -422,7 +333,6 @@ private:
         end = begin + text.size();
     }
 
-    const int threads;
     QString text;
     char16_t* begin = nullptr;
     char16_t* out = nullptr;
@@ -610,18 +520,18 @@ void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTas
 
     // Enough for every field and separator (a CSV field at most doubles and gains two quotes);
     // pages that are never written cost nothing.
-    TextBuffer text(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present,
-                    context.threads);
+    TextBuffer text(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present);
     const auto report = [&](qsizetype index) {
         auto status = std::make_shared<App::FormatProgressStatus>();
         status->processedCount = static_cast<int>(index);
         status->totalCount = static_cast<int>(total);
+        if (index + 1 == total)
+            text.Close();
         status->text = text.Snapshot();
         if (csv)
             task.actionCreator->SystemUpdateStatusCsvFormat(std::move(status));
         else
             task.actionCreator->SystemUpdateStatusTabSeparatedFormat(std::move(status));
-        text.Reopen();
     };
     // Appends a written chunk to the text, reporting on the way; false when cancelled.
     const auto append = [&](const ChunkText& chunk) {

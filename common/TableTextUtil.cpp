@@ -54,7 +54,12 @@ QString FormatExportValue(const std::shared_ptr<App::MeasurementResult>& pointer
 {
     if (!pointer)
         return NoValueText;
-    const App::MeasurementResult& r = *pointer;
+    return FormatExportValue(*pointer, columnId, firstUnitFlag, illuminanceMode, dateFormat);
+}
+
+QString FormatExportValue(const App::MeasurementResult& r, int columnId, bool firstUnitFlag, bool illuminanceMode,
+                          const QString& dateFormat)
+{
     const App::MeasResultInfo& info = r.info;
     if (columnId >= ListColumnSpectrumFirst && columnId <= ListColumnSpectrumLast) {
         const auto index = static_cast<std::size_t>(columnId - ListColumnSpectrumFirst);

@@ -3,6 +3,7 @@
 // Cell texts of the measurement list and the helpers of its exports: CSV fields, stamped file
 // names, text and PNG files, the clipboard.
 
+#include "app/records/ListItemCatalog.h"
 #include "app/records/MeasRecords.h"
 
 #include <QDateTime>
@@ -16,14 +17,16 @@
 namespace CommonUtil {
 
 // List column ids beyond the colour values.
-inline constexpr int ListColumnSpectrumFirst = 17;  // 380 nm
-inline constexpr int ListColumnSpectrumLast = 417;  // 780 nm
-inline constexpr int ListColumnNoItem = 443;
+inline constexpr int ListColumnSpectrumFirst = ListItemCatalog::FirstSpectralId; // 380 nm
+inline constexpr int ListColumnSpectrumLast = ListItemCatalog::LastSpectralId;   // 780 nm
+inline constexpr int ListColumnNoItem = ListItemCatalog::UnknownId;
 
 // The text of one list cell. firstUnitFlag picks the luminance unit of column 3, illuminanceMode
 // Ee over Le in column 15; dateFormat is the QDate format of column 434. Never fails.
 QString FormatExportValue(const std::shared_ptr<App::MeasurementResult>& result, int columnId,
                           bool firstUnitFlag, bool illuminanceMode, const QString& dateFormat);
+QString FormatExportValue(const App::MeasurementResult& result, int columnId, bool firstUnitFlag,
+                          bool illuminanceMode, const QString& dateFormat);
 
 // "Attention" when the warning is set in the map, else the invalid-data text.
 QString WarningStateText(const std::map<QString, bool>& warnings, const QString& name);

@@ -5,9 +5,12 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <system_error>
 
 namespace ValueTextUtil {
 namespace {
@@ -17,6 +20,42 @@ bool IsShownNumber(double value, double min, double max)
     if (std::isnan(value) || std::fabs(value) == std::numeric_limits<double>::max())
         return false;
     return min <= value && value <= max;
+}
+
+// True when the program locale writes numbers with the C locale's characters.
+bool PlainNumberLocale()
+{
+    static const bool plain = [] {
+        const QLocale locale = LocalizationUtil::DefaultLocale();
+        return locale.decimalPoint() == QLatin1String(".") && locale.negativeSign() == QLatin1String("-")
+               && locale.positiveSign() == QLatin1String("+") && locale.exponential() == QLatin1String("e")
+               && locale.zeroDigit() == QLatin1String("0");
+    }();
+    return plain;
+}
+
+// QLocale's 'e', 'E' and 'f' texts in a plain locale, made without its per-call cost (the list
+// writes hundreds of spectral values a row). False where QLocale itself must write the text.
+bool FastNumberText(double value, char format, int precision, QString& text)
+{
+    if (!PlainNumberLocale() || !std::isfinite(value) || value == 0.0 || precision < 0 || precision > 17)
+        return false;
+    std::chars_format kind = std::chars_format::scientific;
+    if (format == 'f') {
+        if (std::fabs(value) >= 1e15)
+            return false;
+        kind = std::chars_format::fixed;
+    } else if (format != 'e' && format != 'E') {
+        return false;
+    }
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, kind, precision);
+    if (error != std::errc())
+        return false;
+    if (format == 'E')
+        std::replace(buffer, end, 'e', 'E');
+    text = QString::fromLatin1(buffer, end - buffer);
+    return true;
 }
 
 // The UI text of the value's entry, else the fallback.
@@ -47,6 +86,9 @@ QString FormatNumber(double value, char format, int precision, double min, doubl
 {
     if (!IsShownNumber(value, min, max))
         return NoValueText;
+    QString text;
+    if (FastNumberText(value, format, precision, text))
+        return text;
     return LocalizationUtil::DefaultLocale().toString(value, format, precision);
 }
 

@@ -7,6 +7,7 @@
 #include "plugins/vqx/VQXRecords.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace App {
@@ -292,7 +294,8 @@ struct FormatProgressStatus
 {
     int processedCount = 0;
     int totalCount = 0;
-    QString text; // formatted so far
+    QString text; // formatted so far; shares the job's storage until changed, so while the job
+                  // runs it is not NUL-terminated: read it by its size
 };
 
 // Device-interface path of a USB arrival or removal; empty for a pooled action.
@@ -306,17 +309,48 @@ struct USBDeviceAddRemovePayload
 // One column of the measurement list.
 struct TableHeaderItem
 {
-    int id = 0; // list-column id
-    int position = 0;
-    int width = 0; // 152 or 0
+    int id = 0;        // list-column id (ListItemCatalog)
+    int position = 0;  // place among the shown columns from 0; -1 hidden
+    int width = 0;     // 152 or 0 (the view's default width)
     QString name;
     double wavelength = -1.0; // spectral columns only
 };
 
-// The column set of the measurement list.
+// The column set of the measurement list: `items` is the user's layout, `items2` every column in
+// catalogue order at its default position and width (the table makes one column per entry).
 struct TableHeaderList
 {
-    int count = 0; // columns added so far
+    // Position and width of one column in the saved list settings.
+    struct ColumnSetting
+    {
+        int position = -1;
+        int width = 0;
+    };
+    using PositionPairs = std::vector<std::pair<int, int>>;
+
+    // Empty, and the catalogue rebuilt from the current UI texts.
+    TableHeaderList();
+
+    // All 443 columns at position = id, in both vectors.
+    void ResetColumns();
+    // Appends the column of id to `items` at the next position.
+    void AddItem(int id);
+    // Position and width of every item of `items` from the map; an id absent from it is hidden
+    // and keeps its width. Always true.
+    bool ApplyColumnSettings(const std::map<int, ColumnSetting>& settings);
+    // Names the first item of id in both vectors and the catalogue entry of id; false when
+    // neither vector has id.
+    bool RenameColumn(int id, const QString& name);
+    // Names of `items2` by ascending position.
+    QStringList GetSortedNames() const;
+    // (position, id) and (position, width) of `items2`, by position; (position, id) of `items`,
+    // hidden ones (-1) first.
+    PositionPairs GetIdsByPosition() const;
+    PositionPairs GetWidthsByPosition() const;
+    PositionPairs GetCurrentIdsByPosition() const;
+    int size() const { return static_cast<int>(items.size()); }
+
+    int count = 0; // columns added since the last reset: the next position
     std::vector<TableHeaderItem> items;
     std::vector<TableHeaderItem> items2;
     int spectralStart = 380; // nm

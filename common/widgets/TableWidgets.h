@@ -5,21 +5,8 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
-#include <QTableWidgetItem>
 
 class QTableView;
-
-// Table item that carries a raw text beside the shown one (the export text of the cell).
-class CustomQTableWidgetItem : public QTableWidgetItem {
-public:
-    CustomQTableWidgetItem() : QTableWidgetItem(0) {}
-
-    QString RawText() const { return rawText; }
-    void SetRawText(const QString& text) { rawText = text; }
-
-private:
-    QString rawText;
-};
 
 // Installed on a header viewport: a press on the other header than the last one pressed (in any
 // table) clears the view's selection first, so rows and columns are never selected together.

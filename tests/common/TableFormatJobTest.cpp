@@ -122,7 +122,7 @@ TEST(TableFormatBody, CellsAreSortedIntoLines)
         {true, true, FourCells, "a,c\nb,d"},
         {true, false, Cells({{0, 1, "1,5"}, {0, 0, "x\ny"}}), "x y,\"1,5\""},
         {false, false, Cells({{0, 1, "1,5"}, {0, 0, "x\ny"}}), "x y\t1,5"},
-        {false, false, Cells({{-1, 0, "neg"}, {0, 0, "pos"}}), "neg\npos"},
+        {false, false, Cells({{-1, 0, "neg"}, {0, 0, "pos"}}), "pos\nneg"}, // numbers order unsigned
         {true, false, {}, ""},
     };
     for (const Case& c : cases) {
@@ -148,7 +148,7 @@ TEST(TableFormatBody, RepeatedAndScatteredPositions)
     const Case cases[] = {
         {Cells({{0, 1, "second"}, {0, 0, "x"}, {0, 1, "third"}}), "x\tsecond\tthird"},
         {Cells({{1000000000, 0, "far"}, {0, 5, "near"}}), "near\nfar"},
-        {Cells({{INT_MAX, INT_MAX, "max"}, {INT_MIN, INT_MIN, "min"}, {0, 0, "zero"}}), "min\nzero\nmax"},
+        {Cells({{INT_MAX, INT_MAX, "max"}, {INT_MIN, INT_MIN, "min"}, {0, 0, "zero"}}), "zero\nmax\nmin"},
         {Cells({{2, 0, "c"}, {0, 0, "a"}}), "a\nc"}, // an empty row in between leaves no empty line
     };
     for (const Case& c : cases) {
@@ -321,7 +321,14 @@ TEST(TableFormatBody, KeptReportsDoNotMakeTheTextGrow)
     for (const auto& record : recorder->records) {
         EXPECT_EQ(record->text.size(), qMin(2 * record->processedCount + 2, 2 * count - 1)) << record->processedCount;
         EXPECT_TRUE(done.startsWith(record->text)) << record->processedCount;
+        EXPECT_EQ(record->text.constData(), done.constData()) << "a kept report is a copy";
     }
+    // A kept report is a string of its own: changing it leaves the text alone.
+    QString first = recorder->records.front()->text;
+    first.append(QStringLiteral("x"));
+    EXPECT_EQ(first, "v\tx");
+    EXPECT_TRUE(done.startsWith("v\tv\t"));
+    EXPECT_EQ(done.utf16()[done.size()], 0);
 }
 
 // A cancel before the start, or at a report, ends a large job there: no more reports, no completion.

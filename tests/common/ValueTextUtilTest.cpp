@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -164,3 +166,25 @@ TEST_F(ValueText, StampsGiveLocalDateAndTime)
 }
 
 } // namespace
+
+// The quick number texts agree with the locale's own, digit for digit.
+TEST_F(ValueText, NumbersAgreeWithTheLocale)
+{
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    const double any = std::numeric_limits<double>::max() / 2;
+    std::vector<double> values = {1.0, -1.0, 0.5, 9.999999995, 0.125, 1e-300, 123456789012345.0, 2.5e-5, 0.0};
+    for (int i = 0; i < 3000; ++i)
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    const QLocale locale = LocalizationUtil::DefaultLocale();
+    for (const double value : values) {
+        for (const char format : {'e', 'E', 'f'}) {
+            for (const int precision : {0, 3, 4, 8, 10}) {
+                ASSERT_EQ(ValueTextUtil::FormatNumber(value, format, precision, -any, any),
+                          locale.toString(value, format, precision))
+                    << value << ' ' << format << precision;
+            }
+        }
+    }
+}

@@ -1,0 +1,556 @@
+#include "views/CustomQTableWidget.h"
+
+#include "common/CommonUtilLook.h"
+#include "common/ParallelWork.h"
+#include "common/UiTexts.h"
+#include "common/widgets/TableWidgets.h"
+#include "graphs/TableContextMenu.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+// CustomQTableWidgetItem
+
+CustomQTableWidgetItem::CustomQTableWidgetItem(const CustomQTableWidget* table, const QModelIndex& index)
+    : table(table), index(index)
+{
+}
+
+CustomQTableWidgetItem::operator bool() const
+{
+    return table != nullptr && index.isValid() && table->Model()->HasCell(index.row(), index.column());
+}
+
+QString CustomQTableWidgetItem::text() const
+{
+    return *this ? table->Model()->CellText(index.row(), index.column()) : QString();
+}
+
+QString CustomQTableWidgetItem::RawText() const
+{
+    return *this ? table->Model()->CellRawText(index.row(), index.column()) : QString();
+}
+
+bool CustomQTableWidgetItem::isSelected() const
+{
+    return *this && table->selectionModel()->isSelected(index);
+}
+
+// Collation
+
+bool TableCollationSnapshot::IsRowFullySelected(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= selected.size() || columnCount < 1)
+        return false;
+    const Intervals& intervals = selected[static_cast<std::size_t>(row)];
+    return intervals.size() == 1 && intervals.front().first == 0 && intervals.front().second == columnCount - 1;
+}
+
+namespace {
+
+using Cell = App::TableCellData;
+using Snapshot = TableCollationSnapshot;
+
+constexpr qsizetype ParallelMinimumCells = 20000;
+constexpr int MaximumThreads = 8;
+constexpr qsizetype RowsPerChunk = 16;
+constexpr qsizetype CellsPerOwner = 4096;
+
+// The cells of a collation in one block; the list holds them by pointers that share the block.
+struct CellBlock
+{
+    explicit CellBlock(qsizetype size) : cells(static_cast<std::size_t>(size)) {}
+    std::vector<Cell> cells;
+};
+
+// Each run of cells gets an owner of its own, so that the threads that make the pointers do
+// not all count on one shared counter.
+CustomQTableWidget::CellList ListOf(std::shared_ptr<CellBlock> block, int threads)
+{
+    const auto total = static_cast<qsizetype>(block->cells.size());
+    CustomQTableWidget::CellList list(total);
+    std::shared_ptr<Cell>* out = list.data();
+    ParallelWork::ChunkCounter runs(total, CellsPerOwner);
+    ParallelWork::RunOnThreads(threads, [&] {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        while (runs.Next(first, last)) {
+            const auto owner = std::make_shared<std::shared_ptr<CellBlock>>(block);
+            for (qsizetype i = first; i < last; ++i)
+                out[i] = std::shared_ptr<Cell>(owner, &block->cells[static_cast<std::size_t>(i)]);
+        }
+    });
+    return list;
+}
+
+// Body cells of the rows, row by row and within a row in logical column order: the visible
+// columns, or with `selectedOnly` those of them that are selected. starts[r] is the index of row
+// r's first cell in `cells`.
+void FillBody(const Snapshot& s, bool selectedOnly, const std::vector<qsizetype>& starts, std::vector<Cell>& cells,
+              int threads)
+{
+    ParallelWork::ChunkCounter chunks(s.rowCount, RowsPerChunk);
+    ParallelWork::RunOnThreads(threads, [&] {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        while (chunks.Next(first, last)) {
+            for (qsizetype r = first; r < last; ++r) {
+                const MeasListRow& row = s.rows[static_cast<std::size_t>(r)];
+                Cell* out = cells.data() + starts[static_cast<std::size_t>(r)];
+                const auto put = [&](int c) {
+                    const int visual = s.visualColumn[static_cast<std::size_t>(c)];
+                    if (visual > 0)
+                        *out++ = Cell{static_cast<int>(r) + 1, visual, row.RawText(s.source, c)};
+                };
+                if (!selectedOnly) {
+                    for (int c = 0; c < s.columnCount; ++c)
+                        put(c);
+                } else {
+                    for (const auto& [from, to] : s.selected[static_cast<std::size_t>(r)]) {
+                        for (int c = from; c <= to; ++c)
+                            put(c);
+                    }
+                }
+            }
+        }
+    });
+}
+
+} // namespace
+
+CustomQTableWidget::CellList CustomQTableWidget::BuildCollatedCells(const TableCollationSnapshot& s)
+{
+    const auto columns = static_cast<std::size_t>(std::max(s.columnCount, 0));
+    std::vector<int> visibleBefore(columns + 1, 0); // visible columns among [0, c)
+    for (std::size_t c = 0; c < columns; ++c)
+        visibleBefore[c + 1] = visibleBefore[c] + (s.visualColumn[c] > 0 ? 1 : 0);
+    const qsizetype visible = visibleBefore[columns];
+    const QString& corner = s.cornerTitle;
+    std::vector<Cell> head;
+
+    if (s.scope == Snapshot::Scope::HeaderTitles) {
+        bool anyFullRow = false;
+        std::vector<int> starts(columns + 1, 0); // selected intervals opening minus closing, by column
+        for (int r = 0; r < s.rowCount && static_cast<std::size_t>(r) < s.selected.size(); ++r) {
+            anyFullRow = anyFullRow || s.IsRowFullySelected(r);
+            for (const auto& [from, to] : s.selected[static_cast<std::size_t>(r)]) {
+                ++starts[static_cast<std::size_t>(from)];
+                --starts[static_cast<std::size_t>(to) + 1];
+            }
+        }
+        if (anyFullRow)
+            head.push_back({0, 0, corner});
+        int open = 0;
+        for (std::size_t c = 0; c < columns; ++c) {
+            open += starts[c];
+            if (open > 0 && s.visualColumn[c] > 0 && s.rowCount > 0)
+                head.push_back({0, s.visualColumn[c], s.headerTexts.value(static_cast<qsizetype>(c))});
+        }
+        auto block = std::make_shared<CellBlock>(0);
+        block->cells = std::move(head);
+        return ListOf(std::move(block), 1);
+    }
+
+    const bool all = s.scope == Snapshot::Scope::AllCells;
+    if (all) {
+        head.push_back({0, 0, corner});
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (s.visualColumn[c] > 0)
+                head.push_back({0, s.visualColumn[c], s.headerTexts.value(static_cast<qsizetype>(c))});
+        }
+    }
+    // Row numbers: every row, or the fully selected ones.
+    std::vector<int> numbered;
+    for (int r = 0; r < s.rowCount; ++r) {
+        if (all || s.IsRowFullySelected(r))
+            numbered.push_back(r);
+    }
+    std::vector<qsizetype> starts(static_cast<std::size_t>(std::max(s.rowCount, 0)));
+    qsizetype total = static_cast<qsizetype>(head.size() + numbered.size());
+    for (int r = 0; r < s.rowCount; ++r) {
+        starts[static_cast<std::size_t>(r)] = total;
+        if (all) {
+            total += visible;
+        } else {
+            for (const auto& [from, to] : s.selected[static_cast<std::size_t>(r)])
+                total += visibleBefore[static_cast<std::size_t>(to) + 1] - visibleBefore[static_cast<std::size_t>(from)];
+        }
+    }
+    const int threads = ParallelWork::ThreadsFor(total, ParallelMinimumCells, MaximumThreads);
+    auto block = std::make_shared<CellBlock>(total);
+    std::vector<Cell>& cells = block->cells;
+    std::move(head.begin(), head.end(), cells.begin());
+    qsizetype next = static_cast<qsizetype>(head.size());
+    for (const int r : numbered)
+        cells[static_cast<std::size_t>(next++)] = Cell{r + 1, 0, QString::number(r + 1)};
+    FillBody(s, !all, starts, cells, threads);
+    return ListOf(std::move(block), threads);
+}
+
+// CustomQTableWidget
+
+CustomQTableWidget::CustomQTableWidget(QWidget* parent)
+    : QTableView(parent), cellModel(new MeasListTableModel(this)), contextMenu(new TableContextMenu(this))
+{
+    setModel(cellModel);
+    rowHeaderFilter = std::make_shared<RowColExclusiveSelectFilter>(this, RowColExclusiveSelectFilter::RowHeader);
+    columnHeaderFilter =
+        std::make_shared<RowColExclusiveSelectFilter>(this, RowColExclusiveSelectFilter::ColumnHeader);
+    setShowGrid(false);
+
+    cornerButton = findChild<QAbstractButton*>();
+    if (cornerButton) {
+        cornerLayout = new QVBoxLayout(cornerButton);
+        cornerLayout->setContentsMargins(0, 0, 0, 0);
+        cornerTitle = new QLabel(MAIN_LBL_MODEL_NO, cornerButton);
+        cornerTitle->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        cornerTitle->setContentsMargins(2, 2, 2, 2);
+        cornerLayout->addWidget(cornerTitle);
+    }
+
+    horizontalHeader()->setMinimumHeight(rowHeightPx);
+    verticalHeader()->setMinimumSize(headerWidthPx, rowHeightPx);
+    verticalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    verticalHeader()->setDefaultSectionSize(rowHeightPx);
+
+    if (cornerButton) {
+        QObject::disconnect(cornerButton, nullptr, this, nullptr);
+        connect(cornerButton, &QAbstractButton::pressed, this, &CustomQTableWidget::CornerToggle);
+        connect(cornerButton, &QWidget::customContextMenuRequested, this, &CustomQTableWidget::CornerSelectAll);
+    }
+
+    setFocusPolicy(Qt::NoFocus);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (cornerButton)
+        cornerButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &CustomQTableWidget::ShowMainBodyContextMenu);
+    connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, &CustomQTableWidget::ShowColContextMenu);
+    connect(verticalHeader(), &QWidget::customContextMenuRequested, this, &CustomQTableWidget::ShowRowContextMenu);
+    if (cornerButton)
+        connect(cornerButton, &QWidget::customContextMenuRequested, this, &CustomQTableWidget::ShowCornerContextMenu);
+
+    ApplyCornerStyle(false);
+    allSelected = false;
+
+    horizontalHeader()->viewport()->installEventFilter(columnHeaderFilter.get());
+    verticalHeader()->viewport()->installEventFilter(rowHeaderFilter.get());
+
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    SetInteractive(true);
+}
+
+CustomQTableWidget::~CustomQTableWidget()
+{
+    WaitForCollation();
+    horizontalHeader()->viewport()->removeEventFilter(columnHeaderFilter.get());
+    verticalHeader()->viewport()->removeEventFilter(rowHeaderFilter.get());
+}
+
+void CustomQTableWidget::RegisterRow(int row)
+{
+    registeredRows.clear();
+    registeredRows.append(row);
+    setRowHeight(row, rowHeightPx);
+}
+
+std::vector<TableCollationSnapshot::Intervals> CustomQTableWidget::SelectedIntervals() const
+{
+    std::vector<TableCollationSnapshot::Intervals> selected(static_cast<std::size_t>(rowCount()));
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid())
+            continue;
+        for (int r = range.top(); r <= range.bottom() && r < rowCount(); ++r)
+            selected[static_cast<std::size_t>(r)].emplace_back(range.left(), range.right());
+    }
+    for (auto& intervals : selected) {
+        if (intervals.size() < 2)
+            continue;
+        std::sort(intervals.begin(), intervals.end());
+        std::size_t kept = 0;
+        for (std::size_t i = 1; i < intervals.size(); ++i) {
+            if (intervals[i].first <= intervals[kept].second + 1)
+                intervals[kept].second = std::max(intervals[kept].second, intervals[i].second);
+            else
+                intervals[++kept] = intervals[i];
+        }
+        intervals.resize(kept + 1);
+    }
+    return selected;
+}
+
+bool CustomQTableWidget::IsWholeTableSelected() const
+{
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.size() != 1 || !HasRows() || columnCount() < 1)
+        return false;
+    const QItemSelectionRange& range = selection.front();
+    return range.top() == 0 && range.left() == 0 && range.bottom() == rowCount() - 1
+           && range.right() == columnCount() - 1;
+}
+
+bool CustomQTableWidget::OnlyWholeRowsSelected() const
+{
+    TableCollationSnapshot s;
+    s.columnCount = columnCount();
+    s.selected = SelectedIntervals();
+    qint64 cells = 0;
+    qint64 fullRows = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        for (const auto& [from, to] : s.selected[static_cast<std::size_t>(r)])
+            cells += to - from + 1;
+        fullRows += s.IsRowFullySelected(r) ? 1 : 0;
+    }
+    return cells == fullRows * columnCount();
+}
+
+bool CustomQTableWidget::IsCellSelected(int row, int column) const
+{
+    return selectionModel()->isSelected(cellModel->index(row, column));
+}
+
+void CustomQTableWidget::ApplyCornerStyle(bool highlighted)
+{
+    if (!cornerButton)
+        return;
+    cornerButton->setStyleSheet(QStringLiteral("background-color: ") + (highlighted ? "#303030" : "#202020")
+                                + QStringLiteral("; font-weight: ") + (highlighted ? "bold" : "normal")
+                                + QStringLiteral("; border: 1px solid #505050; font-size: ")
+                                + QString::number(CommonUtil::AdjustFontSize(14)) + QStringLiteral("px;"));
+}
+
+void CustomQTableWidget::SetInteractive(bool on)
+{
+    interactive = on;
+    contextMenu->SetMenuEnabled(on);
+    horizontalHeader()->setEnabled(on);
+    verticalHeader()->setEnabled(on);
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+}
+
+void CustomQTableWidget::RetranslateContextMenu()
+{
+    contextMenu->Retranslate();
+}
+
+void CustomQTableWidget::setRowCount(int rows)
+{
+    const int now = rowCount();
+    if (rows > now)
+        cellModel->insertRows(now, rows - now);
+    else if (rows < now)
+        cellModel->removeRows(std::max(rows, 0), now - std::max(rows, 0));
+}
+
+void CustomQTableWidget::setColumnCount(int columns)
+{
+    const int now = columnCount();
+    if (columns > now)
+        cellModel->insertColumns(now, columns - now);
+    else if (columns < now)
+        cellModel->removeColumns(std::max(columns, 0), now - std::max(columns, 0));
+}
+
+CustomQTableWidgetItem CustomQTableWidget::item(int row, int column) const
+{
+    if (!cellModel->HasCell(row, column))
+        return {};
+    return {this, cellModel->index(row, column)};
+}
+
+CustomQTableWidgetItem CustomQTableWidget::itemAt(const QPoint& viewportPos) const
+{
+    const QModelIndex index = indexAt(viewportPos);
+    return index.isValid() ? item(index.row(), index.column()) : CustomQTableWidgetItem();
+}
+
+// Corner button
+
+void CustomQTableWidget::CornerToggle()
+{
+    if (!interactive || !HasRows())
+        return;
+    if (IsWholeTableSelected()) {
+        allSelected = false;
+        clearSelection();
+        ApplyCornerStyle(false);
+    } else {
+        allSelected = true;
+        selectAll();
+        ApplyCornerStyle(true);
+    }
+}
+
+void CustomQTableWidget::CornerSelectAll()
+{
+    if (!interactive || !HasRows())
+        return;
+    allSelected = true;
+    selectAll();
+    ApplyCornerStyle(true);
+}
+
+// Context menus
+
+void CustomQTableWidget::ShowMainBodyContextMenu(QPoint pos)
+{
+    if (!HasRows())
+        return;
+    const CustomQTableWidgetItem under = itemAt(pos);
+    if (!under || !under.isSelected())
+        return;
+    const bool lineClear = !selectionModel()->selectedRows(0).isEmpty() && OnlyWholeRowsSelected();
+    contextMenu->showTableContextMenu(mapToGlobal(pos + QPoint(verticalHeader()->width(), horizontalHeader()->height())),
+                                      lineClear ? TableContextMenu::ShowLineClear : TableContextMenu::HideLineClear);
+}
+
+void CustomQTableWidget::ShowRowContextMenu(QPoint pos)
+{
+    if (!HasRows())
+        return;
+    const int row = verticalHeader()->logicalIndexAt(pos);
+    if (row < 0 || !itemAt(pos))
+        return;
+    if (!selectionModel()->isRowSelected(row, QModelIndex())) {
+        selectRow(row);
+        RegisterRow(row);
+        emit verticalHeader()->sectionPressed(row);
+    }
+    contextMenu->showTableContextMenu(mapToGlobal(pos + QPoint(0, horizontalHeader()->height())),
+                                      OnlyWholeRowsSelected() ? TableContextMenu::ShowLineClear
+                                                              : TableContextMenu::HideLineClear);
+}
+
+void CustomQTableWidget::ShowColContextMenu(QPoint pos)
+{
+    if (!HasRows())
+        return;
+    const int column = horizontalHeader()->logicalIndexAt(pos);
+    if (column < 0 || !itemAt(pos))
+        return;
+    if (!selectionModel()->isColumnSelected(column, QModelIndex())) {
+        selectColumn(column);
+        emit horizontalHeader()->sectionPressed(column);
+    }
+    contextMenu->showTableContextMenu(mapToGlobal(pos + QPoint(verticalHeader()->width(), 0)),
+                                      IsWholeTableSelected() ? TableContextMenu::ShowLineClear
+                                                             : TableContextMenu::HideLineClear);
+}
+
+void CustomQTableWidget::ShowCornerContextMenu(QPoint pos)
+{
+    if (!HasRows() || !interactive)
+        return;
+    if (!IsWholeTableSelected())
+        selectAll();
+    contextMenu->showTableContextMenu(mapToGlobal(pos), TableContextMenu::ShowLineClear);
+}
+
+// Input
+
+void CustomQTableWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (!interactive)
+        return;
+    if (event->button() == Qt::RightButton && !itemAt(event->position().toPoint()))
+        return; // the selection stays for the context menu
+    QTableView::mousePressEvent(event);
+}
+
+void CustomQTableWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (interactive)
+        QTableView::mouseReleaseEvent(event);
+}
+
+void CustomQTableWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (interactive)
+        QTableView::mouseDoubleClickEvent(event);
+}
+
+void CustomQTableWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (interactive)
+        QTableView::mouseMoveEvent(event);
+}
+
+void CustomQTableWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (interactive)
+        QTableView::keyPressEvent(event);
+}
+
+// Collation
+
+TableCollationSnapshot CustomQTableWidget::TakeCollationSnapshot(TableCollationSnapshot::Scope scope) const
+{
+    TableCollationSnapshot s;
+    s.scope = scope;
+    s.rowCount = rowCount();
+    s.columnCount = columnCount();
+    s.visualColumn.resize(static_cast<std::size_t>(std::max(s.columnCount, 0)));
+    s.headerTexts.reserve(s.columnCount);
+    for (int c = 0; c < s.columnCount; ++c) {
+        s.visualColumn[static_cast<std::size_t>(c)] = isColumnHidden(c) ? 0 : horizontalHeader()->visualIndex(c) + 1;
+        s.headerTexts.append(cellModel->HeaderText(c));
+    }
+    s.cornerTitle = MAIN_LBL_MODEL_NO;
+    if (scope != TableCollationSnapshot::Scope::HeaderTitles) {
+        s.rows = cellModel->Rows();
+        for (MeasListRow& row : s.rows) {
+            if (row.cells)
+                row.cells = std::make_shared<std::map<int, MeasListCell>>(*row.cells);
+        }
+        s.source = cellModel->CellSource();
+    }
+    if (scope != TableCollationSnapshot::Scope::AllCells)
+        s.selected = SelectedIntervals();
+    return s;
+}
+
+void CustomQTableWidget::Collate(TableCollationSnapshot::Scope scope)
+{
+    WaitForCollation();
+    collation = QtConcurrent::run(QThreadPool::globalInstance(), [this, snapshot = TakeCollationSnapshot(scope)] {
+        emit broadcast_TableCellDataCollationFinished(BuildCollatedCells(snapshot));
+    });
+}
+
+void CustomQTableWidget::CollateAllCells()
+{
+    Collate(TableCollationSnapshot::Scope::AllCells);
+}
+
+void CustomQTableWidget::CollateSelectedCells()
+{
+    Collate(TableCollationSnapshot::Scope::SelectedCells);
+}
+
+void CustomQTableWidget::CollateSelectedHeaderTitles()
+{
+    Collate(TableCollationSnapshot::Scope::HeaderTitles);
+}
+
+void CustomQTableWidget::WaitForCollation()
+{
+    collation.waitForFinished();
+}
