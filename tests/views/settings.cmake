@@ -1,0 +1,10 @@
+# The Application Setting dialog and the shared file dialog, driven offscreen through a bare store
+# and a recording action creator.
+lumivo_add_gtest(view_application_setting_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ApplicationSettingTest.cpp LIBS lumivo_test_support
+  ENV "LANGUAGE=en_US" "LANG=en_US.UTF-8" "LC_ALL=en_US.UTF-8")
+# The same tests in a locale with a decimal comma.
+lumivo_add_gtest(view_application_setting_comma_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ApplicationSettingTest.cpp LIBS lumivo_test_support
+  ENV "LANGUAGE=de_DE" "LANG=de_DE.UTF-8" "LC_ALL=de_DE.UTF-8")
+target_compile_definitions(view_application_setting_comma_tests PRIVATE DECIMAL_COMMA)
