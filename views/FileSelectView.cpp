@@ -9,6 +9,11 @@ FileSelectView::FileSelectView(QWidget* parent)
 
 FileSelectView::~FileSelectView() = default;
 
+void FileSelectView::DropDialogType()
+{
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+}
+
 QString FileSelectView::SuffixOfFilter(const QString& nameFilter)
 {
     QString patterns = nameFilter.trimmed();

@@ -96,11 +96,8 @@ void FileSelectViewController::receive_ShowFileSelectDialog(App::FileSelectType 
     QWidget* const parent = ChooseParent();
     ReplaceView(parent);
     FileSelectView* const dialog = viewGuard.data();
-    if (colorWindow && colorWindow->isVisible() && parent != colorWindow && parent != colorWindowSetting) {
-        // A plain top-level window rather than a dialog of its parent; clearing the Qt::Dialog flag
-        // alone would also clear Qt::Window and make it a child widget drawn inside the parent.
-        dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
-    }
+    if (colorWindow && colorWindow->isVisible() && parent != colorWindow && parent != colorWindowSetting)
+        dialog->DropDialogType();
     closedByRequest = false;
 
     const bool save = fileSelectType == App::FileSelectType::Save;

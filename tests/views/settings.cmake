@@ -8,3 +8,5 @@ lumivo_add_gtest(view_application_setting_comma_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ApplicationSettingTest.cpp LIBS lumivo_test_support
   ENV "LANGUAGE=de_DE" "LANG=de_DE.UTF-8" "LC_ALL=de_DE.UTF-8")
 target_compile_definitions(view_application_setting_comma_tests PRIVATE DECIMAL_COMMA)
+lumivo_add_gtest(view_file_select_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/FileSelectTest.cpp
+  LIBS lumivo_test_support)
