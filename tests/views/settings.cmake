@@ -10,3 +10,7 @@ lumivo_add_gtest(view_application_setting_comma_tests QT
 target_compile_definitions(view_application_setting_comma_tests PRIVATE DECIMAL_COMMA)
 lumivo_add_gtest(view_file_select_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/FileSelectTest.cpp
   LIBS lumivo_test_support)
+lumivo_add_gtest(view_settings_screenshot_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsScreenshotTest.cpp
+  LIBS lumivo_test_support)
+# The same dialogs photographed on a real X server (Xvfb), into build/screenshots/settings/x11/.
+lumivo_add_x11_screenshots(settings_screenshots_x11 view_settings_screenshot_tests "SettingsScreenshots.*" settings/x11)
