@@ -14,3 +14,6 @@ lumivo_add_gtest(view_settings_screenshot_tests QT SOURCES ${CMAKE_CURRENT_LIST_
   LIBS lumivo_test_support)
 # The same dialogs photographed on a real X server (Xvfb), into build/screenshots/settings/x11/.
 lumivo_add_x11_screenshots(settings_screenshots_x11 view_settings_screenshot_tests "SettingsScreenshots.*" settings/x11)
+lumivo_add_gtest(view_application_setting_e2e_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ApplicationSettingEndToEndTest.cpp LIBS lumivo_operation_harness
+  LABELS unit threaded)
