@@ -52,27 +52,26 @@ ApplicationSettingViewController::ApplicationSettingViewController(std::shared_p
     }
     if (!form)
         return;
-    constexpr auto direct = Qt::DirectConnection;
-    const auto date = [this](QRadioButton* button, int format, const char* logLine) {
+    // Each radio button writes its value into one field of the shown model.
+    const auto choice = [this](QRadioButton* button, int* field, int value, const char* logLine) {
         connect(button, &QRadioButton::clicked, this,
-                [this, format, logLine](bool checked) { OnDateFormat(checked, format, logLine); }, direct);
+                [this, field, value, logLine](bool checked) { OnChoice(checked, field, value, logLine); },
+                Qt::DirectConnection);
     };
-    date(form->dateFormatYYYYMMDD_radioButton, 0, "ApplicationSetting user selected Date Format YYYYMMDD");
-    date(form->dateFormatDDMMYYYY_radioButton, 2, "ApplicationSetting user selected Date Format DDMMYYYY");
-    date(form->dateFormatMMDDYYYY_radioButton, 1, "ApplicationSetting user selected Date Format MMDDYYYY");
-    const auto number = [this](QRadioButton* button, int format, const char* logLine) {
-        connect(button, &QRadioButton::clicked, this,
-                [this, format, logLine](bool checked) { OnNumberFormat(checked, format, logLine); }, direct);
-    };
-    number(form->dataFormatFloat_radioButton, 0, "ApplicationSetting user selected Data Format [****.****[F]]");
-    number(form->dataFormatExponential_radioButton, 1, "ApplicationSetting user selected Data Format [*.****E+*[E]]");
-    const auto showData = [this](QRadioButton* button, int value, const char* logLine) {
-        connect(button, &QRadioButton::clicked, this,
-                [this, value, logLine](bool checked) { OnShowData(checked, value, logLine); }, direct);
-    };
-    showData(form->showDataOnInstrumentOff_radioButton, 0, "ApplicationSetting user selected showDataOnInstrument OFF");
-    showData(form->showDataOnInstrumentOn_radioButton, 1, "ApplicationSetting user selected showDataOnInstrument ON");
-    connect(form->language_comboBox, &QComboBox::activated, this, &C::OnLanguage, direct);
+    int* const date = &editedSettings.dateFormat;
+    choice(form->dateFormatYYYYMMDD_radioButton, date, 0, "ApplicationSetting user selected Date Format YYYYMMDD");
+    choice(form->dateFormatDDMMYYYY_radioButton, date, 2, "ApplicationSetting user selected Date Format DDMMYYYY");
+    choice(form->dateFormatMMDDYYYY_radioButton, date, 1, "ApplicationSetting user selected Date Format MMDDYYYY");
+    int* const number = &editedSettings.numberFormat;
+    choice(form->dataFormatFloat_radioButton, number, 0, "ApplicationSetting user selected Data Format [****.****[F]]");
+    choice(form->dataFormatExponential_radioButton, number, 1,
+           "ApplicationSetting user selected Data Format [*.****E+*[E]]");
+    int* const showData = &editedSettings.showDataOnInstrument.value;
+    choice(form->showDataOnInstrumentOff_radioButton, showData, 0,
+           "ApplicationSetting user selected showDataOnInstrument OFF");
+    choice(form->showDataOnInstrumentOn_radioButton, showData, 1,
+           "ApplicationSetting user selected showDataOnInstrument ON");
+    connect(form->language_comboBox, &QComboBox::activated, this, &C::OnLanguage, Qt::DirectConnection);
 }
 
 ApplicationSettingViewController::~ApplicationSettingViewController() = default;
@@ -156,29 +155,11 @@ void ApplicationSettingViewController::OnShowDataOnReleased()
     Log("ApplicationSetting user selected ShowDataOnInstrument ON", LogCategory::UserActionLog);
 }
 
-void ApplicationSettingViewController::OnDateFormat(bool checked, int format, const char* logLine)
+void ApplicationSettingViewController::OnChoice(bool checked, int* field, int value, const char* logLine)
 {
     if (!checked)
         return;
-    editedSettings.dateFormat = format;
-    Log(QString::fromLatin1(logLine), LogCategory::UserActionLog);
-    UpdateApplyState(true);
-}
-
-void ApplicationSettingViewController::OnNumberFormat(bool checked, int format, const char* logLine)
-{
-    if (!checked)
-        return;
-    editedSettings.numberFormat = format;
-    Log(QString::fromLatin1(logLine), LogCategory::UserActionLog);
-    UpdateApplyState(true);
-}
-
-void ApplicationSettingViewController::OnShowData(bool checked, int value, const char* logLine)
-{
-    if (!checked)
-        return;
-    editedSettings.showDataOnInstrument.value = value;
+    *field = value;
     Log(QString::fromLatin1(logLine), LogCategory::UserActionLog);
     UpdateApplyState(true);
 }

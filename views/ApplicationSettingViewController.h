@@ -38,9 +38,8 @@ private:
     void OnClose();
     void OnListItem();
     void OnShowDataOnReleased();
-    void OnDateFormat(bool checked, int format, const char* logLine);
-    void OnNumberFormat(bool checked, int format, const char* logLine);
-    void OnShowData(bool checked, int value, const char* logLine);
+    // A radio button's click: when checked, the value into the field of editedSettings.
+    void OnChoice(bool checked, int* field, int value, const char* logLine);
     void OnLanguage(int index);
 
     void UpdateApplyState(bool notify);

@@ -41,11 +41,6 @@ App::ApplicationSettingsModel Model(bool showData)
     return model;
 }
 
-bool FitsWidth(const QFont& font, const QString& text, int width)
-{
-    return QFontMetrics(font).horizontalAdvance(text) <= width;
-}
-
 TEST(SettingsScreenshots, ApplicationSettingAndFileDialogInThreeLanguages)
 {
     const QString folder = DialogTest::ScreenshotFolder("settings");
@@ -75,7 +70,7 @@ TEST(SettingsScreenshots, ApplicationSettingAndFileDialogInThreeLanguages)
                     for (const QLabel* label : view->findChildren<QLabel*>())
                         EXPECT_TRUE(DialogTest::LabelFits(label)) << label->objectName().toStdString();
                     for (const QAbstractButton* button : view->findChildren<QAbstractButton*>())
-                        EXPECT_TRUE(FitsWidth(button->font(), button->text(), button->width() - 8))
+                        EXPECT_TRUE(DialogTest::FitsWidth(button->font(), button->text(), button->width() - 8))
                             << button->objectName().toStdString();
                 }));
         }
