@@ -1,24 +1,142 @@
 #include "views/FileSelectViewController.h"
 
-#include "app/ActionCreator.h"
-#include "app/MainApplication.h"
+#include "app/IActionCreator.h"
+#include "app/LogCategory.h"
+#include "app/StoreSignals.h"
 #include "views/FileSelectView.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <utility>
 
-FileSelectViewController::FileSelectViewController(std::shared_ptr<FileSelectView> view,
-                                                   std::shared_ptr<MainApplication> store,
-                                                   std::shared_ptr<ActionCreator> actionCreator)
-    : view(std::move(view))
-    , store(std::move(store))
-    , actionCreator(std::move(actionCreator))
+FileSelectViewController::FileSelectViewController(std::shared_ptr<FileSelectView> v, std::shared_ptr<StoreSignals> s,
+                                                   std::shared_ptr<IActionCreator> a)
+    : store(std::move(s)), actionCreator(std::move(a)), directory(QString())
 {
+    using C = FileSelectViewController;
+    if (store) {
+        constexpr auto queued = Qt::QueuedConnection;
+        const StoreSignals* st = store.get();
+        connect(st, &StoreSignals::broadcast_UpdatedGlobalAppInfo, this, &C::receive_UpdatedGlobalAppInfo, queued);
+        connect(st, &StoreSignals::broadcast_ShowFileSelectDialog, this, &C::receive_ShowFileSelectDialog, queued);
+        connect(st, &StoreSignals::broadcast_HideFileSelectDialog, this, &C::receive_HideFileSelectDialog, queued);
+    }
+    const QStringList desktops = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
+    const QString desktop = desktops.isEmpty() ? QString() : desktops.first();
+    SetDirectoryPath(desktop);
+    if (desktop.isEmpty() || !QDir(desktop).exists())
+        directory.setPath(QDir::homePath());  // Linux desktops often have no Desktop folder
+    viewGuard = v.get();
+    view = std::move(v);
+    defaultParent = view ? view->parentWidget() : nullptr;
 }
 
 FileSelectViewController::~FileSelectViewController() = default;
 
-void FileSelectViewController::SetParentWidgets(QWidget* colorWindow, QWidget* colorWindowSetting)
+void FileSelectViewController::SetParentWidgets(QWidget* colorWindowWidget, QWidget* colorWindowSettingWidget)
 {
-    this->colorWindow = colorWindow;
-    this->colorWindowSetting = colorWindowSetting;
+    colorWindow = colorWindowWidget;
+    colorWindowSetting = colorWindowSettingWidget;
+}
+
+void FileSelectViewController::SetDirectoryPath(const QString& path)
+{
+    if (!path.isEmpty() && QDir(path).exists()) {
+        directory.setPath(path);
+        return;
+    }
+    Log(QStringLiteral("%1: Unable to set %2 as file select directory")
+            .arg(QStringLiteral("FileSelectViewController::SetDirectoryPath"), path),
+        LogCategory::WarningLog);
+}
+
+void FileSelectViewController::receive_UpdatedGlobalAppInfo(const App::AppSetupInfo& appInfo)
+{
+    if (!appInfo.lastFileSelectPath.isEmpty())
+        SetDirectoryPath(appInfo.lastFileSelectPath);
+}
+
+QWidget* FileSelectViewController::ChooseParent() const
+{
+    QWidget* const active = QApplication::activeWindow();
+    if (!colorWindow || !colorWindowSetting || !active)
+        return defaultParent;
+    const auto onActiveScreen = [active](const QWidget* window) {
+        return window->isVisible() && window->screen() == active->screen();
+    };
+    if (onActiveScreen(colorWindow))
+        return colorWindow;
+    if (onActiveScreen(colorWindowSetting))
+        return colorWindowSetting;
+    return active;
+}
+
+void FileSelectViewController::ReplaceView(QWidget* parent)
+{
+    // The parent may delete the dialog first; the guard keeps the release from deleting it twice.
+    auto* dialog = new FileSelectView(parent);
+    const QPointer<FileSelectView> guard(dialog);
+    view = std::shared_ptr<FileSelectView>(dialog, [guard](FileSelectView*) { delete guard.data(); });
+    viewGuard = dialog;
+}
+
+void FileSelectViewController::receive_ShowFileSelectDialog(App::FileSelectType fileSelectType, QString fileName,
+                                                            QString dialogTitle, QString fileFilter,
+                                                            App::FileSelectRequestCode requestCode)
+{
+    if (running) {
+        Log(QStringLiteral("FileSelectViewController::receive_ShowFileSelectDialog: a file dialog is already open; "
+                           "request %1 ignored")
+                .arg(int(requestCode)),
+            LogCategory::WarningLog);
+        return;
+    }
+    QWidget* const parent = ChooseParent();
+    ReplaceView(parent);
+    FileSelectView* const dialog = viewGuard.data();
+    if (colorWindow && colorWindow->isVisible() && parent != colorWindow && parent != colorWindowSetting)
+        dialog->DropDialogType();
+    closedByRequest = false;
+
+    const bool save = fileSelectType == App::FileSelectType::Save;
+    dialog->setHistory({});
+    dialog->setNameFilter(fileFilter);
+    dialog->setWindowTitle(dialogTitle);
+    dialog->setDirectory(directory.absolutePath() + QStringLiteral("/"));
+    dialog->selectFile(fileName);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save) {
+        // Qt's own dialog adds no extension to a typed name: the selected filter's suffix does.
+        dialog->setDefaultSuffix(FileSelectView::SuffixOfFilter(dialog->selectedNameFilter()));
+        connect(dialog, &QFileDialog::filterSelected, dialog,
+                [dialog](const QString& filter) { dialog->setDefaultSuffix(FileSelectView::SuffixOfFilter(filter)); });
+    }
+
+    running = true;
+    const int result = dialog->exec();
+    running = false;
+
+    if (result == QDialog::Accepted && viewGuard) {
+        const QStringList files = viewGuard->selectedFiles();
+        const QString file = files.isEmpty() ? QString() : files.first();
+        const QFileInfo info(file);
+        directory = info.absoluteDir();
+        if (actionCreator)
+            actionCreator->UserFileDialogPressedAcceptButton(
+                App::FileSelectOutputPayLoad{file, info.absolutePath(), requestCode});
+    } else if (!closedByRequest && actionCreator) {
+        actionCreator->UserFileDialogPressedCancelButton();
+    }
+    if (viewGuard && viewGuard->parentWidget())
+        viewGuard->parentWidget()->activateWindow();
+}
+
+void FileSelectViewController::receive_HideFileSelectDialog()
+{
+    closedByRequest = true;
+    if (viewGuard)
+        viewGuard->close();
 }

@@ -91,6 +91,12 @@ inline bool LabelFits(const QLabel* label)
     return metrics.horizontalAdvance(label->text()) <= label->contentsRect().width();
 }
 
+// True when the text fits the width on one line.
+inline bool FitsWidth(const QFont& font, const QString& text, int width)
+{
+    return QFontMetrics(font).horizontalAdvance(text) <= width;
+}
+
 // The folder a screenshot test writes into: LUMIVO_SCREENSHOT_DIR (the run on Xvfb), otherwise
 // build/screenshots/<name>. Created when missing.
 inline QString ScreenshotFolder(const char* name)

@@ -23,12 +23,6 @@
 
 namespace {
 
-// True when the text fits the width on one line.
-bool FitsWidth(const QFont& font, const QString& text, int width)
-{
-    return QFontMetrics(font).horizontalAdvance(text) <= width;
-}
-
 TEST(ListItemSelectScreenshots, OpenDialogInThreeLanguages)
 {
     const QString folder = DialogTest::ScreenshotFolder("list-item-select");
@@ -55,20 +49,20 @@ TEST(ListItemSelectScreenshots, OpenDialogInThreeLanguages)
                                                       .arg(QLatin1String(l.name), tab == 0 ? "color" : "item");
                     EXPECT_TRUE(view->grab().save(path)) << path.toStdString();
                     for (const QLabel* label : view->findChildren<QLabel*>())
-                        EXPECT_TRUE(FitsWidth(label->font(), label->text(), label->contentsRect().width()))
+                        EXPECT_TRUE(DialogTest::FitsWidth(label->font(), label->text(), label->contentsRect().width()))
                             << label->objectName().toStdString();
                     for (const QAbstractButton* button : view->findChildren<QAbstractButton*>())
-                        EXPECT_TRUE(FitsWidth(button->font(), button->text(), button->width() - 8))
+                        EXPECT_TRUE(DialogTest::FitsWidth(button->font(), button->text(), button->width() - 8))
                             << button->objectName().toStdString();
                     for (QListWidget* list : view->findChildren<QListWidget*>()) {
                         for (int row = 0; row < list->count(); ++row)
-                            EXPECT_TRUE(FitsWidth(list->font(), list->item(row)->text(),
+                            EXPECT_TRUE(DialogTest::FitsWidth(list->font(), list->item(row)->text(),
                                                   list->viewport()->width() - 4))
                                 << list->objectName().toStdString() << ' ' << list->item(row)->text().toStdString();
                     }
                     const QTabBar* bar = view->TabGroup()->tabBar();
                     for (int i = 0; i < bar->count(); ++i)
-                        EXPECT_TRUE(FitsWidth(bar->font(), bar->tabText(i), bar->tabRect(i).width() - 4)) << i;
+                        EXPECT_TRUE(DialogTest::FitsWidth(bar->font(), bar->tabText(i), bar->tabRect(i).width() - 4)) << i;
                 }));
         }
         view->TabGroup()->setCurrentIndex(ListItemSelectView::ColorTab);

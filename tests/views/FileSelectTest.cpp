@@ -1,0 +1,240 @@
+// The shared file dialog: the answer of each ending, the folder carried from one dialog to the next,
+// the parent window, the suffix of a typed name and the window type.
+#include "app/StoreSignals.h"
+#include "support/QtPrinters.h"
+#include "views/DialogTestSupport.h"
+#include "views/FileSelectView.h"
+#include "views/FileSelectViewController.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Request = App::FileSelectRequestCode;
+
+class FileSelect : public DialogTest::Fixture<FileSelectView, FileSelectViewController> {
+protected:
+    // Queues `ending` to run on the dialog once it is open, then asks for a dialog; returns after the
+    // dialog has ended. A guard rejects a dialog that `ending` left open.
+    void Run(App::FileSelectType type, const QString& name, const QString& filter, Request code,
+             const std::function<void(FileSelectView*)>& ending)
+    {
+        bool ended = false;
+        std::function<void()> whenOpen;
+        whenOpen = [&] {
+            FileSelectView* dialog = controller->CurrentView();
+            if (!dialog || !dialog->isVisible()) {
+                QTimer::singleShot(0, whenOpen);
+                return;
+            }
+            ended = true;
+            ending(dialog);
+        };
+        QTimer::singleShot(0, whenOpen);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [this] {
+            if (FileSelectView* dialog = controller->CurrentView())
+                dialog->reject();
+        });
+        guard.start(20000);
+        controller->receive_ShowFileSelectDialog(type, name, QStringLiteral("Title"), filter, code);
+        EXPECT_TRUE(ended);
+    }
+    // Types the name into the dialog's name field and accepts.
+    static void AcceptTyped(FileSelectView* dialog, const QString& name)
+    {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, reached through its base
+    }
+    App::FileSelectOutputPayLoad LastAccept() const
+    {
+        const auto records = creator->Records();
+        EXPECT_FALSE(records.empty());
+        if (records.empty() || records.back().type != ActionType::USER_FILE_DIALOG_PRESSED_ACCEPT_BUTTON)
+            return {};
+        return records.back().payload.value<App::FileSelectOutputPayLoad>();
+    }
+
+    QTemporaryDir folderA;
+    QTemporaryDir folderB;
+    const QString csv = QStringLiteral("CSV (*.csv)");
+};
+
+TEST_F(FileSelect, CancelSendsCancelAndAHideSendsNothing)
+{
+    Run(App::FileSelectType::Save, "x", csv, Request::SaveListCsv, [](FileSelectView* d) { d->reject(); });
+    ASSERT_EQ(creator->Count(), 1u);
+    EXPECT_EQ(creator->Records()[0].type, ActionType::USER_FILE_DIALOG_PRESSED_CANCEL_BUTTON);
+    EXPECT_FALSE(creator->Records()[0].payload.isValid());
+
+    creator->Clear();
+    Run(App::FileSelectType::Open, "x", csv, Request::OpenCmfFile, [this](FileSelectView*) {
+        emit store->broadcast_HideFileSelectDialog();
+    });
+    EXPECT_EQ(creator->Count(), 0u);
+    EXPECT_FALSE(controller->CurrentView()->isVisible());
+    // The next dialog's cancel is answered again.
+    Run(App::FileSelectType::Open, "x", csv, Request::OpenCmfFile, [](FileSelectView* d) { d->reject(); });
+    EXPECT_EQ(creator->Types(), std::vector<ActionType>{ActionType::USER_FILE_DIALOG_PRESSED_CANCEL_BUTTON});
+}
+
+TEST_F(FileSelect, AcceptSendsTheFileItsFolderAndTheCodeAndTheNextDialogOpensThere)
+{
+    controller->SetDirectoryPath(folderA.path());
+    const QString chosen = folderB.filePath(QStringLiteral("cal.ucfh"));
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Run(App::FileSelectType::Open, "", QStringLiteral("User calibration (*.ucfh)"), Request::OpenUserCalibFile,
+        [&](FileSelectView* d) {
+            EXPECT_EQ(QDir(d->directory()).canonicalPath(), QDir(folderA.path()).canonicalPath());
+            EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
+            EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(d->windowTitle(), "Title");
+            AcceptTyped(d, chosen);
+        });
+    const App::FileSelectOutputPayLoad answer = LastAccept();
+    EXPECT_EQ(answer.filePath, chosen);
+    EXPECT_EQ(answer.folderPath, QFileInfo(chosen).absolutePath());
+    EXPECT_EQ(answer.requestCode, Request::OpenUserCalibFile);
+
+    // Another request, another kind: it opens where the last file was chosen.
+    Run(App::FileSelectType::Save, "Read_1_2", csv, Request::SaveGraphImage, [&](FileSelectView* d) {
+        EXPECT_EQ(QDir(d->directory()).canonicalPath(), QDir(folderB.path()).canonicalPath());
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(d->fileMode(), QFileDialog::AnyFile);
+        d->reject();
+    });
+}
+
+TEST_F(FileSelect, ATypedNameGetsTheSuffixOfTheSelectedFilter)
+{
+    controller->SetDirectoryPath(folderA.path());
+    Run(App::FileSelectType::Save, "Read_123_20261215", csv, Request::SaveListCsv,
+        [](FileSelectView* d) { AcceptTyped(d, QStringLiteral("Read_123_20261215")); });
+    EXPECT_EQ(LastAccept().filePath, folderA.filePath(QStringLiteral("Read_123_20261215.csv")));
+
+    const QString filters = QStringLiteral("Text (*.txt);;User calibration (*.ucfh *.ucfd)");
+    Run(App::FileSelectType::Save, "ch1", filters, Request::SaveUserCalibFile, [](FileSelectView* d) {
+        d->selectNameFilter(QStringLiteral("User calibration (*.ucfh *.ucfd)"));
+        emit d->filterSelected(QStringLiteral("User calibration (*.ucfh *.ucfd)"));
+        AcceptTyped(d, QStringLiteral("ch1"));
+    });
+    EXPECT_EQ(LastAccept().filePath, folderA.filePath(QStringLiteral("ch1.ucfh")));
+    EXPECT_EQ(LastAccept().requestCode, Request::SaveUserCalibFile);
+}
+
+TEST_F(FileSelect, SuffixOfAFilterIsItsFirstPlainPattern)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"CSV (*.csv)", "csv"},       {"Calibration (*.ncf *.lcf)", "ncf"}, {"*.png", "png"},
+        {"All files (*)", ""},        {"All files (*.*)", ""},              {"", ""},
+        {"Odd (*.c?v)", ""},          {"Name (data.csv)", ""}};
+    for (const auto& [filter, suffix] : cases)
+        EXPECT_EQ(FileSelectView::SuffixOfFilter(filter), suffix) << filter;
+}
+
+TEST_F(FileSelect, StartsOnTheDesktopOrInTheHomeFolderWhenThereIsNone)
+{
+    log.Clear();
+    const FileSelectViewController another(view, store, creator);
+    const QStringList desktops = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
+    const QString desktop = desktops.isEmpty() ? QString() : desktops.first();
+    if (!desktop.isEmpty() && QDir(desktop).exists()) {
+        EXPECT_EQ(another.DirectoryPath(), QDir(desktop).absolutePath());
+        EXPECT_TRUE(log.Texts().isEmpty());
+    } else {
+        EXPECT_EQ(another.DirectoryPath(), QDir::homePath());
+        EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("WarningLog: FileSelectViewController::SetDirectoryPath: "
+                                                          "Unable to set %1 as file select directory")
+                                               .arg(desktop)});
+    }
+}
+
+TEST_F(FileSelect, AppInfoFolderIsTakenOnlyWhenItExists)
+{
+    controller->SetDirectoryPath(folderA.path());
+    log.Clear();
+    App::AppSetupInfo info;
+    emit store->broadcast_UpdatedGlobalAppInfo(info);
+    DialogTest::Deliver();
+    EXPECT_EQ(controller->DirectoryPath(), QDir(folderA.path()).absolutePath());
+    EXPECT_TRUE(log.Texts().isEmpty());
+
+    info.lastFileSelectPath = folderA.filePath(QStringLiteral("gone"));
+    emit store->broadcast_UpdatedGlobalAppInfo(info);
+    DialogTest::Deliver();
+    EXPECT_EQ(controller->DirectoryPath(), QDir(folderA.path()).absolutePath());
+    EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("WarningLog: FileSelectViewController::SetDirectoryPath: Unable "
+                                                      "to set %1 as file select directory")
+                                           .arg(info.lastFileSelectPath)});
+
+    info.lastFileSelectPath = folderB.path();
+    emit store->broadcast_UpdatedGlobalAppInfo(info);
+    DialogTest::Deliver();
+    EXPECT_EQ(controller->DirectoryPath(), QDir(folderB.path()).absolutePath());
+}
+
+TEST_F(FileSelect, ParentIsTheColourWindowOnTheActiveScreenAndTheMainWindowBeforeItIsKnown)
+{
+    QWidget colorWindow;
+    QWidget colorWindowSetting;
+    colorWindow.show();
+    mainWindow.show();
+    QApplication::setActiveWindow(&mainWindow);
+    Run(App::FileSelectType::Open, "", csv, Request::OpenCmfFile, [&](FileSelectView* d) {
+        EXPECT_EQ(d->parentWidget(), &mainWindow);
+        d->reject();
+    });
+
+    controller->SetParentWidgets(&colorWindow, &colorWindowSetting);
+    QApplication::setActiveWindow(&mainWindow);
+    Run(App::FileSelectType::Open, "", csv, Request::OpenCmfFile, [&](FileSelectView* d) {
+        EXPECT_EQ(d->parentWidget(), &colorWindow);
+        EXPECT_TRUE(d->isWindow());
+        d->reject();
+    });
+    colorWindow.hide();
+    colorWindowSetting.show();
+    QApplication::setActiveWindow(&mainWindow);
+    Run(App::FileSelectType::Open, "", csv, Request::OpenCmfFile, [&](FileSelectView* d) {
+        EXPECT_EQ(d->parentWidget(), &colorWindowSetting);
+        d->reject();
+    });
+    colorWindowSetting.hide();
+    QApplication::setActiveWindow(&mainWindow);
+    Run(App::FileSelectType::Open, "", csv, Request::OpenCmfFile, [&](FileSelectView* d) {
+        EXPECT_EQ(d->parentWidget(), &mainWindow);
+        EXPECT_EQ(d->windowType(), Qt::Dialog);
+        d->reject();
+    });
+}
+
+TEST_F(FileSelect, WithoutTheDialogTypeTheViewStaysATopLevelWindow)
+{
+    mainWindow.resize(400, 300);
+    mainWindow.show();
+    FileSelectView dialog(&mainWindow);
+    dialog.DropDialogType();
+    EXPECT_TRUE(dialog.isWindow());
+    EXPECT_EQ(dialog.windowType(), Qt::Window);
+    EXPECT_EQ(dialog.parentWidget(), &mainWindow);
+    dialog.show();
+    EXPECT_TRUE(dialog.isWindow());
+    dialog.hide();
+}
+
+} // namespace
