@@ -37,6 +37,7 @@ App::MeasureSupportedSettings MeasSettings()
     s.angles = {{App::MeasAngle::Angle1_0, {0, QStringLiteral("1°")}}, {App::MeasAngle::Angle0_2, {1, QStringLiteral("0.2°")}}};
     s.instrumentCmfs = {{App::CmfStandard::Cie1931_2, {0, QStringLiteral("CIE1931 2°")}},
                         {App::CmfStandard::Cie170_2_10, {3, QStringLiteral("CIE170-2 10°")}}};
+    s.userCalChannels = {{0, MEAS_SETTINGS_LBL_SETTING_61}, {1, "CH01 LED panel"}, {3, "CH03 Lamp;2"}};
     s.luminanceUnits = {{App::LuminanceUnit::CandelaPerSquareMetre, "cd/m2"}, {App::LuminanceUnit::FootLambert, "fL"}};
     s.illuminanceUnits = {{App::LuminanceUnit::CandelaPerSquareMetre, "lx"}, {App::LuminanceUnit::FootLambert, "fcd"}};
     s.negativeValues = {{App::NegativeValue::ChangeToZero, "CHANGE TO ZERO"}, {App::NegativeValue::NoProcess, "NO PROCESS"}};
