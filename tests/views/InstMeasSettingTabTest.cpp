@@ -10,6 +10,7 @@
 #include "support/RecordingActionCreator.h"
 #include "ui_InstrumentUtilityView.h"
 #include "views/InstMeasSettingTabController.h"
+#include "views/InstrumentUtilityTabData.h"
 #include "views/InstrumentUtilityView.h"
 
 #include <QApplication>
@@ -27,59 +28,8 @@
 
 namespace {
 
-using App::BuiltInNDMode;
-using App::SpeedMode;
+using namespace TabData;
 
-App::MeasureSupportedSettings FullSettings()
-{
-    App::MeasureSupportedSettings s;
-    s.speedModes = {{SpeedMode::Normal, {0, "NORMAL"}},      {SpeedMode::Fast, {1, "FAST"}},
-                    {SpeedMode::MultiNormal, {4, "MULTI-NORMAL"}}, {SpeedMode::Manual, {6, "MANUAL"}},
-                    {SpeedMode::MultiFast, {5, "MULTI-FAST"}}};
-    s.syncModes = {{App::SyncMode::NoSync, "NO SYNC"}, {App::SyncMode::InternalSync, "INT SYNC"},
-                   {App::SyncMode::ExternalSync, "EXT SYNC"}};
-    s.inNdFilters = {{BuiltInNDMode::Off, {0, "OFF"}}, {BuiltInNDMode::One, {1, "ONE"}},
-                     {BuiltInNDMode::Two, {2, "TWO"}}, {BuiltInNDMode::Auto, {3, "AUTO"}}};
-    s.frameModes = {{App::FrameMode::DoubleFrame, "DOUBLE"}, {App::FrameMode::SingleFrame, "SINGLE"}};
-    s.angles = {{App::MeasAngle::Angle1_0, {0, "1°"}}, {App::MeasAngle::Angle0_2, {1, "0.2°"}}};
-    s.instrumentCmfs = {{App::CmfStandard::Cie1931_2, {0, "CIE1931 2°"}}, {App::CmfStandard::Cie1964_10, {1, "CIE1964 10°"}}};
-    s.userCalChannels = {{0, "OFF"}, {1, "CH01 A"}, {2, "CH02 B"}};
-    s.luminanceUnits = {{App::LuminanceUnit::CandelaPerSquareMetre, "cd/m2"}, {App::LuminanceUnit::FootLambert, "fL"}};
-    s.illuminanceUnits = {{App::LuminanceUnit::CandelaPerSquareMetre, "lx"}, {App::LuminanceUnit::FootLambert, "fcd"}};
-    s.negativeValues = {{App::NegativeValue::ChangeToZero, "CHANGE TO ZERO"}, {App::NegativeValue::NoProcess, "NO PROCESS"}};
-    s.frequencyRange = {20.0, 200.0, {}};
-    s.manualIntegrationTimeRange = {1.0, 60000.0, "ms"};
-    s.multiIntegrationTimeRange = {1.0, 60.0, "s"};
-    s.isMeasAngleControllable = true;
-    s.isEmissionFrequencySupported = true;
-    s.ndModesBySpeedMode = {{SpeedMode::Normal, {BuiltInNDMode::Off, BuiltInNDMode::One, BuiltInNDMode::Two, BuiltInNDMode::Auto}},
-                            {SpeedMode::Manual, {BuiltInNDMode::Off, BuiltInNDMode::One, BuiltInNDMode::Two}}};
-    return s;
-}
-
-App::MeasConditions Conditions()
-{
-    App::MeasConditions c;
-    c.syncMode = {true, 1};
-    c.frequency = {true, 60.0};
-    c.intgMode = {true, 0};
-    c.angle = {true, 0};
-    c.cmf = {true, 0};
-    c.userCalCh = {true, 1};
-    c.speedMode = {true, 0};
-    c.integrationTimeUsec = {false, 0};
-    c.inNdFilter = {true, 0};
-    c.luminanceUnit = {true, 1};
-    c.negativeValue = {true, false};
-    return c;
-}
-
-// "1.500" with the decimal point of the locale under test.
-QString Decimal(const char* text)
-{
-    QString expected = QString::fromLatin1(text);
-    return expected.replace(u'.', qEnvironmentVariable("LUMIVO_EXPECT_DECIMAL", QStringLiteral(".")));
-}
 
 class InstMeasSettingTabTest : public ::testing::Test {
 protected:
@@ -95,9 +45,9 @@ protected:
     }
     ~InstMeasSettingTabTest() override { view->hide(); }
 
-    void Fill(App::MeasConditions conditions = Conditions(), bool usUnits = true)
+    void Fill(App::MeasConditions conditions = MeasInfo(), bool usUnits = true)
     {
-        controller->receive_UpdatedSupportedSettings(FullSettings(), usUnits);
+        controller->receive_UpdatedSupportedSettings(MeasSettings(), usUnits);
         controller->receive_InitInfo(conditions);
     }
     static bool Shown(const QWidget* w) { return !w->isHidden(); }
@@ -119,21 +69,6 @@ struct Input {
     std::function<bool(const QVariant&)> payload;
 };
 
-// On the indicator: a radio takes clicks on its indicator and text only, not on the rest of its width.
-void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
-void Down(QComboBox* box) { QTest::keyClick(box, Qt::Key_Down); }
-void Type(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->setText(text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-template <typename T>
-std::function<bool(const QVariant&)> Is(T expected)
-{
-    return [expected](const QVariant& v) { return v.canConvert<T>() && v.value<T>() == expected; };
-}
 
 std::function<bool(const QVariant&)> Sync(App::SyncMode mode, const QString& text)
 {
@@ -187,7 +122,7 @@ TEST_F(InstMeasSettingTabTest, EveryInputSendsOneActionWithItsPayloadAndLogLine)
     };
     for (const Input& input : inputs) {
         SCOPED_TRACE(input.name);
-        auto conditions = Conditions();
+        auto conditions = MeasInfo();
         if (input.action == 143) // the edit takes a time only in the modes that set one
             conditions.speedMode.value = static_cast<int>(SpeedMode::Manual);
         Fill(conditions);
@@ -236,7 +171,7 @@ TEST_F(InstMeasSettingTabTest, FillingAndSelectingSendNothing)
 
 TEST_F(InstMeasSettingTabTest, SyncModesWithoutIntSyncHideItsWidgets)
 {
-    auto s = FullSettings();
+    auto s = MeasSettings();
     s.syncModes.erase(App::SyncMode::InternalSync);
     controller->receive_UpdatedSupportedSettings(s, true);
     EXPECT_FALSE(Shown(ui->m_radioInstIntSync));
@@ -246,7 +181,7 @@ TEST_F(InstMeasSettingTabTest, SyncModesWithoutIntSyncHideItsWidgets)
     EXPECT_TRUE(Shown(ui->m_radioInstExtSync));
     EXPECT_TRUE(Shown(ui->m_radioInstNoSync));
 
-    controller->receive_UpdatedSupportedSettings(FullSettings(), true);
+    controller->receive_UpdatedSupportedSettings(MeasSettings(), true);
     EXPECT_TRUE(Shown(ui->m_radioInstIntSync));
     EXPECT_TRUE(Shown(ui->m_btnInstScan));
 }
@@ -259,7 +194,7 @@ TEST_F(InstMeasSettingTabTest, SyncModeEnablesScanFrequencyAndFrame)
     EXPECT_TRUE(ui->m_leInstScanFreq->isEnabled());
     EXPECT_EQ(ui->m_leInstScanFreq->text(), Decimal("60.00"));
 
-    auto c = Conditions();
+    auto c = MeasInfo();
     c.syncMode.value = 2;
     c.frequency.valid = false;
     controller->receive_UpdatedInfo(c);
@@ -278,10 +213,10 @@ TEST_F(InstMeasSettingTabTest, SyncModeEnablesScanFrequencyAndFrame)
     controller->receive_InitInfo(c);
     EXPECT_TRUE(ui->m_leInstScanFreq->text().isEmpty());
 
-    auto noScan = FullSettings();
+    auto noScan = MeasSettings();
     noScan.isEmissionFrequencySupported = false;
     controller->receive_UpdatedSupportedSettings(noScan, true);
-    controller->receive_UpdatedInfo(Conditions());
+    controller->receive_UpdatedInfo(MeasInfo());
     EXPECT_FALSE(ui->m_btnInstScan->isEnabled());
 
     controller->receive_UpdatedScanResult(59.944);
@@ -304,10 +239,10 @@ TEST_F(InstMeasSettingTabTest, IntegrationTimeInTheUnitOfTheSpeedMode)
         {SpeedMode::MultiNormal, 2500000, "3", "s", true},
         {SpeedMode::Normal, 1500, "1.500", "ms", false},
     };
-    controller->receive_UpdatedSupportedSettings(FullSettings(), true);
+    controller->receive_UpdatedSupportedSettings(MeasSettings(), true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        auto info = Conditions();
+        auto info = MeasInfo();
         info.speedMode.value = static_cast<int>(c.mode);
         info.integrationTimeUsec = {true, c.usec};
         controller->receive_UpdatedInfo(info);
@@ -317,7 +252,7 @@ TEST_F(InstMeasSettingTabTest, IntegrationTimeInTheUnitOfTheSpeedMode)
         EXPECT_EQ(ui->m_lblInstIntegTime->isEnabled(), c.editable);
         EXPECT_EQ(ui->m_lblInstIntegTimeUnit->isEnabled(), c.editable);
     }
-    auto info = Conditions();
+    auto info = MeasInfo();
     info.speedMode.value = static_cast<int>(SpeedMode::Manual);
     info.integrationTimeUsec.valid = false;
     controller->receive_UpdatedInfo(info);
@@ -327,7 +262,7 @@ TEST_F(InstMeasSettingTabTest, IntegrationTimeInTheUnitOfTheSpeedMode)
 TEST_F(InstMeasSettingTabTest, InNdNotAllowedWithTheNewSpeedModeLeavesThePreviousItem)
 {
     Fill();
-    auto info = Conditions();
+    auto info = MeasInfo();
     info.inNdFilter.value = static_cast<int>(BuiltInNDMode::Auto);
     controller->receive_UpdatedInfo(info); // NORMAL allows AUTO
     EXPECT_EQ(ui->m_cmbInstInNd->currentData().value<BuiltInNDMode>(), BuiltInNDMode::Auto);
@@ -354,7 +289,7 @@ TEST_F(InstMeasSettingTabTest, InNdNotAllowedWithTheNewSpeedModeLeavesThePreviou
 
 TEST_F(InstMeasSettingTabTest, LuminanceUnitsWithAndWithoutUsUnitsAndUnderTheIlluminanceAdapter)
 {
-    auto fL = Conditions();
+    auto fL = MeasInfo();
     fL.luminanceUnit.value = static_cast<int>(App::LuminanceUnit::FootLambert);
     Fill(fL, true);
     EXPECT_TRUE(Shown(ui->m_radioInstLuminanceUnit2));
@@ -376,11 +311,11 @@ TEST_F(InstMeasSettingTabTest, LuminanceUnitsWithAndWithoutUsUnitsAndUnderTheIll
 
 TEST_F(InstMeasSettingTabTest, EmptyFrameAndNegativeValueMapsLeaveBothRadiosVisibleDisabledWithTheDefault)
 {
-    auto s = FullSettings();
+    auto s = MeasSettings();
     s.frameModes.clear();
     s.negativeValues.clear();
     controller->receive_UpdatedSupportedSettings(s, true);
-    auto info = Conditions();
+    auto info = MeasInfo();
     info.intgMode.value = 1;
     info.negativeValue.value = true;
     controller->receive_UpdatedInfo(info);
@@ -425,7 +360,7 @@ TEST_F(InstMeasSettingTabTest, ChannelListShowsTranslatedOffBlanksForbiddenChara
 
 TEST_F(InstMeasSettingTabTest, CombosFollowTheModelAndTheInfo)
 {
-    auto s = FullSettings();
+    auto s = MeasSettings();
     s.isMeasAngleControllable = false;
     controller->receive_UpdatedSupportedSettings(s, true);
     EXPECT_FALSE(ui->m_cmbInstAngle->isEnabled());
@@ -433,7 +368,7 @@ TEST_F(InstMeasSettingTabTest, CombosFollowTheModelAndTheInfo)
     EXPECT_EQ(ui->m_cmbInstSpeedMode->itemText(2), QStringLiteral("MULTI-NORMAL"));
     EXPECT_EQ(ui->m_cmbInstSpeedMode->itemText(4), QStringLiteral("MANUAL"));
 
-    auto info = Conditions();
+    auto info = MeasInfo();
     info.angle.value = 1;
     info.cmf.value = 1;
     info.userCalCh.value = 2;

@@ -8,6 +8,7 @@
 #include "support/QtPrinters.h"
 #include "support/RecordingActionCreator.h"
 #include "ui_InstrumentUtilityView.h"
+#include "views/InstrumentUtilityTabData.h"
 #include "views/InstrumentUtilityView.h"
 #include "views/SetupTabController.h"
 
@@ -25,50 +26,8 @@
 namespace {
 
 using App::Rs232BaudRate;
+using namespace TabData;
 
-QString Decimal(const char* text)
-{
-    QString expected = QString::fromUtf8(text);
-    return expected.replace(u'.', qEnvironmentVariable("LUMIVO_EXPECT_DECIMAL", QStringLiteral(".")));
-}
-
-// The maps as the operation fills them from a profile that offers everything.
-App::InstUtilitySupportedSetupSettings FullSettings()
-{
-    App::DataProfile profile;
-    profile.rs232cBaudrate.supported = true;
-    profile.rs232cBaudrate.values = {9600, 1200, 38400, 115200, 12345};
-    profile.externalVoltage.supported = true;
-    profile.externalVoltage.range = {1.0, 3.0, 0.5, true, true};
-    const auto offer = [](App::ProfileOptionList& list, std::initializer_list<int> ids) {
-        list.supported = true;
-        for (int id : ids)
-            list.options.push_back({QString::number(id), id});
-    };
-    for (auto* list : {&profile.displayBacklight, &profile.displayBrightnessMode, &profile.displayBacklightAtMeas,
-                       &profile.displayNumberFormat, &profile.rsPowerSupply, &profile.calibrationReminding})
-        offer(*list, {0, 1});
-    offer(profile.dateFormat, {0, 1, 2});
-    offer(profile.colorSpaceMode, {0, 1, 2, 3, 4, 5});
-    auto settings = App::MakeSupportedSetupSettings(profile, [](const char* key) { return QObject::tr(key); });
-    settings.backlights.emplace(App::Backlight::Low, QStringLiteral("LOW"));
-    return settings;
-}
-
-App::InstrumentUtilitySetup Info()
-{
-    App::InstrumentUtilitySetup info;
-    info.rs232BaudRate = {true, 38400};
-    info.externalVoltage = {true, 2.5};
-    info.backlight = {true, 1};
-    info.backlightAtMeas = {true, 1};
-    info.displayFormat = {true, 1};
-    info.rsPowerSupply = {true, 1};
-    info.calReminder = {true, 1};
-    info.colorSpaceMode = {true, 2};
-    info.dateFormat = {true, 2};
-    return info;
-}
 
 class SetupTabTest : public ::testing::Test {
 protected:
@@ -85,7 +44,7 @@ protected:
     }
     ~SetupTabTest() override { view->hide(); }
 
-    void Fill(const App::InstUtilitySupportedSetupSettings& settings = FullSettings(), App::InstrumentUtilitySetup info = Info())
+    void Fill(const App::InstUtilitySupportedSetupSettings& settings = SetupSettings(), App::InstrumentUtilitySetup info = SetupInfo())
     {
         controller->receive_UpdatedSupportedSettings(settings);
         controller->receive_UpdatedInfo(info);
@@ -106,11 +65,6 @@ protected:
     Ui::InstrumentUtilityView* ui = nullptr;
 };
 
-template <typename T>
-std::function<bool(const QVariant&)> Is(T expected)
-{
-    return [expected](const QVariant& v) { return v.canConvert<T>() && v.value<T>() == expected; };
-}
 
 struct Input {
     const char* name;
@@ -119,9 +73,6 @@ struct Input {
     std::function<bool(const QVariant&)> payload;
 };
 
-// On the indicator: a radio takes clicks on its indicator and text only, not on the rest of its width.
-void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
-void Down(QComboBox* box) { QTest::keyClick(box, Qt::Key_Down); }
 
 TEST_F(SetupTabTest, EveryInputSendsOneActionAndLogsNothing)
 {
@@ -182,7 +133,7 @@ TEST_F(SetupTabTest, BaudRatesAndVoltagesComeHighestFirstAndTheInfoSelectsThem)
               (QStringList{"X,Y,Z", "Lv,x,y", "u',v'", "Tcp,duv", QStringLiteral("λd,Pe"), "Spectrum"}));
     EXPECT_EQ(ui->m_cmbColor->currentData().value<App::ColorSpaceMode>(), App::ColorSpaceMode::TcpDuv);
 
-    auto info = Info();
+    auto info = SetupInfo();
     info.rs232BaudRate.value = 4800; // not offered: stays
     info.externalVoltage.value = 7.0;
     controller->receive_UpdatedInfo(info);
@@ -192,7 +143,7 @@ TEST_F(SetupTabTest, BaudRatesAndVoltagesComeHighestFirstAndTheInfoSelectsThem)
 
 TEST_F(SetupTabTest, WithoutExternalVoltagesTheComboHoldsDashesDisabled)
 {
-    auto s = FullSettings();
+    auto s = SetupSettings();
     s.externalVoltages.clear();
     Fill(s);
     EXPECT_EQ(Items(ui->m_cmbExtVoltage), QStringList{"---"});
@@ -205,7 +156,7 @@ TEST_F(SetupTabTest, WithoutExternalVoltagesTheComboHoldsDashesDisabled)
 TEST_F(SetupTabTest, BacklightSteersTheBacklightAtMeasurement)
 {
     Fill();
-    auto info = Info();
+    auto info = SetupInfo();
     info.backlight.value = 2;
     controller->receive_UpdatedInfo(info);
     EXPECT_TRUE(ui->m_radioBacklightLow->isChecked());
@@ -222,21 +173,21 @@ TEST_F(SetupTabTest, BacklightSteersTheBacklightAtMeasurement)
     EXPECT_TRUE(ui->m_radioBacklightAtMeasOn->isEnabled());
 
     // Without LOW brightness LOW stays visible but disabled.
-    auto s = FullSettings();
+    auto s = SetupSettings();
     s.backlightBrightnesses.clear();
     controller->receive_UpdatedSupportedSettings(s);
     EXPECT_FALSE(ui->m_radioBacklightLow->isHidden());
     EXPECT_FALSE(ui->m_radioBacklightLow->isEnabled());
-    controller->receive_UpdatedSupportedSettings(FullSettings());
+    controller->receive_UpdatedSupportedSettings(SetupSettings());
     EXPECT_TRUE(ui->m_radioBacklightLow->isEnabled());
 }
 
 TEST_F(SetupTabTest, DateFormatRadiosFollowTheirMap)
 {
-    auto s = FullSettings();
+    auto s = SetupSettings();
     Fill(s);
     EXPECT_TRUE(ui->m_radioDMY->isChecked()); // 2 is day/month/year
-    auto info = Info();
+    auto info = SetupInfo();
     info.dateFormat.value = 1;
     controller->receive_UpdatedInfo(info);
     EXPECT_TRUE(ui->m_radioMDY->isChecked());
@@ -258,7 +209,7 @@ TEST_F(SetupTabTest, DateFormatRadiosFollowTheirMap)
 TEST_F(SetupTabTest, EmptyTwoWayMapsDisableTheirGroup)
 {
     Fill();
-    auto s = FullSettings();
+    auto s = SetupSettings();
     s.displayFormats.clear();
     s.rsPowerSupplies.clear();
     s.calReminders.clear();
@@ -305,7 +256,7 @@ TEST_F(SetupTabTest, PairsWithoutTheirValidFlagLeaveTheirWidgets)
     EXPECT_TRUE(ui->m_radioDMY->isChecked());
 
     // Unknown values select the OFF / F / YYYY/MM/DD radio of their group.
-    App::InstrumentUtilitySetup odd = Info();
+    App::InstrumentUtilitySetup odd = SetupInfo();
     odd.backlight.value = 9;
     odd.displayFormat.value = 9;
     odd.dateFormat.value = 9;
