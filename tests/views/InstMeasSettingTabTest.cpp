@@ -30,20 +30,9 @@ namespace {
 
 using namespace TabData;
 
-
-class InstMeasSettingTabTest : public ::testing::Test {
+class InstMeasSettingTabTest : public TabFixture<InstMeasSettingTabController> {
 protected:
-    InstMeasSettingTabTest()
-    {
-        EXPECT_TRUE(LoadLocalizationResource(qApp, App::English));
-        view = std::make_shared<InstrumentUtilityView>(&mainWindow);
-        controller = std::make_unique<InstMeasSettingTabController>(view, creator);
-        controller->ConnectUi();
-        ui = view->ui;
-        view->show();
-        log.Clear();
-    }
-    ~InstMeasSettingTabTest() override { view->hide(); }
+    InstMeasSettingTabTest() : TabFixture([](Ui::InstrumentUtilityView* u) -> QWidget* { return u->m_tabInstMeasSetting; }) {}
 
     void Fill(App::MeasConditions conditions = MeasInfo(), bool usUnits = true)
     {
@@ -52,13 +41,6 @@ protected:
     }
     static bool Shown(const QWidget* w) { return !w->isHidden(); }
     static bool RowHidden(QComboBox* box, int row) { return qobject_cast<QListView*>(box->view())->isRowHidden(row); }
-
-    LogCapture log;
-    QWidget mainWindow;
-    std::shared_ptr<RecordingActionCreator> creator = std::make_shared<RecordingActionCreator>();
-    std::shared_ptr<InstrumentUtilityView> view;
-    std::unique_ptr<InstMeasSettingTabController> controller;
-    Ui::InstrumentUtilityView* ui = nullptr;
 };
 
 struct Input {

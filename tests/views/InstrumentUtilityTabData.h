@@ -5,15 +5,24 @@
 #include "app/records/DialogModels.h"
 #include "app/records/InstUtilityRecords.h"
 #include "app/records/SettingsRecords.h"
+#include "common/LocalizationUtil.h"
+#include "support/LogCapture.h"
+#include "support/RecordingActionCreator.h"
+#include "ui_InstrumentUtilityView.h"
+#include "views/InstrumentUtilityView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QObject>
 #include <QTest>
 #include <QVariant>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 
 namespace TabData {
 
@@ -125,5 +134,31 @@ std::function<bool(const QVariant&)> Is(T expected)
 {
     return [expected](const QVariant& v) { return v.canConvert<T>() && v.value<T>() == expected; };
 }
+
+// The dialog shown on the tab with the controller connected to a recording action creator, English
+// texts and the debug log captured (emptied once the dialog is up).
+template <typename Controller>
+class TabFixture : public ::testing::Test {
+protected:
+    explicit TabFixture(QWidget* (*page)(Ui::InstrumentUtilityView*))
+    {
+        EXPECT_TRUE(LoadLocalizationResource(qApp, App::English));
+        view = std::make_shared<InstrumentUtilityView>(&mainWindow);
+        controller = std::make_unique<Controller>(view, creator);
+        controller->ConnectUi();
+        ui = view->ui;
+        ui->tabWidget->setCurrentWidget(page(ui));
+        view->show();
+        log.Clear();
+    }
+    ~TabFixture() override { view->hide(); }
+
+    LogCapture log;
+    QWidget mainWindow;
+    std::shared_ptr<RecordingActionCreator> creator = std::make_shared<RecordingActionCreator>();
+    std::shared_ptr<InstrumentUtilityView> view;
+    std::unique_ptr<Controller> controller;
+    Ui::InstrumentUtilityView* ui = nullptr;
+};
 
 } // namespace TabData

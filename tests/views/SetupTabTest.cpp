@@ -28,21 +28,9 @@ namespace {
 using App::Rs232BaudRate;
 using namespace TabData;
 
-
-class SetupTabTest : public ::testing::Test {
+class SetupTabTest : public TabFixture<SetupTabController> {
 protected:
-    SetupTabTest()
-    {
-        EXPECT_TRUE(LoadLocalizationResource(qApp, App::English));
-        view = std::make_shared<InstrumentUtilityView>(&mainWindow);
-        controller = std::make_unique<SetupTabController>(view, creator);
-        controller->ConnectUi();
-        ui = view->ui;
-        view->ui->tabWidget->setCurrentWidget(view->ui->m_tabSetup);
-        view->show();
-        log.Clear();
-    }
-    ~SetupTabTest() override { view->hide(); }
+    SetupTabTest() : TabFixture([](Ui::InstrumentUtilityView* u) -> QWidget* { return u->m_tabSetup; }) {}
 
     void Fill(const App::InstUtilitySupportedSetupSettings& settings = SetupSettings(), App::InstrumentUtilitySetup info = SetupInfo())
     {
@@ -56,13 +44,6 @@ protected:
             items << box->itemText(i);
         return items;
     }
-
-    LogCapture log;
-    QWidget mainWindow;
-    std::shared_ptr<RecordingActionCreator> creator = std::make_shared<RecordingActionCreator>();
-    std::shared_ptr<InstrumentUtilityView> view;
-    std::unique_ptr<SetupTabController> controller;
-    Ui::InstrumentUtilityView* ui = nullptr;
 };
 
 
