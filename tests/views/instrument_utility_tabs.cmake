@@ -1,3 +1,30 @@
+# The instrument-utility dialog's Meas Setting and Setup tabs, with a decimal point and with a decimal
+# comma; screenshots of both tabs filled.
+set(instrument_utility_tabs_ui_dir ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
+foreach(variant IN ITEMS en de)
+  if(variant STREQUAL "en")
+    set(tabs_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=en_US" "LUMIVO_EXPECT_DECIMAL=.")
+  else()
+    set(tabs_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=de_DE" "LUMIVO_EXPECT_DECIMAL=,")
+  endif()
+  lumivo_add_gtest(view_inst_meas_setting_tab_${variant}_tests QT
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstMeasSettingTabTest.cpp ENV ${tabs_env})
+  lumivo_add_gtest(view_setup_tab_${variant}_tests QT
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupTabTest.cpp ENV ${tabs_env})
+endforeach()
+lumivo_add_gtest(view_instrument_utility_tabs_screenshot_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstrumentUtilityTabsScreenshotTest.cpp)
+foreach(target view_inst_meas_setting_tab_en_tests view_inst_meas_setting_tab_de_tests view_setup_tab_en_tests
+               view_setup_tab_de_tests view_instrument_utility_tabs_screenshot_tests)
+  if(TARGET ${target})
+    # The form header comes from the program library; the tests do not run uic themselves.
+    set_target_properties(${target} PROPERTIES AUTOUIC OFF)
+    target_include_directories(${target} PRIVATE ${instrument_utility_tabs_ui_dir})
+  endif()
+endforeach()
+lumivo_add_x11_screenshots(instrument_utility_tabs_screenshots_x11 view_instrument_utility_tabs_screenshot_tests
+  "InstrumentUtilityTabsScreenshots.*" instrument-utility-tabs-x11)
+
 # The accessory and user-calibration tabs of the instrument-utility dialog, fed in the operation's
 # order and pressed offscreen; their screenshots offscreen and on a real X server (Xvfb).
 lumivo_add_gtest(view_acc_setting_tab_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ACCSettingTabTest.cpp

@@ -1,0 +1,121 @@
+#include "views/MeasSettingTabRules.h"
+
+#include "common/LocalizationUtil.h"
+#include "common/UiTexts.h"
+#include "common/widgets/CustomInputWidgets.h"
+#include "config/SettingsUtil.h"
+#include "views/TabControllerUtil.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QRadioButton>
+#include <QStandardItemModel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace MeasSettingTabRules {
+
+void CheckSyncRadio(int syncMode, QRadioButton* noSync, QRadioButton* intSync, QRadioButton* extSync)
+{
+    QRadioButton* radio = nullptr;
+    switch (syncMode) {
+    case static_cast<int>(App::SyncMode::NoSync): radio = noSync; break;
+    case static_cast<int>(App::SyncMode::InternalSync): radio = intSync; break;
+    case static_cast<int>(App::SyncMode::ExternalSync): radio = extSync; break;
+    default: break;
+    }
+    if (radio != nullptr)
+        radio->setChecked(true);
+}
+
+void SetUpFrequencyEdit(CustomDoubleQLineEdit* edit, const App::MeasureSupportedSettings& settings)
+{
+    const App::ValueRange range = SettingsUtil::GetFrequencyRange(settings);
+    edit->SetEmptyAllowed(true);
+    edit->SetRange(range.min, range.max);
+    edit->SetDecimals(SettingsUtil::GetFrequencyDecimals());
+}
+
+QString FrequencyText(double frequency)
+{
+    return LocalizationUtil::DefaultLocale().toString(frequency, 'f', SettingsUtil::GetFrequencyDecimals());
+}
+
+std::map<int, QString> ChannelTexts(const std::vector<App::UserCalChInfo>& channels)
+{
+    std::map<int, QString> texts;
+    for (const App::UserCalChInfo& channel : channels) {
+        texts[channel.channelNo] = channel.channelNo == 0 && channel.id == QLatin1String("OFF")
+                                       ? MEAS_SETTINGS_LBL_SETTING_61
+                                       : QString::asprintf("CH%02d ", channel.channelNo) + channel.id;
+    }
+    return texts;
+}
+
+void FillChannelCombo(QComboBox* box, const std::map<int, QString>& channels, int selectedChNo)
+{
+    box->clear();
+    TabControllerUtil::PopulateComboBox(box, TabControllerUtil::SanitizeChannelIds(channels));
+    box->setCurrentIndex(box->findData(QVariant(selectedChNo), Qt::UserRole));
+}
+
+QString IntegrationTimeText(const App::MeasureSupportedSettings& settings, int speedMode, int integrationTimeUsec)
+{
+    const SettingsUtil::IntegrationTimeRange range = SettingsUtil::GetIntegrationTimeRange(
+        static_cast<App::SpeedMode>(speedMode), settings.multiIntegrationTimeRange,
+        settings.manualIntegrationTimeRange);
+    double shown = integrationTimeUsec * range.usecToUnit;
+    if (range.inSeconds)
+        shown = std::round(shown);
+    return LocalizationUtil::DefaultLocale().toString(shown, 'f', range.decimals);
+}
+
+void ShowIntegrationTime(const IntegrationTimeWidgets& widgets, const App::MeasureSupportedSettings& settings,
+                         int speedMode, App::ValidPair<int> integrationTimeUsec)
+{
+    const auto mode = static_cast<App::SpeedMode>(speedMode);
+    const bool editable = SettingsUtil::IsIntegrationTimeEditable(speedMode);
+    widgets.edit->setEnabled(editable);
+    widgets.caption->setEnabled(editable);
+    widgets.unit->setEnabled(editable);
+    widgets.unit->setText(SettingsUtil::GetIntegrationTimeUnit(mode));
+
+    const SettingsUtil::IntegrationTimeRange range = SettingsUtil::GetIntegrationTimeRange(
+        mode, settings.multiIntegrationTimeRange, settings.manualIntegrationTimeRange);
+    const App::ValueRange shownRange = SettingsUtil::ScaleRange(range);
+    widgets.edit->SetRange(shownRange.min, shownRange.max);
+    widgets.edit->SetDecimals(SettingsUtil::GetDecimals(range));
+
+    if (integrationTimeUsec.valid)
+        widgets.edit->setText(IntegrationTimeText(settings, speedMode, integrationTimeUsec.value));
+    else
+        widgets.edit->clear();
+}
+
+void SetComboRowAllowed(QComboBox* box, int row, bool allowed)
+{
+    if (auto* list = qobject_cast<QListView*>(box->view()))
+        list->setRowHidden(row, !allowed);
+    if (auto* items = qobject_cast<QStandardItemModel*>(box->model()); items != nullptr && items->item(row) != nullptr)
+        items->item(row)->setEnabled(allowed);
+}
+
+void RestrictNdRows(QComboBox* box, const App::MeasureSupportedSettings& settings, int speedMode)
+{
+    const auto allowed = settings.ndModesBySpeedMode.find(static_cast<App::SpeedMode>(speedMode));
+    if (allowed == settings.ndModesBySpeedMode.end())
+        return;
+    for (int row = 0; row < box->count(); ++row) {
+        const QVariant data = box->itemData(row, Qt::UserRole);
+        const int value = data.canConvert<App::BuiltInNDMode>() ? static_cast<int>(data.value<App::BuiltInNDMode>())
+                                                                 : data.toInt();
+        const bool isAllowed =
+            std::any_of(allowed->second.begin(), allowed->second.end(),
+                        [value](App::BuiltInNDMode mode) { return static_cast<int>(mode) == value; });
+        SetComboRowAllowed(box, row, isAllowed);
+    }
+}
+
+} // namespace MeasSettingTabRules
