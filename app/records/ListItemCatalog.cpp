@@ -4,11 +4,11 @@
 #include "common/LocalizationUtil.h"
 #include "common/UiTexts.h"
 
-#include <QReadWriteLock>
-
 #include <algorithm>
 #include <array>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 
 namespace ListItemCatalog {
 namespace {
@@ -16,9 +16,9 @@ namespace {
 // Bits over id - 418 of the columns 152 wide: 418-421, 425-427, 429-431, 433 and 438.
 constexpr unsigned WideColumnMask = 0x10BB8F;
 
-QReadWriteLock& Lock()
+std::shared_mutex& Lock()
 {
-    static QReadWriteLock lock;
+    static std::shared_mutex lock;
     return lock;
 }
 
@@ -65,13 +65,13 @@ void Build()
     const auto conditions = ConditionTexts();
     for (int id = FirstConditionId; id <= UnknownId; ++id)
         built.emplace(id, LocalizationUtil::UiText(*conditions[static_cast<std::size_t>(id - FirstConditionId)]));
-    QWriteLocker locker(&Lock());
+    const std::unique_lock locker(Lock());
     Names().swap(built);
 }
 
 QString Name(int id)
 {
-    QReadLocker locker(&Lock());
+    const std::shared_lock locker(Lock());
     const std::map<int, QString>& names = Names();
     auto it = names.find(id);
     if (it == names.end())
@@ -81,7 +81,7 @@ QString Name(int id)
 
 void SetName(int id, const QString& name)
 {
-    QWriteLocker locker(&Lock());
+    const std::unique_lock locker(Lock());
     Names()[id] = name;
 }
 
