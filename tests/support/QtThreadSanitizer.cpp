@@ -8,12 +8,15 @@
 // receiving thread when Qt delivers it. Races between threads of our own, slots included, are
 // reported. Tasks run on Qt's thread pool are ordered the same way through their future: the
 // start is released when the task is started and acquired when it runs, its end is released when
-// it reports finished and acquired by whoever waits for it. Compiled into the test binaries of the
+// it reports finished and acquired by whoever waits for it. A thread's end is ordered the same way:
+// it is released when the thread emits a signal (its last is finished()) and acquired when
+// QThread::wait() or isFinished() sees it ended. Compiled into the test binaries of the
 // ThreadSanitizer build only.
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFutureInterfaceBase>
+#include <QThread>
 
 #include <dlfcn.h>
 
@@ -61,9 +64,34 @@ bool OnEventDelivery(void** data)
     return false; // deliver as usual
 }
 
+// Every signal a thread object emits is released on it; QThreadPrivate::finish emits finished()
+// from the ending thread after everything the thread ran.
+void OnSignalBegin(QObject* caller, int, void**)
+{
+    if (qobject_cast<QThread*>(caller) != nullptr)
+        __tsan_release(caller);
+}
+
+} // namespace
+
+// QtCore's signal-emission hooks (the set QTest's signal dumper installs), declared as QtCore has them.
+struct QSignalSpyCallbackSet {
+    using BeginCallback = void (*)(QObject* caller, int signalOrMethodIndex, void** argv);
+    using EndCallback = void (*)(QObject* caller, int signalOrMethodIndex);
+    BeginCallback signal_begin_callback;
+    BeginCallback slot_begin_callback;
+    EndCallback signal_end_callback;
+    EndCallback slot_end_callback;
+};
+void qt_register_signal_spy_callbacks(QSignalSpyCallbackSet* callbacks);
+
+namespace {
+
 [[maybe_unused]] const bool installed = [] {
     if (!__sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree))
         std::fprintf(stderr, "thread checker: queued-call hand-over not visible (no allocation hook)\n");
+    static QSignalSpyCallbackSet signalCallbacks{OnSignalBegin, nullptr, nullptr, nullptr};
+    qt_register_signal_spy_callbacks(&signalCallbacks);
     return QInternal::registerCallback(QInternal::EventNotifyCallback, OnEventDelivery);
 }();
 
@@ -124,6 +152,24 @@ void QFutureInterfaceBase::waitForFinished()
     static const auto next = QtCoreFunction<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
     next(this);
     __tsan_acquire(SharedState(this));
+}
+
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto next = QtCoreFunction<bool (*)(QThread*, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = next(this, deadline);
+    if (ended)
+        __tsan_acquire(this);
+    return ended;
+}
+
+bool QThread::isFinished() const
+{
+    static const auto next = QtCoreFunction<bool (*)(const QThread*)>("_ZNK7QThread10isFinishedEv");
+    const bool finished = next(this);
+    if (finished)
+        __tsan_acquire(const_cast<QThread*>(this));
+    return finished;
 }
 
 extern "C" {

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -93,6 +94,21 @@ void RunScenario(bool slotRace, bool poolRace)
     workerThread.wait();
     EXPECT_EQ(received, 2 * kRounds);
     EXPECT_EQ(echoed, kRounds);
+
+    // What a thread wrote last is read once wait() has returned, also when it had ended before.
+    int lastWritten = 0;
+    QThread ending;
+    QObject endingWorker;
+    endingWorker.moveToThread(&ending);
+    ending.start();
+    QMetaObject::invokeMethod(&endingWorker, [&lastWritten, &ending] {
+        lastWritten = 42;
+        ending.quit();
+    }, Qt::QueuedConnection);
+    while (ending.isRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ending.wait();
+    EXPECT_EQ(lastWritten, 42);
 
     const auto input = std::make_shared<std::vector<int>>(100, 1);
     int sum = 0;
