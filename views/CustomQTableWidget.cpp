@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <memory>
 
 // CustomQTableWidgetItem
 
@@ -67,40 +68,115 @@ constexpr qsizetype RowsPerChunk = 16;
 constexpr qsizetype CellsPerOwner = 4096;
 
 // The cells of a collation in one block; the list holds them by pointers that share the block.
-struct CellBlock
-{
-    explicit CellBlock(qsizetype size) : cells(static_cast<std::size_t>(size)) {}
-    std::vector<Cell> cells;
+// The storage is taken uninitialised and its cells are made by several threads at once (so the
+// fresh pages are touched in parallel), before anything that can throw.
+class CellBlock {
+public:
+    CellBlock(qsizetype size, int threads)
+        : count(static_cast<std::size_t>(size)), cells(std::allocator<Cell>().allocate(count))
+    {
+        ParallelWork::ChunkCounter runs(size, CellsPerOwner);
+        ParallelWork::RunOnThreads(threads, [&] {
+            qsizetype first = 0;
+            qsizetype last = 0;
+            while (runs.Next(first, last))
+                std::uninitialized_value_construct(cells + first, cells + last);
+        });
+    }
+    ~CellBlock()
+    {
+        std::destroy(cells, cells + count);
+        std::allocator<Cell>().deallocate(cells, count);
+    }
+    CellBlock(const CellBlock&) = delete;
+    CellBlock& operator=(const CellBlock&) = delete;
+
+    qsizetype size() const { return static_cast<qsizetype>(count); }
+    Cell* data() { return cells; }
+    Cell& operator[](qsizetype i) { return cells[i]; }
+
+private:
+    std::size_t count;
+    Cell* cells;
 };
 
 // Each run of cells gets an owner of its own, so that the threads that make the pointers do
-// not all count on one shared counter.
+// not all count on one shared counter. The list's storage is filled in place, in parallel.
 CustomQTableWidget::CellList ListOf(std::shared_ptr<CellBlock> block, int threads)
 {
-    const auto total = static_cast<qsizetype>(block->cells.size());
-    CustomQTableWidget::CellList list(total);
-    std::shared_ptr<Cell>* out = list.data();
+    using Pointer = std::shared_ptr<Cell>;
+    const qsizetype total = block->size();
+    std::vector<std::shared_ptr<std::shared_ptr<CellBlock>>> owners(
+        static_cast<std::size_t>((total + CellsPerOwner - 1) / CellsPerOwner));
+    for (auto& owner : owners)
+        owner = std::make_shared<std::shared_ptr<CellBlock>>(block);
+    QArrayDataPointer<Pointer> storage(QTypedArrayData<Pointer>::allocate(total));
+    Pointer* out = storage.data();
     ParallelWork::ChunkCounter runs(total, CellsPerOwner);
     ParallelWork::RunOnThreads(threads, [&] {
         qsizetype first = 0;
         qsizetype last = 0;
         while (runs.Next(first, last)) {
-            const auto owner = std::make_shared<std::shared_ptr<CellBlock>>(block);
+            const auto& owner = owners[static_cast<std::size_t>(first / CellsPerOwner)];
             for (qsizetype i = first; i < last; ++i)
-                out[i] = std::shared_ptr<Cell>(owner, &block->cells[static_cast<std::size_t>(i)]);
+                new (out + i) Pointer(owner, &(*block)[i]);
         }
     });
-    return list;
+    storage.size = total;
+    return CustomQTableWidget::CellList(std::move(storage));
 }
+
+// The texts of a run of cells, kept in one buffer that the cells' texts share: one allocation for
+// the run instead of one a cell. A text is a slice of the buffer, so it is not NUL-terminated
+// (read it by its size, as every Qt function does); changing one copies it out first.
+class SharedTexts {
+public:
+    void Add(Cell& cell, const QString& text)
+    {
+        if (text.isEmpty()) {
+            cell.text = text;
+            return;
+        }
+        spans.push_back({&cell, buffer.size(), text.size()});
+        buffer.append(text);
+    }
+    // Hands the collected texts to their cells and starts a new run.
+    void Finish()
+    {
+        if (!spans.empty()) {
+            QArrayDataPointer<char16_t>& shared = buffer.data_ptr();
+            for (const Span& span : spans) {
+                shared.d_ptr()->ref();
+                span.cell->text = QString(QArrayDataPointer<char16_t>(shared.d_ptr(), shared.data() + span.offset,
+                                                                      span.length));
+            }
+        }
+        const qsizetype used = buffer.size();
+        spans.clear();
+        buffer = QString();
+        buffer.reserve(used);
+    }
+
+private:
+    struct Span
+    {
+        Cell* cell;
+        qsizetype offset;
+        qsizetype length;
+    };
+    QString buffer;
+    std::vector<Span> spans;
+};
 
 // Body cells of the rows, row by row and within a row in logical column order: the visible
 // columns, or with `selectedOnly` those of them that are selected. starts[r] is the index of row
 // r's first cell in `cells`.
-void FillBody(const Snapshot& s, bool selectedOnly, const std::vector<qsizetype>& starts, std::vector<Cell>& cells,
+void FillBody(const Snapshot& s, bool selectedOnly, const std::vector<qsizetype>& starts, CellBlock& cells,
               int threads)
 {
     ParallelWork::ChunkCounter chunks(s.rowCount, RowsPerChunk);
     ParallelWork::RunOnThreads(threads, [&] {
+        SharedTexts texts;
         qsizetype first = 0;
         qsizetype last = 0;
         while (chunks.Next(first, last)) {
@@ -109,8 +185,11 @@ void FillBody(const Snapshot& s, bool selectedOnly, const std::vector<qsizetype>
                 Cell* out = cells.data() + starts[static_cast<std::size_t>(r)];
                 const auto put = [&](int c) {
                     const int visual = s.visualColumn[static_cast<std::size_t>(c)];
-                    if (visual > 0)
-                        *out++ = Cell{static_cast<int>(r) + 1, visual, row.RawText(s.source, c)};
+                    if (visual > 0) {
+                        out->row = static_cast<int>(r) + 1;
+                        out->column = visual;
+                        texts.Add(*out++, row.RawText(s.source, c));
+                    }
                 };
                 if (!selectedOnly) {
                     for (int c = 0; c < s.columnCount; ++c)
@@ -122,6 +201,7 @@ void FillBody(const Snapshot& s, bool selectedOnly, const std::vector<qsizetype>
                     }
                 }
             }
+            texts.Finish();
         }
     });
 }
@@ -156,8 +236,8 @@ CustomQTableWidget::CellList CustomQTableWidget::BuildCollatedCells(const TableC
             if (open > 0 && s.visualColumn[c] > 0 && s.rowCount > 0)
                 head.push_back({0, s.visualColumn[c], s.headerTexts.value(static_cast<qsizetype>(c))});
         }
-        auto block = std::make_shared<CellBlock>(0);
-        block->cells = std::move(head);
+        auto block = std::make_shared<CellBlock>(static_cast<qsizetype>(head.size()), 1);
+        std::move(head.begin(), head.end(), block->data());
         return ListOf(std::move(block), 1);
     }
 
@@ -187,12 +267,12 @@ CustomQTableWidget::CellList CustomQTableWidget::BuildCollatedCells(const TableC
         }
     }
     const int threads = ParallelWork::ThreadsFor(total, ParallelMinimumCells, MaximumThreads);
-    auto block = std::make_shared<CellBlock>(total);
-    std::vector<Cell>& cells = block->cells;
-    std::move(head.begin(), head.end(), cells.begin());
+    auto block = std::make_shared<CellBlock>(total, threads);
+    CellBlock& cells = *block;
+    std::move(head.begin(), head.end(), cells.data());
     qsizetype next = static_cast<qsizetype>(head.size());
     for (const int r : numbered)
-        cells[static_cast<std::size_t>(next++)] = Cell{r + 1, 0, QString::number(r + 1)};
+        cells[next++] = Cell{r + 1, 0, QString::number(r + 1)};
     FillBody(s, !all, starts, cells, threads);
     return ListOf(std::move(block), threads);
 }

@@ -396,6 +396,45 @@ TEST_F(MeasListTable, ResultRowsMakeTheirTexts)
     EXPECT_EQ(cells[cells.size() - 3], Triple(1, 2, "")); // a cell without texts collates empty
 }
 
+// The texts of collated cells share their storage: a changed text, or one kept longer than its
+// list, leaves every other cell as it was.
+TEST_F(MeasListTable, CollatedTextsStayApartWhenChangedOrKept)
+{
+    MeasListCellSource source;
+    source.rawText = [](const App::MeasurementResult& r, bool, int column) {
+        return column == 1 ? QString() : QStringLiteral("%1-%2").arg(r.serialNumber).arg(column);
+    };
+    table->setRowCount(0);
+    table->Model()->SetCellSource(source);
+    const auto marks = std::make_shared<std::vector<bool>>(4, true);
+    for (int row = 0; row < 40; ++row) {
+        auto result = std::make_shared<App::MeasurementResult>();
+        result->serialNumber = QString::number(row);
+        table->Model()->AppendResultRow(result, false, QColor(192, 192, 192), marks);
+    }
+    QString kept;
+    {
+        CustomQTableWidget::CellList cells = Collate(TableCollationSnapshot::Scope::AllCells);
+        ASSERT_EQ(cells.size(), 5 + 40 * 5);
+        // The corner and 4 titles, the 40 row numbers, then the rows' cells.
+        EXPECT_EQ(cells[5]->text, "1");
+        App::TableCellData& first = *cells[45];
+        ASSERT_EQ(first.text, "0-0");
+        first.text.append(QStringLiteral("XYZ"));
+        first.text[0] = u'#';
+        EXPECT_EQ(first.text, "#-0XYZ");
+        EXPECT_TRUE(cells[46]->text.isEmpty());
+        EXPECT_EQ(cells[47]->text, "0-2");
+        EXPECT_EQ(cells[48]->text, "0-3");
+        EXPECT_EQ(cells[49]->text, "1-0");
+        EXPECT_EQ(cells.back()->text, "39-3");
+        kept = cells[48]->text;
+    }
+    EXPECT_EQ(kept, "0-3");
+    kept.append(u'!');
+    EXPECT_EQ(kept, "0-3!");
+}
+
 // A collated 2 x 2 table, formatted plainly and transposed: 3 lines of 3 fields each.
 TEST_F(MeasListTable, CollatedTableFormatsIntoLines)
 {
