@@ -217,7 +217,8 @@ TEST_F(DarkPreMeasSimulatorTest, APreMeasurementSucceedsAndTheInstrumentIsLeftIn
 }
 
 // With no completion at all, through the real service, timer and clock: the time-out box comes
-// just over 4 s after the expected end.
+// after the expected end plus 4 s, never before. How late it may come is bounded loosely (a
+// loaded machine or a sanitizer build runs late); the exact tick is checked with a fake clock.
 TEST(DarkMeasRealTime, WithoutACompletionTheTimeOutComesJustOverFourSecondsAfterTheExpectedEnd)
 {
     using SilentSensor = FakeVqx::FakeSensor<FakeVqx::FakeDarkMeasurePart, FakeVqx::FakeComCommandPart>;
@@ -231,7 +232,7 @@ TEST(DarkMeasRealTime, WithoutACompletionTheTimeOutComesJustOverFourSecondsAfter
     const auto started = std::chrono::steady_clock::now();
     h.Start(op);
     std::size_t next = 0;
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(60000);
     while (recorder.Count(AskUser) == 0 && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const std::vector<RecordingActionCreator::Record> records = h.creator->Records();
@@ -248,7 +249,7 @@ TEST(DarkMeasRealTime, WithoutACompletionTheTimeOutComesJustOverFourSecondsAfter
     const auto elapsed = std::chrono::steady_clock::now() - started;
     ASSERT_EQ(recorder.Last(AskUser).Arg<QString>(0), "Timeout occurred during dark measurement.");
     EXPECT_GT(elapsed, 1s + 4s);
-    EXPECT_LT(elapsed, 1s + 4s + 3s);
+    EXPECT_LT(elapsed, 1s + 4s + 20s);
     std::printf("dark time-out box after %.3f s (expected 1 s)\n", std::chrono::duration<double>(elapsed).count());
     service->Stop();
 }
