@@ -12,21 +12,6 @@ using SubstateRunner::Is;
 
 namespace {
 
-enum : int {
-    Start = 0,
-    Request = 1,
-    RequestRefused = 2,
-    FirstResponse = 3,
-    Completion = 4,
-    Failure = 5,
-    Timeout = 6,
-    Finalize = 7,
-    Success = 8,
-    Cancel = 9,
-    CancelFailed = 10,
-    Exit = 11,
-};
-
 constexpr auto RegularMeas = App::MeasurementType::MEAS_TYPE_REGULAR_MEAS;
 
 // The logged conditions of the measured result, in order: the line's format and its condition kind.
@@ -52,10 +37,10 @@ OP_UserCalibMeas::OP_UserCalibMeas(std::shared_ptr<IMeasurementService> measurem
                                    std::shared_ptr<App::ApplicationData> applicationData,
                                    std::shared_ptr<IActionCreator> actionCreator,
                                    std::shared_ptr<IMeasurementClock> clock)
-    : BaseState(UseCaseType::UserCalibMeas, actionCreator)
-    , measurementService(std::move(measurementService))
-    , applicationData(std::move(applicationData))
-    , timeline(this, actionCreator, TimeoutMarginNs, TickIntervalNs, std::move(clock))
+    : TimedMeasurementOperation({UseCaseType::UserCalibMeas, RegularMeas, "MEAS_TYPE_REGULAR_MEAS",
+                                 App::ProgressBarType::UserCalibMeasurement, TimeoutMarginNs, TickIntervalNs},
+                                std::move(measurementService), std::move(applicationData), std::move(actionCreator),
+                                std::move(clock))
 {
 }
 
@@ -85,74 +70,20 @@ std::span<const OP_UserCalibMeas::Substate> OP_UserCalibMeas::Substates()
     return table;
 }
 
-const char* OP_UserCalibMeas::LogName(int index)
+const char* OP_UserCalibMeas::LogName(int index) const
 {
     return Substates()[static_cast<std::size_t>(index)].logName;
 }
 
-QString OP_UserCalibMeas::LogLine(const char* format, int self)
+void OP_UserCalibMeas::RunSubstates(ActionPtr action)
 {
-    return QString::fromLatin1(format).arg(QString::fromLatin1(LogName(self)));
+    SubstateRunner::Run(*this, Substates(), substate, std::move(action), "OP_UserCalibMeas::process");
 }
 
-void OP_UserCalibMeas::process(const std::shared_ptr<flux_qt::Action>& incoming)
+void OP_UserCalibMeas::Requested()
 {
-    if (!incoming)
-        return;
-    ActionPtr action = incoming;
-    if (SubstateRunner::IsUnwinding(action)) {
-        timeline.StopTicks(); // the instrument's measurement is not cancelled
-        emit broadcast_CloseProgressDialog();
-        PopUseCase(action);
-        return;
-    }
-    if (Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE))
-        substate = Start;
-    SubstateRunner::Run(*this, Substates(), substate, action, "OP_UserCalibMeas::process");
-}
-
-bool OP_UserCalibMeas::GoTo(int next, ActionPtr& action)
-{
-    return SubstateRunner::ContinueAt(substate, next, action);
-}
-
-void OP_UserCalibMeas::EmitProgress()
-{
-    emit broadcast_UpdateProgressBar(applicationData->progressBarData);
-}
-
-void OP_UserCalibMeas::ShowBox(const QString& message, const QString& title, App::UserDialogType type,
-                               bool withResult, App::UserDialogResponseConfig buttons)
-{
-    const QString error = withResult ? CommonUtil::GetRetCodeMessage(timeline.LastRetCode().code) : QString();
-    const QString details =
-        withResult ? CommonUtil::GetComCommandLogText(applicationData->connectedDevice) : QString();
-    emit broadcast_WaitingForUserResponse(message, error, details, title, type, buttons);
-}
-
-bool OP_UserCalibMeas::BoxThenExit(int self, ActionPtr& action, const QString& message, const QString& title,
-                                   App::UserDialogType type, bool withResult, const char* logLine, int category)
-{
-    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
-        if (self == Success)
-            emit broadcast_CloseProgressDialog();
-        ShowBox(message, title, type, withResult);
-        DebugLogger::Log(LogLine(logLine, self), category);
-        return false;
-    }
-    if (Is(action, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK))
-        return GoTo(Exit, action);
-    SubstateRunner::LogUnhandled(LogName(self), action);
-    return false;
-}
-
-bool OP_UserCalibMeas::IsRegular(App::MeasurementType type, int self)
-{
-    if (type == RegularMeas)
-        return true;
-    DebugLogger::Log(LogLine("%1: assertion failed: measType != MEAS_TYPE_REGULAR_MEAS", self),
-                     LogCategory::WarningLog);
-    return false;
+    emit broadcast_UserCalibMeasurementOngoing();
+    applicationData->userCalMeasCancelled = false;
 }
 
 void OP_UserCalibMeas::KeepResult(const VQX::MeasurementResult& result)
@@ -179,59 +110,18 @@ bool OP_UserCalibMeas::do_Substate_00_starting_state(ActionPtr& action)
 
 bool OP_UserCalibMeas::do_Substate_01_starting_user_calib_meas(ActionPtr& action)
 {
-    if (!SubstateRunner::OnlyContinue(LogName(Request), action))
-        return false;
-    emit broadcast_DisplayProgressDialog(App::ProgressBarType::UserCalibMeasurement);
-    App::ProgressBarData& progress = applicationData->progressBarData;
-    progress = {}; // every pair without data
-    progress.averagingCount = {-1, 1};
-    if (!timeline.Request(*measurementService, RegularMeas))
-        return GoTo(RequestRefused, action);
-    progress.measTime = {0, -1};
-    EmitProgress();
-    emit broadcast_UserCalibMeasurementOngoing();
-    applicationData->userCalMeasCancelled = false;
-    return GoTo(FirstResponse, action);
+    return RequestStep(action);
 }
 
 bool OP_UserCalibMeas::do_Substate_02_request_failure(ActionPtr& action)
 {
-    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
-        ShowBox(MESSAGE_MSG_ERR_COMM_ERR, MESSAGE_TITLE_COMMUNICATION_ERROR, App::UserDialogType::Error, false);
-        return false;
-    }
-    if (Is(action, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK))
-        return GoTo(Exit, action);
-    SubstateRunner::LogUnhandled(LogName(RequestRefused), action);
-    return false;
+    return BoxThenExit(action, MESSAGE_MSG_ERR_COMM_ERR, MESSAGE_TITLE_COMMUNICATION_ERROR, App::UserDialogType::Error,
+                       false);
 }
 
 bool OP_UserCalibMeas::do_Substate_03_waiting_for_response(ActionPtr& action)
 {
-    using Step = MeasurementTimeline::FirstResponseStep;
-    switch (timeline.AwaitFirstResponse(action, applicationData->progressBarData.measTime)) {
-    case Step::Responded:
-        EmitProgress();
-        emit broadcast_UpdateExpectedMeasTimeValueLabel();
-        emit broadcast_WaitingForMeasurementCompletion();
-        return GoTo(Completion, action);
-    case Step::Failed:
-        return GoTo(Failure, action);
-    case Step::CancelNow:
-        return GoTo(Cancel, action);
-    case Step::Ticked:
-        EmitProgress();
-        return false;
-    case Step::StopHeld:
-        emit broadcast_MeasurementCancelling();
-        return false;
-    case Step::Waiting:
-        return false;
-    case Step::Unhandled:
-        break;
-    }
-    SubstateRunner::LogUnhandled(LogName(FirstResponse), action);
-    return false;
+    return FirstResponseStep(action);
 }
 
 bool OP_UserCalibMeas::do_Substate_04_waiting_for_completion(ActionPtr& action)
@@ -264,20 +154,19 @@ bool OP_UserCalibMeas::do_Substate_04_waiting_for_completion(ActionPtr& action)
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
         return false;
     default:
-        SubstateRunner::LogUnhandled(LogName(Completion), action);
-        return false;
+        return Unhandled(action);
     }
 }
 
 bool OP_UserCalibMeas::do_Substate_05_showing_user_calib_meas_failure(ActionPtr& action)
 {
-    return BoxThenExit(Failure, action, MESSAGE_MSG_ERR_COULD_NOT_MEASURE, MESSAGE_TITLE_COMMUNICATION_ERROR,
+    return BoxThenExit(action, MESSAGE_MSG_ERR_COULD_NOT_MEASURE, MESSAGE_TITLE_COMMUNICATION_ERROR,
                        App::UserDialogType::Error, true, "%1: User Calib meas failed", LogCategory::ErrorLog);
 }
 
 bool OP_UserCalibMeas::do_Substate_06_showing_user_calib_meas_timeout(ActionPtr& action)
 {
-    return BoxThenExit(Timeout, action, MESSAGE_MSG_ERR_COULD_NOT_MEASURE_TIMEOUT, MESSAGE_TITLE_APPLICATION_ERROR,
+    return BoxThenExit(action, MESSAGE_MSG_ERR_COULD_NOT_MEASURE_TIMEOUT, MESSAGE_TITLE_APPLICATION_ERROR,
                        App::UserDialogType::Error, false, "%1: User Calib measurement timeout", LogCategory::ErrorLog);
 }
 
@@ -291,52 +180,21 @@ bool OP_UserCalibMeas::do_Substate_07_finalizing_user_calib_meas(ActionPtr& acti
 
 bool OP_UserCalibMeas::do_Substate_08_showing_user_calib_meas_success(ActionPtr& action)
 {
-    return BoxThenExit(Success, action, MESSAGE_MSG_MEASUREMENT_SUCCESSFUL, MESSAGE_TITLE_INFORMATION,
+    return BoxThenExit(action, MESSAGE_MSG_MEASUREMENT_SUCCESSFUL, MESSAGE_TITLE_INFORMATION,
                        App::UserDialogType::Information, false, "%1: User Calib meas succeeded", LogCategory::InfoLog);
 }
 
 bool OP_UserCalibMeas::do_Substate_09_cancelling_user_calib_meas(ActionPtr& action)
 {
-    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE))
-        emit broadcast_MeasurementCancelling();
-    if ((Is(action, ActionType::SYSTEM_MEAS_CANCELLED) || Is(action, ActionType::SYSTEM_CANCELMEAS_FAILED))
-        && !IsRegular(MeasurementPayload::Status(action).measurementType, Cancel))
-        return false;
-    switch (timeline.Cancel(action, *measurementService, RegularMeas)) {
-    case MeasurementTimeline::CancelStep::Waiting:
-        return false;
-    case MeasurementTimeline::CancelStep::Cancelled:
-    case MeasurementTimeline::CancelStep::Ended: // ended by itself: no message
-        return GoTo(Exit, action);
-    case MeasurementTimeline::CancelStep::CancelFailed:
-        return GoTo(CancelFailed, action);
-    case MeasurementTimeline::CancelStep::Unhandled:
-        break;
-    }
-    SubstateRunner::LogUnhandled(LogName(Cancel), action);
-    return false;
+    return CancelStep(action);
 }
 
 bool OP_UserCalibMeas::do_Substate_10_showing_user_calib_meas_cancel_failure(ActionPtr& action)
 {
-    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
-        ShowBox(MESSAGE_MSG_ERR_COULD_NOT_STOP_MEASUREMENT, MESSAGE_TITLE_COMMUNICATION_ERROR,
-                App::UserDialogType::Error, true, App::UserDialogResponseConfig::YesNo);
-        return false;
-    }
-    if (MeasurementTimeline::AnswerRetry(action, RegularMeas)) {
-        substate = Cancel; // YES sends the cancel again, NO ends without waiting
-        return true;
-    }
-    SubstateRunner::LogUnhandled(LogName(CancelFailed), action);
-    return false;
+    return CancelFailedStep(action, MESSAGE_MSG_ERR_COULD_NOT_STOP_MEASUREMENT);
 }
 
 bool OP_UserCalibMeas::do_Substate_xx_exiting(ActionPtr& action)
 {
-    if (!SubstateRunner::OnlyContinue(LogName(Exit), action))
-        return false;
-    emit broadcast_CloseProgressDialog();
-    PopUseCase();
-    return false;
+    return ExitStep(action);
 }
