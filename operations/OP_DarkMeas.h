@@ -1,19 +1,6 @@
 #pragma once
 
-#include "app/BaseState.h"
-#include "app/IActionCreator.h"
-#include "app/IUserOperation.h"
-#include "app/flux/Action.h"
-#include "app/records/ApplicationData.h"
-#include "app/records/MeasRecords.h"
-#include "app/records/SettingsRecords.h"
-#include "device/IMeasurementService.h"
-#include "operations/MeasurementClock.h"
-#include "operations/MeasurementTimeline.h"
-#include "operations/SubstateRunner.h"
-
-#include <QObject>
-#include <QString>
+#include "operations/TimedMeasurementOperation.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +9,7 @@
 // Use case 17: one dark (zero) calibration of the connected instrument through the measurement
 // service, with the progress window, Stop and a deadline 4 s past the expected end. Its only
 // lasting result is `darkMeasFinished`; it pops without a follow-up, or with 184 / 185.
-class OP_DarkMeas : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
+class OP_DarkMeas : public TimedMeasurementOperation {
     Q_OBJECT
 
 public:
@@ -32,30 +19,18 @@ public:
                 std::shared_ptr<IMeasurementClock> clock = SystemMeasurementClock());
     ~OP_DarkMeas() override;
 
-    void process(const std::shared_ptr<flux_qt::Action>& action) override;
-
     static constexpr std::int64_t TimeoutMarginNs = 4000000000;
     static constexpr std::int64_t TickIntervalNs = 100000000;
 
 signals:
-    void broadcast_WaitingForUserResponse(QString message, QString commErrorMsg, QString commErrorDetails,
-                                          QString title, App::UserDialogType dialogType,
-                                          App::UserDialogResponseConfig responseConfig);
-    void broadcast_DisplayProgressDialog(App::ProgressBarType type);
-    void broadcast_CloseProgressDialog();
-    void broadcast_UpdateProgressBar(App::ProgressBarData pData);
     void broadcast_DarkMeasurementOngoing();
-    void broadcast_UpdateExpectedMeasTimeValueLabel();
-    void broadcast_WaitingForMeasurementCompletion();
-    void broadcast_MeasurementCancelling();
 
 private:
-    using ActionPtr = SubstateRunner::ActionPtr;
     using Substate = SubstateRunner::Substate<OP_DarkMeas>;
     static std::span<const Substate> Substates();
-    static const char* LogName(int index);
-    // The format with %1 = the substate's log name.
-    static QString LogLine(const char* format, int self);
+    const char* LogName(int index) const override;
+    void RunSubstates(ActionPtr action) override;
+    void Requested() override;
 
     bool do_Substate_00_starting_state(ActionPtr& action);
     bool do_Substate_01_starting_dark_meas(ActionPtr& action);
@@ -69,19 +44,4 @@ private:
     bool do_Substate_09_cancelling_dark_meas(ActionPtr& action);
     bool do_Substate_10_showing_dark_meas_cancel_failure(ActionPtr& action);
     bool do_Substate_xx_exiting(ActionPtr& action);
-
-    bool GoTo(int next, ActionPtr& action);
-    void EmitProgress();
-    // A box; `withResult` fills the error line and the command log from the last result.
-    void ShowBox(const QString& message, const QString& title, App::UserDialogType type, bool withResult,
-                 App::UserDialogResponseConfig buttons = App::UserDialogResponseConfig::Ok);
-    // Waits in a message box for OK, then ends.
-    bool AwaitOkThenExit(int self, ActionPtr& action);
-    // Logs "<substate>: assertion failed: measType != MEAS_TYPE_DARK_MEAS" for another type.
-    static bool IsDark(App::MeasurementType type, int self);
-
-    std::shared_ptr<IMeasurementService> measurementService;
-    std::shared_ptr<App::ApplicationData> applicationData;
-    int substate = 0;
-    MeasurementTimeline timeline;
 };

@@ -63,6 +63,9 @@ public:
     // Brings the built-in ND filter and the darkless mode within what the speed mode allows.
     static void ApplySpeedModeCorrections(App::MeasConditions& conditions,
                                           const App::MeasureSupportedSettings& supported);
+    // Only the darkless-mode part of those corrections.
+    static void ApplyDarklessCorrection(App::MeasConditions& conditions,
+                                        const App::MeasureSupportedSettings& supported);
 
 signals:
     void broadcast_CloseMeasureSetting();
@@ -127,9 +130,33 @@ private:
     bool do_Substate_10_00_Showing_Communication_Error(ActionPtr& action);
     bool do_Substate_10_01_Showing_Disconnecting_From_Device(ActionPtr& action);
 
-    // The substates of the dialog's instrument actions, condition files and colour-matching
-    // functions, which this operation does not carry out yet: back to the idle substate.
+    // Scan, Pre Meas, Acquire Dark and Read from Instrument (OP_MeasureSettingInstrument.cpp).
+    bool do_Substate_03_00_Initializing_SyncScan(ActionPtr& action);
+    bool do_Substate_03_01_Running_SyncScan(ActionPtr& action);
+    bool do_Substate_03_02_Waiting_For_SyncScan_Result(ActionPtr& action);
+    bool do_Substate_04_00_Running_PreMeas(ActionPtr& action);
+    bool do_Substate_04_01_Waiting_For_PreMeas_Result(ActionPtr& action);
+    bool do_Substate_04_02_Writing_App_Meas_Condition_File(ActionPtr& action);
+    bool do_Substate_04_02_01_Showing_App_Meas_Cond_File_Write_Failed(ActionPtr& action);
+    bool do_Substate_05_00_Running_DarkMeas(ActionPtr& action);
+    bool do_Substate_05_01_Calling_DarkMeas_UseCase(ActionPtr& action);
+    bool do_Substate_05_02_Waiting_For_DarkMeas_Result(ActionPtr& action);
+    bool do_Substate_07_00_Showing_Confirm_Read_Instrument_Settings(ActionPtr& action);
+    bool do_Substate_07_01_Reading_Instrument_Settings_RMTS1(ActionPtr& action);
+    bool do_Substate_07_02_Writing_Instrument_Settings_RMTS2(ActionPtr& action);
+
+    // The substates of the condition files and colour-matching functions, which this operation
+    // does not carry out yet: back to the idle substate.
     bool NotCarriedOut(ActionPtr& action);
+
+    bool GetMeasConditionsFromDevice(App::MeasConditions& conditions, bool withDarkless);
+    bool SetRemoteMode(int mode);
+    // Writes the working conditions to the app meas-condition file through its temporary file,
+    // with the busy cursor; the temporary file is gone afterwards.
+    bool WriteMeasCondFile();
+    // The box after a failed write of that file: YES writes again at `retry`, NO goes on at
+    // `declined` (continuing, or waiting there when it is the idle substate).
+    bool ShowMeasCondFileFailed(ActionPtr& action, int retry, int declined);
 
     bool ApplyMeasConditionsToDevice(const App::MeasConditions& current, const App::MeasConditions& target);
     bool ApplyAppCalcSettingsToDevice(const App::CalcSettings& calcSettings);
@@ -166,6 +193,7 @@ private:
     int applyOrigin = 0;
     VQX::RetCode lastResult{0, 0};
     App::MeasureSettingModel model;
+    App::MeasConditions readBuffer;
     bool measChanged = false;
     bool calcChanged = false;
     bool busyCursorShown = false;

@@ -159,16 +159,26 @@ bool OP_MeasureSetting::do_Substate_02_05_Writing_App_Meas_Cond_File(ActionPtr& 
         substate = WritingAppSettings;
         return true;
     }
+    substate = WriteMeasCondFile() ? WritingAppSettings : MeasCondFileFailed;
+    return true;
+}
+
+bool OP_MeasureSetting::do_Substate_02_05_01_Showing_App_Meas_Cond_File_Write_Failed(ActionPtr& action)
+{
+    return ShowMeasCondFileFailed(action, WritingMeasCondFile, WritingAppSettings);
+}
+
+bool OP_MeasureSetting::WriteMeasCondFile()
+{
     Busy();
     const bool written = measConditionsConfig->WriteToAppMeasConditionsTempFile(model.appMeasConditions)
                          && measConditionsConfig->OverWriteAppMeasConditionsFile();
     measConditionsConfig->DeleteAppMeasConditionsTempFile();
     Unbusy();
-    substate = written ? WritingAppSettings : MeasCondFileFailed;
-    return true;
+    return written;
 }
 
-bool OP_MeasureSetting::do_Substate_02_05_01_Showing_App_Meas_Cond_File_Write_Failed(ActionPtr& action)
+bool OP_MeasureSetting::ShowMeasCondFileFailed(ActionPtr& action, int retry, int declined)
 {
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
@@ -178,9 +188,9 @@ bool OP_MeasureSetting::do_Substate_02_05_01_Showing_App_Meas_Cond_File_Write_Fa
                          LogCategory::ErrorLog);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
-        return ContinueAt(WritingMeasCondFile, action);
+        return ContinueAt(retry, action);
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
-        return ContinueAt(WritingAppSettings, action);
+        return declined == Idle ? WaitAt(Idle) : ContinueAt(declined, action);
     default:
         return Unhandled(action);
     }

@@ -149,6 +149,13 @@ void OP_MeasureSetting::ApplySpeedModeCorrections(App::MeasConditions& condition
             conditions.inNdFilter.value = static_cast<int>(
                 Contains(allowed, App::BuiltInNDMode::Auto) ? App::BuiltInNDMode::Auto : App::BuiltInNDMode::Off);
     }
+    ApplyDarklessCorrection(conditions, supported);
+}
+
+void OP_MeasureSetting::ApplyDarklessCorrection(App::MeasConditions& conditions,
+                                                const App::MeasureSupportedSettings& supported)
+{
+    const auto speedMode = static_cast<App::SpeedMode>(conditions.speedMode.value);
     if (supported.darklessModes.empty())
         return;
     if (const auto dark = supported.darklessModesBySpeedMode.find(speedMode);

@@ -5,24 +5,24 @@
 #include "app/IUserOperation.h"
 #include "app/flux/Action.h"
 #include "app/records/ApplicationData.h"
-#include "app/records/DeviceRecords.h"
-#include "app/records/InstUtilityRecords.h"
-#include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
+#include "operations/DelayedProgressJob.h"
+#include "operations/SubstateRunner.h"
+#include "plugins/vqx/VQXRecords.h"
 
 #include <QColor>
 #include <QObject>
 #include <QString>
 
-#include <list>
-#include <map>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <span>
 
-// Use case 15. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
+// Use case 15: the instrument detects the frequency of the periodic light it synchronises to.
+// Asks for confirmation while a white colour window shows, runs the scan on the store's thread
+// (the progress window follows after 3 s), closes the colour window and reports the outcome. Its
+// result is `syncScanFrequency`, valid when `syncScanSucceeded`; pops without a follow-up, or
+// with 184 / 185.
 class OP_SyncScan : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 
@@ -32,6 +32,9 @@ public:
     ~OP_SyncScan() override;
 
     void process(const std::shared_ptr<flux_qt::Action>& action) override;
+
+    // The delayed progress window (tests shorten its delay).
+    DelayedProgressJob& ProgressJob() { return progressJob; }
 
 signals:
     void broadcast_SyncScanStarted();
@@ -50,5 +53,28 @@ signals:
     void broadcast_UnsetCursor();
 
 private:
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_SyncScan>;
+    static std::span<const Substate> Substates();
+    static const char* LogName(int index);
+
+    bool do_Substate_00_Confirming_StartSyncScan(ActionPtr& action);
+    bool do_Substate_01_Starting_SyncScan(ActionPtr& action);
+    bool do_Substate_02_Showing_SyncScan_Success(ActionPtr& action);
+    bool do_Substate_03_Showing_SyncScan_Warning(ActionPtr& action);
+    bool do_Substate_04_Showing_SyncScan_Failure(ActionPtr& action);
+    bool do_Substate_05_Showing_CommunicationError(ActionPtr& action);
+    bool do_Substate_XX_Exiting(ActionPtr& action);
+
+    // The scan's end: the delayed window no longer opens, an open one closes, the cursor returns.
+    void EndWork();
+    // A result box: on CONTINUE ends the work and shows the box (with the log line, if any); OK exits.
+    bool ShowResult(int self, ActionPtr& action, const QString& message, App::UserDialogType type,
+                    const char* logLine, int category, bool withResult = false);
+
     std::shared_ptr<App::ApplicationData> applicationData;
+    int substate = 0;
+    VQX::RetCode lastResult{0, 0};
+    DelayedProgressJob progressJob;
+    const QColor colour{255, 255, 255, 255};
 };

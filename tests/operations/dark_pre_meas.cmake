@@ -9,7 +9,7 @@ lumivo_add_gtest(delayed_progress_job_tests QT
   LABELS unit threaded)
 # Both operations through libVQ7700Plugin.so and the measurement service against the simulator.
 lumivo_add_gtest(op_dark_pre_meas_simulator_tests QT
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DarkPreMeasSimulatorTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimulatedVq7700Fixture.h ${CMAKE_CURRENT_LIST_DIR}/DarkPreMeasSimulatorTest.cpp
   LIBS lumivo_operation_harness VqSim ${CMAKE_DL_LIBS}
   LABELS unit threaded
   DEPENDS VQ7700Plugin vrlink440

@@ -1,7 +1,7 @@
 # The measure-setting operation: its rules as tables, and the operation against a fake instrument.
 # English user-interface language, so typed numbers read with "." as the decimal point.
 lumivo_add_gtest(op_measure_setting_tests QT
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MeasureSettingSamples.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MeasureSettingSamples.h ${CMAKE_CURRENT_LIST_DIR}/MeasureSettingFixture.h
           ${CMAKE_CURRENT_LIST_DIR}/OP_MeasureSettingRulesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/OP_MeasureSettingTest.cpp
   LIBS lumivo_operation_harness
