@@ -6,6 +6,7 @@
 #include "plugins/vq5500/plugin/VQ5500Plugin.h"
 #include "simulator/VqSim.h"
 
+#include "plugins/common/support/PluginOnSimulator.h"
 #include "plugins/vqx/VqxCases.h"
 #include "support/SysrootTree.h"
 
@@ -21,47 +22,9 @@ namespace {
 constexpr VQX::RetCode kOk{0, 0};
 constexpr VQX::RetCode kInvalidArgument{2001, 0};
 
-class VQ5500PluginTest : public ::testing::Test {
+class VQ5500PluginTest : public PluginOnSimulatorTest<VQ5500Plugin> {
 protected:
-    void SetUp() override { ASSERT_TRUE(tree.Ok()); }
-
-    // A simulated instrument on ttyACM<index> (COM<index + 1>), listed as a USB device of the maker
-    // with the model's product id (model A: its product id and the "ADPN" serial prefix).
-    vqsim::Simulator& AddInstrument(int index, const std::string& model = "VQ-5500",
-                                    const std::string& serial = "55000001")
-    {
-        vqsim::SimulatorOptions options;
-        EXPECT_TRUE(vqsim::ApplyModel(model, options));
-        options.timeFactor = 0.05;
-        options.identity.serialNumber = serial;
-        sims.push_back(std::make_unique<vqsim::Simulator>(options));
-        std::string error;
-        EXPECT_TRUE(sims.back()->Start(&error)) << error;
-        const std::string tty = "ttyACM" + std::to_string(index);
-        EXPECT_TRUE(tree.AddSerialNode(tty, sims.back()->SlavePath()));
-        EXPECT_TRUE(tree.AddUsbDevice({"1-" + std::to_string(index + 1), 0x5E7A,
-                                       static_cast<std::uint16_t>(options.identity.usbProductId),
-                                       options.identity.usbSerialPrefix + serial, tty}));
-        return *sims.back();
-    }
-
-    std::vector<VQX::DeviceInfo> Search()
-    {
-        std::vector<VQX::DeviceInfo> found;
-        EXPECT_EQ(plugin.SearchAllDevices(found), kOk);
-        return found;
-    }
-
-    static std::vector<std::string> Requests(const vqsim::Simulator& sim)
-    {
-        std::vector<std::string> requests;
-        for (const auto& entry : sim.ReceivedCommands()) requests.push_back(entry.request);
-        return requests;
-    }
-
-    testsupport::SysrootTree tree;
-    std::vector<std::unique_ptr<vqsim::Simulator>> sims;
-    VQ5500Plugin plugin;
+    VQ5500PluginTest() : PluginOnSimulatorTest("VQ-5500") {}
 };
 
 TEST(VQ5500UsbPattern, MatchesModelBProductIdOnly)
@@ -93,8 +56,8 @@ TEST(VQ5500UsbPattern, MatchesModelBProductIdOnly)
 
 TEST_F(VQ5500PluginTest, SearchListsTheInstrumentAfterRemoteModeIdentificationAndVersion)
 {
-    auto& sim = AddInstrument(0);
-    auto& modelA = AddInstrument(1, "VQ-7700", "77000001");
+    auto& sim = AddInstrument(0, "55000001");
+    auto& modelA = AddInstrument(1, "77000001", "VQ-7700");
     const auto found = Search();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].portName, "COM1");
@@ -124,7 +87,7 @@ TEST_F(VQ5500PluginTest, AnInstrumentThatDoesNotAnswerOk00IsLeftOut)
         {"VERR", 0, {"RMTS,1", "IDDR", "VERR", "RMTS,0"}},
         {"VERR", 10, {"RMTS,1", "IDDR", "VERR", "RMTS,0"}},
     };
-    auto& sim = AddInstrument(0);
+    auto& sim = AddInstrument(0, "55000001");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " ER" + std::to_string(c.code));
         sim.ClearLog();
@@ -137,7 +100,7 @@ TEST_F(VQ5500PluginTest, AnInstrumentThatDoesNotAnswerOk00IsLeftOut)
 
 TEST_F(VQ5500PluginTest, ConnectionsBySerialNumberAndTheSingleValueCalibrationReads)
 {
-    auto& sim = AddInstrument(0);
+    auto& sim = AddInstrument(0, "55000001");
     const auto found = Search();
     ASSERT_EQ(found.size(), 1u);
     int handle = -1;
