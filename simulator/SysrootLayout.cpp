@@ -26,6 +26,35 @@ std::string Hex4(unsigned value)
     return text;
 }
 
+// "1-1" for tty 0, "1-2" for tty 1 ...
+std::string DefaultBusPath(int ttyIndex)
+{
+    return "1-" + std::to_string(ttyIndex + 1);
+}
+
+// The lowest number not yet used as a node name in the driver's folder.
+std::string FreeRawUsbName(const fs::path& folder)
+{
+    std::error_code ec;
+    for (int n = 0;; ++n) {
+        if (fs::symlink_status(folder / std::to_string(n), ec).type() == fs::file_type::not_found)
+            return std::to_string(n);
+    }
+}
+
+// Removes `from` and each folder above it up to (not including) `stop` while they are empty.
+void RemoveEmptyFolders(fs::path from, const fs::path& stop)
+{
+    std::error_code ec;
+    while (from != stop && from.has_parent_path()) {
+        if (!fs::is_directory(from, ec) || !fs::is_empty(from, ec) || !fs::remove(from, ec)) {
+            if (fs::exists(from, ec))
+                return;
+        }
+        from = from.parent_path();
+    }
+}
+
 } // namespace
 
 bool SysrootLayout::Create(const std::string& root, const Identity& identity, const std::string& slavePath,
@@ -41,14 +70,27 @@ bool SysrootLayout::Create(const std::string& root, const Identity& identity, co
         error = "the tty number must be 0 to 255";
         return false;
     }
+    const std::string busPath = options.busPath.empty() ? DefaultBusPath(options.ttyIndex) : options.busPath;
+    if (busPath.find('/') != std::string::npos || busPath == "." || busPath == "..") {
+        error = "the bus folder must be a plain name such as 1-2";
+        return false;
+    }
     const fs::path base = fs::absolute(root, ec);
     const bool existed = fs::exists(base, ec);
     if (existed && !fs::is_directory(base, ec)) {
         error = base.string() + " is not a folder";
         return false;
     }
-    if (fs::exists(base / "dev", ec) || fs::exists(base / "sys", ec)) {
-        error = base.string() + " already holds dev/ or sys/; not overwriting them";
+    const std::string tty = "ttyACM" + std::to_string(options.ttyIndex);
+    const fs::path devices = base / "sys/bus/usb/devices";
+    const fs::path device = devices / busPath;
+    // Another instrument's tree may be there already: only this instrument's own entries must be free.
+    const fs::path relativeNode = options.rawUsb ? fs::path("vrlink440") / FreeRawUsbName(base / "dev/vrlink440")
+                                                 : fs::path(tty);
+    if (fs::symlink_status(base / "dev" / relativeNode, ec).type() != fs::file_type::not_found
+        || fs::exists(device, ec)) {
+        error = base.string() + " already holds dev/" + relativeNode.string() + " or the USB device " + busPath
+              + "; not overwriting them";
         return false;
     }
     const bool wasEmpty = !existed || fs::is_empty(base, ec);
@@ -59,21 +101,23 @@ bool SysrootLayout::Create(const std::string& root, const Identity& identity, co
     m_root = base.string();
     m_removeRoot = wasEmpty;
 
-    const std::string tty = "ttyACM" + std::to_string(options.ttyIndex);
-    const fs::path device = base / "sys/bus/usb/devices" / options.busPath;
     bool ok = fs::create_directories(device, ec) || !ec;
+    if (ok)
+        m_device = device.string();
     ok = ok && WriteFile(device / "idVendor", "5e7a") && WriteFile(device / "idProduct", Hex4(identity.usbProductId))
       && WriteFile(device / "serial", identity.usbSerialPrefix + identity.serialNumber)
       && WriteFile(device / "product", identity.product);
     if (ok && !options.rawUsb) {
-        fs::create_directories(device / (options.busPath + ":1.0") / "tty" / tty, ec);
+        fs::create_directories(device / (busPath + ":1.0") / "tty" / tty, ec);
         ok = !ec;
     }
 
-    // dev/ is made under another name and renamed when complete.
-    const fs::path staging = base / (".dev-" + std::to_string(::getpid()));
+    // A new dev/ is made under another name and renamed when complete; into a dev/ that is there
+    // already, the node alone is renamed, so it too appears in one step.
+    const std::string stagingName = ".dev-" + std::to_string(::getpid()) + "-" + std::to_string(options.ttyIndex);
+    const fs::path staging = base / stagingName;
     fs::remove_all(staging, ec);
-    const fs::path node = options.rawUsb ? staging / "vrlink440" / "0" : staging / tty;
+    const fs::path node = staging / relativeNode;
     ok = ok && fs::create_directories(node.parent_path(), ec);
     if (ok) {
         fs::create_symlink(slavePath, node, ec);
@@ -81,16 +125,21 @@ bool SysrootLayout::Create(const std::string& root, const Identity& identity, co
     }
     if (ok) {
         fs::rename(staging, base / "dev", ec);
+        if (ec && fs::is_directory(base / "dev", ec)) {
+            fs::create_directories((base / "dev" / relativeNode).parent_path(), ec);
+            if (!ec)
+                fs::rename(node, base / "dev" / relativeNode, ec);
+        }
         ok = !ec;
     }
+    fs::remove_all(staging, ec);
     if (!ok) {
         error = "cannot lay out the tree under " + base.string() + (ec ? ": " + ec.message() : std::string());
-        fs::remove_all(staging, ec);
         Remove();
         return false;
     }
-    m_node = (base / "dev" / fs::relative(node, staging)).string();
-    m_portName = options.rawUsb ? "vrlink440/0" : "COM" + std::to_string(options.ttyIndex + 1);
+    m_node = (base / "dev" / relativeNode).string();
+    m_portName = options.rawUsb ? relativeNode.string() : "COM" + std::to_string(options.ttyIndex + 1);
     return true;
 }
 
@@ -100,12 +149,18 @@ void SysrootLayout::Remove()
         return;
     std::error_code ec;
     const fs::path base = m_root;
-    fs::remove_all(base / "dev", ec); // symbolic links are removed, not followed
-    fs::remove_all(base / "sys", ec);
+    // Only this instrument's entries; the folders above them go when nothing else is left in them.
+    if (!m_node.empty())
+        fs::remove(m_node, ec); // the symbolic link, not what it leads to
+    if (!m_device.empty())
+        fs::remove_all(m_device, ec);
+    RemoveEmptyFolders(base / "dev/vrlink440", base);
+    RemoveEmptyFolders(base / "sys/bus/usb/devices", base);
     if (m_removeRoot && fs::is_empty(base, ec))
         fs::remove(base, ec);
     m_root.clear();
     m_node.clear();
+    m_device.clear();
     m_portName.clear();
 }
 

@@ -5,6 +5,8 @@
 //
 // Lays out DIR as a VQX_SYSROOT tree with one instrument and answers on its pseudo-terminal until
 // SIGTERM, SIGINT or SIGHUP, then removes the tree. DIR/dev appears once everything is ready.
+// A second vqsim on a DIR that another one laid out adds its own instrument (give it its own
+// --tty) and, when it stops, removes only what it added.
 
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
@@ -32,7 +34,8 @@ constexpr const char* kUsage =
     "  --firmware TEXT      firmware version (1.10; VQ-5500: 3.01.0000)\n"
     "  --custom-number TEXT custom number (0)\n"
     "  --tty N              serial node dev/ttyACM<N>, that is COM<N+1> (0)\n"
-    "  --raw-usb            a USB device without serial port, served through dev/vrlink440/0\n"
+    "  --bus NAME           USB device folder sys/bus/usb/devices/NAME (1-<N+1>)\n"
+    "  --raw-usb            a USB device without serial port, served through dev/vrlink440/<k>\n"
     "  --spectrum KIND      planckian or daylight (planckian)\n"
     "  --cct K              colour temperature in kelvin, 1000 to 25000 (2856)\n"
     "  --luminance L        luminance in cd/m2, 0 to 1e7 (100)\n"
@@ -166,6 +169,10 @@ int main(int argc, char** argv)
         } else if (arg == "--tty") {
             if (!ParseInt(v, layout.ttyIndex, 0, 255))
                 return Usage("the tty number must be 0 to 255");
+        } else if (arg == "--bus") {
+            if (!PlainField(v, 32) || v.find('/') != std::string_view::npos || v == "." || v == "..")
+                return Usage("the bus folder must be a plain name such as 1-2");
+            layout.busPath = v;
         } else if (arg == "--spectrum") {
             if (v == "planckian")
                 options.source.shape = vqsim::SpectrumShape::Planckian;

@@ -5,7 +5,7 @@ lumivo_add_gtest(e2e_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp
   LIBS LumivoCore VqSim
   LABELS e2e threaded
-  DEPENDS VQ7700Plugin
+  DEPENDS VQ7700Plugin VQ5500Plugin
   TIMEOUT 240)
 set(e2e_lock_file ${CMAKE_CURRENT_BINARY_DIR}/e2e_tests_lock.cmake)
 file(WRITE ${e2e_lock_file}
@@ -13,3 +13,18 @@ file(WRITE ${e2e_lock_file}
   "  set_tests_properties(\${e2e_tests_TESTS} PROPERTIES RESOURCE_LOCK e2e_per_user_folder)\n"
   "endif()\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${e2e_lock_file})
+
+# The whole program in-process against a simulated VQ-5500, both plug-ins in its folder. Its own
+# binary, so its own per-user folder.
+lumivo_add_gtest(e2e_model_b_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ModelBEndToEndTest.cpp
+  LIBS LumivoCore VqSim
+  LABELS e2e threaded
+  DEPENDS VQ7700Plugin VQ5500Plugin
+  TIMEOUT 240)
+set(e2e_model_b_lock_file ${CMAKE_CURRENT_BINARY_DIR}/e2e_model_b_tests_lock.cmake)
+file(WRITE ${e2e_model_b_lock_file}
+  "if(e2e_model_b_tests_TESTS)\n"
+  "  set_tests_properties(\${e2e_model_b_tests_TESTS} PROPERTIES RESOURCE_LOCK e2e_model_b_per_user_folder)\n"
+  "endif()\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${e2e_model_b_lock_file})

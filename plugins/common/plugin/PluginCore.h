@@ -20,6 +20,15 @@ struct PluginIdentity {
     std::string typeName;
 };
 
+// A core operation that hands a device operation to the device registered under the handle.
+#define PLUGIN_CORE_FORWARD(Name, Parameters, Arguments)                   \
+    VQX::RetCode Name Parameters                                           \
+    {                                                                      \
+        const auto device = this->FindDevice(handle);                      \
+        if (!device) return PluginRetCode::kUnknownHandle;                 \
+        return device->Name VQX_ARGUMENTS_AFTER_HANDLE Arguments;          \
+    }
+
 // The object behind a plug-in's interface operations: it answers the identity and the device
 // search itself, connects and disconnects with its device manager, and hands every other
 // operation to the device registered under its handle ({2002, 0} when there is none).
@@ -120,15 +129,11 @@ public:
         return result;
     }
 
-#define PLUGIN_CORE_FORWARD(Name, Parameters, Arguments)                  \
-    VQX::RetCode Name Parameters                                           \
-    {                                                                      \
-        const std::shared_ptr<Device> device = deviceManager->Find(handle); \
-        if (!device) return PluginRetCode::kUnknownHandle;                 \
-        return device->Name VQX_ARGUMENTS_AFTER_HANDLE Arguments;          \
-    }
     VQX_DEVICE_OPERATIONS(PLUGIN_CORE_FORWARD)
-#undef PLUGIN_CORE_FORWARD
+
+protected:
+    // The device registered under the handle; null when there is none.
+    std::shared_ptr<Device> FindDevice(int handle) const { return deviceManager->Find(handle); }
 
 private:
     VQX::DeviceInfo Describe(const PortRecord& record) const

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "plugins/common/discovery/AbstractDiscoveryHelper.h"
+#include "plugins/common/discovery/ModelDiscoveryHelper.h"
+#include "plugins/common/query/VQ7700DeviceQuery.h"
 
 #include <string>
 
@@ -9,20 +10,17 @@ inline constexpr const char* kVQ7700IpcNamespace = "VQ7700";
 inline constexpr const char* kVQ7700IpcMutexName = "globalIPCMutex";
 
 // Model A's part of the device search: the maker's vendor id with an instance path that goes on
-// with "\ADPN", and the identification by IDDR, VERR and CTNR.
-class VQ7700DiscoveryHelper : public AbstractDiscoveryHelper {
+// with "\ADPN", and the identification by IDDR, VERR and CTNR; a reply counts when it is an OK.
+class VQ7700DiscoveryHelper : public ModelDiscoveryHelper<VQ7700DiscoveryHelper> {
 public:
+    using Query = VQ7700DeviceQuery;
     // Two backslashes before VID_5E7A and before ADPN: each pair matches one backslash.
     static constexpr const char* kUsbInstancePattern = "(USB\\\\VID_5E7A)(.*)(\\\\ADPN)(.*)";
+    static constexpr const char* kIpcNamespace = kVQ7700IpcNamespace;
+    static constexpr const char* kIpcMutexName = kVQ7700IpcMutexName;
+    static bool Accepted(const CommandStatus& status) { return status.IsOk(); }
 
-    bool EnterRemoteMode(std::shared_ptr<ConnectionManager> connectionManager, int& handle) override;
-    bool LeaveRemoteMode(std::shared_ptr<ConnectionManager> connectionManager, int& handle) override;
     bool IdentifyDevice(std::shared_ptr<ConnectionManager> connectionManager, int& handle, std::string& serialNumber,
                         std::string& firmwareVersion, std::string& productName, std::string& customNumber,
                         int& variationCode) override;
-    bool GetUsbInstancePattern(std::string& pattern) override;
-    bool GetIpcMutexNames(std::string& namespaceName, std::string& mutexName) override;
-
-private:
-    static bool SetRemoteMode(const std::shared_ptr<ConnectionManager>& connectionManager, int handle, int mode);
 };

@@ -2,7 +2,4 @@
 
 #include "plugins/vq7700/plugin/VQ7700EntryPoint.h"
 
-extern "C" __attribute__((visibility("default"))) int GetRootObject(void** object)
-{
-    return VQ7700EntryPoint::GetRootObject(object);
-}
+PLUGIN_DEFINE_GET_ROOT_OBJECT(VQ7700EntryPoint)

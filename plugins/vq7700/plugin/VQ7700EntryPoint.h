@@ -1,17 +1,7 @@
 #pragma once
 
-class VQ7700Plugin;
+#include "plugins/common/plugin/PluginEntryPoint.h"
+#include "plugins/vq7700/plugin/VQ7700Plugin.h"
 
-// The library's single plug-in object, made on the first request. Requests are serialised by
-// the entry-point lock; the object clears itself from here when it is destroyed, so a request
-// after that makes a new one.
-namespace VQ7700EntryPoint {
-
-// Writes the object's VQX::ISensor address (null when it could not be made) and returns 0. A
-// null `object` makes nothing.
-int GetRootObject(void** object);
-
-// Called by the object's destructor.
-void Forget(const VQ7700Plugin* plugin);
-
-} // namespace VQ7700EntryPoint
+// The library's single model-A plug-in object.
+using VQ7700EntryPoint = PluginEntryPoint<VQ7700Plugin>;

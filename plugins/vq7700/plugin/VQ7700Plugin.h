@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugins/common/plugin/DeviceOperations.h"
+#include "plugins/common/plugin/PluginFacade.h"
 #include "plugins/vq7700/plugin/VQ7700PluginCore.h"
 #include "plugins/vqx/VQX.h"
 
@@ -78,12 +78,10 @@
     X(IComCommand) \
     X(IExecuteComCommand)
 
-#define VQ7700_PLUGIN_BASE(Interface) , public VQX::Interface
-
 // The model-A plug-in object handed out by GetRootObject. It has no logic of its own: each
 // operation forwards to the core and answers {2017, 0} when there is none. It is destroyed
 // through VQX::ISensor, its first base, so its address is that of its ISensor part.
-class VQ7700Plugin : public VQX::ISensor VQ7700_PLUGIN_INTERFACES(VQ7700_PLUGIN_BASE) {
+class VQ7700Plugin : public VQX::ISensor VQ7700_PLUGIN_INTERFACES(PLUGIN_FACADE_BASE) {
 public:
     // Builds the core; without memory for it the object stays usable and answers {2017, 0}.
     VQ7700Plugin();
@@ -93,19 +91,9 @@ public:
     VQ7700Plugin(const VQ7700Plugin&) = delete;
     VQ7700Plugin& operator=(const VQ7700Plugin&) = delete;
 
-    VQX::RetCode GetPluginTypeName(std::string& typeName) override;
-    VQX::RetCode GetSupportedInterfaceVersion(VQX::VersionNumber& version) override;
-    VQX::RetCode GetPluginVersion(VQX::VersionNumber& version) override;
-    VQX::RetCode SearchAllDevices(std::vector<VQX::DeviceInfo>& devices) override;
-    VQX::RetCode Connect(VQX::DeviceInfo device, int remoteMode, int& handle) override;
-    VQX::RetCode Disconnect(int handle) override;
-
-#define VQ7700_PLUGIN_DECLARE(Name, Parameters, Arguments) VQX::RetCode Name Parameters override;
-    VQX_DEVICE_OPERATIONS(VQ7700_PLUGIN_DECLARE)
-#undef VQ7700_PLUGIN_DECLARE
+    VQ7700_PLUGIN_INTERFACES(PLUGIN_FACADE_OPERATIONS)
 
 private:
     std::unique_ptr<VQ7700PluginCore> core;
 };
 
-#undef VQ7700_PLUGIN_BASE

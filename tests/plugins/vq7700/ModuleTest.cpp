@@ -4,27 +4,18 @@
 #include "app/PluginLoader.h"
 #include "simulator/VqSim.h"
 
+#include "plugins/common/support/LoadedModule.h"
 #include "support/SysrootTree.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -33,98 +24,11 @@ namespace {
 
 constexpr VQX::RetCode kOk{0, 0};
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vq7700-module-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
+using testsupport::Process;
+using testsupport::ScratchFolder;
 
-// A started process with its output in a file.
-struct Process {
-    pid_t pid = -1;
-    fs::path output;
-
-    static Process Spawn(std::vector<std::string> args, const fs::path& output)
-    {
-        Process process;
-        process.output = output;
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) process.pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return process;
-    }
-
-    // Exit code, or -1 when the process did not end within the limit (it is then killed).
-    int Wait(std::chrono::milliseconds limit = 20s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (pid > 0) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            if (std::chrono::steady_clock::now() > deadline) break;
-            std::this_thread::sleep_for(10ms);
-        }
-        Kill(SIGKILL);
-        return -1;
-    }
-
-    void Kill(int signal)
-    {
-        if (pid <= 0) return;
-        ::kill(pid, signal);
-        ::waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-
-    std::string Output() const
-    {
-        std::ifstream in(output);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-};
-
-// The module loaded as the program loads it; the object is destroyed before the test ends, the
-// library stays loaded.
-struct LoadedPlugin {
-    LoadedPlugin()
-    {
-        library = dlopen(VQ7700_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!library) return;
-        if (auto entry = reinterpret_cast<int (*)(void**)>(dlsym(library, "GetRootObject"))) {
-            void* object = nullptr;
-            entry(&object);
-            sensor = static_cast<VQX::ISensor*>(object);
-        }
-    }
-    ~LoadedPlugin() { delete sensor; }
-
-    template <class I>
-    I* As() const
-    {
-        return dynamic_cast<I*>(sensor);
-    }
-
-    void* library = nullptr;
-    VQX::ISensor* sensor = nullptr;
+struct LoadedPlugin : testsupport::LoadedModule {
+    LoadedPlugin() : LoadedModule(VQ7700_PLUGIN_PATH) {}
 };
 
 TEST(VQ7700Module, TheLoaderAcceptsItAndReportsItsIdentity)
@@ -149,7 +53,7 @@ TEST(VQ7700Module, TheLoaderAcceptsItAndReportsItsIdentity)
 
 TEST(VQ7700Module, SearchConnectMeasureDisconnectAgainstVqsim)
 {
-    ScratchFolder scratch;
+    ScratchFolder scratch("vq7700-module");
     ASSERT_FALSE(scratch.path.empty());
     const fs::path root = scratch.path / "root";
     Process vqsim = Process::Spawn({VQSIM_PATH, "--model", "VQ-7700", "--root", root.string(), "--serial", "20261215",

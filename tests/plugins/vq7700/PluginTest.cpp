@@ -7,6 +7,7 @@
 #include "simulator/VqSim.h"
 
 #include "plugins/common/support/FakeConnection.h"
+#include "plugins/common/support/PluginOnSimulator.h"
 #include "plugins/vqx/VqxCases.h"
 #include "support/SysrootTree.h"
 
@@ -23,42 +24,9 @@ namespace {
 
 constexpr VQX::RetCode kOk{0, 0};
 
-class PluginTest : public ::testing::Test {
+class PluginTest : public PluginOnSimulatorTest<VQ7700Plugin> {
 protected:
-    void SetUp() override { ASSERT_TRUE(tree.Ok()); }
-
-    // A simulated instrument on ttyACM<index> (COM<index + 1>), listed as a USB device of the maker.
-    vqsim::Simulator& AddInstrument(int index, const std::string& serial = "10000001")
-    {
-        vqsim::SimulatorOptions options;
-        options.timeFactor = 0.05;
-        options.identity.serialNumber = serial;
-        sims.push_back(std::make_unique<vqsim::Simulator>(options));
-        std::string error;
-        EXPECT_TRUE(sims.back()->Start(&error)) << error;
-        const std::string tty = "ttyACM" + std::to_string(index);
-        EXPECT_TRUE(tree.AddSerialNode(tty, sims.back()->SlavePath()));
-        EXPECT_TRUE(tree.AddUsbDevice({"1-" + std::to_string(index + 1), 0x5E7A, 0x4A10, "ADPN" + serial, tty}));
-        return *sims.back();
-    }
-
-    std::vector<VQX::DeviceInfo> Search()
-    {
-        std::vector<VQX::DeviceInfo> found;
-        EXPECT_EQ(plugin.SearchAllDevices(found), kOk);
-        return found;
-    }
-
-    static std::vector<std::string> Requests(const vqsim::Simulator& sim)
-    {
-        std::vector<std::string> requests;
-        for (const auto& entry : sim.ReceivedCommands()) requests.push_back(entry.request);
-        return requests;
-    }
-
-    testsupport::SysrootTree tree;
-    std::vector<std::unique_ptr<vqsim::Simulator>> sims;
-    VQ7700Plugin plugin;
+    PluginTest() : PluginOnSimulatorTest("VQ-7700") {}
 };
 
 TEST_F(PluginTest, Identity)
