@@ -320,6 +320,8 @@ private:
     SlotRead ReadStoredSlot(int slot, VQX::MeasurementResult& result);
     // After a failed read or delete: code 1000 has closed the dialog and popped the use case.
     bool EndedByInstrument() const { return lastRetCode.code == 1000; }
+    // Closes the dialog and hands the instrument's escape key to the use case below.
+    void CloseAsAfterInstrumentEsc();
     struct ProgressCounts;
     void StartExportProgress(int operation);
     void StopExportProgress();

@@ -82,11 +82,15 @@ OP_InstrumentUtility::SlotRead OP_InstrumentUtility::ReadStoredSlot(int slot, VQ
         return SlotRead::Stored;
     DebugLogger::Log(QStringLiteral("GetStoredMeasurementDataErrorCode: %1").arg(lastRetCode.code),
                      LogCategory::WarningLog);
-    if (lastRetCode.code == EndedByInstrumentCode) {
-        emit broadcast_CloseInstrumentUtility();
-        PopUseCase(flux_qt::Action::Create(ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON));
-    }
+    if (lastRetCode.code == EndedByInstrumentCode)
+        CloseAsAfterInstrumentEsc();
     return SlotRead::Failed;
+}
+
+void OP_InstrumentUtility::CloseAsAfterInstrumentEsc()
+{
+    emit broadcast_CloseInstrumentUtility();
+    PopUseCase(flux_qt::Action::Create(ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON));
 }
 
 int OP_InstrumentUtility::CheckStoredDataOnDevice()
@@ -404,8 +408,7 @@ bool OP_InstrumentUtility::do_SubState_81_ShowingClearInstrumentDataConfirmation
             substate = S92_ShowingDeviceCommunicationFailure;
             return true;
         }
-        emit broadcast_CloseInstrumentUtility();
-        PopUseCase(flux_qt::Action::Create(ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON));
+        CloseAsAfterInstrumentEsc();
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_CANCEL:
         action = Continue();
