@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +30,16 @@ namespace {
 
 constexpr int kStepTimeoutMs = 30000;
 constexpr int kTimedOutExitCode = 99;
+
+// The file dialog the program shows (modally, in a nested event loop), once it is visible.
+QFileDialog* OpenFileDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
 
 // A stored measurement of the simulator: its spectrum, 12000 us NORMAL, and its date and time.
 vqsim::StoredMeasurement Stored(float scale, int minute)
@@ -44,6 +56,9 @@ struct Seen {
     QString stuck;
     QString copied;           // the text handed to the main window for the clipboard
     int copies = 0;
+    QString saved;            // the CSV text handed to the main window for the file
+    QString savedPath;
+    int saves = 0;
     int utilityOpened = 0;
     int utilityClosed = 0;
     int connected = 0;
@@ -71,6 +86,12 @@ public:
                 [this](const QString& text) {
                     this->seen.copied = text;
                     ++this->seen.copies;
+                }, queued);
+        connect(s, &StoreSignals::broadcast_RequestSaveStringToCsv, this,
+                [this](const QString& text, const QString& path) {
+                    this->seen.saved = text;
+                    this->seen.savedPath = path;
+                    ++this->seen.saves;
                 }, queued);
         connect(s, &StoreSignals::broadcast_WaitingForUserResponse, this,
                 [this](const QString& message) { this->seen.boxes << message; }, queued);
@@ -146,6 +167,7 @@ protected:
         ASSERT_TRUE(layout.Create(root.toStdString(), options.identity, sim.SlavePath(), {}, error)) << error;
         qputenv("VQX_SYSROOT", QFile::encodeName(root));
 
+        const QString csvPath = home.path() + QStringLiteral("/stored.csv");
         std::unique_ptr<Driver> driver;
         const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
                                      const std::shared_ptr<IActionCreator>& creator) {
@@ -159,8 +181,16 @@ protected:
                 {QStringLiteral("text for the clipboard"), [] { return seen.copies >= 1; },
                  [d] {
                      d->creator->SystemMainWindowUpdatedCopyToClipboardStatus(true);
-                     d->creator->UserDialogPressedClose();
+                     d->creator->UserInstUtilityDialogPressedSaveToCsv();
                  }},
+                {QStringLiteral("file dialog shown"), [] { return OpenFileDialog() != nullptr; },
+                 [csvPath] {
+                     QFileDialog* dialog = OpenFileDialog();
+                     dialog->selectFile(csvPath);
+                     static_cast<QDialog*>(dialog)->accept(); // as its Save button does
+                 }},
+                {QStringLiteral("CSV text for the file"), [] { return seen.saves >= 1; },
+                 [d] { d->creator->UserDialogPressedClose(); }},
                 {QStringLiteral("utility closed"), [] { return seen.utilityClosed >= 1; },
                  [d] { d->creator->UserMainWindowPressedCloseButton(); }},
             });
@@ -209,14 +239,23 @@ TEST_F(StoredDataEndToEnd, TheCopiedTextHoldsOneLinePerStoredSlotWithTheInstrume
         EXPECT_EQ(cells[436], QStringLiteral("OK00"));
         EXPECT_EQ(cells[441], QString::fromStdString(vqsim::SimulatorOptions{}.identity.serialNumber));
     }
-    // Every slot was read; nothing was deleted.
+    // The CSV text: the same table, comma-separated, for the path chosen in the file dialog.
+    EXPECT_TRUE(seen.savedPath.endsWith(QStringLiteral("/stored.csv"))) << seen.savedPath.toStdString();
+    const QStringList csvLines = seen.saved.split(u'\n');
+    ASSERT_EQ(csvLines.size(), 3);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(csvLines[row].split(u','), lines[row].split(u'\t'));
+    }
+
+    // Every slot was read (once for the copy, twice for the save); nothing was deleted.
     int spectrumReads = 0;
     for (const vqsim::LogEntry& entry : commands) {
         if (entry.request.rfind("STDR,", 0) == 0 && entry.request.find(",1,1,0") != std::string::npos)
             ++spectrumReads;
         EXPECT_NE(entry.request, "STAD");
     }
-    EXPECT_EQ(spectrumReads, 100);
+    EXPECT_EQ(spectrumReads, 100 + 3 + 100);
     // Only the connection's own progress boxes were shown.
     EXPECT_EQ(seen.boxes, (QStringList{"Connecting to instrument...", "Disconnecting to instrument..."}));
 }
