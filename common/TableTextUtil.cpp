@@ -21,11 +21,6 @@ using namespace FormatUtil;
 constexpr double AnyMin = std::numeric_limits<double>::lowest();
 constexpr double AnyMax = std::numeric_limits<double>::max();
 
-const App::ColorValue& Color(const App::MeasurementResult& result, ColorValueIndex index)
-{
-    return result.colorValues[static_cast<std::size_t>(index)];
-}
-
 QString Digits(double value)
 {
     return ValueTextUtil::FormatNumberDigits(value, 10, AnyMin, AnyMax);
@@ -67,25 +62,9 @@ QString FormatExportValue(const App::MeasurementResult& r, int columnId, bool fi
             return NoValueText;
         return ValueTextUtil::FormatNumber(r.spectrum[index], 'e', 8, AnyMin, AnyMax);
     }
+    if (columnId >= 0 && columnId < ListColumnSpectrumFirst)
+        return FormatColorValueText(r.colorValues, columnId, firstUnitFlag, illuminanceMode);
     switch (columnId) {
-    case 0: return FormatLargeValueText(Color(r, ColorValueIndex::X), 9);
-    case 1: return FormatLargeValueText(Color(r, ColorValueIndex::Y), 9);
-    case 2: return FormatLargeValueText(Color(r, ColorValueIndex::Z), 9);
-    case 3:
-        return FormatLargeValueText(Color(r, firstUnitFlag ? ColorValueIndex::Lv : ColorValueIndex::LvOtherUnit), 9);
-    case 4: return FormatValueText(Color(r, ColorValueIndex::SmallX), 10);
-    case 5: return FormatValueText(Color(r, ColorValueIndex::SmallY), 10);
-    case 6: return FormatValueText(Color(r, ColorValueIndex::UPrime), 10);
-    case 7: return FormatValueText(Color(r, ColorValueIndex::VPrime), 10);
-    case 8: return FormatTcpText(Color(r, ColorValueIndex::Tcp), 10);
-    case 9: return FormatDuvText(Color(r, ColorValueIndex::Duv), 10);
-    case 10: return FormatDominantWavelengthText(Color(r, ColorValueIndex::DominantWavelength), 10);
-    case 11: return FormatPurityText(Color(r, ColorValueIndex::ExcitationPurity), 10);
-    case 12: return FormatValueUpTo999Text(Color(r, ColorValueIndex::LStar), 10);
-    case 13: return FormatValidValueText(Color(r, ColorValueIndex::AStar), 10);
-    case 14: return FormatValidValueText(Color(r, ColorValueIndex::BStar), 10);
-    case 15: return FormatValueText(Color(r, illuminanceMode ? ColorValueIndex::Ee : ColorValueIndex::Le), 9);
-    case 16: return FormatWavelengthText(Color(r, ColorValueIndex::PeakWavelength), 10);
     case 418: return info.syncModeText;
     case 419: return info.frameModeText;
     case 420: return info.speedModeText;
@@ -113,6 +92,34 @@ QString FormatExportValue(const App::MeasurementResult& r, int columnId, bool fi
     case 440: return r.instrumentName;
     case 441: return r.serialNumber;
     case 442: return r.fwVersion;
+    default: return NoValueText;
+    }
+}
+
+QString FormatColorValueText(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode)
+{
+    const auto color = [&values](ColorValueIndex index) -> const App::ColorValue& {
+        return values[static_cast<std::size_t>(index)];
+    };
+    switch (columnId) {
+    case 0: return FormatLargeValueText(color(ColorValueIndex::X), 9);
+    case 1: return FormatLargeValueText(color(ColorValueIndex::Y), 9);
+    case 2: return FormatLargeValueText(color(ColorValueIndex::Z), 9);
+    case 3:
+        return FormatLargeValueText(color(firstUnitFlag ? ColorValueIndex::Lv : ColorValueIndex::LvOtherUnit), 9);
+    case 4: return FormatValueText(color(ColorValueIndex::SmallX), 10);
+    case 5: return FormatValueText(color(ColorValueIndex::SmallY), 10);
+    case 6: return FormatValueText(color(ColorValueIndex::UPrime), 10);
+    case 7: return FormatValueText(color(ColorValueIndex::VPrime), 10);
+    case 8: return FormatTcpText(color(ColorValueIndex::Tcp), 10);
+    case 9: return FormatDuvText(color(ColorValueIndex::Duv), 10);
+    case 10: return FormatDominantWavelengthText(color(ColorValueIndex::DominantWavelength), 10);
+    case 11: return FormatPurityText(color(ColorValueIndex::ExcitationPurity), 10);
+    case 12: return FormatValueUpTo999Text(color(ColorValueIndex::LStar), 10);
+    case 13: return FormatValidValueText(color(ColorValueIndex::AStar), 10);
+    case 14: return FormatValidValueText(color(ColorValueIndex::BStar), 10);
+    case 15: return FormatValueText(color(illuminanceMode ? ColorValueIndex::Ee : ColorValueIndex::Le), 9);
+    case 16: return FormatWavelengthText(color(ColorValueIndex::PeakWavelength), 10);
     default: return NoValueText;
     }
 }

@@ -28,6 +28,10 @@ QString FormatExportValue(const std::shared_ptr<App::MeasurementResult>& result,
 QString FormatExportValue(const App::MeasurementResult& result, int columnId, bool firstUnitFlag,
                           bool illuminanceMode, const QString& dateFormat);
 
+// The text of a colour-value column (0 to 16) of the colour values; the invalid-data text for any
+// other column.
+QString FormatColorValueText(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode);
+
 // "Attention" when the warning is set in the map, else the invalid-data text.
 QString WarningStateText(const std::map<QString, bool>& warnings, const QString& name);
 

@@ -36,7 +36,7 @@ OP_InstrumentUtility::OP_InstrumentUtility(std::shared_ptr<App::ApplicationData>
         attachmentStateToPupilIndex.emplace(index + 3, index);
         pupilIndexToAttachmentState.emplace(index, index + 3);
     }
-    BuildStoredDataColumns();
+    InitStoredDataColumns();
 }
 
 OP_InstrumentUtility::~OP_InstrumentUtility()

@@ -12,6 +12,7 @@
 #include "app/records/SettingsRecords.h"
 #include "common/TableFormatJob.h"
 #include "config/IMeasConditionsConfig.h"
+#include "operations/StoredDataTable.h"
 #include "operations/SubstateRunner.h"
 #include "plugins/vqx/VQXRecords.h"
 
@@ -307,7 +308,25 @@ private:
     bool do_SubState_72_01_CheckingCopyToClipboardStatus(ActionPtr& action);
     bool do_SubState_81_ShowingClearInstrumentDataConfirmation(ActionPtr& action);
     bool do_SubState_82_ShowingClearInstrumentDataStatusInformation(ActionPtr& action);
-    void BuildStoredDataColumns();
+    using DeviceStoredData = StoredDataTable::DeviceStoredData;
+    void InitStoredDataColumns();
+    CommonUtil::CellList MakeStoredDataHeaderCells();
+    CommonUtil::CellList MakeStoredDataCells(const StoredDataTable::StoredDataList& records);
+    // 0 a read failed, 1 the memory is empty, 2 it holds data.
+    int CheckStoredDataOnDevice();
+    bool GetAllStoredDataFromDevice(StoredDataTable::StoredDataList& records);
+    bool AcquireAdditionalInfoFromDevice();
+    enum class SlotRead { Empty, Stored, Failed };
+    SlotRead ReadStoredSlot(int slot, VQX::MeasurementResult& result);
+    // After a failed read or delete: code 1000 has closed the dialog and popped the use case.
+    bool EndedByInstrument() const { return lastRetCode.code == 1000; }
+    // Closes the dialog and hands the instrument's escape key to the use case below.
+    void CloseAsAfterInstrumentEsc();
+    struct ProgressCounts;
+    void StartExportProgress(int operation);
+    void StopExportProgress();
+    void UpdateExportProgressBar(const std::shared_ptr<ProgressCounts>& progress);
+    void KeepExportProgress(const ActionPtr& action, std::shared_ptr<ProgressCounts>& progress);
 
     // Frame helpers.
     // A feature substate whose feature is not built yet: logs, enables the dialog, back to idle.

@@ -13,10 +13,9 @@ namespace ResultColorValues {
 
 static_assert(OUTPUT_COUNT == static_cast<int>(App::ColorValueCount));
 
-void Calculate(App::MeasurementResult& result, const App::CalcSettings& settings, bool irradiance,
-               const char* logName)
+App::ColorValues Compute(const std::vector<double>& spectrum, const App::CalcSettings& settings, bool irradiance,
+                         const char* logName)
 {
-    const std::vector<double> spectrum = result.spectrum;
     tagVQMultipleOutputData outputs{};
     std::vector<QString> errors;
     if (!ColorCalcUtil::CalculateColorValues(spectrum, settings, irradiance, outputs, errors)) {
@@ -27,7 +26,14 @@ void Calculate(App::MeasurementResult& result, const App::CalcSettings& settings
     App::ColorValues values{};
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = {outputs.entry[i].value, outputs.entry[i].valid};
-    App::SetColorValues(result, values);
+    return values;
+}
+
+void Calculate(App::MeasurementResult& result, const App::CalcSettings& settings, bool irradiance,
+               const char* logName)
+{
+    const std::vector<double> spectrum = result.spectrum;
+    App::SetColorValues(result, Compute(spectrum, settings, irradiance, logName));
 }
 
 } // namespace ResultColorValues

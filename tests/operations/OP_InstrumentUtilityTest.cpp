@@ -648,15 +648,17 @@ TEST_F(InstrumentUtilityTest, IdleStateRows)
         {"date format", ActionType::USER_INST_UTILITY_DIALOG_SELECTED_DATE_FORMAT,
          QVariant::fromValue(App::DateFormat::DayMonthYear), [&](Op& o) { return setup(o).dateFormat.value == 2; },
          applyOnly, 1, Op::S08_IdleState},
+        // This instrument stores no data (no stored-data interface): each flow ends in "No data".
         {"save to CSV", ActionType::USER_INST_UTILITY_DIALOG_PRESSED_SAVE_TO_CSV, {},
-         [&](Op& o) { return Probe::StoredDataOperation(o) == 0; }, back, -1, Op::S08_IdleState,
-         "do_SubState_61_CheckingForStoredDataForSave"},
+         [&](Op& o) { return Probe::StoredDataOperation(o) == 0; }, {EnableUi, EnableUi, AskUser}, -1,
+         Op::S93_ShowingDeviceHasNoData},
         {"copy", ActionType::USER_INST_UTILITY_DIALOG_PRESSED_COPY_TO_CLIPBOARD, {},
-         [&](Op& o) { return Probe::StoredDataOperation(o) == 1; }, back, -1, Op::S08_IdleState,
-         "do_SubState_71_GettingInstrumentDataAsTabSeparatedFormat"},
+         [&](Op& o) { return Probe::StoredDataOperation(o) == 1; },
+         {EnableUi, "broadcast_SetBusyCursor", "broadcast_UnsetCursor", EnableUi, AskUser}, -1,
+         Op::S93_ShowingDeviceHasNoData},
         {"clear", ActionType::USER_INST_UTILITY_DIALOG_PRESSED_CLEAR_INST_DATA, {},
-         [&](Op& o) { return Probe::StoredDataOperation(o) == 2; }, back, -1, Op::S08_IdleState,
-         "do_SubState_81_ShowingClearInstrumentDataConfirmation"},
+         [&](Op& o) { return Probe::StoredDataOperation(o) == 2; }, {EnableUi, AskUser}, -1,
+         Op::S93_ShowingDeviceHasNoData},
     };
     // The instrument as read: NO SYNC, NORMAL, frame 0, angle 0, CMF 0, channel 0, unit 1, set-up
     // values of the fake (backlight on and HIGH, 9600 bps, 1.5 V, calibration reminder on).
