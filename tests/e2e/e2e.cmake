@@ -13,3 +13,11 @@ file(WRITE ${e2e_lock_file}
   "  set_tests_properties(\${e2e_tests_TESTS} PROPERTIES RESOURCE_LOCK e2e_per_user_folder)\n"
   "endif()\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${e2e_lock_file})
+
+# The instrument utility's Apply and Close against the simulated VQ-7700.
+lumivo_add_gtest(e2e_utility_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstrumentUtilityEndToEndTest.cpp
+  LIBS LumivoCore VqSim
+  LABELS e2e threaded
+  DEPENDS VQ7700Plugin
+  TIMEOUT 240)
