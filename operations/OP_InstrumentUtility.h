@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -261,7 +262,7 @@ private:
     double EstimateApplySeconds(int changedCalibrations) const;
     void AskDuringApply(const QString& message, const QString& title, App::UserDialogType type,
                         App::UserDialogResponseConfig buttons);
-    bool BackToIdleEnabled();
+    bool BackToIdleEnabled(); // enables the dialog and returns to the idle state
     bool FinishApplyInIdle(); // with the Apply status
     QString validationMessage; // of the last failed check before writing
 
@@ -305,6 +306,8 @@ private:
     bool do_SubState_45_ConfirmingDeleteAccessoryCalibData(ActionPtr& action);
     bool do_SubState_45_01_DeletingAccessoryCalibData(ActionPtr& action);
     bool IsACCSettingChanged() const;
+    // An accessory without calibration files in a file or delete flow: logged, back to idle.
+    bool RejectAccessory(int index, App::Accessory accessory);
 
     // Accessory records, reading and write-back (OP_InstrumentUtilityAccessoryData.cpp). A slot
     // (App::AccessorySettingsPayload) is loaded when its `accessory` is not None.
@@ -318,6 +321,11 @@ private:
     void GetOptionalAttachmentsFromDevice(const std::shared_ptr<App::DeviceInfo>& device);
     bool GetOptionalAttachmentInfoFromDevice(QString& id, QString& serialNo, int channel,
                                              const std::shared_ptr<App::DeviceInfo>& device);
+    // The identity of an accessory channel from its ID read; without the ID interface, blank
+    // identities when `probe` finds calibration data. False after a logged failure.
+    bool ReadAccessoryIdentity(const VQX::RetCode& idRead, const QString& text,
+                               const std::function<VQX::RetCode()>& probe, const char* routine,
+                               const char* probeFailure, const char* idFailure, QString& id, QString& serialNo);
     // Splits an instrument channel ID text into serial number (first characters) and ID (the rest).
     void SplitAccessoryChannelId(const QString& text, QString& id, QString& serialNo) const;
     QString MakeAccessoryChannelId(const QString& id, const QString& serialNo) const;

@@ -37,6 +37,13 @@ App::Accessory AccessoryOfRequest(App::FileSelectRequestCode code)
 
 } // namespace
 
+bool OP_InstrumentUtility::RejectAccessory(int index, App::Accessory accessory)
+{
+    DebugLogger::Log(Text("%1: unsupported accessory type: %2").arg(Text(LogName(index))).arg(static_cast<int>(accessory)),
+                     LogCategory::WarningLog);
+    return BackToIdleEnabled();
+}
+
 bool OP_InstrumentUtility::do_SubState_02_InitializingACCSettingTab(ActionPtr& action)
 {
     if (!OnlyContinue(S02_InitializingACCSettingTab, action))
@@ -67,9 +74,7 @@ bool OP_InstrumentUtility::do_SubState_41_UpdatingACCSettingTab(ActionPtr& actio
         substate = S08_IdleState;
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
-        substate = S08_IdleState;
-        return false;
+        return BackToIdleEnabled();
     default:
         SubstateRunner::LogUnhandled(LogName(S41_UpdatingACCSettingTab), action);
         return false;
@@ -78,21 +83,11 @@ bool OP_InstrumentUtility::do_SubState_41_UpdatingACCSettingTab(ActionPtr& actio
 
 bool OP_InstrumentUtility::do_SubState_42_GettingAccessoryCalibFile(ActionPtr& action)
 {
-    const auto backToIdle = [&] {
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
-        substate = S08_IdleState;
-        return false;
-    };
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE: {
         const App::Accessory accessory = action->payload.value<App::Accessory>();
-        if (!IsCalibratable(accessory)) {
-            DebugLogger::Log(Text("%1: unsupported accessory type: %2")
-                                 .arg(Text(LogName(S42_GettingAccessoryCalibFile)))
-                                 .arg(static_cast<int>(accessory)),
-                             LogCategory::WarningLog);
-            return backToIdle();
-        }
+        if (!IsCalibratable(accessory))
+            return RejectAccessory(S42_GettingAccessoryCalibFile, accessory);
         const bool closeUp = accessory == App::Accessory::CloseUpLens;
         const auto code = static_cast<App::FileSelectRequestCode>(
             static_cast<int>(App::FileSelectRequestCode::OpenAccessory1CalibFile) + static_cast<int>(accessory) - 1);
@@ -109,7 +104,7 @@ bool OP_InstrumentUtility::do_SubState_42_GettingAccessoryCalibFile(ActionPtr& a
                                  .arg(Text(LogName(S42_GettingAccessoryCalibFile)))
                                  .arg(static_cast<int>(file.requestCode)),
                              LogCategory::WarningLog);
-            return backToIdle();
+            return BackToIdleEnabled();
         }
         appData->appSetupInfo.lastFileSelectPath = file.folderPath;
         substate = S43_ValidatingAccessoryCalibFile;
@@ -118,7 +113,7 @@ bool OP_InstrumentUtility::do_SubState_42_GettingAccessoryCalibFile(ActionPtr& a
         return true;
     }
     case ActionType::USER_FILE_DIALOG_PRESSED_CANCEL_BUTTON:
-        return backToIdle();
+        return BackToIdleEnabled();
     default:
         SubstateRunner::LogUnhandled(LogName(S42_GettingAccessoryCalibFile), action);
         return false;
@@ -163,9 +158,7 @@ bool OP_InstrumentUtility::do_SubState_43_01_ShowingAccessoryCalibFileValidation
         emit broadcast_EnableInstrumentUtilitySettingUi(false);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
-        substate = S08_IdleState;
-        return false;
+        return BackToIdleEnabled();
     default:
         SubstateRunner::LogUnhandled(LogName(S43_01_ShowingAccessoryCalibFileValidationFailed), action);
         return false;
@@ -177,21 +170,12 @@ bool OP_InstrumentUtility::do_SubState_44_SettingAccessoryCalibData(ActionPtr& a
     if (!OnlyContinue(S44_SettingAccessoryCalibData, action))
         return false;
     const auto loaded = action->payload.value<App::AccessorySettingsPayload>();
-    if (!IsCalibratable(loaded.accessory)) {
-        DebugLogger::Log(Text("%1: unsupported accessory type: %2")
-                             .arg(Text(LogName(S44_SettingAccessoryCalibData)))
-                             .arg(static_cast<int>(loaded.accessory)),
-                         LogCategory::WarningLog);
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
-        substate = S08_IdleState;
-        return false;
-    }
+    if (!IsCalibratable(loaded.accessory))
+        return RejectAccessory(S44_SettingAccessoryCalibData, loaded.accessory);
     accSettingInfo.accessories[static_cast<std::size_t>(static_cast<int>(loaded.accessory) - 1)] = loaded;
     BroadcastUnappliedACCCalibrationData(loaded.accessory);
     UpdateApplyStatus();
-    emit broadcast_EnableInstrumentUtilitySettingUi(true);
-    substate = S08_IdleState;
-    return false;
+    return BackToIdleEnabled();
 }
 
 bool OP_InstrumentUtility::do_SubState_45_ConfirmingDeleteAccessoryCalibData(ActionPtr& action)
@@ -206,9 +190,7 @@ bool OP_InstrumentUtility::do_SubState_45_ConfirmingDeleteAccessoryCalibData(Act
         action = Continue();
         return true;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
-        substate = S08_IdleState;
-        return false;
+        return BackToIdleEnabled();
     default:
         SubstateRunner::LogUnhandled(LogName(S45_ConfirmingDeleteAccessoryCalibData), action);
         return false;
@@ -220,15 +202,8 @@ bool OP_InstrumentUtility::do_SubState_45_01_DeletingAccessoryCalibData(ActionPt
     if (!OnlyContinue(S45_01_DeletingAccessoryCalibData, action))
         return false;
     const App::Accessory accessory = accessoryToDelete;
-    if (!IsCalibratable(accessory)) {
-        DebugLogger::Log(Text("%1: unsupported accessory type: %2")
-                             .arg(Text(LogName(S45_01_DeletingAccessoryCalibData)))
-                             .arg(static_cast<int>(accessory)),
-                         LogCategory::WarningLog);
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
-        substate = S08_IdleState;
-        return false;
-    }
+    if (!IsCalibratable(accessory))
+        return RejectAccessory(S45_01_DeletingAccessoryCalibData, accessory);
     App::AccessorySettingsPayload& slot = accSettingInfo.accessories[static_cast<std::size_t>(static_cast<int>(accessory) - 1)];
     ClearAccessoryCalibData(slot.data);
     slot.accessory = App::Accessory::None;
@@ -236,7 +211,5 @@ bool OP_InstrumentUtility::do_SubState_45_01_DeletingAccessoryCalibData(ActionPt
         accSettingInfo.selectedAccessory = App::Accessory::None;
     BroadcastUnappliedACCCalibrationData(accessory);
     UpdateApplyStatus();
-    emit broadcast_EnableInstrumentUtilitySettingUi(true);
-    substate = S08_IdleState;
-    return false;
+    return BackToIdleEnabled();
 }

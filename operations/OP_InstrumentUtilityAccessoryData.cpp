@@ -7,7 +7,9 @@
 #include "device/DeviceCommCalibration.h"
 #include "device/DeviceCommUtil.h"
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -161,55 +163,54 @@ bool OP_InstrumentUtility::GetACCSettingInfoFromDevice()
 
 bool OP_InstrumentUtility::GetSelectedAccessoryInfoFromDevice(const Device& device)
 {
-    static const char* routine = "GetSelectedAccessoryInfoFromDevice";
     const App::DataProfile& profile = *Profile();
     App::InstrumentUtilityACCSetting& d = deviceAccSettingInfo;
-    // Unsupported results are not kept in lastRetCode here.
-    const auto failed = [&](const VQX::RetCode& result, const char* message) {
+    // One group's state, left empty when the group is not offered (not kept in lastRetCode);
+    // false after a logged failure.
+    const auto read = [&](auto getter, const char* failure, std::optional<int>& state) {
+        int value = -1;
+        const VQX::RetCode result = getter(value, device);
+        state.reset();
         if (DeviceCommUtil::IsNotOffered(result))
-            return false;
+            return true;
         lastRetCode = result;
-        if (!DeviceCommUtil::IsFailed(result))
+        if (DeviceCommUtil::IsFailed(result)) {
+            DebugLogger::Log(Text(failure).arg(Routine("GetSelectedAccessoryInfoFromDevice")), LogCategory::WarningLog);
             return false;
-        DebugLogger::Log(Text(message).arg(Routine(routine)), LogCategory::WarningLog);
+        }
+        state = value;
         return true;
     };
+    std::optional<int> state;
     if (profile.ndFilter.supported) {
-        int state = -1;
-        const VQX::RetCode result = DeviceCommUtil::GetExternalNdFilter(state, device);
-        if (failed(result, "%1: Failed to get external ND filter settings!"))
+        if (!read(&DeviceCommUtil::GetExternalNdFilter, "%1: Failed to get external ND filter settings!", state))
             return false;
-        if (!DeviceCommUtil::IsNotOffered(result) && (state == 1 || state == 2)) {
-            d.selectedAccessory = static_cast<App::Accessory>(state);
+        if (state == 1 || state == 2) {
+            d.selectedAccessory = static_cast<App::Accessory>(*state);
             return true;
         }
     }
     if (profile.closeupLens.supported) {
-        int state = -1;
-        const VQX::RetCode result = DeviceCommUtil::GetCloseupLens(state, device);
-        if (failed(result, "%1: Failed to get close-up lens settings!"))
+        if (!read(&DeviceCommUtil::GetCloseupLens, "%1: Failed to get close-up lens settings!", state))
             return false;
-        if (!DeviceCommUtil::IsNotOffered(result) && state == 1) {
+        if (state == 1) {
             d.selectedAccessory = App::Accessory::CloseUpLens;
             return true;
         }
     }
     if (profile.optionalAccessories.supported) {
-        int state = -1;
-        const VQX::RetCode result = DeviceCommUtil::GetOptionalAttachment(state, device);
-        if (failed(result, "%1: Failed to get optional attachment settings!"))
+        if (!read(&DeviceCommUtil::GetOptionalAttachment, "%1: Failed to get optional attachment settings!", state))
             return false;
-        if (!DeviceCommUtil::IsNotOffered(result)) {
-            if (state == 1) {
-                d.selectedAccessory = App::Accessory::Illuminance;
-                return true;
-            }
-            if (const auto pupil = attachmentStateToPupilIndex.find(state); pupil != attachmentStateToPupilIndex.end()) {
-                d.selectedAccessory = App::Accessory::PupilAperture;
-                d.pupilApertureValid = true;
-                d.pupilAperture = static_cast<App::PupilAperture>(pupil->second);
-                return true;
-            }
+        if (state == 1) {
+            d.selectedAccessory = App::Accessory::Illuminance;
+            return true;
+        }
+        if (const auto pupil = attachmentStateToPupilIndex.find(state.value_or(-1));
+            pupil != attachmentStateToPupilIndex.end()) {
+            d.selectedAccessory = App::Accessory::PupilAperture;
+            d.pupilApertureValid = true;
+            d.pupilAperture = static_cast<App::PupilAperture>(pupil->second);
+            return true;
         }
     }
     d.selectedAccessory = App::Accessory::None;
@@ -228,31 +229,40 @@ QString OP_InstrumentUtility::MakeAccessoryChannelId(const QString& id, const QS
            + id.left(accessoryIdWidth).leftJustified(accessoryIdWidth, QLatin1Char(' '));
 }
 
-bool OP_InstrumentUtility::GetExternalNdFilterInfoFromDevice(QString& id, QString& serialNo, int channel,
-                                                             const Device& device)
+bool OP_InstrumentUtility::ReadAccessoryIdentity(const VQX::RetCode& idRead, const QString& text,
+                                                 const std::function<VQX::RetCode()>& probe, const char* routine,
+                                                 const char* probeFailure, const char* idFailure, QString& id,
+                                                 QString& serialNo)
 {
-    static const char* routine = "GetExternalNdFilterInfoFromDevice";
-    QString text;
-    const VQX::RetCode result = DeviceCommUtil::GetExternalNdFilterChannelID(text, channel, device);
-    lastRetCode = result;
-    if (DeviceCommUtil::IsNotOffered(result)) {
-        const VQX::RetCode probe = DeviceCommUtil::GetExternalNdFilterCalibration(channel, device);
-        lastRetCode = probe;
-        if (DeviceCommUtil::IsFailed(probe) || DeviceCommUtil::IsNotOffered(probe)) {
-            DebugLogger::Log(Text("%1: Failed to get ND filter calibration data!").arg(Routine(routine)),
-                             LogCategory::WarningLog);
+    lastRetCode = idRead;
+    if (DeviceCommUtil::IsNotOffered(idRead)) {
+        // No identities: a channel whose calibration data answers is loaded with blank ones.
+        lastRetCode = probe();
+        if (DeviceCommUtil::IsFailed(lastRetCode)) {
+            DebugLogger::Log(Text(probeFailure).arg(Routine(routine)), LogCategory::WarningLog);
             return false;
         }
         id = QStringLiteral(" ");
         serialNo = QStringLiteral(" ");
         return true;
     }
-    if (DeviceCommUtil::IsFailed(result)) {
-        DebugLogger::Log(Text("%1: Failed to get ND filter channel ID!").arg(Routine(routine)), LogCategory::WarningLog);
+    if (DeviceCommUtil::IsFailed(idRead)) {
+        DebugLogger::Log(Text(idFailure).arg(Routine(routine)), LogCategory::WarningLog);
         return false;
     }
     SplitAccessoryChannelId(text, id, serialNo);
     return true;
+}
+
+bool OP_InstrumentUtility::GetExternalNdFilterInfoFromDevice(QString& id, QString& serialNo, int channel,
+                                                             const Device& device)
+{
+    QString text;
+    const VQX::RetCode result = DeviceCommUtil::GetExternalNdFilterChannelID(text, channel, device);
+    return ReadAccessoryIdentity(
+        result, text, [&] { return DeviceCommUtil::GetExternalNdFilterCalibration(channel, device); },
+        "GetExternalNdFilterInfoFromDevice", "%1: Failed to get ND filter calibration data!",
+        "%1: Failed to get ND filter channel ID!", id, serialNo);
 }
 
 bool OP_InstrumentUtility::GetExternalNdFiltersFromDevice(const Device& device)
@@ -271,31 +281,17 @@ bool OP_InstrumentUtility::GetExternalNdFiltersFromDevice(const Device& device)
 
 bool OP_InstrumentUtility::GetCloseupLensInfoFromDevice(const Device& device)
 {
-    static const char* routine = "GetCloseupLensInfoFromDevice";
     Slot& slot = Fixed(deviceAccSettingInfo, App::Accessory::CloseUpLens);
     slot.accessory = App::Accessory::None;
     QString text;
     const VQX::RetCode result = DeviceCommUtil::GetCloseupLensChannelID(text, device);
-    lastRetCode = result;
     QString id;
     QString serialNo;
-    if (DeviceCommUtil::IsNotOffered(result)) {
-        const VQX::RetCode probe = DeviceCommUtil::GetCloseupLensCalibration(device);
-        lastRetCode = probe;
-        if (DeviceCommUtil::IsFailed(probe) || DeviceCommUtil::IsNotOffered(probe)) {
-            DebugLogger::Log(Text("%1: Failed to get close-up lens calibration data!").arg(Routine(routine)),
-                             LogCategory::WarningLog);
-            return false;
-        }
-        id = QStringLiteral(" ");
-        serialNo = QStringLiteral(" ");
-    } else if (DeviceCommUtil::IsFailed(result)) {
-        DebugLogger::Log(Text("%1: Failed to get close-up lens channel ID!").arg(Routine(routine)),
-                         LogCategory::WarningLog);
+    if (!ReadAccessoryIdentity(
+            result, text, [&] { return DeviceCommUtil::GetCloseupLensCalibration(device); },
+            "GetCloseupLensInfoFromDevice", "%1: Failed to get close-up lens calibration data!",
+            "%1: Failed to get close-up lens channel ID!", id, serialNo))
         return false;
-    } else {
-        SplitAccessoryChannelId(text, id, serialNo);
-    }
     slot = Identity(App::Accessory::CloseUpLens, id, serialNo);
     return true;
 }

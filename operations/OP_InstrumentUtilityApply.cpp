@@ -254,11 +254,14 @@ bool OP_InstrumentUtility::do_SubState_09_06_UpdatingDeviceLabelInMainWindow(Act
 {
     if (!OnlyContinue(S09_06_UpdatingDeviceLabelInMainWindow, action))
         return false;
+    std::shared_ptr<App::DeviceInfo> shown;
     if (const auto& device = appData->connectedDevice) {
         device->isIlluminanceMode = deviceAccSettingInfo.selectedAccessory == App::Accessory::Illuminance;
         device->luminanceUnit = appData->deviceMeasConditions.luminanceUnit.value;
+        // The main window reads it on its own thread: a copy, never the record this thread changes.
+        shown = std::make_shared<App::DeviceInfo>(*device);
     }
-    emit broadcast_UpdateDeviceLabelInMainWindow(appData->connectedDevice);
+    emit broadcast_UpdateDeviceLabelInMainWindow(shown);
     substate = S09_07_WaitingForReflectingMeasCondition;
     PushUseCase(UseCaseType::ReflectMeasConditions);
     return false;

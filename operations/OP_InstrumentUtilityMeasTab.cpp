@@ -40,9 +40,7 @@ bool OP_InstrumentUtility::do_SubState_22_01_WaitingForSyncScanResult(ActionPtr&
     } else {
         emit broadcast_UpdatedMeasSettingInfo(measSettingInfo);
     }
-    emit broadcast_EnableInstrumentUtilitySettingUi(true);
-    substate = S08_IdleState;
-    return false;
+    return BackToIdleEnabled();
 }
 
 bool OP_InstrumentUtility::do_SubState_23_00_ShowingConfirmReadApplicationSettings(ActionPtr& action)
@@ -59,9 +57,7 @@ bool OP_InstrumentUtility::do_SubState_23_00_ShowingConfirmReadApplicationSettin
         substate = S23_01_ReadingApplicationSettings;
         return true;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
-        substate = S08_IdleState;
-        return false;
+        return BackToIdleEnabled();
     default:
         SubstateRunner::LogUnhandled(LogName(S23_00_ShowingConfirmReadApplicationSettings), action);
         return false;
