@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -257,6 +258,14 @@ private:
     bool do_SubState_09_05_WaitingForClearList(ActionPtr& action);
     bool do_SubState_09_06_UpdatingDeviceLabelInMainWindow(ActionPtr& action);
     bool do_SubState_09_07_WaitingForReflectingMeasCondition(ActionPtr& action);
+    bool IsVolatileInstrument() const;
+    // The seconds the accessory writes of an Apply take, for the progress dialog.
+    double EstimateApplySeconds(int changedCalibrations) const;
+    void AskDuringApply(const QString& message, const QString& title, App::UserDialogType type,
+                        App::UserDialogResponseConfig buttons);
+    bool BackToIdleEnabled(); // enables the dialog and returns to the idle state
+    bool FinishApplyInIdle(); // with the Apply status
+    QString validationMessage; // of the last failed check before writing
 
     // Meas Setting tab (OP_InstrumentUtilityMeasTab.cpp).
     bool do_SubState_21_UpdatingMeasSettingTab(ActionPtr& action);
@@ -298,6 +307,54 @@ private:
     bool do_SubState_45_ConfirmingDeleteAccessoryCalibData(ActionPtr& action);
     bool do_SubState_45_01_DeletingAccessoryCalibData(ActionPtr& action);
     bool IsACCSettingChanged() const;
+    // An accessory without calibration files in a file or delete flow: logged, back to idle.
+    bool RejectAccessory(int index, App::Accessory accessory);
+
+    // Accessory records, reading and write-back (OP_InstrumentUtilityAccessoryData.cpp). A slot
+    // (App::AccessorySettingsPayload) is loaded when its `accessory` is not None.
+    App::InstUtilitySupportedACCSettings MakeSupportedACCSettings() const;
+    bool GetACCSettingInfoFromDevice();
+    bool GetSelectedAccessoryInfoFromDevice(const std::shared_ptr<App::DeviceInfo>& device);
+    bool GetExternalNdFiltersFromDevice(const std::shared_ptr<App::DeviceInfo>& device);
+    bool GetExternalNdFilterInfoFromDevice(QString& id, QString& serialNo, int channel,
+                                           const std::shared_ptr<App::DeviceInfo>& device);
+    bool GetCloseupLensInfoFromDevice(const std::shared_ptr<App::DeviceInfo>& device);
+    void GetOptionalAttachmentsFromDevice(const std::shared_ptr<App::DeviceInfo>& device);
+    bool GetOptionalAttachmentInfoFromDevice(QString& id, QString& serialNo, int channel,
+                                             const std::shared_ptr<App::DeviceInfo>& device);
+    // The identity of an accessory channel from its ID read; without the ID interface, blank
+    // identities when `probe` finds calibration data. False after a logged failure.
+    bool ReadAccessoryIdentity(const VQX::RetCode& idRead, const QString& text,
+                               const std::function<VQX::RetCode()>& probe, const char* routine,
+                               const char* probeFailure, const char* idFailure, QString& id, QString& serialNo);
+    // Splits an instrument channel ID text into serial number (first characters) and ID (the rest).
+    void SplitAccessoryChannelId(const QString& text, QString& id, QString& serialNo) const;
+    QString MakeAccessoryChannelId(const QString& id, const QString& serialNo) const;
+    static App::AccessoryCalibData GetAccessoryCalibData(App::Accessory accessory,
+                                                         const App::InstrumentUtilityACCSetting& setting,
+                                                         int pupil);
+    static void ClearAccessoryCalibData(App::AccessoryCalibData& data);
+    void BroadcastUnappliedACCCalibrationData(App::Accessory accessory);
+    bool SetInstrumentACCSettingInfoToDevice();
+    bool SetAccessorySelectedStateToDevice(App::Accessory accessory, int pupil, bool selected,
+                                           const std::shared_ptr<App::DeviceInfo>& device);
+    bool SetExternalNdFilterIDToDevice(const QString& id, const QString& serialNo, int channel,
+                                       const std::shared_ptr<App::DeviceInfo>& device);
+    bool SetCloseupLensIDToDevice(const QString& id, const QString& serialNo,
+                                  const std::shared_ptr<App::DeviceInfo>& device);
+    bool SetOptionalAttachmentIDToDevice(const QString& id, const QString& serialNo, int channel,
+                                         const std::shared_ptr<App::DeviceInfo>& device);
+    bool SetExternalNdFilterCalibrationToDevice(const std::map<double, App::AccessoryCalibRow>& rows, int channel,
+                                                const std::shared_ptr<App::DeviceInfo>& device);
+    bool SetCloseupLensCalibrationToDevice(const std::map<double, App::AccessoryCalibRow>& rows,
+                                           const std::shared_ptr<App::DeviceInfo>& device);
+    bool DeleteExternalNdFilterCalibrationToDevice(int channel, const std::shared_ptr<App::DeviceInfo>& device);
+    bool DeleteCloseupLensCalibrationToDevice(const std::shared_ptr<App::DeviceInfo>& device);
+    void UpdateAppAccessoryState();
+    bool IsNd10CalibChanged() const;
+    bool IsNd100CalibChanged() const;
+    bool IsCloseupCalibChanged() const;
+    int CountChangedAccessoryCalibrations() const;
 
     // Stored data (OP_InstrumentUtilityStoredData.cpp).
     bool do_SubState_61_CheckingForStoredDataForSave(ActionPtr& action);

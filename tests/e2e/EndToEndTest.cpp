@@ -687,8 +687,13 @@ TEST_F(EndToEnd, InstrumentUtilityReadsTheInstrumentsOwnSettingsAndClosesWithout
     for (const char* read : {"SCMR", "SPMR", "BPSR", "CSMR"})
         EXPECT_GE(CountFrom(r.commands, remote, read) - CountFrom(r.commands, r.utilityClosedAt, read), 1u)
             << read << " not read:\n" << Requests(r.commands, r.utilityAt, r.utilityClosedAt);
+    // The accessory channels hold no calibration: their identity reads answer "no data" (ER20).
+    const auto identityRead = [](const std::string& request) {
+        return request.rfind("NFCR,4,", 0) == 0 || request == "ALFR,4" || request.rfind("ACCR,2,", 0) == 0;
+    };
     for (std::size_t i = r.utilityAt; i < r.utilityClosedAt; ++i)
-        EXPECT_EQ(r.commands[i].reply.rfind("ER", 0), std::string::npos)
+        EXPECT_TRUE(r.commands[i].reply.rfind("ER", 0) == std::string::npos
+                    || (identityRead(r.commands[i].request) && r.commands[i].reply == "ER20"))
             << r.commands[i].request << " -> " << r.commands[i].reply;
     // Nothing was changed, so closing asks nothing.
     const int opened = int(r.timeline.indexOf(QStringLiteral("utility opened")));

@@ -42,3 +42,17 @@ file(WRITE ${e2e_stored_data_lock_file}
   "  set_tests_properties(\${e2e_stored_data_tests_TESTS} PROPERTIES RESOURCE_LOCK e2e_per_user_folder)\n"
   "endif()\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${e2e_stored_data_lock_file})
+
+# The instrument utility's Apply and Close against the simulated VQ-7700.
+lumivo_add_gtest(e2e_utility_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstrumentUtilityEndToEndTest.cpp
+  LIBS LumivoCore VqSim
+  LABELS e2e threaded
+  DEPENDS VQ7700Plugin VQ5500Plugin
+  TIMEOUT 240)
+set(e2e_utility_lock_file ${CMAKE_CURRENT_BINARY_DIR}/e2e_utility_tests_lock.cmake)
+file(WRITE ${e2e_utility_lock_file}
+  "if(e2e_utility_tests_TESTS)\n"
+  "  set_tests_properties(\${e2e_utility_tests_TESTS} PROPERTIES RESOURCE_LOCK e2e_per_user_folder)\n"
+  "endif()\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${e2e_utility_lock_file})

@@ -4,3 +4,6 @@ lumivo_add_gtest(op_instrument_utility_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR
 lumivo_add_gtest(op_instrument_utility_stored_data_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/OP_InstrumentUtilityStoredDataTest.cpp
   LIBS lumivo_operation_harness LABELS threaded)
+lumivo_add_gtest(op_instrument_utility_apply_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/OP_InstrumentUtilityApplyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/ConnectFakes.h ${CMAKE_CURRENT_LIST_DIR}/support/ConnectFakes.cpp
+  LIBS lumivo_operation_harness LABELS threaded)

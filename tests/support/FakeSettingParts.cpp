@@ -267,4 +267,54 @@ VQX::RetCode FakeDateFormatPart::GetDeviceDateFormat(int handle, int& format, VQ
     return result;
 }
 
+VQX::RetCode FakeNdWavelengthPart::GetExternalNdFilterLevelCalibration(int handle, int level, int filter, int index,
+                                                                       double& value)
+{
+    const VQX::RetCode result = Call("GetExternalNdFilterLevelCalibration", handle, level, filter, index);
+    if (!Failed(result))
+        value = 1.0;
+    return result;
+}
+
+VQX::RetCode FakeNdChannelIdPart::SetExternalNdFilterChannelId(int handle, int filter, std::string id)
+{
+    return Store(Call("SetExternalNdFilterChannelId", handle, filter, "'" + id + "'"), ndChannelIds[filter], id);
+}
+
+VQX::RetCode FakeNdChannelIdPart::GetExternalNdFilterChannelId(int handle, int filter, std::string& id)
+{
+    return Read(Call("GetExternalNdFilterChannelId", handle, filter), ndChannelIds[filter], id);
+}
+
+VQX::RetCode FakeCloseupChannelIdPart::SetCloseupLensChannelId(int handle, std::string id)
+{
+    return Store(Call("SetCloseupLensChannelId", handle, "'" + id + "'"), closeupChannelId, id);
+}
+
+VQX::RetCode FakeCloseupChannelIdPart::GetCloseupLensChannelId(int handle, std::string& id)
+{
+    return Read(Call("GetCloseupLensChannelId", handle), closeupChannelId, id);
+}
+
+VQX::RetCode FakeOptionalChannelIdPart::SetOptionalAccessoryChannelId(int handle, int channel, std::string id)
+{
+    return Store(Call("SetOptionalAccessoryChannelId", handle, channel, "'" + id + "'"), optionalChannelIds[channel],
+                 id);
+}
+
+VQX::RetCode FakeOptionalChannelIdPart::GetOptionalAccessoryChannelId(int handle, int channel, std::string& id)
+{
+    return Read(Call("GetOptionalAccessoryChannelId", handle, channel), optionalChannelIds[channel], id);
+}
+
+VQX::RetCode FakeAccessoryDeletePart::DeleteCloseupLensCalibrationData(int handle)
+{
+    return Call("DeleteCloseupLensCalibrationData", handle);
+}
+
+VQX::RetCode FakeAccessoryDeletePart::DeleteExternalNdFilterCalibrationData(int handle, int filter)
+{
+    return Call("DeleteExternalNdFilterCalibrationData", handle, filter);
+}
+
 } // namespace FakeVqx

@@ -177,6 +177,43 @@ public:
     double closeupValue = 1.0;
 };
 
+// One value of an external ND filter level calibration at a wavelength index.
+class FakeNdWavelengthPart : public virtual FakeSensorCore, public VQX::IExternalNdFilterCalibrationWavelength {
+public:
+    VQX::RetCode GetExternalNdFilterLevelCalibration(int handle, int level, int filter, int index,
+                                                     double& value) override;
+};
+
+// Accessory channel identities by channel; a channel without one reads an empty text.
+class FakeNdChannelIdPart : public virtual FakeSensorCore, public VQX::IExternalNdFilterCalibrationId {
+public:
+    VQX::RetCode SetExternalNdFilterChannelId(int handle, int filter, std::string id) override;
+    VQX::RetCode GetExternalNdFilterChannelId(int handle, int filter, std::string& id) override;
+    std::map<int, std::string> ndChannelIds;
+};
+
+class FakeCloseupChannelIdPart : public virtual FakeSensorCore, public VQX::ICloseupLensCalibrationId {
+public:
+    VQX::RetCode SetCloseupLensChannelId(int handle, std::string id) override;
+    VQX::RetCode GetCloseupLensChannelId(int handle, std::string& id) override;
+    std::string closeupChannelId;
+};
+
+class FakeOptionalChannelIdPart : public virtual FakeSensorCore, public VQX::IOptionalAccessoryCalibrationId {
+public:
+    VQX::RetCode SetOptionalAccessoryChannelId(int handle, int channel, std::string id) override;
+    VQX::RetCode GetOptionalAccessoryChannelId(int handle, int channel, std::string& id) override;
+    std::map<int, std::string> optionalChannelIds;
+};
+
+class FakeAccessoryDeletePart : public virtual FakeSensorCore,
+                                public VQX::IDeleteCloseupLensCalibrationData,
+                                public VQX::IDeleteExternalNdFilterCalibrationData {
+public:
+    VQX::RetCode DeleteCloseupLensCalibrationData(int handle) override;
+    VQX::RetCode DeleteExternalNdFilterCalibrationData(int handle, int filter) override;
+};
+
 // The instrument's set-up: one part per item.
 class FakeRs232BaudRatePart : public virtual FakeSensorCore, public VQX::IRs232BaudRate {
 public:
