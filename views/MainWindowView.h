@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/usbnotify/UsbDeviceEvents.h"
 #include "views/IDeviceConnectionNotifHandler.h"
 
 #include <QMainWindow>
@@ -9,10 +10,6 @@
 
 namespace Ui {
 class MainWindowView;
-}
-
-namespace platform {
-class UsbDeviceEventSource;
 }
 
 // The main window: the current-data panel, the instrument button and status, the list with its
