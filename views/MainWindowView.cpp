@@ -64,11 +64,7 @@ MainWindowView::~MainWindowView()
 
 void MainWindowView::InstallOverlayEffect()
 {
-    if (!graphicsEffect()) {
-        auto* effect = new OverlayEffect(this);
-        effect->setEnabled(false);
-        setGraphicsEffect(effect);
-    }
+    OverlayEffect::InstallDisabled(this);
     const QItemSelectionModel* selection = ui->m_tblMeasList->selectionModel();
     ui->m_tblMeasList->ApplyCornerStyle(selection && selection->hasSelection());
     ui->scrollArea->setFocus(Qt::TabFocusReason);

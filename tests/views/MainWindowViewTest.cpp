@@ -1,5 +1,9 @@
 // The main window view offscreen: its widget tree against the form's tables, sizes, button groups,
 // tab order and texts; close requests, keys, the overlay; USB notifications from a fake source.
+#include "app/ActionCreator.h"
+#include "app/flux/Dispatcher.h"
+#include "app/flux/Store.h"
+#include "app/records/MetaTypes.h"
 #include "common/LocalizationUtil.h"
 #include "common/widgets/CustomQDialog.h"
 #include "platform/usbnotify/UsbDeviceEvents.h"
@@ -7,6 +11,7 @@
 #include "views/CustomQTableWidget.h"
 #include "views/DialogTestSupport.h"
 #include "views/MainWindowView.h"
+#include "views/MainWindowViewController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +20,7 @@
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -418,6 +424,7 @@ TEST_F(MainWindowViewTest, CloseRequestStaysOpenAndIsReportedEachTime)
     QSignalSpy closed(view.get(), &MainWindowView::broadcast_CloseEventReceived);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_EQ(view->windowHandle()->objectName(), "MainWindowViewWindow");
     EXPECT_FALSE(view->close());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(view->close());
@@ -523,6 +530,38 @@ TEST_F(MainWindowViewTest, DeviceSignalsComeOncePerEventInUpperCase)
     QSignalSpy gone(source, &QObject::destroyed);
     view.reset();
     EXPECT_EQ(gone.count(), 1);
+}
+
+// Keeps every action that reaches it.
+class RecordingStore : public flux_qt::Store {
+public:
+    void process(const std::shared_ptr<flux_qt::Action>& action) override { actions.push_back(action); }
+    std::vector<std::shared_ptr<flux_qt::Action>> actions;
+};
+
+TEST(MainWindowViewController, TurnsDeviceSignalsIntoActionsAfterTheNotification)
+{
+    App::RegisterMetaTypes();
+    auto dispatcher = std::make_shared<flux_qt::Dispatcher>();
+    auto store = std::make_shared<RecordingStore>();
+    dispatcher->AddStore(store);
+    auto creator = std::make_shared<ActionCreator>(dispatcher);
+    auto fake = std::make_unique<FakeUsbSource>();
+    FakeUsbSource* source = fake.get();
+    auto view = std::make_shared<MainWindowView>(nullptr, std::move(fake));
+    MainWindowViewController controller(view, nullptr, creator, nullptr);
+
+    source->Feed("add", "/sys/devices/usb1/1-1");
+    source->Feed("remove", "/sys/devices/usb1/1-1");
+    EXPECT_TRUE(store->actions.empty()); // queued behind the notification
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(store->actions.size(), 2u);
+    EXPECT_EQ(store->actions[0]->type, ActionType::USER_USB_PORT_INSERTED_INSTRUMENT);
+    EXPECT_EQ(store->actions[1]->type, ActionType::USER_USB_PORT_REMOVED_INSTRUMENT);
+    for (const auto& action : store->actions)
+        EXPECT_EQ(action->payload.value<App::USBDeviceAddRemovePayload>().deviceInfo, "/SYS/DEVICES/USB1/1-1");
+    dispatcher->ReleaseStoresAndMiddlewares();
 }
 
 TEST(MainWindowViewNoSource, RunsWithoutNotifications)
