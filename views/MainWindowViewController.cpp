@@ -20,6 +20,23 @@ MainWindowViewController::MainWindowViewController(std::shared_ptr<MainWindowVie
     // Until the main window shows, closing a message box must not end the program: the exit use
     // case does, after saving the settings.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Queued: each slot runs after the source's notification has been handled.
+    MainWindowView* const window = this->view.get();
+    connect(window, &MainWindowView::DeviceConnected, this, &MainWindowViewController::DeviceConnected,
+            Qt::QueuedConnection);
+    connect(window, &MainWindowView::DeviceRemoved, this, &MainWindowViewController::DeviceRemoved,
+            Qt::QueuedConnection);
+}
+
+void MainWindowViewController::DeviceConnected(QString deviceInfo)
+{
+    actionCreator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{deviceInfo});
+}
+
+void MainWindowViewController::DeviceRemoved(QString deviceInfo)
+{
+    actionCreator->UserUsbPortRemovedInstrument(App::USBDeviceAddRemovePayload{deviceInfo});
 }
 
 MainWindowViewController::~MainWindowViewController() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -9,7 +10,8 @@ class MainApplication;
 class QApplication;
 class MainWindowView;
 
-// Placeholder: keeps its view, the store and the action creator; connects nothing yet.
+// Placeholder: keeps its view, the store and the action creator; so far it only turns the
+// window's USB device signals into actions.
 class MainWindowViewController : public QObject {
     Q_OBJECT
 
@@ -19,6 +21,10 @@ public:
                              std::shared_ptr<ActionCreator> actionCreator,
                              std::shared_ptr<QApplication> application);
     ~MainWindowViewController() override;
+
+public slots:
+    void DeviceConnected(QString deviceInfo);
+    void DeviceRemoved(QString deviceInfo);
 
 private:
     std::shared_ptr<MainWindowView> view;

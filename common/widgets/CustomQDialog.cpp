@@ -18,13 +18,18 @@ CustomQDialog::CustomQDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
 }
 
+void OverlayEffect::InstallDisabled(QWidget* widget)
+{
+    if (widget->graphicsEffect())
+        return;
+    auto* effect = new OverlayEffect(widget);
+    effect->setEnabled(false);
+    widget->setGraphicsEffect(effect);
+}
+
 void CustomQDialog::InstallOverlayEffect()
 {
-    if (!graphicsEffect()) {
-        auto* effect = new OverlayEffect(this);
-        effect->setEnabled(false);
-        setGraphicsEffect(effect);
-    }
+    OverlayEffect::InstallDisabled(this);
     setFocus(Qt::TabFocusReason);
 }
 

@@ -13,6 +13,9 @@ class OverlayEffect : public QGraphicsEffect {
 public:
     explicit OverlayEffect(QObject* parent = nullptr);
 
+    // Gives the widget a disabled overlay, owned by it, unless it has a graphics effect already.
+    static void InstallDisabled(QWidget* widget);
+
 protected:
     void draw(QPainter* painter) override;
 };

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
@@ -48,6 +49,30 @@ class GrayPanelFrame : public QFrame {
 
 public:
     using QFrame::QFrame;
+};
+
+// Colour-space tab of the main window's current-data panel (styled by class name).
+class CurrentDataTabButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+};
+
+// List tab of the main window (styled by class name).
+class ListTabButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+};
+
+// Label in the bright text colour (styled by class name).
+class BrightQLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
 };
 
 // Push button of popups and dialogs (styled by class name).
