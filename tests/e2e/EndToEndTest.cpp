@@ -329,10 +329,12 @@ Observed RunTheRoad(const RoadBuilder& build)
     Observed seen;
     QTemporaryDir home(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_tests/run-XXXXXX"));
     EXPECT_TRUE(home.isValid());
-    const QString tmp = home.path() + QStringLiteral("/tmp");
+    // Kept between runs, as /tmp is: the single-instance segment's key file stays, so a segment
+    // left by a killed run is found and cleared (a new key file could reuse its key).
+    const QString tmp = QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_tests/tmp");
     const QString root = home.path() + QStringLiteral("/root");
     QDir().mkpath(tmp);
-    qputenv("TMPDIR", QFile::encodeName(tmp));  // the single-instance segment's key file
+    qputenv("TMPDIR", QFile::encodeName(tmp));
     // The per-user folder is fixed before main (XDG_DATA_HOME of this test binary); each run
     // starts it empty, as on a first start.
     const QString perUser = CommonUtil::GetAppDataPath();

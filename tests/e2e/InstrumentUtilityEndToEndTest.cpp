@@ -157,7 +157,9 @@ Observed RunUtilityRoad()
     Observed seen;
     QTemporaryDir home(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_utility_tests/run-XXXXXX"));
     EXPECT_TRUE(home.isValid());
-    const QString tmp = home.path() + QStringLiteral("/tmp");
+    // Kept between runs, as /tmp is: the single-instance segment's key file stays, so a segment
+    // left by a killed run is found and cleared (a new key file could reuse its key).
+    const QString tmp = QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_utility_tests/tmp");
     const QString root = home.path() + QStringLiteral("/root");
     QDir().mkpath(tmp);
     qputenv("TMPDIR", QFile::encodeName(tmp));

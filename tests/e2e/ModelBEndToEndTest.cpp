@@ -129,10 +129,12 @@ Observed RunModelB()
     Observed seen;
     QTemporaryDir home(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_model_b_tests/run-XXXXXX"));
     EXPECT_TRUE(home.isValid());
-    const QString tmp = home.path() + QStringLiteral("/tmp");
+    // Kept between runs, as /tmp is: the single-instance segment's key file stays, so a segment
+    // left by a killed run is found and cleared (a new key file could reuse its key).
+    const QString tmp = QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_model_b_tests/tmp");
     const QString root = home.path() + QStringLiteral("/root");
     QDir().mkpath(tmp);
-    qputenv("TMPDIR", QFile::encodeName(tmp));  // the single-instance segment's key file
+    qputenv("TMPDIR", QFile::encodeName(tmp));
     const QString perUser = CommonUtil::GetAppDataPath();
     if (!perUser.startsWith(QStringLiteral(LUMIVO_BINARY_DIR "/"))) {
         ADD_FAILURE() << "per-user folder outside the build tree: " << perUser.toStdString();

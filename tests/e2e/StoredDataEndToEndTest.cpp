@@ -144,7 +144,9 @@ protected:
     {
         QTemporaryDir home(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_stored_data_tests/run-XXXXXX"));
         ASSERT_TRUE(home.isValid());
-        const QString tmp = home.path() + QStringLiteral("/tmp");
+        // Kept between runs, as /tmp is: the single-instance segment's key file stays, so a segment
+        // left by a killed run is found and cleared (a new key file could reuse its key).
+        const QString tmp = QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_stored_data_tests/tmp");
         const QString root = home.path() + QStringLiteral("/root");
         QDir().mkpath(tmp);
         qputenv("TMPDIR", QFile::encodeName(tmp));
