@@ -12,6 +12,7 @@
 #include "app/records/MeasRecords.h"
 #include "chromalyx/Chromalyx.h"
 #include "common/CommonUtil.h"
+#include "ProgramRunFolders.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 
@@ -327,23 +328,13 @@ using RoadBuilder = std::function<std::vector<Step>(RoadContext&, Road*)>;
 Observed RunTheRoad(const RoadBuilder& build)
 {
     Observed seen;
-    QTemporaryDir home(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_tests/run-XXXXXX"));
-    EXPECT_TRUE(home.isValid());
-    // Kept between runs, as /tmp is: the single-instance segment's key file stays, so a segment
-    // left by a killed run is found and cleared (a new key file could reuse its key).
-    const QString tmp = QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_tests/tmp");
-    const QString root = home.path() + QStringLiteral("/root");
-    QDir().mkpath(tmp);
-    qputenv("TMPDIR", QFile::encodeName(tmp));
-    // The per-user folder is fixed before main (XDG_DATA_HOME of this test binary); each run
-    // starts it empty, as on a first start.
-    const QString perUser = CommonUtil::GetAppDataPath();
-    if (!perUser.startsWith(QStringLiteral(LUMIVO_BINARY_DIR "/"))) {
-        ADD_FAILURE() << "per-user folder outside the build tree: " << perUser.toStdString();
+    const ProgramRunFolders folders(QStringLiteral("e2e_tests"), true);
+    if (!folders.Ok()) {
+        ADD_FAILURE() << folders.error.toStdString();
         return seen;
     }
-    QDir(perUser).removeRecursively();
-    QDir().mkpath(perUser + QStringLiteral("debug"));
+    const QString& root = folders.root;
+    const QString& perUser = folders.perUser;
     seen.settingsFile = perUser + QStringLiteral("AppSetupInfo.json");
     FolderEvents folder(perUser);
 

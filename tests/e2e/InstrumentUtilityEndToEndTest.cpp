@@ -6,6 +6,7 @@
 #include "app/MainApplication.h"
 #include "app/StoreSignals.h"
 #include "common/CommonUtil.h"
+#include "ProgramRunFolders.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 
@@ -155,21 +156,12 @@ private:
 Observed RunUtilityRoad()
 {
     Observed seen;
-    QTemporaryDir home(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_utility_tests/run-XXXXXX"));
-    EXPECT_TRUE(home.isValid());
-    // Kept between runs, as /tmp is: the single-instance segment's key file stays, so a segment
-    // left by a killed run is found and cleared (a new key file could reuse its key).
-    const QString tmp = QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_utility_tests/tmp");
-    const QString root = home.path() + QStringLiteral("/root");
-    QDir().mkpath(tmp);
-    qputenv("TMPDIR", QFile::encodeName(tmp));
-    const QString perUser = CommonUtil::GetAppDataPath();
-    if (!perUser.startsWith(QStringLiteral(LUMIVO_BINARY_DIR "/"))) {
-        ADD_FAILURE() << "per-user folder outside the build tree: " << perUser.toStdString();
+    const ProgramRunFolders folders(QStringLiteral("e2e_utility_tests"));
+    if (!folders.Ok()) {
+        ADD_FAILURE() << folders.error.toStdString();
         return seen;
     }
-    QDir(perUser).removeRecursively();
-    QDir().mkpath(perUser);
+    const QString& root = folders.root;
 
     vqsim::SimulatorOptions options;
     options.timeFactor = 0.05;

@@ -7,6 +7,7 @@
 #include "app/MainApplication.h"
 #include "app/StoreSignals.h"
 #include "common/CommonUtil.h"
+#include "ProgramRunFolders.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 
@@ -142,18 +143,9 @@ class StoredDataEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QTemporaryDir home(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_stored_data_tests/run-XXXXXX"));
-        ASSERT_TRUE(home.isValid());
-        // Kept between runs, as /tmp is: the single-instance segment's key file stays, so a segment
-        // left by a killed run is found and cleared (a new key file could reuse its key).
-        const QString tmp = QStringLiteral(LUMIVO_BINARY_DIR "/testhome/e2e_stored_data_tests/tmp");
-        const QString root = home.path() + QStringLiteral("/root");
-        QDir().mkpath(tmp);
-        qputenv("TMPDIR", QFile::encodeName(tmp));
-        const QString perUser = CommonUtil::GetAppDataPath();
-        ASSERT_TRUE(perUser.startsWith(QStringLiteral(LUMIVO_BINARY_DIR "/"))) << perUser.toStdString();
-        QDir(perUser).removeRecursively();
-        QDir().mkpath(perUser);
+        const ProgramRunFolders folders(QStringLiteral("e2e_stored_data_tests"));
+        ASSERT_TRUE(folders.Ok()) << folders.error.toStdString();
+        const QString& root = folders.root;
 
         vqsim::SimulatorOptions options;
         options.timeFactor = 0.05;
@@ -169,7 +161,7 @@ protected:
         ASSERT_TRUE(layout.Create(root.toStdString(), options.identity, sim.SlavePath(), {}, error)) << error;
         qputenv("VQX_SYSROOT", QFile::encodeName(root));
 
-        const QString csvPath = home.path() + QStringLiteral("/stored.csv");
+        const QString csvPath = folders.home.path() + QStringLiteral("/stored.csv");
         std::unique_ptr<Driver> driver;
         const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
                                      const std::shared_ptr<IActionCreator>& creator) {
