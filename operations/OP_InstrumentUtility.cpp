@@ -428,9 +428,7 @@ bool OP_InstrumentUtility::do_SubState_10_PreparingClosingInstrumentUtility(Acti
         action = Continue();
         return true;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
-        substate = S08_IdleState;
-        return false;
+        return BackToIdleEnabled();
     default:
         SubstateRunner::LogUnhandled(LogName(S10_PreparingClosingInstrumentUtility), action);
         return false;
@@ -534,15 +532,11 @@ bool OP_InstrumentUtility::do_SubState_92_ShowingDeviceCommunicationFailure(Acti
             substate = S81_ShowingClearInstrumentDataConfirmation;
             return true;
         default:
-            emit broadcast_EnableInstrumentUtilitySettingUi(true);
-            substate = S08_IdleState;
-            return false;
+            return BackToIdleEnabled();
         }
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
         action = Continue();
-        substate = S08_IdleState;
-        return false;
+        return BackToIdleEnabled();
     default:
         SubstateRunner::LogUnhandled(LogName(S92_ShowingDeviceCommunicationFailure), action);
         return false;
@@ -562,10 +556,8 @@ bool OP_InstrumentUtility::do_SubState_93_ShowingDeviceHasNoData(ActionPtr& acti
         return false;
     }
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
         action = Continue();
-        substate = S08_IdleState;
-        return false;
+        return BackToIdleEnabled();
     default:
         SubstateRunner::LogUnhandled(LogName(S93_ShowingDeviceHasNoData), action);
         return false;

@@ -251,9 +251,7 @@ bool OP_InstrumentUtility::do_SubState_62_GettingSaveFileName(ActionPtr& action)
         return true;
     }
     case ActionType::USER_FILE_DIALOG_PRESSED_CANCEL_BUTTON:
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
-        substate = S08_IdleState;
-        return false;
+        return BackToIdleEnabled();
     default:
         SubstateRunner::LogUnhandled(LogName(S62_GettingSaveFileName), action);
         return false;
@@ -354,18 +352,14 @@ bool OP_InstrumentUtility::do_SubState_72_01_CheckingCopyToClipboardStatus(Actio
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
         if (clipboardCopySucceeded) {
-            emit broadcast_EnableInstrumentUtilitySettingUi(true);
-            substate = S08_IdleState;
-            return false;
+            return BackToIdleEnabled();
         }
         AskUser(Ui(MESSAGE_MSG_WARN_COPY_TO_CLIPBOARD_FAILED), Ui(MESSAGE_TITLE_INFORMATION),
                 App::UserDialogType::Information, App::UserDialogResponseConfig::Ok);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
-        emit broadcast_EnableInstrumentUtilitySettingUi(true);
         action = Continue();
-        substate = S08_IdleState;
-        return false;
+        return BackToIdleEnabled();
     default:
         SubstateRunner::LogUnhandled(LogName(S72_01_CheckingCopyToClipboardStatus), action);
         return false;
