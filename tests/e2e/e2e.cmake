@@ -1,58 +1,26 @@
-# The whole program in-process against a simulated VQ-7700 found through its device tree. The
-# program's own start-up makes the QApplication: plain GTest main. Each case runs the road once in
-# the per-user folder of this binary, so the cases take turns.
-lumivo_add_gtest(e2e_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp
-  LIBS LumivoCore VqSim
-  LABELS e2e threaded
-  DEPENDS VQ7700Plugin VQ5500Plugin
-  TIMEOUT 240)
-set(e2e_lock_file ${CMAKE_CURRENT_BINARY_DIR}/e2e_tests_lock.cmake)
-file(WRITE ${e2e_lock_file}
-  "if(e2e_tests_TESTS)\n"
-  "  set_tests_properties(\${e2e_tests_TESTS} PROPERTIES RESOURCE_LOCK e2e_per_user_folder)\n"
-  "endif()\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${e2e_lock_file})
+# Whole-program binaries: the program's own start-up makes the QApplication (plain GTest main), the
+# simulated instrument is found through its device tree, and both plug-ins are in the program's
+# folder. The cases of a binary share its per-user folder, so they take turns under `lock`.
+function(lumivo_add_e2e_test name source lock)
+  lumivo_add_gtest(${name}
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${source}
+    LIBS LumivoCore VqSim
+    LABELS e2e threaded
+    DEPENDS VQ7700Plugin VQ5500Plugin
+    TIMEOUT 240)
+  set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_lock.cmake)
+  file(WRITE ${lock_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK ${lock})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_file})
+endfunction()
 
-# The whole program in-process against a simulated VQ-5500, both plug-ins in its folder. Its own
-# binary, so its own per-user folder.
-lumivo_add_gtest(e2e_model_b_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ModelBEndToEndTest.cpp
-  LIBS LumivoCore VqSim
-  LABELS e2e threaded
-  DEPENDS VQ7700Plugin VQ5500Plugin
-  TIMEOUT 240)
-set(e2e_model_b_lock_file ${CMAKE_CURRENT_BINARY_DIR}/e2e_model_b_tests_lock.cmake)
-file(WRITE ${e2e_model_b_lock_file}
-  "if(e2e_model_b_tests_TESTS)\n"
-  "  set_tests_properties(\${e2e_model_b_tests_TESTS} PROPERTIES RESOURCE_LOCK e2e_model_b_per_user_folder)\n"
-  "endif()\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${e2e_model_b_lock_file})
-
+# Against a simulated VQ-7700: the roads of the main use cases.
+lumivo_add_e2e_test(e2e_tests EndToEndTest.cpp e2e_per_user_folder)
+# Against a simulated VQ-5500.
+lumivo_add_e2e_test(e2e_model_b_tests ModelBEndToEndTest.cpp e2e_model_b_per_user_folder)
 # The instrument's stored data copied through the real plug-in from a simulated VQ-7700.
-lumivo_add_gtest(e2e_stored_data_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/StoredDataEndToEndTest.cpp
-  LIBS LumivoCore VqSim
-  LABELS e2e threaded
-  DEPENDS VQ7700Plugin VQ5500Plugin
-  TIMEOUT 240)
-set(e2e_stored_data_lock_file ${CMAKE_CURRENT_BINARY_DIR}/e2e_stored_data_tests_lock.cmake)
-file(WRITE ${e2e_stored_data_lock_file}
-  "if(e2e_stored_data_tests_TESTS)\n"
-  "  set_tests_properties(\${e2e_stored_data_tests_TESTS} PROPERTIES RESOURCE_LOCK e2e_per_user_folder)\n"
-  "endif()\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${e2e_stored_data_lock_file})
-
+lumivo_add_e2e_test(e2e_stored_data_tests StoredDataEndToEndTest.cpp e2e_per_user_folder)
 # The instrument utility's Apply and Close against the simulated VQ-7700.
-lumivo_add_gtest(e2e_utility_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstrumentUtilityEndToEndTest.cpp
-  LIBS LumivoCore VqSim
-  LABELS e2e threaded
-  DEPENDS VQ7700Plugin VQ5500Plugin
-  TIMEOUT 240)
-set(e2e_utility_lock_file ${CMAKE_CURRENT_BINARY_DIR}/e2e_utility_tests_lock.cmake)
-file(WRITE ${e2e_utility_lock_file}
-  "if(e2e_utility_tests_TESTS)\n"
-  "  set_tests_properties(\${e2e_utility_tests_TESTS} PROPERTIES RESOURCE_LOCK e2e_per_user_folder)\n"
-  "endif()\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${e2e_utility_lock_file})
+lumivo_add_e2e_test(e2e_utility_tests InstrumentUtilityEndToEndTest.cpp e2e_per_user_folder)
