@@ -1,34 +1,301 @@
 #pragma once
 
+#include "app/ViewControllerLogger.h"
+#include "app/records/DeviceRecords.h"
+#include "app/records/InstUtilityRecords.h"
+#include "app/records/Language.h"
+#include "app/records/MeasRecords.h"
+#include "app/records/SettingsRecords.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <Qt>
 
+#include <list>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
-class ActionCreator;
-class MainApplication;
-class QApplication;
+class BitmapGenerator;
+class IActionCreator;
 class MainWindowView;
+class QApplication;
+class QWidget;
+class StoreSignals;
 
-// Placeholder: keeps its view, the store and the action creator; so far it only turns the
-// window's USB device signals into actions.
-class MainWindowViewController : public QObject {
+namespace Ui {
+class MainWindowView;
+}
+
+// The main window's user-interface state: 0 ready, 1 measuring, 2 disconnected, 3 blocked (a
+// dialog, a message box or a long job has the window; its overlay dims it).
+using MainWindowUiState = int;
+
+// The controller of the main window, on the GUI thread for the whole run. It keeps the window's
+// presentation state, follows the store's signals, turns every input of the window into one action
+// and enables the widgets by one table of states. It owns no widget; it reaches them through the
+// view's form by object name.
+//
+// Its bodies are kept by topic: this file's .cpp (construction, connections, states, input),
+// ...CurrentData.cpp (current-data panel and peak label), ...Status.cpp (status rows and device
+// button), ...Rows.cpp (one result as one list row), ...List.cpp (list display, copy and CSV) and
+// ...Settings.cpp (settings and display slots).
+class MainWindowViewController : public QObject, public ViewControllerLogger<DebugLogger, DefaultPerfMeasurer> {
     Q_OBJECT
 
 public:
-    MainWindowViewController(std::shared_ptr<MainWindowView> view,
-                             std::shared_ptr<MainApplication> store,
-                             std::shared_ptr<ActionCreator> actionCreator,
+    using ResultList = std::list<std::shared_ptr<App::MeasurementResult>>;
+    using WarningFlags = std::map<QString, bool>;
+
+    static constexpr MainWindowUiState StateReady = 0;
+    static constexpr MainWindowUiState StateMeasuring = 1;
+    static constexpr MainWindowUiState StateDisconnected = 2;
+    static constexpr MainWindowUiState StateBlocked = 3;
+
+    // Makes every connection; the window stays hidden and keeps the form's enabled flags until
+    // receive_ShowMainWindow. A null store or application is allowed (tests).
+    MainWindowViewController(std::shared_ptr<MainWindowView> view, std::shared_ptr<StoreSignals> store,
+                             std::shared_ptr<IActionCreator> actionCreator,
                              std::shared_ptr<QApplication> application);
     ~MainWindowViewController() override;
 
+    // Applies a state to every widget group and reports whether Measure may be pressed.
+    void SetUiState(MainWindowUiState state);
+
+    MainWindowUiState UiState() const { return m_uiState; }
+    MainWindowUiState LastUiState() const { return m_lastUiState; }
+    int SelectedRow() const { return m_selectedRow; }
+    App::ColorSpace CurrentColorSpace() const { return m_colorSpace; }
+    App::CmfStandard CurrentCmf() const { return m_cmf; }
+    bool IsDialogShown() const { return m_isDialogShown; }
+    bool IsConnecting() const { return m_isConnecting; }
+    bool IsDisconnecting() const { return m_isDisconnecting; }
+    bool IsColorSelectDataOpen() const { return m_isColorSelectDataOpen; }
+    bool IsColorWindowOpen() const { return m_isColorWindowOpen; }
+    // The widgets of a group of the enable table (0 to 19; 18 is the table's interactive switch).
+    std::vector<QWidget*> GroupWidgets(int group) const;
+    // The enable table: group to its flag in each of the four states.
+    const std::map<int, std::vector<bool>>& UiStateTable() const { return m_uiStateTable; }
+
+    // Current-data display.
+    bool SelectColorSpaceTab(App::ColorSpace colorSpace);
+    bool SetCmf(App::CmfStandard cmf);
+    void UpdateCurrentDataTabsEnabled();
+    void UpdateCurrentData(int row, App::ColorSpace colorSpace, App::CmfStandard cmf, bool isIlluminanceMode,
+                           bool luminanceUnitFlag);
+    void UpdateCurrentDataLabels(App::ColorSpace colorSpace, App::CmfStandard cmf, bool isIlluminanceMode);
+    void UpdateCurrentDataValues(int row, App::ColorSpace colorSpace, App::CmfStandard cmf);
+    void UpdateCurrentDataUnits(App::ColorSpace colorSpace, App::CmfStandard cmf, bool isIlluminanceMode,
+                                bool luminanceUnitFlag);
+    void ResetCurrentDataValues();
+    void PublishCurrentData();
+    void SetPeakLabel(QString text);
+    void SetPeakWavelength(double wavelength);
+
+    // Status rows and device button.
+    void UpdateDeviceButtonConnected();
+    void UpdateDeviceButtonDisconnected();
+    void UpdateStatusRow1();
+    void UpdateStatusRow2();
+    void UpdateStatusRow3();
+    void SetStatusTimeText(QString text);
+    static QString FormatStatusField(QString value, int width, QString open, QString close);
+
+    // List rows.
+    int AddMeasRow(std::shared_ptr<App::MeasurementResult> result);
+    void AddMeasErrorRow(std::shared_ptr<App::MeasurementResult> result, int row);
+    QString MakeCellText(int id, std::shared_ptr<App::MeasurementResult> result);
+    QString MakeWarningText(const WarningFlags& warningFlags, QString key);
+    Qt::Alignment GetCellAlignment(int id, QString text);
+    int GetListColumn(int id);
+
 public slots:
+    // Store: dialogs, message boxes and the user-interface states.
+    void receive_UpdateDeviceLabelInMainWindow(std::shared_ptr<App::DeviceInfo> currentDevice);
+    void received_UpdateUiForHidingMsgBox();
+    void received_UpdateUiForShowingMsgBox();
+    void received_ShowDialog();
+    void received_HideDialog();
+    void receive_EnableUiForCellDataCollate();
+    void receive_DisableUiForCellDataCollate();
+    void receive_EnableUiForClearData();
+    void receive_DisableUiForClearData();
+    void receive_DisableUiForSaveDialog();
+    void receive_EnableUiForSaveDialog();
+    void receive_EnableUiForCopying();
+    void receive_DisableUiForCopying();
+    void receive_EnableUiForSaving();
+    void receive_DisableUiForSaving();
+    void receive_ShowMainWindow();
+    void receive_DisableUiForIntervalMeasurement();
+    void receive_EnableUiForIntervalMeasurement();
+    void receive_DisableUiForSingleMeasurement();
+    void receive_EnableUiForSingleMeasurement();
+    void receive_UpdateUiForDeviceConnected();
+    void receive_UpdateUiForDeviceDisconnected();
+    void receive_UpdateUiForDeviceConnecting();
+    void receive_UpdateUiForDeviceDisconnecting();
+    void receive_OpenColorSelectData();
+    void receive_CloseColorSelectData();
+    void receive_OpenColorWindow(QColor color);
+    void receive_CloseColorWindow();
+    void receive_CloseColorWindowSetting();
+
+    // Store: the list area.
+    void receive_ShowListOnly();
+    void receive_ShowListSpectrum();
+    void receive_ShowListTrend();
+
+    // Store: list display, copy and CSV.
+    void receive_UpdatedListLvValues(ResultList resultList);
+    void receive_UpdateListDataAndDateFormat(ResultList resultList, App::DisplayNumberFormat displayFormat,
+                                             App::DateFormat dateFormat);
+    void receive_copyAllCells();
+    void receive_copySelectedCells();
+    void receive_saveAllCells();
+    void receive_saveSelectedCells();
+    void receive_copyHeaderTitleToClipboard();
+    void receive_saveHeaderTitleToCsv();
+    void receive_RequestTableCell(App::MeasListTableData measListTableData);
+    void receive_MeasurementDataUpdated(App::MainWindowUIData mainWindowUIData);
+    void receive_DisplayEndOfList();
+    void receive_SingleMeasurementFinished();
+    void receive_UpdateListHeaders(TableHeaderList headerList);
+    void receive_CopyStringToClipboard(QString textToCopy);
+    void receive_SaveStringToCsv(QString textToSave, QString defaultFileName);
+    void receive_DeleteDataItemInUi(App::DeleteItemInUIData deleteItemUIData);
+
+    // Store: round trips of the window's input.
+    void receive_EscKeyPressed();
+    void receive_CopyKeyComboPressed();
+    void receive_CopyChromaticityToClipboard(QColor bgColor);
+    void receive_CopySpectrumToClipboard(QColor bgColor);
+    void receive_CopyTrendGraphToClipboard(QColor bgColor);
+
+    // Store: settings and fixed displays.
+    void receive_SetBusyCursor();
+    void receive_UnsetCursor();
+    void receive_UpdateSelectedColorSpace(App::ColorSpace colorSpace);
+    void receive_UpdateSpectrumGraph(App::SpectrumGraphData spectrumGraphData);
+    void receive_DisplayIntervalAverageMeasTime(double aveMeasTimeMsec);
+    void receive_UpdateDisplayMeasSyncFreq(double syncFreq);
+    void receive_DisplaySingleMeasTime(double measTimeMsec);
+    void receive_UpdateGUIBasedOnDeviceSettings(App::LuminanceUnit luminanceUnit, bool isIlluminanceMode);
+    void receive_RequestCurrentData();
+    void receive_ColorWindowColorUpdated(QColor color);
+    void receive_UpdatedGlobalAppInfo(App::AppSetupInfo appInfo);
+    void receive_InitializeDefaultColorSpace(App::ColorSpace colorSpace);
+    void receive_InitializeStatusDisplay(App::ApplicationMeasConditions measConditions,
+                                         bool isExtSyncFreqScanSupported);
+    void receive_InitializeCMF(App::CmfStandard cmf);
+    void receive_DisplayLanguageChanged(App::Language language);
+    void receive_MeasureSettingApplyDone(App::MeasureSettingModel settings);
+    void receive_MeasureSettingMeasSettingApplyDone(App::MeasureSettingModel settings);
+    void receive_UpdateMeasAngle(App::MeasAngle angle);
+    void receive_ExternalFrequencyChanged(double extFreq);
+    void receive_UpdatedACCSettingInfo(App::InstrumentUtilityACCSetting info);
+    void receive_UpdatedAppMeasSettingUserCalChannel(int channelNo);
+
+    // Widgets: selection in the list and the chromaticity diagram.
+    void ChromaPointSelected(int measNo);
+    void ClearCurrentDataAndGraphs();
+    void ListSelectionChanged();
+    void RowHeaderSelected(int rowIndex);
+
+    // Widgets: check boxes.
+    void receive_SetShowPeak(bool show);
+    void receive_SetMatrixConversion(bool isChecked);
+
+    // Widgets: the list table's context menu.
+    void received_UserMainWindowPressedTableMeasureContextMenuToClipboard();
+    void received_UserMainWindowPressedTableMeasureContextMenuToCsv();
+    void received_UserMainWindowPressedTableMeasureContextMenuTitleToClipboard();
+    void received_UserMainWindowPressedTableMeasureContextMenuTitleToCsv();
+    void received_UserMainWindowPressedTableMeasureContextMenuLineClear();
+
+    // USB arrival and removal from the view, after its notification handler has returned.
     void DeviceConnected(QString deviceInfo);
     void DeviceRemoved(QString deviceInfo);
 
 private:
-    std::shared_ptr<MainWindowView> view;
-    std::shared_ptr<MainApplication> store;
-    std::shared_ptr<ActionCreator> actionCreator;
-    std::shared_ptr<QApplication> application;
+    void BuildUiStateTable();
+    void BuildColorSpaceValueKinds();
+    void ConnectSelectionAndCheckBoxes();
+    void ConnectButtonsAndEdits();
+    void ConnectStore();
+    void ConnectContextMenus();
+
+    // The group's flag for the state (false for an unknown group or state).
+    bool IsGroupEnabled(int group, MainWindowUiState state) const;
+    void UpdateLargeCurrentDataButtonEnabled();
+    void UpdateColorWindowButtonEnabled();
+
+    // Input handlers.
+    void Press(const char* logText, void (IActionCreator::*send)());
+    void OnMeasModeChanged(int index);
+    void SendIntervalConditions();
+    void SendAveragingTimes();
+    void OnCloseRequested();
+    void OnCellPressed(int row);
+    // The graph on the background colour, as its export image.
+    static QImage RenderGraph(BitmapGenerator* graph, const QColor& bgColor);
+    void SaveGraph(BitmapGenerator* graph, const QColor& bgColor, void (IActionCreator::*send)(QImage));
+    void CopyGraph(BitmapGenerator* graph, const QColor& bgColor);
+
+    Ui::MainWindowView* Form() const;
+
+    std::map<int, std::vector<bool>> m_uiStateTable;
+    std::map<int, QList<int>> m_colorSpaceValueKinds;
+    QString m_dashText;
+    TableHeaderList m_headerList;
+    std::shared_ptr<App::DeviceInfo> m_currentDevice;
+    App::AppSetupInfo m_appSetupInfo;
+    double m_msecPerSecond = 1000.0;
+    double m_rateNumerator = 1.0;
+    int m_defaultColumnWidth = 104;
+    std::shared_ptr<MainWindowView> m_view;
+    std::shared_ptr<StoreSignals> m_store;
+    std::shared_ptr<IActionCreator> m_actionCreator;
+    int m_selectedRow = -1;
+    App::ColorSpace m_colorSpace = App::ColorSpace::LvXy;
+    App::CmfStandard m_cmf = App::CmfStandard::Cie1931_2;
+    App::MeasureSettingModel m_measureSettingModel;
+    double m_extSyncFrequency = 0.0;
+    bool m_isExtSyncFreqScanSupported = false;
+    QString m_statusTimeText;
+    bool m_isIlluminanceMode = false;
+    bool m_luminanceUnitFlag = true;
+    int m_timeDisplayKind = 0;
+    double m_lastTimeMsec = 0.0;
+    bool m_isDisplayInitialised = false;
+    QFont m_listFont;
+    QString m_dateFormat = QStringLiteral("yyyy/MM/dd");
+    App::DisplayNumberFormat m_numberFormat = App::DisplayNumberFormat::FixedPoint;
+    bool m_isColorSelectDataOpen = false;
+    bool m_isColorWindowOpen = false;
+    MainWindowUiState m_lastUiState = StateReady;
+    MainWindowUiState m_uiState = StateReady;
+    bool m_isDeleting = false;
+    bool m_isConnecting = false;
+    bool m_isDisconnecting = false;
+    std::map<int, int> m_itemColumns;
+    std::pair<int, int> m_averagingRange{1, 100};
+    std::pair<int, int> m_intervalTimesRange{1, 40000};
+    std::pair<int, int> m_intervalSecondsRange{0, 9999};
+    QString m_errorMark = QStringLiteral("ER");
+    QString m_okMark = QStringLiteral("OK");
+    QString m_timeFormat = QStringLiteral("hh:mm:ss");
+    int m_maxListRows = 40000;
+    int m_noRow = -1;
+    App::ColorSpace m_defaultColorSpace = App::ColorSpace::LvXy;
+    App::CmfStandard m_defaultCmf = App::CmfStandard::Cie1931_2;
+    bool m_defaultIlluminanceMode = false;
+    bool m_defaultLuminanceUnitFlag = true;
+    bool m_isDialogShown = false;
+    std::shared_ptr<QApplication> m_application;
 };
