@@ -12,6 +12,7 @@
 #include <QModelIndex>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <utility>
@@ -41,6 +42,22 @@ constexpr int NoResponseCode = 1000;
 QString Text(const char* text)
 {
     return QString::fromLatin1(text);
+}
+
+// The main window sends its edits as typed, so an empty field arrives as 0: every count is brought
+// into its allowed range before it is kept (and later saved).
+int ClampToRange(int value, int minimum, int maximum)
+{
+    return std::clamp(value, minimum, std::max(minimum, maximum));
+}
+
+App::IntervalMeasConditions ClampedIntervalConditions(App::IntervalMeasConditions conditions,
+                                                      const App::NumericLimits& limits)
+{
+    conditions.measurementTimes =
+        ClampToRange(conditions.measurementTimes, limits.minMeasurementTimes, limits.maxMeasurementTimes);
+    conditions.intervalSec = ClampToRange(conditions.intervalSec, limits.minIntervalSec, limits.maxIntervalSec);
+    return conditions;
 }
 
 } // namespace
@@ -325,7 +342,8 @@ bool OP_Idle::do_SubState_01_Idle(ActionPtr& action)
         substate = UpdateIntervalConditions;
         return true;
     case ActionType::USER_MAIN_WINDOW_UPDATED_AVERAGING_TIMES:
-        data.appSetupInfo.averagingTimes = action->payload.toInt();
+        data.appSetupInfo.averagingTimes = ClampToRange(action->payload.toInt(), data.numericLimits.minAveragingTimes,
+                                                        data.numericLimits.maxAveragingTimes);
         return false;
     case ActionType::SYSTEM_MAIN_WINDOW_TABLE_MEAS_LIST_UPDATED_SELECTED_ROWS:
         data.selectedRows = action->payload.value<QList<QModelIndex>>();
@@ -384,7 +402,8 @@ bool OP_Idle::do_SubState_03_UpdateIntervalMeasConditions(ActionPtr& action)
 {
     switch (action->type) {
     case ActionType::USER_MAIN_WINDOW_UPDATED_APP_INTERVAL_MEAS_CONDITION:
-        applicationData->appSetupInfo.intervalMeasConditions = action->payload.value<App::IntervalMeasConditions>();
+        applicationData->appSetupInfo.intervalMeasConditions = ClampedIntervalConditions(
+            action->payload.value<App::IntervalMeasConditions>(), applicationData->numericLimits);
         substate = Idle;
         return false;
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:

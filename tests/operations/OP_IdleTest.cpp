@@ -216,6 +216,37 @@ TEST_F(IdleTest, MainWindowValuesAreKeptInTheApplicationData)
     EXPECT_EQ(recorder.Count("broadcast_EscKeyPressed"), 1);
 }
 
+// The main window sends its edits as typed (an empty field is 0): what is kept, and later saved,
+// lies inside the allowed ranges.
+TEST(IdleLimits, AveragingAndIntervalCountsAreKeptInsideTheirRanges)
+{
+    struct Case {
+        int averaging, times, seconds;
+        int keptAveraging, keptTimes, keptSeconds;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 1, 0},                      // empty fields
+        {1, 1, 0, 1, 1, 0},                      // the lower ends
+        {100, 40000, 9999, 100, 40000, 9999},    // the upper ends
+        {101, 40001, 10000, 100, 40000, 9999},   // just beyond
+        {-5, -1, -1, 1, 1, 0},
+        {2147483647, 2147483647, 2147483647, 100, 40000, 9999},
+    };
+    for (const Case& c : cases) {
+        OperationHarness h;
+        OP_Idle op(h.data, h.creator, h.appSetupConfig);
+        h.Start(op);
+        h.Send(op, ActionType::USER_MAIN_WINDOW_UPDATED_AVERAGING_TIMES, c.averaging);
+        h.Send(op, ActionType::USER_MAIN_WINDOW_UPDATED_APP_INTERVAL_MEAS_CONDITION,
+               QVariant::fromValue(App::IntervalMeasConditions{true, c.times, c.seconds}));
+        const App::AppSetupInfo& kept = h.data->appSetupInfo;
+        EXPECT_EQ(kept.averagingTimes, c.keptAveraging) << c.averaging;
+        EXPECT_TRUE(kept.intervalMeasConditions.isEnabled);
+        EXPECT_EQ(kept.intervalMeasConditions.measurementTimes, c.keptTimes) << c.times;
+        EXPECT_EQ(kept.intervalMeasConditions.intervalSec, c.keptSeconds) << c.seconds;
+    }
+}
+
 TEST_F(IdleTest, ChosenListRowShowsItsSpectrumAndRowsOutsideTheListShowNone)
 {
     h.data->measurementList = {Result("S1", {1e-5, -2e-5, 3e-5}), Result("S2", {4e-5, 5e-5, 6e-5})};
