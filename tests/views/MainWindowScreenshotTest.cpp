@@ -2,7 +2,9 @@
 // under the build tree or into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
 #include "ui_MainWindowView.h"
 #include "views/DialogTestSupport.h"
+#include "support/RecordingActionCreator.h"
 #include "views/MainWindowView.h"
+#include "views/MainWindowViewController.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -17,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -88,6 +92,45 @@ TEST(MainWindowScreenshots, StartUpInThreeLanguages)
                 << l.name << ' ' << w->objectName().toStdString() << ' ' << QFontInfo(w->font()).family().toStdString();
         EXPECT_EQ(ui->MeasResultDisplay_panel->size(), QSize(528, 664));
     }
+    qApp->setStyleSheet(QString());
+    LoadLocalizationResource(qApp, App::English);
+}
+
+// The window in its four user-interface states, driven by its controller as the store drives it.
+TEST(MainWindowScreenshots, FourStatesInThreeLanguages)
+{
+    const QString folder = DialogTest::ScreenshotFolder("main-window");
+    struct Shot {
+        const char* name;
+        std::function<void(MainWindowViewController&)> enter;
+        MainWindowUiState state;
+    };
+    const Shot shots[] = {
+        {"ready", [](MainWindowViewController& c) { c.receive_UpdateUiForDeviceConnected(); }, 0},
+        {"measuring", [](MainWindowViewController& c) { c.receive_DisableUiForSingleMeasurement(); }, 1},
+        {"disconnected", [](MainWindowViewController& c) { c.receive_UpdateUiForDeviceDisconnected(); }, 2},
+        {"blocked", [](MainWindowViewController& c) { c.received_UpdateUiForShowingMsgBox(); }, 3},
+    };
+    for (const auto& l : DialogTest::shotLanguages) {
+        ASSERT_TRUE(DialogTest::UseShotLanguage(l.language));
+        auto view = std::make_shared<MainWindowView>(nullptr, nullptr);
+        MainWindowViewController controller(view, nullptr, std::make_shared<RecordingActionCreator>(), nullptr);
+        controller.receive_ShowMainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->ui->m_cmbMeasMode->setCurrentIndex(1);
+        for (const Shot& shot : shots) {
+            shot.enter(controller);
+            ASSERT_EQ(controller.UiState(), shot.state);
+            QCoreApplication::processEvents();
+            const QString path = folder + QStringLiteral("/%1_state%2_%3.png")
+                                              .arg(QLatin1String(l.name))
+                                              .arg(shot.state)
+                                              .arg(QLatin1String(shot.name));
+            EXPECT_TRUE(view->grab().save(path)) << path.toStdString();
+            EXPECT_EQ(view->ui->MeasResultDisplay_panel->size(), QSize(528, 664)) << l.name << ' ' << shot.name;
+        }
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
     qApp->setStyleSheet(QString());
     LoadLocalizationResource(qApp, App::English);
 }

@@ -12,6 +12,7 @@
 #include "views/DialogTestSupport.h"
 #include "views/MainWindowView.h"
 #include "views/MainWindowViewController.h"
+#include "views/support/MainWindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,11 +30,7 @@
 
 namespace {
 
-// Feeds the rule of the platform sources by hand.
-class FakeUsbSource : public platform::UsbDeviceEventSource {
-public:
-    void Feed(const char* action, const char* path) { Report(QString::fromUtf8(action), QString::fromUtf8(path)); }
-};
+using MainWindowTest::FakeUsbSource;
 
 class MainWindowViewTest : public ::testing::Test {
 protected:
