@@ -433,30 +433,29 @@ void MainWindowViewController::SetUiState(MainWindowUiState state)
         row->setEnabled(IsGroupEnabled(19, state));
 }
 
+void MainWindowViewController::UpdateOpenWindowButton(QWidget* button, int group, bool windowOpen)
+{
+    const bool allowed = IsGroupEnabled(group, m_uiState);
+    if (allowed && windowOpen)
+        button->clearFocus();
+    button->setEnabled(allowed && !windowOpen);
+}
+
 void MainWindowViewController::UpdateLargeCurrentDataButtonEnabled()
 {
-    QPushButton* button = Form()->m_btnLargeCurrentData;
-    const bool allowed = IsGroupEnabled(0, m_uiState);
-    if (allowed && m_isColorSelectDataOpen)
-        button->clearFocus();
-    button->setEnabled(allowed && !m_isColorSelectDataOpen);
+    UpdateOpenWindowButton(Form()->m_btnLargeCurrentData, 0, m_isColorSelectDataOpen);
 }
 
 void MainWindowViewController::UpdateColorWindowButtonEnabled()
 {
-    QPushButton* button = Form()->m_btnColorWindow;
-    const bool allowed = IsGroupEnabled(1, m_uiState);
-    if (allowed && m_isColorWindowOpen)
-        button->clearFocus();
-    button->setEnabled(allowed && !m_isColorWindowOpen);
+    UpdateOpenWindowButton(Form()->m_btnColorWindow, 1, m_isColorWindowOpen);
 }
 
 void MainWindowViewController::receive_ShowMainWindow()
 {
     SetUiState(StateBlocked);
     UpdateDeviceButtonDisconnected();
-    for (QWidget* row : GroupWidgets(19))
-        row->setVisible(false);
+    ShowStatusRows(false);
     m_view->show();
     QApplication::setQuitOnLastWindowClosed(true);
 }
@@ -473,24 +472,32 @@ void MainWindowViewController::receive_UpdateUiForDeviceDisconnecting()
     SetUiState(StateBlocked);
 }
 
-void MainWindowViewController::receive_UpdateUiForDeviceConnected()
+void MainWindowViewController::ShowConnection(bool connected)
 {
     m_isConnecting = false;
     m_isDisconnecting = false;
-    SetUiState(StateReady);
-    UpdateDeviceButtonConnected();
+    SetUiState(connected ? StateReady : StateDisconnected);
+    if (connected)
+        UpdateDeviceButtonConnected();
+    else
+        UpdateDeviceButtonDisconnected();
+    ShowStatusRows(connected);
+}
+
+void MainWindowViewController::ShowStatusRows(bool show)
+{
     for (QWidget* row : GroupWidgets(19))
-        row->setVisible(true);
+        row->setVisible(show);
+}
+
+void MainWindowViewController::receive_UpdateUiForDeviceConnected()
+{
+    ShowConnection(true);
 }
 
 void MainWindowViewController::receive_UpdateUiForDeviceDisconnected()
 {
-    m_isConnecting = false;
-    m_isDisconnecting = false;
-    SetUiState(StateDisconnected);
-    UpdateDeviceButtonDisconnected();
-    for (QWidget* row : GroupWidgets(19))
-        row->setVisible(false);
+    ShowConnection(false);
 }
 
 void MainWindowViewController::received_ShowDialog()

@@ -234,6 +234,12 @@ private:
     bool IsGroupEnabled(int group, MainWindowUiState state) const;
     void UpdateLargeCurrentDataButtonEnabled();
     void UpdateColorWindowButtonEnabled();
+    // Enabled when the group allows the state and the button's window is closed; an allowed button
+    // of an open window gives up the focus first.
+    void UpdateOpenWindowButton(QWidget* button, int group, bool windowOpen);
+    // Connected: state 0, the instrument on the device button, status rows shown; else state 2.
+    void ShowConnection(bool connected);
+    void ShowStatusRows(bool show);
 
     // Input handlers.
     void Press(const char* logText, void (IActionCreator::*send)());

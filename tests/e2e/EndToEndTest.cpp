@@ -307,9 +307,14 @@ struct RoadContext {
 
     qint64 LogHas(const QString& text) const { return ReadAll(DebugLogger::CurrentLogFilePath()).count(text); }
     std::size_t CommandCount() const { return sim.ReceivedCommands().size(); }
-    std::size_t PollsSince(std::size_t from) const
+    std::size_t PollsSince(std::size_t from) const { return CountPolls(sim.ReceivedCommands(), from); }
+    // The same on the instrument in use: the one started anew, when a road started one.
+    std::size_t LivePollsSince(std::size_t from) const
     {
-        const auto commands = sim.ReceivedCommands();
+        return CountPolls(again ? again->ReceivedCommands() : sim.ReceivedCommands(), from);
+    }
+    static std::size_t CountPolls(const std::vector<vqsim::LogEntry>& commands, std::size_t from)
+    {
         return std::size_t(std::count_if(commands.begin() + std::ptrdiff_t(std::min(from, commands.size())),
                                          commands.end(), IsPoll));
     }
@@ -445,7 +450,10 @@ std::vector<Step> EscapeRoad(RoadContext& c, Road* r)
                          r->creator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{});
                      }});
     steps.push_back({QStringLiteral("reconnected"),
-                     [&c, r] { return r->connected >= 2 && c.LogHas(QStringLiteral("Device Connected")) >= 2; },
+                     [&c, r] { return r->connected >= 2 && c.LogHas(QStringLiteral("Device Connected")) >= 2; }, {}});
+    // Polling waits for the window to be ready again (the Measure button enabled).
+    steps.push_back({QStringLiteral("polled after the reconnection"),
+                     [&c] { return c.LivePollsSince(c.seen.replugAt) >= 1; },
                      [&c, r] {
                          c.seen.exitAt = c.CommandCount();
                          r->creator->UserMainWindowPressedCloseButton();
@@ -503,7 +511,10 @@ std::vector<Step> LostInstrumentRoad(RoadContext& c, Road* r, Loss loss)
                          r->creator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{});
                      }});
     steps.push_back({QStringLiteral("reconnected"),
-                     [&c, r] { return r->connected >= 2 && c.LogHas(QStringLiteral("Device Connected")) >= 2; },
+                     [&c, r] { return r->connected >= 2 && c.LogHas(QStringLiteral("Device Connected")) >= 2; }, {}});
+    // Polling waits for the window to be ready again; a new instrument counts from its start.
+    steps.push_back({QStringLiteral("polled after the reconnection"),
+                     [&c] { return c.LivePollsSince(c.again ? 0 : c.seen.replugAt) >= 1; },
                      [r] { r->creator->UserMainWindowPressedCloseButton(); }});
     return steps;
 }

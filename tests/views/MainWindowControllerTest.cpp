@@ -160,10 +160,9 @@ TEST_F(MainWindowController, EveryStateReportsTheMeasureButtonAndDimsOnlyWhenBlo
 
 TEST_F(MainWindowController, OpenWindowsKeepTheirButtonsDisabled)
 {
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ShowActive();
+    if (HasFatalFailure())
+        return;
     EnterState(0);
 
     // The large current-data window: the button gives up the focus, and only it is disabled.
@@ -626,10 +625,9 @@ TEST_F(MainWindowController, CloseActsOnlyWhenReadyOrDisconnected)
 
 TEST_F(MainWindowController, CloseSendsAFreshlyTypedCountFirst)
 {
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ShowActive();
+    if (HasFatalFailure())
+        return;
     EnterState(0);
     ui->m_cmbMeasMode->setCurrentIndex(1);
     ui->m_editTimes->SetValue(10);

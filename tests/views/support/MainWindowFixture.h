@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,14 @@ protected:
     }
 
     MainApplication& Store() const { return *objects.store; }
+    // Shows the window and makes it the active one, so that its widgets can take the focus.
+    void ShowActive()
+    {
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    }
     // Delivers the store's queued signals (and what they post in turn).
     static void Deliver() { DialogTest::Deliver(); }
     // Emits a store signal and delivers it, e.g. Emit(&StoreSignals::broadcast_ShowMainWindow).
