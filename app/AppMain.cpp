@@ -183,6 +183,7 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     dispatcherThread->quit();
     dispatcherThread->wait();
     // Pool jobs (polling, list formatting) may still use the store's members.
+    store->StopPolling();
     QThreadPool::globalInstance()->waitForDone();
     DebugLogger::Log(QStringLiteral("App exited with code: %1").arg(exitCode), LogCategory::AppStatusLog);
     storeThread.reset();

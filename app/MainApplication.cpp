@@ -208,6 +208,12 @@ const std::array<UseCaseRouter::UseCaseStack, UseCaseRouter::StackCount>& MainAp
     return useCaseStacks->Stacks();
 }
 
+void MainApplication::StopPolling()
+{
+    if (applicationData)
+        applicationData->stopPolling = true;
+}
+
 std::vector<QObject*> MainApplication::MemberObjects() const
 {
     const std::initializer_list<QObject*> all = {

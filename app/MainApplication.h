@@ -86,6 +86,10 @@ public:
     // The use-case stacks, for inspection.
     const std::array<UseCaseRouter::UseCaseStack, UseCaseRouter::StackCount>& Stacks() const;
 
+    // Once the store's thread has ended: tells the instrument polling task to end, so the pool can
+    // be waited for (a polling start queued behind the exit would otherwise poll for ever).
+    void StopPolling();
+
 private slots:
     void receive_ActionReceived(std::shared_ptr<flux_qt::Action> action);
 

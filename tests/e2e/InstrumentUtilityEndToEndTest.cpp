@@ -7,6 +7,7 @@
 #include "app/StoreSignals.h"
 #include "common/CommonUtil.h"
 #include "ProgramRunFolders.h"
+#include "RepeatedPress.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 
@@ -85,11 +86,9 @@ private:
     std::vector<Step> Steps()
     {
         std::vector<Step> road;
-        road.push_back({QStringLiteral("connected"), [this] { return connected >= 1; }, [this] {
-                            seen.utilityAt = Commands();
-                            creator->UserMainWindowPressedInstrumentUtilityButton();
-                        }});
-        road.push_back({QStringLiteral("utility opened"), [this] { return opened >= 1; }, [this] {
+        road.push_back({QStringLiteral("connected"), [this] { return connected >= 1; },
+                        [this] { seen.utilityAt = Commands(); }});
+        road.push_back({QStringLiteral("utility opened"), [this] { return openUtility.Until(opened >= 1); }, [this] {
                             creator->UserInstUtilityDialogSelectedDataFormat(App::DisplayNumberFormat::Exponent);
                             creator->UserInstUtilityDialogSelectedRsPowerSupply(App::RsPowerSupply::On);
                         }});
@@ -145,6 +144,7 @@ private:
     std::size_t next = 0;
     QTimer ticker;
     QElapsedTimer clock;
+    RepeatedPress openUtility{[this] { creator->UserMainWindowPressedInstrumentUtilityButton(); }};
     int connected = 0;
     int opened = 0;
     int closed = 0;

@@ -8,6 +8,7 @@
 #include "app/StoreSignals.h"
 #include "common/CommonUtil.h"
 #include "ProgramRunFolders.h"
+#include "RepeatedPress.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 
@@ -167,10 +168,10 @@ protected:
                                      const std::shared_ptr<IActionCreator>& creator) {
             driver = std::make_unique<Driver>(store, creator, seen);
             Driver* d = driver.get();
+            openUtility = std::make_unique<RepeatedPress>([d] { d->creator->UserMainWindowPressedInstrumentUtilityButton(); });
             driver->Drive({
-                {QStringLiteral("connected"), [] { return seen.connected >= 1; },
-                 [d] { d->creator->UserMainWindowPressedInstrumentUtilityButton(); }},
-                {QStringLiteral("utility opened"), [] { return seen.utilityOpened >= 1; },
+                {QStringLiteral("connected"), [] { return seen.connected >= 1; }, {}},
+                {QStringLiteral("utility opened"), [] { return openUtility->Until(seen.utilityOpened >= 1); },
                  [d] { d->creator->UserInstUtilityDialogPressedCopyToClipboard(); }},
                 {QStringLiteral("text for the clipboard"), [] { return seen.copies >= 1; },
                  [d] {
@@ -194,17 +195,20 @@ protected:
         int argc = 1;
         seen.exitCode = RunLumivo(argc, argv, watch);
         driver.reset();
+        openUtility.reset();
         commands = sim.ReceivedCommands();
         sim.Stop();
         qunsetenv("VQX_SYSROOT");
     }
 
     static Seen seen;
+    static std::unique_ptr<RepeatedPress> openUtility;
     static std::vector<std::vector<float>> simulated;
     static std::vector<vqsim::LogEntry> commands;
 };
 
 Seen StoredDataEndToEnd::seen;
+std::unique_ptr<RepeatedPress> StoredDataEndToEnd::openUtility;
 std::vector<std::vector<float>> StoredDataEndToEnd::simulated;
 std::vector<vqsim::LogEntry> StoredDataEndToEnd::commands;
 
