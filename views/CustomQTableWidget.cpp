@@ -350,6 +350,20 @@ void CustomQTableWidget::RegisterRow(int row)
     setRowHeight(row, rowHeightPx);
 }
 
+void CustomQTableWidget::SelectOnlyRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const QModelIndex first = cellModel->index(row, 0);
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    if (columnCount() < 1) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    selectionModel()->select(QItemSelection(first, cellModel->index(row, columnCount() - 1)),
+                             QItemSelectionModel::ClearAndSelect);
+}
+
 std::vector<TableCollationSnapshot::Intervals> CustomQTableWidget::SelectedIntervals() const
 {
     std::vector<TableCollationSnapshot::Intervals> selected(static_cast<std::size_t>(rowCount()));

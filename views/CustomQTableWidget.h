@@ -78,7 +78,11 @@ public:
     ~CustomQTableWidget() override; // waits for a running collation
 
     void RegisterRow(int row);
+    // Makes the row the whole selection and the current row, whatever keys are held.
+    void SelectOnlyRow(int row);
     const QList<int>& RegisteredRows() const { return registeredRows; }
+    // Replaces the registered rows as the main window's row-header selection keeps them.
+    void SetRegisteredRows(const QList<int>& rows) { registeredRows = rows; }
     bool IsAllSelected() const { return allSelected; }
     void SetAllSelected(bool selected) { allSelected = selected; }
     TableContextMenu* ContextMenu() const { return contextMenu; }
