@@ -424,10 +424,13 @@ void CustomQTableWidget::ApplyCornerStyle(bool highlighted)
 {
     if (!cornerButton)
         return;
-    cornerButton->setStyleSheet(QStringLiteral("background-color: ") + (highlighted ? "#303030" : "#202020")
-                                + QStringLiteral("; font-weight: ") + (highlighted ? "bold" : "normal")
-                                + QStringLiteral("; border: 1px solid #505050; font-size: ")
-                                + QString::number(CommonUtil::AdjustFontSize(14)) + QStringLiteral("px;"));
+    const QString sheet = QStringLiteral("background-color: ") + (highlighted ? "#303030" : "#202020")
+                          + QStringLiteral("; font-weight: ") + (highlighted ? "bold" : "normal")
+                          + QStringLiteral("; border: 1px solid #505050; font-size: ")
+                          + QString::number(CommonUtil::AdjustFontSize(14)) + QStringLiteral("px;");
+    // Every selection change asks for a style; setting an unchanged sheet would restyle anyway.
+    if (cornerButton->styleSheet() != sheet)
+        cornerButton->setStyleSheet(sheet);
 }
 
 void CustomQTableWidget::SetInteractive(bool on)
