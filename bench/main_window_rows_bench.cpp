@@ -4,7 +4,6 @@
 #include "tests/support/NullActionCreator.h"
 #include "tests/views/support/MainWindowRowsSupport.h"
 #include "common/LocalizationUtil.h"
-#include "views/MainWindowView.h"
 
 #include <QApplication>
 

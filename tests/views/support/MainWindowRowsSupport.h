@@ -6,6 +6,7 @@
 #include "app/records/MeasRecords.h"
 #include "ui_MainWindowView.h"
 #include "views/CustomQTableWidget.h"
+#include "views/MainWindowView.h"
 #include "views/MainWindowViewController.h"
 
 #include <QDateTime>
