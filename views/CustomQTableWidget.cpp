@@ -42,6 +42,21 @@ QString CustomQTableWidgetItem::RawText() const
     return *this ? table->Model()->CellRawText(index.row(), index.column()) : QString();
 }
 
+QBrush CustomQTableWidgetItem::foreground() const
+{
+    return *this ? index.data(Qt::ForegroundRole).value<QBrush>() : QBrush();
+}
+
+QFont CustomQTableWidgetItem::font() const
+{
+    return *this ? index.data(Qt::FontRole).value<QFont>() : QFont();
+}
+
+Qt::Alignment CustomQTableWidgetItem::textAlignment() const
+{
+    return *this ? index.data(Qt::TextAlignmentRole).value<Qt::Alignment>() : Qt::Alignment();
+}
+
 bool CustomQTableWidgetItem::isSelected() const
 {
     return *this && table->selectionModel()->isSelected(index);

@@ -9,6 +9,8 @@
 #include "app/records/MeasRecords.h"
 #include "views/MeasListTableModel.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QFuture>
 #include <QList>
 #include <QPersistentModelIndex>
@@ -39,6 +41,10 @@ public:
     int column() const { return index.column(); }
     QString text() const;
     QString RawText() const;
+    // The text colour, font and alignment the table draws the cell with.
+    QBrush foreground() const;
+    QFont font() const;
+    Qt::Alignment textAlignment() const;
     bool isSelected() const;
     const CustomQTableWidget* tableWidget() const { return table; }
 

@@ -28,13 +28,9 @@ constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 class MainWindowRows : public MainWindowFixture {
 protected:
     CustomQTableWidget* Table() const { return ui->m_tblMeasList; }
-    QVariant Data(int row, int id, int role) const
-    {
-        return Table()->Model()->index(row, controller->GetListColumn(id)).data(role);
-    }
-    QColor Foreground(int row, int id) const { return Data(row, id, Qt::ForegroundRole).value<QBrush>().color(); }
-    Qt::Alignment Alignment(int row, int id) const { return Data(row, id, Qt::TextAlignmentRole).value<Qt::Alignment>(); }
     CustomQTableWidgetItem Item(int row, int id) const { return Table()->item(row, controller->GetListColumn(id)); }
+    QColor Foreground(int row, int id) const { return Item(row, id).foreground().color(); }
+    Qt::Alignment Alignment(int row, int id) const { return Item(row, id).textAlignment(); }
 };
 
 // The display settings a case runs with.
@@ -195,6 +191,7 @@ TEST_F(MainWindowRows, RowColourFollowsTheReplies)
         for (const int id : {0, 3, 17, 417, 418, 436, 442}) {
             EXPECT_EQ(Foreground(row, id), c.color) << id;
             EXPECT_EQ(Foreground(row, id).alpha(), 255);
+            EXPECT_EQ(Item(row, id).foreground().style(), Qt::SolidPattern);
         }
     }
 }
@@ -298,7 +295,8 @@ TEST_F(MainWindowRows, TextsFollowTheFormatsAndCollateAsExported)
     EXPECT_EQ(Item(0, 0).text(), "1.2346e+02");
     EXPECT_EQ(Item(0, 434).text(), "31/12/2024");
     EXPECT_EQ(Item(0, 434).RawText(), "31/12/2024");
-    EXPECT_EQ(Data(0, 0, Qt::FontRole).value<QFont>(), font);
+    EXPECT_EQ(Item(0, 0).font(), font);
+    EXPECT_EQ(Item(0, 436).font(), font);
 
     // The collation, as on a pool thread, reads the raw texts.
     const CustomQTableWidget::CellList cells =
