@@ -98,29 +98,37 @@ QString FormatExportValue(const App::MeasurementResult& r, int columnId, bool fi
 
 QString FormatColorValueText(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode)
 {
+    return FormatColorValueText(values, columnId, firstUnitFlag, illuminanceMode, ExportColorValueCodes);
+}
+
+QString FormatColorValueText(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode,
+                             const ColorValueColumnCodes& codes)
+{
+    if (columnId < 0 || columnId >= static_cast<int>(codes.size()))
+        return NoValueText;
+    const int code = codes[static_cast<std::size_t>(columnId)];
     const auto color = [&values](ColorValueIndex index) -> const App::ColorValue& {
         return values[static_cast<std::size_t>(index)];
     };
     switch (columnId) {
-    case 0: return FormatLargeValueText(color(ColorValueIndex::X), 9);
-    case 1: return FormatLargeValueText(color(ColorValueIndex::Y), 9);
-    case 2: return FormatLargeValueText(color(ColorValueIndex::Z), 9);
+    case 0: return FormatLargeValueText(color(ColorValueIndex::X), code);
+    case 1: return FormatLargeValueText(color(ColorValueIndex::Y), code);
+    case 2: return FormatLargeValueText(color(ColorValueIndex::Z), code);
     case 3:
-        return FormatLargeValueText(color(firstUnitFlag ? ColorValueIndex::Lv : ColorValueIndex::LvOtherUnit), 9);
-    case 4: return FormatValueText(color(ColorValueIndex::SmallX), 10);
-    case 5: return FormatValueText(color(ColorValueIndex::SmallY), 10);
-    case 6: return FormatValueText(color(ColorValueIndex::UPrime), 10);
-    case 7: return FormatValueText(color(ColorValueIndex::VPrime), 10);
-    case 8: return FormatTcpText(color(ColorValueIndex::Tcp), 10);
-    case 9: return FormatDuvText(color(ColorValueIndex::Duv), 10);
-    case 10: return FormatDominantWavelengthText(color(ColorValueIndex::DominantWavelength), 10);
-    case 11: return FormatPurityText(color(ColorValueIndex::ExcitationPurity), 10);
-    case 12: return FormatValueUpTo999Text(color(ColorValueIndex::LStar), 10);
-    case 13: return FormatValidValueText(color(ColorValueIndex::AStar), 10);
-    case 14: return FormatValidValueText(color(ColorValueIndex::BStar), 10);
-    case 15: return FormatValueText(color(illuminanceMode ? ColorValueIndex::Ee : ColorValueIndex::Le), 9);
-    case 16: return FormatWavelengthText(color(ColorValueIndex::PeakWavelength), 10);
-    default: return NoValueText;
+        return FormatLargeValueText(color(firstUnitFlag ? ColorValueIndex::Lv : ColorValueIndex::LvOtherUnit), code);
+    case 4: return FormatValueText(color(ColorValueIndex::SmallX), code);
+    case 5: return FormatValueText(color(ColorValueIndex::SmallY), code);
+    case 6: return FormatValueText(color(ColorValueIndex::UPrime), code);
+    case 7: return FormatValueText(color(ColorValueIndex::VPrime), code);
+    case 8: return FormatTcpText(color(ColorValueIndex::Tcp), code);
+    case 9: return FormatDuvText(color(ColorValueIndex::Duv), code);
+    case 10: return FormatDominantWavelengthText(color(ColorValueIndex::DominantWavelength), code);
+    case 11: return FormatPurityText(color(ColorValueIndex::ExcitationPurity), code);
+    case 12: return FormatValueUpTo999Text(color(ColorValueIndex::LStar), code);
+    case 13: return FormatValidValueText(color(ColorValueIndex::AStar), code);
+    case 14: return FormatValidValueText(color(ColorValueIndex::BStar), code);
+    case 15: return FormatValueText(color(illuminanceMode ? ColorValueIndex::Ee : ColorValueIndex::Le), code);
+    default: return FormatWavelengthText(color(ColorValueIndex::PeakWavelength), code);
     }
 }
 

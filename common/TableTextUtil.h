@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -28,9 +29,18 @@ QString FormatExportValue(const std::shared_ptr<App::MeasurementResult>& result,
 QString FormatExportValue(const App::MeasurementResult& result, int columnId, bool firstUnitFlag,
                           bool illuminanceMode, const QString& dateFormat);
 
-// The text of a colour-value column (0 to 16) of the colour values; the invalid-data text for any
-// other column.
+// Format codes (FormatUtil::FormatSignificant) of the colour-value columns 0 to 16.
+using ColorValueColumnCodes = std::array<int, 17>;
+// The codes of the exported texts: exponent form with 8 digits for X, Y, Z, Lv and Le, ten
+// significant digits for the others.
+inline constexpr ColorValueColumnCodes ExportColorValueCodes{9, 9, 9, 9, 10, 10, 10, 10, 10,
+                                                            10, 10, 10, 10, 10, 10, 9, 10};
+
+// The text of a colour-value column (0 to 16) of the colour values, with the export codes or the
+// given ones; the invalid-data text for any other column.
 QString FormatColorValueText(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode);
+QString FormatColorValueText(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode,
+                             const ColorValueColumnCodes& codes);
 
 // "Attention" when the warning is set in the map, else the invalid-data text.
 QString WarningStateText(const std::map<QString, bool>& warnings, const QString& name);

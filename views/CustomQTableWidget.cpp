@@ -42,6 +42,21 @@ QString CustomQTableWidgetItem::RawText() const
     return *this ? table->Model()->CellRawText(index.row(), index.column()) : QString();
 }
 
+QBrush CustomQTableWidgetItem::foreground() const
+{
+    return *this ? index.data(Qt::ForegroundRole).value<QBrush>() : QBrush();
+}
+
+QFont CustomQTableWidgetItem::font() const
+{
+    return *this ? index.data(Qt::FontRole).value<QFont>() : QFont();
+}
+
+Qt::Alignment CustomQTableWidgetItem::textAlignment() const
+{
+    return *this ? index.data(Qt::TextAlignmentRole).value<Qt::Alignment>() : Qt::Alignment();
+}
+
 bool CustomQTableWidgetItem::isSelected() const
 {
     return *this && table->selectionModel()->isSelected(index);
@@ -350,6 +365,20 @@ void CustomQTableWidget::RegisterRow(int row)
     setRowHeight(row, rowHeightPx);
 }
 
+void CustomQTableWidget::SelectOnlyRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const QModelIndex first = cellModel->index(row, 0);
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    if (columnCount() < 1) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    selectionModel()->select(QItemSelection(first, cellModel->index(row, columnCount() - 1)),
+                             QItemSelectionModel::ClearAndSelect);
+}
+
 std::vector<TableCollationSnapshot::Intervals> CustomQTableWidget::SelectedIntervals() const
 {
     std::vector<TableCollationSnapshot::Intervals> selected(static_cast<std::size_t>(rowCount()));
@@ -410,10 +439,13 @@ void CustomQTableWidget::ApplyCornerStyle(bool highlighted)
 {
     if (!cornerButton)
         return;
-    cornerButton->setStyleSheet(QStringLiteral("background-color: ") + (highlighted ? "#303030" : "#202020")
-                                + QStringLiteral("; font-weight: ") + (highlighted ? "bold" : "normal")
-                                + QStringLiteral("; border: 1px solid #505050; font-size: ")
-                                + QString::number(CommonUtil::AdjustFontSize(14)) + QStringLiteral("px;"));
+    const QString sheet = QStringLiteral("background-color: ") + (highlighted ? "#303030" : "#202020")
+                          + QStringLiteral("; font-weight: ") + (highlighted ? "bold" : "normal")
+                          + QStringLiteral("; border: 1px solid #505050; font-size: ")
+                          + QString::number(CommonUtil::AdjustFontSize(14)) + QStringLiteral("px;");
+    // Every selection change asks for a style; setting an unchanged sheet would restyle anyway.
+    if (cornerButton->styleSheet() != sheet)
+        cornerButton->setStyleSheet(sheet);
 }
 
 void CustomQTableWidget::SetInteractive(bool on)

@@ -9,6 +9,8 @@
 #include "app/records/MeasRecords.h"
 #include "views/MeasListTableModel.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QFuture>
 #include <QList>
 #include <QPersistentModelIndex>
@@ -39,6 +41,10 @@ public:
     int column() const { return index.column(); }
     QString text() const;
     QString RawText() const;
+    // The text colour, font and alignment the table draws the cell with.
+    QBrush foreground() const;
+    QFont font() const;
+    Qt::Alignment textAlignment() const;
     bool isSelected() const;
     const CustomQTableWidget* tableWidget() const { return table; }
 
@@ -78,7 +84,11 @@ public:
     ~CustomQTableWidget() override; // waits for a running collation
 
     void RegisterRow(int row);
+    // Makes the row the whole selection and the current row, whatever keys are held.
+    void SelectOnlyRow(int row);
     const QList<int>& RegisteredRows() const { return registeredRows; }
+    // Replaces the registered rows as the main window's row-header selection keeps them.
+    void SetRegisteredRows(const QList<int>& rows) { registeredRows = rows; }
     bool IsAllSelected() const { return allSelected; }
     void SetAllSelected(bool selected) { allSelected = selected; }
     TableContextMenu* ContextMenu() const { return contextMenu; }

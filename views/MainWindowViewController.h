@@ -24,6 +24,7 @@
 class BitmapGenerator;
 class IActionCreator;
 class MainWindowView;
+struct MainWindowListCellFormat;
 class QApplication;
 class QWidget;
 class StoreSignals;
@@ -113,6 +114,10 @@ public:
     QString MakeWarningText(const WarningFlags& warningFlags, QString key);
     Qt::Alignment GetCellAlignment(int id, QString text);
     int GetListColumn(int id);
+    // The list's result rows make their texts when asked for, from the column map, formats, flags
+    // and list font of their last refresh. AddMeasRow refreshes them; a slot that changes one of
+    // these calls it as well. True when something changed (the rows then show the new texts).
+    bool RefreshListCellSource();
 
 public slots:
     // Store: dialogs, message boxes and the user-interface states.
@@ -304,4 +309,11 @@ private:
     bool m_defaultLuminanceUnitFlag = true;
     bool m_isDialogShown = false;
     std::shared_ptr<QApplication> m_application;
+
+    // What the list's result rows make their texts from, as of the last refresh.
+    MainWindowListCellFormat CurrentListCellFormat() const;
+    std::shared_ptr<const MainWindowListCellFormat> m_listCellFormat;
+
+    // Tests set the list's columns and formats through it where no slot of theirs does yet.
+    friend struct MainWindowTestAccess;
 };

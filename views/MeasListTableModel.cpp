@@ -143,6 +143,21 @@ int MeasListTableModel::AppendResultRow(std::shared_ptr<const App::MeasurementRe
     return row;
 }
 
+bool MeasListTableModel::SetResultRow(int row, std::shared_ptr<const App::MeasurementResult> result, bool failed,
+                                      const QColor& foreground, std::shared_ptr<const std::vector<bool>> filled)
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    MeasListRow& entry = rows[static_cast<std::size_t>(row)];
+    entry.result = std::move(result);
+    entry.failed = failed;
+    entry.foreground = foreground;
+    entry.filled = std::move(filled);
+    if (columns > 0)
+        emit dataChanged(index(row, 0), index(row, columns - 1));
+    return true;
+}
+
 bool MeasListTableModel::SetCell(int row, int column, const MeasListCell& cell)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columns)

@@ -94,6 +94,10 @@ public:
     // Appends a row showing the result in the columns marked in `filled`; returns its index.
     int AppendResultRow(std::shared_ptr<const App::MeasurementResult> result, bool failed, const QColor& foreground,
                         std::shared_ptr<const std::vector<bool>> filled);
+    // Makes an existing row show the result as AppendResultRow does (its directly set cells stay);
+    // false outside the table.
+    bool SetResultRow(int row, std::shared_ptr<const App::MeasurementResult> result, bool failed,
+                      const QColor& foreground, std::shared_ptr<const std::vector<bool>> filled);
     // Sets one cell's texts directly; false outside the table.
     bool SetCell(int row, int column, const MeasListCell& cell);
     bool HasCell(int row, int column) const;
