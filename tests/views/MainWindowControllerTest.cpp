@@ -688,6 +688,7 @@ TEST_F(MainWindowController, EscClearsTheSelectionAndCopyWithoutSelectionAsksNot
     Forget();
     Emit(&StoreSignals::broadcast_EscKeyPressed);
     EXPECT_FALSE(table->selectionModel()->hasSelection());
+    Forget(); // the emptied selection refreshes the current data
 
     Emit(&StoreSignals::broadcast_CopyKeyComboPressed); // rows, nothing selected
     table->setRowCount(0);
