@@ -298,6 +298,12 @@ private:
     bool do_Substate_39_99_ClosingUserCalibManageDialog(ActionPtr& action);
     // Enables the management dialog and returns to 39.
     bool BackToManagementDialog();
+    // A notice with [OK] that disables the dialog while shown (before or after asking), then back
+    // to the idle state with the dialog enabled.
+    bool NoticeThenIdle(int index, ActionPtr& action, const QString& message, const QString& title,
+                        App::UserDialogType type, bool disableFirst = true);
+    // "<substate>: unhandled file request code: <code>" (WarningLog).
+    static void LogUnhandledFileRequestCode(int index, App::FileSelectRequestCode code);
     // Takes the instrument's user-calibration channel out of use for the measurement, or puts the
     // application's back; false after a failure that goes to 91.
     bool SetUserCalibChannelForMeasurement(bool restore, int index);

@@ -17,12 +17,6 @@ QString Text(const char* text)
     return QString::fromLatin1(text);
 }
 
-void LogUnhandledRequestCode(const char* logName, App::FileSelectRequestCode code)
-{
-    DebugLogger::Log(Text("%1: unhandled file request code: %2").arg(Text(logName)).arg(static_cast<int>(code)),
-                     LogCategory::WarningLog);
-}
-
 bool MarkedForDeletion(const std::map<int, QString>& edited, int channel)
 {
     const auto found = edited.find(channel);
@@ -197,7 +191,7 @@ bool OP_InstrumentUtility::do_SubState_39_01_UserCalibManageLoadFromFile(ActionP
     case ActionType::USER_FILE_DIALOG_PRESSED_ACCEPT_BUTTON: {
         const auto file = qvariant_cast<App::FileSelectOutputPayLoad>(action->payload);
         if (file.requestCode != App::FileSelectRequestCode::OpenUserCalibFile) {
-            LogUnhandledRequestCode(LogName(S39_01_UserCalibManageLoadFromFile), file.requestCode);
+            LogUnhandledFileRequestCode(S39_01_UserCalibManageLoadFromFile, file.requestCode);
             return BackToManagementDialog();
         }
         appData->appSetupInfo.lastFileSelectPath = file.folderPath;
@@ -258,7 +252,7 @@ bool OP_InstrumentUtility::do_SubState_39_03_UserCalibManageBackUpToPc(ActionPtr
     case ActionType::USER_FILE_DIALOG_PRESSED_ACCEPT_BUTTON: {
         const auto file = qvariant_cast<App::FileSelectOutputPayLoad>(action->payload);
         if (file.requestCode != App::FileSelectRequestCode::SaveUserCalibFile) {
-            LogUnhandledRequestCode(LogName(S39_03_UserCalibManageBackUpToPc), file.requestCode);
+            LogUnhandledFileRequestCode(S39_03_UserCalibManageBackUpToPc, file.requestCode);
             return BackToManagementDialog();
         }
         appData->appSetupInfo.lastFileSelectPath = file.folderPath;

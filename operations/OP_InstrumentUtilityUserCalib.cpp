@@ -22,13 +22,32 @@ QString Text(const char* text)
     return QString::fromLatin1(text);
 }
 
-void LogUnhandledRequestCode(const char* logName, App::FileSelectRequestCode code)
+} // namespace
+
+void OP_InstrumentUtility::LogUnhandledFileRequestCode(int index, App::FileSelectRequestCode code)
 {
-    DebugLogger::Log(Text("%1: unhandled file request code: %2").arg(Text(logName)).arg(static_cast<int>(code)),
+    DebugLogger::Log(Text("%1: unhandled file request code: %2").arg(Text(LogName(index))).arg(static_cast<int>(code)),
                      LogCategory::WarningLog);
 }
 
-} // namespace
+bool OP_InstrumentUtility::NoticeThenIdle(int index, ActionPtr& action, const QString& message, const QString& title,
+                                          App::UserDialogType type, bool disableFirst)
+{
+    switch (action->type) {
+    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+        if (disableFirst)
+            emit broadcast_EnableInstrumentUtilitySettingUi(false);
+        AskUser(message, title, type, App::UserDialogResponseConfig::Ok);
+        if (!disableFirst)
+            emit broadcast_EnableInstrumentUtilitySettingUi(false);
+        return false;
+    case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
+        return BackToIdleEnabled();
+    default:
+        SubstateRunner::LogUnhandled(LogName(index), action);
+        return false;
+    }
+}
 
 bool OP_InstrumentUtility::ParseUserCalibFile(const QString& path, App::UserCalData& out) const
 {
@@ -132,7 +151,7 @@ bool OP_InstrumentUtility::do_SubState_33_GettingUserCalibFromFile(ActionPtr& ac
     case ActionType::USER_FILE_DIALOG_PRESSED_ACCEPT_BUTTON: {
         const auto file = qvariant_cast<App::FileSelectOutputPayLoad>(action->payload);
         if (file.requestCode != App::FileSelectRequestCode::OpenUserCalibFile) {
-            LogUnhandledRequestCode(LogName(S33_GettingUserCalibFromFile), file.requestCode);
+            LogUnhandledFileRequestCode(S33_GettingUserCalibFromFile, file.requestCode);
             return BackToIdleEnabled();
         }
         appData->appSetupInfo.lastFileSelectPath = file.folderPath;
@@ -170,18 +189,8 @@ bool OP_InstrumentUtility::do_SubState_34_ValidatingUserCalibFile(ActionPtr& act
 
 bool OP_InstrumentUtility::do_SubState_34_01_ShowingUserCalibFileValidationFailed(ActionPtr& action)
 {
-    switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        AskUser(MESSAGE_MSG_ERR_FILE_FORMAT_INVALID, MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error,
-                App::UserDialogResponseConfig::Ok);
-        emit broadcast_EnableInstrumentUtilitySettingUi(false);
-        return false;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
-        return BackToIdleEnabled();
-    default:
-        SubstateRunner::LogUnhandled(LogName(S34_01_ShowingUserCalibFileValidationFailed), action);
-        return false;
-    }
+    return NoticeThenIdle(S34_01_ShowingUserCalibFileValidationFailed, action, MESSAGE_MSG_ERR_FILE_FORMAT_INVALID,
+                          MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error, false);
 }
 
 bool OP_InstrumentUtility::do_SubState_35_GettingUserCalibFromInst(ActionPtr& action)
@@ -203,18 +212,8 @@ bool OP_InstrumentUtility::do_SubState_35_GettingUserCalibFromInst(ActionPtr& ac
 
 bool OP_InstrumentUtility::do_SubState_36_ShowingMessageInvalidUserCalibID(ActionPtr& action)
 {
-    switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        emit broadcast_EnableInstrumentUtilitySettingUi(false);
-        AskUser(MESSAGE_ERR_INPUT_10_ALPHANUMERIC_CHARACTERS, MESSAGE_TITLE_INFORMATION,
-                App::UserDialogType::Information, App::UserDialogResponseConfig::Ok);
-        return false;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
-        return BackToIdleEnabled();
-    default:
-        SubstateRunner::LogUnhandled(LogName(S36_ShowingMessageInvalidUserCalibID), action);
-        return false;
-    }
+    return NoticeThenIdle(S36_ShowingMessageInvalidUserCalibID, action, MESSAGE_ERR_INPUT_10_ALPHANUMERIC_CHARACTERS,
+                          MESSAGE_TITLE_INFORMATION, App::UserDialogType::Information);
 }
 
 bool OP_InstrumentUtility::SetUserCalibChannelForMeasurement(bool restore, int index)
@@ -323,18 +322,8 @@ bool OP_InstrumentUtility::do_SubState_37_01_WaitingForUserCalibMeasurementResul
 
 bool OP_InstrumentUtility::do_SubState_37_02_ShowingMessageUserCalibOutOfRange(ActionPtr& action)
 {
-    switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        emit broadcast_EnableInstrumentUtilitySettingUi(false);
-        AskUser(MESSAGE_MSG_ERR_USER_CALIB_OUT_OF_RANGE, MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error,
-                App::UserDialogResponseConfig::Ok);
-        return false;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
-        return BackToIdleEnabled();
-    default:
-        SubstateRunner::LogUnhandled(LogName(S37_02_ShowingMessageUserCalibOutOfRange), action);
-        return false;
-    }
+    return NoticeThenIdle(S37_02_ShowingMessageUserCalibOutOfRange, action, MESSAGE_MSG_ERR_USER_CALIB_OUT_OF_RANGE,
+                          MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error);
 }
 
 double OP_InstrumentUtility::EstimateUserCalibRegisterSec() const
@@ -388,7 +377,7 @@ bool OP_InstrumentUtility::do_SubState_38_01_SavingUserCalibFile(ActionPtr& acti
     case ActionType::USER_FILE_DIALOG_PRESSED_ACCEPT_BUTTON: {
         const auto file = qvariant_cast<App::FileSelectOutputPayLoad>(action->payload);
         if (file.requestCode != App::FileSelectRequestCode::SaveUserCalibFile) {
-            LogUnhandledRequestCode(LogName(S38_01_SavingUserCalibFile), file.requestCode);
+            LogUnhandledFileRequestCode(S38_01_SavingUserCalibFile, file.requestCode);
             return BackToIdleEnabled();
         }
         appData->appSetupInfo.lastFileSelectPath = file.folderPath;
