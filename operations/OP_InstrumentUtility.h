@@ -298,6 +298,8 @@ private:
     bool do_Substate_39_99_ClosingUserCalibManageDialog(ActionPtr& action);
     // Enables the management dialog and returns to 39.
     bool BackToManagementDialog();
+    // The tab's data from a file or the instrument: shown, flagged loaded and unregistered; idle.
+    bool TargetLoaded(App::UserCalData data);
     // A notice with [OK] that disables the dialog while shown (before or after asking), then back
     // to the idle state with the dialog enabled.
     bool NoticeThenIdle(int index, ActionPtr& action, const QString& message, const QString& title,

@@ -12,6 +12,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <utility>
 
 using SubstateRunner::Continue;
 
@@ -92,6 +93,17 @@ QString OP_InstrumentUtility::DecimalCopyPath(const QString& path)
         return path.left(path.size() - 1) + (upper ? u'D' : u'd');
     }
     return path + QStringLiteral(".ucfd");
+}
+
+bool OP_InstrumentUtility::TargetLoaded(App::UserCalData data)
+{
+    userCalibInfo.userCalData = std::move(data);
+    isUserCalibDataLoaded = true;
+    hasUnregisteredUserCalibData = true;
+    emit broadcast_EnableInstrumentUtilitySettingUi(true);
+    emit broadcast_LoadedUserCalib(userCalibInfo.userCalData);
+    substate = S08_IdleState;
+    return false;
 }
 
 bool OP_InstrumentUtility::do_SubState_32_ConfirmingUserCalibDeleteLoadedData(ActionPtr& action)
@@ -178,13 +190,7 @@ bool OP_InstrumentUtility::do_SubState_34_ValidatingUserCalibFile(ActionPtr& act
         substate = S34_01_ShowingUserCalibFileValidationFailed;
         return true;
     }
-    userCalibInfo.userCalData = loaded;
-    isUserCalibDataLoaded = true;
-    hasUnregisteredUserCalibData = true;
-    emit broadcast_EnableInstrumentUtilitySettingUi(true);
-    emit broadcast_LoadedUserCalib(userCalibInfo.userCalData);
-    substate = S08_IdleState;
-    return false;
+    return TargetLoaded(std::move(loaded));
 }
 
 bool OP_InstrumentUtility::do_SubState_34_01_ShowingUserCalibFileValidationFailed(ActionPtr& action)
@@ -201,13 +207,7 @@ bool OP_InstrumentUtility::do_SubState_35_GettingUserCalibFromInst(ActionPtr& ac
     App::UserCalData read;
     if (!ReadUserCalibChannelShowingProgress(userCalibInfo.selectedChannel, read))
         return ToCommunicationError(action);
-    userCalibInfo.userCalData = read;
-    isUserCalibDataLoaded = true;
-    hasUnregisteredUserCalibData = true;
-    emit broadcast_EnableInstrumentUtilitySettingUi(true);
-    emit broadcast_LoadedUserCalib(userCalibInfo.userCalData);
-    substate = S08_IdleState;
-    return false;
+    return TargetLoaded(std::move(read));
 }
 
 bool OP_InstrumentUtility::do_SubState_36_ShowingMessageInvalidUserCalibID(ActionPtr& action)
