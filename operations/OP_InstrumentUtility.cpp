@@ -211,16 +211,6 @@ bool OP_InstrumentUtility::ToCommunicationError(ActionPtr& action)
     return true;
 }
 
-bool OP_InstrumentUtility::NotBuiltYet(int index, ActionPtr& action)
-{
-    DebugLogger::Log(Text("%1: not available yet, back to the idle state").arg(Text(LogName(index))),
-                     LogCategory::WarningLog);
-    emit broadcast_EnableInstrumentUtilitySettingUi(true);
-    substate = S08_IdleState;
-    action = Continue();
-    return false;
-}
-
 void OP_InstrumentUtility::AskUser(const QString& message, const QString& title, App::UserDialogType type,
                                    App::UserDialogResponseConfig buttons, const QString& errorText,
                                    const QString& errorDetails)

@@ -296,6 +296,54 @@ private:
     bool do_SubState_39_04_UserCalibManageShowingMessageInvalidUserCalibID(ActionPtr& action);
     bool do_SubState_39_98_ApplyingUserCalibManageDialogChanges(ActionPtr& action);
     bool do_Substate_39_99_ClosingUserCalibManageDialog(ActionPtr& action);
+    // Enables the management dialog and returns to 39.
+    bool BackToManagementDialog();
+    // The tab's data from a file or the instrument: shown, flagged loaded and unregistered; idle.
+    bool TargetLoaded(App::UserCalData data);
+    // A notice with [OK] that disables the dialog while shown (before or after asking), then back
+    // to the idle state with the dialog enabled.
+    bool NoticeThenIdle(int index, ActionPtr& action, const QString& message, const QString& title,
+                        App::UserDialogType type, bool disableFirst = true);
+    // "<substate>: unhandled file request code: <code>" (WarningLog).
+    static void LogUnhandledFileRequestCode(int index, App::FileSelectRequestCode code);
+    // Takes the instrument's user-calibration channel out of use for the measurement, or puts the
+    // application's back; false after a failure that goes to 91.
+    bool SetUserCalibChannelForMeasurement(bool restore, int index);
+    // Evaluates the measured spectrum against the rows of the tab's data; true when a Level
+    // coefficient is out of range. Counts other than 401 leave the data unchanged, unregistrable.
+    bool EvaluateUserCalibMeasurement();
+    double EstimateUserCalibRegisterSec() const;
+    // The channel-management dialog's pending changes, over channels 1 to the highest.
+    struct ChannelChangeCounts {
+        int registrations = 0;
+        int deletions = 0;
+        int idChanges = 0;
+    };
+    ChannelChangeCounts CountChannelChanges() const;
+    // Seconds for the progress dialog, or nothing when the busy cursor alone is shown.
+    std::optional<double> EstimateChannelChangesSec(const ChannelChangeCounts& counts) const;
+    // Writes the pending changes channel by channel; false at the first failure (logged).
+    bool WriteChannelChanges();
+    // Reads one channel with the progress dialog or the busy cursor shown meanwhile.
+    bool ReadUserCalibChannelShowingProgress(int channelNo, App::UserCalData& out);
+    // Parses a user-calibration file with the instrument's limits into a fresh record.
+    bool ParseUserCalibFile(const QString& path, App::UserCalData& out) const;
+    // Saves and, on failure, shows the error; false then (the caller waits for OK).
+    bool SaveUserCalibFileOrReport(App::UserCalData& data, const QString& path);
+    // The path of the decimal copy a Register as decimal writes besides `path`; empty when the
+    // chosen file is decimal itself.
+    static QString DecimalCopyPath(const QString& path);
+
+    // User calibration data and instrument access (OP_InstrumentUtilityUserCalibData.cpp).
+    void ShowOpenUserCalibFileDialog(bool withReferenceFiles);
+    void ShowSaveUserCalibFileDialog(const QString& prefix);
+    // Fills the empty header fields into `data`, then writes it through the ".tmp" sibling:
+    // decimal when the path ends with ".ucfd" (any case), else hexadecimal. False (logged) when
+    // the file could not be written; the previous file is then untouched.
+    bool SaveUserCalibFile(App::UserCalData& data, const QString& path);
+    bool GetUserCalibDataFromDevice(int channelNo, App::UserCalData& out);
+    bool SetUserCalibDataToDevice(int channelNo, const App::UserCalData& data);
+    bool UpdateUserCalibChannelInfo();
 
     // Accessories (OP_InstrumentUtilityAccessory.cpp).
     bool do_SubState_02_InitializingACCSettingTab(ActionPtr& action);
@@ -386,8 +434,6 @@ private:
     void KeepExportProgress(const ActionPtr& action, std::shared_ptr<ProgressCounts>& progress);
 
     // Frame helpers.
-    // A feature substate whose feature is not built yet: logs, enables the dialog, back to idle.
-    bool NotBuiltYet(int index, ActionPtr& action);
     // The communication-error path: remember the failed substate, go to 91.
     bool ToCommunicationError(ActionPtr& action);
     bool OnlyContinue(int index, const ActionPtr& action) const;

@@ -100,10 +100,7 @@ bool OP_InstrumentUtility::do_SubState_42_GettingAccessoryCalibFile(ActionPtr& a
     case ActionType::USER_FILE_DIALOG_PRESSED_ACCEPT_BUTTON: {
         const auto file = action->payload.value<App::FileSelectOutputPayLoad>();
         if (AccessoryOfRequest(file.requestCode) == App::Accessory::None) {
-            DebugLogger::Log(Text("%1: unhandled file request code: %2")
-                                 .arg(Text(LogName(S42_GettingAccessoryCalibFile)))
-                                 .arg(static_cast<int>(file.requestCode)),
-                             LogCategory::WarningLog);
+            LogUnhandledFileRequestCode(S42_GettingAccessoryCalibFile, file.requestCode);
             return BackToIdleEnabled();
         }
         appData->appSetupInfo.lastFileSelectPath = file.folderPath;

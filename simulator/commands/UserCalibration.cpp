@@ -1,5 +1,6 @@
 // User calibration channels 1 to 10: wavelength table (kind 0), level table (kind 1), spectral
-// pairs (kind 3) and the ID (kind 2). Writes take effect with "UCPS,3".
+// pairs (kind 3) and the ID (kind 2). A pair also sets the level of its point. Writes take effect
+// with "UCPS,3".
 
 #include "simulator/CalibrationItems.h"
 
@@ -26,9 +27,13 @@ std::string StagePair(CalibrationStore& store, int channel, int point, float fir
 {
     if (!ValidPoint(point))
         return kOutOfRange;
-    auto& pairs = store.Stage(channel).pairs;
-    pairs.resize(kSpectrumPoints, {0.0f, 0.0f});
-    pairs[static_cast<std::size_t>(point)] = {first, second};
+    CalibrationData& data = store.Stage(channel);
+    data.pairs.resize(kSpectrumPoints, {0.0f, 0.0f});
+    data.pairs[static_cast<std::size_t>(point)] = {first, second};
+    // The instrument keeps the level coefficient of a pair, second / first, as its level table.
+    std::vector<float>& levels = data.tables[1];
+    levels.resize(kSpectrumPoints, 0.0f);
+    levels[static_cast<std::size_t>(point)] = first != 0.0f ? second / first : 0.0f;
     return "OK00";
 }
 

@@ -526,6 +526,14 @@ TEST_F(InstrumentUtilityTest, IdleStateRows)
     const QStringList settingsAndApply{SettingsSignal, ApplyStatus};
     const QStringList applyOnly{ApplyStatus};
     const QStringList back{EnableUi};
+    // Registered to channel 0 without a progress window (threshold raised below), then the save dialog.
+    const QStringList registered{EnableUi,
+                                 ApplyStatus,
+                                 "broadcast_UpdatedUserCalibChannelList",
+                                 "broadcast_UpdateInstUtilMeasSettingUserCalCmb",
+                                 "broadcast_UpdatedSelectedChannelID",
+                                 "broadcast_UnsetCursor",
+                                 "broadcast_ShowFileSelectDialog"};
     const std::vector<IdleRow> rows = {
         {"close", ActionType::USER_DIALOG_PRESSED_CLOSE, {}, nullptr,
          {EnableUi, "broadcast_CloseInstrumentUtility"}, -1, Op::SXX_Exiting},
@@ -613,22 +621,23 @@ TEST_F(InstrumentUtilityTest, IdleStateRows)
         {"same user calib channel", ActionType::USER_INST_UTILITY_DIALOG_SELECTED_USER_CALIB_CHANNEL, QVariant(0),
          nullptr, {}, -1, Op::S08_IdleState},
         {"other user calib channel", ActionType::USER_INST_UTILITY_DIALOG_SELECTED_USER_CALIB_CHANNEL, QVariant(1),
-         nullptr, back, -1, Op::S08_IdleState, "do_SubState_32_01_ConfirmingUserCalibOverwrite"},
+         [&](Op& o) { return Probe::UserCalib(o).selectedChannel == 1; }, {EnableUi, AskUser}, -1,
+         Op::S32_01_ConfirmingUserCalibOverwrite},
         {"user calib ID", ActionType::USER_INST_UTILITY_DIALOG_EDITED_USER_CALIB_ID,
          QVariant::fromValue(App::UserCalChInfo{1, QStringLiteral("NEW")}),
          [&](Op& o) { return Probe::UserCalib(o).userCalData.id == QStringLiteral("NEW") && Probe::Unregistered(o); },
          {"broadcast_UpdatedSelectedChannelID"}, -1, Op::S08_IdleState},
         {"register", ActionType::USER_INST_UTILITY_DIALOG_PRESSED_USER_CALIB_REGISTER, {},
-         [&](Op& o) { return !Probe::UserCalib(o).registerAsDecimal; }, back, -1, Op::S08_IdleState,
-         "do_SubState_38_RegisteringUserCalibToInstrument"},
+         [&](Op& o) { return !Probe::UserCalib(o).registerAsDecimal; }, registered, 0,
+         Op::S38_01_SavingUserCalibFile},
         {"register as decimal", ActionType::USER_INST_UTILITY_DIALOG_PRESSED_USER_CALIB_REGISTER_AS_DECIMAL, {},
-         [&](Op& o) { return Probe::UserCalib(o).registerAsDecimal; }, back, -1, Op::S08_IdleState,
-         "do_SubState_38_RegisteringUserCalibToInstrument"},
+         [&](Op& o) { return Probe::UserCalib(o).registerAsDecimal; }, registered, 0,
+         Op::S38_01_SavingUserCalibFile},
         {"colour window", ActionType::USER_INST_UTILITY_DIALOG_PRESSED_USER_CALIB_COLOR_WINDOW, {}, nullptr, {}, -1,
          Op::S08_IdleState},
         {"channel management", ActionType::USER_INST_UTILITY_DIALOG_PRESSED_OPEN_CH_DATA_MANAGEMENT, {}, nullptr,
-         {"broadcast_UpdatedUserCalibSelectedChannel", EnableUi}, -1, Op::S08_IdleState,
-         "do_SubState_39_ShowingUserCalibManageDialog"},
+         {"broadcast_UpdatedUserCalibSelectedChannel", EnableUi, "broadcast_OpenChDataManagement"}, -1,
+         Op::S39_ShowingUserCalibManageDialog},
         {"baud rate", ActionType::USER_INST_UTILITY_DIALOG_SELECTED_RS_BAUDRATE,
          QVariant::fromValue(App::Rs232BaudRate::Baud38400),
          [&](Op& o) { return setup(o).rs232BaudRate.value == 38400; }, applyOnly, 1, Op::S08_IdleState},
@@ -674,9 +683,10 @@ TEST_F(InstrumentUtilityTest, IdleStateRows)
         SCOPED_TRACE(row.name);
         Start();
         Probe::Supported(op).frequencyRange = {20.0, 200.0, QStringLiteral("Hz")};
+        op.progressDialogThresholdSec = 1e9; // no progress task, whose signals come from its own thread
         Forget();
         h.Send(op, row.action, row.payload);
-        EXPECT_EQ(recorder.Names(), row.signalNames);
+        EXPECT_EQ(recorder.Names(), row.signalNames) << recorder.Names().join(u',').toStdString();
         if (row.changed) {
             EXPECT_TRUE(row.changed(op));
         }

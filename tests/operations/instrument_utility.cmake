@@ -7,3 +7,7 @@ lumivo_add_gtest(op_instrument_utility_stored_data_tests QT
 lumivo_add_gtest(op_instrument_utility_apply_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/OP_InstrumentUtilityApplyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/ConnectFakes.h ${CMAKE_CURRENT_LIST_DIR}/support/ConnectFakes.cpp
   LIBS lumivo_operation_harness LABELS threaded)
+lumivo_add_gtest(op_instrument_utility_user_calib_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/OP_InstrumentUtilityUserCalibTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/support/ConnectFakes.h ${CMAKE_CURRENT_LIST_DIR}/support/ConnectFakes.cpp
+  LIBS lumivo_operation_harness LABELS threaded)

@@ -128,7 +128,9 @@ VQX::RetCode FakeUserCalChannelPart::SetUserCalibChannelId(int handle, int chann
 
 VQX::RetCode FakeUserCalChannelPart::GetUserCalibChannelId(int handle, int channel, std::string& id)
 {
-    const VQX::RetCode result = Call("GetUserCalibChannelId", handle, channel);
+    VQX::RetCode result = Call("GetUserCalibChannelId", handle, channel);
+    if (listedChannelsOnly && !Failed(result) && channelIds.count(channel) == 0)
+        result = {1005, 0};
     if (!Failed(result)) {
         const auto found = channelIds.find(channel);
         id = found != channelIds.end() ? found->second : "CH" + std::to_string(channel);
@@ -138,7 +140,10 @@ VQX::RetCode FakeUserCalChannelPart::GetUserCalibChannelId(int handle, int chann
 
 VQX::RetCode FakeUserCalChannelPart::DeleteUserCalibData(int handle, int channel)
 {
-    return Call("DeleteUserCalibData", handle, channel);
+    const VQX::RetCode result = Call("DeleteUserCalibData", handle, channel);
+    if (listedChannelsOnly && !Failed(result))
+        channelIds.erase(channel);
+    return result;
 }
 
 VQX::RetCode FakeUserCalibrationPart::SetUserWavelengthCalibration(int handle, int channel,

@@ -130,6 +130,9 @@ public:
     VQX::RetCode DeleteUserCalibData(int handle, int channel) override;
     int userCalChannel = 0;
     std::map<int, std::string> channelIds; // a channel without an ID reads "CH<n>"
+    // Like an instrument: a channel holds data only while it is in channelIds; the ID read of any
+    // other answers 1005 (no data registered), and a deletion removes the channel.
+    bool listedChannelsOnly = false;
 };
 
 // The user calibration of one channel: the vectors the last setter wrote, which the getters read.
