@@ -11,6 +11,7 @@
 #include "common/UiTexts.h"
 #include "config/DataFileUtilUserCal.h"
 #include "ProgramRunFolders.h"
+#include "RepeatedPress.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 
@@ -217,22 +218,12 @@ protected:
             const auto boxes = [](int count) { return [count] { return seen.boxes.size() >= count; }; };
             const int connectBoxes = 1; // "Connecting to instrument..."
             driver->Drive({
-                {QStringLiteral("connected"), [] { return seen.connected >= 1; },
-                 [d] { d->creator->UserMainWindowPressedInstrumentUtilityButton(); }},
-                // The tab: channel 2, a reference target from a file. The button is pressed again
-                // while the connection's use cases still hand over to the idle state, which
-                // ignore it.
+                {QStringLiteral("connected"), [] { return seen.connected >= 1; }, {}},
+                // The tab: channel 2, a reference target from a file.
                 {QStringLiteral("utility opened"),
-                 [d, pressed = std::make_shared<QElapsedTimer>()] {
-                     if (seen.utilityOpened >= 1)
-                         return true;
-                     if (!pressed->isValid()) {
-                         pressed->start();
-                     } else if (pressed->elapsed() > 1000) {
-                         pressed->restart();
-                         d->creator->UserMainWindowPressedInstrumentUtilityButton();
-                     }
-                     return false;
+                 [press = std::make_shared<RepeatedPress>(
+                      [d] { d->creator->UserMainWindowPressedInstrumentUtilityButton(); })] {
+                     return press->Until(seen.utilityOpened >= 1);
                  },
                  [d] {
                      d->creator->UserInstUtilityDialogSelectedUserCalibChannel(2);
