@@ -9,6 +9,7 @@
 #include "common/CommonUtil.h"
 #include "ProgramRunFolders.h"
 #include "RepeatedPress.h"
+#include "StepDriver.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 
@@ -30,8 +31,6 @@
 
 namespace {
 
-constexpr int kStepTimeoutMs = 30000;
-constexpr int kTimedOutExitCode = 99;
 
 // The file dialog the program shows (modally, in a nested event loop), once it is visible.
 QFileDialog* OpenFileDialog()
@@ -67,17 +66,10 @@ struct Seen {
     QStringList boxes;
 };
 
-struct Step {
-    QString name;
-    std::function<bool()> reached;
-    std::function<void()> then;
-};
-
-// Drives the steps from a timer of the GUI thread: each waits for its condition, then acts.
-class Driver : public QObject {
+class Driver : public StepDriver {
 public:
     Driver(const std::shared_ptr<MainApplication>& store, std::shared_ptr<IActionCreator> creator, Seen& seen)
-        : creator(std::move(creator)), seen(seen)
+        : StepDriver(seen.stuck), creator(std::move(creator)), seen(seen)
     {
         auto* s = static_cast<StoreSignals*>(store.get());
         const auto queued = Qt::QueuedConnection;
@@ -97,47 +89,12 @@ public:
                 }, queued);
         connect(s, &StoreSignals::broadcast_WaitingForUserResponse, this,
                 [this](const QString& message) { this->seen.boxes << message; }, queued);
-        connect(&ticker, &QTimer::timeout, this, &Driver::Tick);
-    }
-
-    void Drive(std::vector<Step> road)
-    {
-        steps = std::move(road);
-        clock.start();
-        ticker.start(20);
     }
 
     const std::shared_ptr<IActionCreator> creator;
 
 private:
-    void Tick()
-    {
-        if (next >= steps.size()) {
-            if (clock.elapsed() > kStepTimeoutMs)
-                Stop(QStringLiteral("the program's own exit"));
-            return;
-        }
-        if (steps[next].reached()) {
-            if (steps[next].then)
-                steps[next].then();
-            ++next;
-            clock.restart();
-        } else if (clock.elapsed() > kStepTimeoutMs) {
-            Stop(steps[next].name);
-        }
-    }
-    void Stop(const QString& where)
-    {
-        seen.stuck = where;
-        ticker.stop();
-        QCoreApplication::exit(kTimedOutExitCode);
-    }
-
     Seen& seen;
-    std::vector<Step> steps;
-    std::size_t next = 0;
-    QTimer ticker;
-    QElapsedTimer clock;
 };
 
 class StoredDataEndToEnd : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "config/DataFileUtilUserCal.h"
 #include "ProgramRunFolders.h"
 #include "RepeatedPress.h"
+#include "StepDriver.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 
@@ -34,8 +35,6 @@
 
 namespace {
 
-constexpr int kStepTimeoutMs = 30000;
-constexpr int kTimedOutExitCode = 99;
 
 QFileDialog* OpenFileDialog()
 {
@@ -72,16 +71,10 @@ struct Seen {
     vqsim::InstrumentState atEnd;
 };
 
-struct Step {
-    QString name;
-    std::function<bool()> reached;
-    std::function<void()> then;
-};
-
-class Driver : public QObject {
+class Driver : public StepDriver {
 public:
     Driver(const std::shared_ptr<MainApplication>& store, std::shared_ptr<IActionCreator> creator, Seen& seen)
-        : creator(std::move(creator)), seen(seen)
+        : StepDriver(seen.stuck), creator(std::move(creator)), seen(seen)
     {
         auto* s = static_cast<StoreSignals*>(store.get());
         const auto queued = Qt::QueuedConnection;
@@ -105,52 +98,12 @@ public:
                 [this](const std::map<int, QString>& ids) { this->seen.applied.push_back(ids); }, queued);
         connect(s, &StoreSignals::broadcast_WaitingForUserResponse, this,
                 [this](const QString& message) { this->seen.boxes << message; }, queued);
-        connect(&ticker, &QTimer::timeout, this, &Driver::Tick);
-    }
-
-    void Drive(std::vector<Step> road)
-    {
-        steps = std::move(road);
-        clock.start();
-        ticker.start(20);
     }
 
     const std::shared_ptr<IActionCreator> creator;
 
 private:
-    void Tick()
-    {
-        if (next >= steps.size()) {
-            if (clock.elapsed() > kStepTimeoutMs)
-                Stop(QStringLiteral("the program's own exit"));
-            return;
-        }
-        if (steps[next].reached()) {
-            if (steps[next].then)
-                steps[next].then();
-            ++next;
-            clock.restart();
-        } else if (clock.elapsed() > kStepTimeoutMs) {
-            Stop(steps[next].name);
-        }
-    }
-    void Stop(const QString& where)
-    {
-        seen.stuck = where;
-        ticker.stop();
-        // The dialogs run nested event loops: end them, so the program's own loop can end too.
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
-                dialog->reject();
-        }
-        QCoreApplication::exit(kTimedOutExitCode);
-    }
-
     Seen& seen;
-    std::vector<Step> steps;
-    std::size_t next = 0;
-    QTimer ticker;
-    QElapsedTimer clock;
 };
 
 // A complete decimal data set for channel 1 of the management dialog.

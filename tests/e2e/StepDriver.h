@@ -1,0 +1,80 @@
+#pragma once
+
+// Drives a road of steps from a timer of the GUI thread: each step waits for its condition, then
+// acts. A step not reached within the step time-out, or a program that does not exit after the
+// last step, ends the run with TimedOutExitCode and names where it stopped.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
+struct Step {
+    QString name;
+    std::function<bool()> reached;
+    std::function<void()> then;
+};
+
+class StepDriver : public QObject {
+public:
+    static constexpr int StepTimeoutMs = 30000;
+    static constexpr int TimedOutExitCode = 99;
+
+    // `stuck` receives the name of the step the run stopped waiting for.
+    explicit StepDriver(QString& stuck) : stuck(stuck)
+    {
+        connect(&ticker, &QTimer::timeout, this, &StepDriver::Tick);
+    }
+
+    void Drive(std::vector<Step> road)
+    {
+        steps = std::move(road);
+        clock.start();
+        ticker.start(20);
+    }
+
+private:
+    void Tick()
+    {
+        if (next >= steps.size()) {
+            if (clock.elapsed() > StepTimeoutMs)
+                Stop(QStringLiteral("the program's own exit"));
+            return;
+        }
+        if (steps[next].reached()) {
+            if (steps[next].then)
+                steps[next].then();
+            ++next;
+            clock.restart();
+        } else if (clock.elapsed() > StepTimeoutMs) {
+            Stop(steps[next].name);
+        }
+    }
+
+    void Stop(const QString& where)
+    {
+        stuck = where;
+        ticker.stop();
+        // The dialogs run nested event loops: end them, so the program's own loop can end too.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+        QCoreApplication::exit(TimedOutExitCode);
+    }
+
+    QString& stuck;
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    QTimer ticker;
+    QElapsedTimer clock;
+};
