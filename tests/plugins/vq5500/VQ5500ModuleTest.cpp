@@ -66,6 +66,18 @@ std::vector<std::string> VerboseRequests(const std::string& output)
     return requests;
 }
 
+// The same while vqsim runs: its output may still lag behind the last reply the plug-in read, so
+// this waits (bounded) until it holds `count` requests.
+std::vector<std::string> AwaitVerboseRequests(const Process& vqsim, std::size_t count)
+{
+    std::vector<std::string> requests = VerboseRequests(vqsim.Output());
+    for (int i = 0; i < 1000 && requests.size() < count; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        requests = VerboseRequests(vqsim.Output());
+    }
+    return requests;
+}
+
 std::vector<std::string> Requests(const vqsim::Simulator& sim)
 {
     std::vector<std::string> requests;
@@ -160,7 +172,7 @@ TEST(VQ5500Module, SearchConnectMeasureAndDisconnectAgainstVqsim)
         EXPECT_EQ(found.customNumber, "");
         EXPECT_EQ(found.variationCode, 200);
         EXPECT_EQ(found.connectionKind, 0);
-        EXPECT_EQ(VerboseRequests(vqsim.Output()), kProbe) << vqsim.Output();
+        EXPECT_EQ(AwaitVerboseRequests(vqsim, kProbe.size()), kProbe) << vqsim.Output();
 
         auto* connection = plugin.As<VQX::IConnection>();
         int handle = -1;
