@@ -1,28 +1,71 @@
 #pragma once
 
+#include "app/ViewControllerLogger.h"
+#include "app/records/Language.h"
+#include "views/GuardedView.h"
+
+#include <QByteArray>
+#include <QColor>
 #include <QObject>
+#include <QRect>
 
 #include <memory>
 
-class ActionCreator;
-class MainApplication;
 class ColorWindowSettingView;
 class ColorWindowView;
+class IActionCreator;
+class StoreSignals;
+class QWidget;
 
-// Placeholder: keeps its view, the store and the action creator; connects nothing yet.
-class ColorWindowViewController : public QObject {
+// Drives the colour window and its setting dialog: the user's input becomes actions, the colour
+// operation's signals reach the views. Places both on the first showing, and re-creates them as
+// children of a newly active dialog so that they stay above it, keeping their state.
+class ColorWindowViewController : public QObject, public ViewControllerLogger<DebugLogger, DefaultPerfMeasurer> {
     Q_OBJECT
 
 public:
-    ColorWindowViewController(std::shared_ptr<ColorWindowView> view,
-                              std::shared_ptr<ColorWindowSettingView> settingView,
-                              std::shared_ptr<MainApplication> store,
-                              std::shared_ptr<ActionCreator> actionCreator);
+    ColorWindowViewController(std::shared_ptr<ColorWindowView> view, std::shared_ptr<ColorWindowSettingView> settingView,
+                              std::shared_ptr<StoreSignals> store, std::shared_ptr<IActionCreator> actionCreator);
     ~ColorWindowViewController() override;
 
+    // The views in use (re-creation replaces them); null while a view is gone.
+    ColorWindowView* ColorWindow() const { return view.get(); }
+    ColorWindowSettingView* SettingWindow() const { return settingView.get(); }
+
+public slots:
+    void receive_ShowDialog(QColor color);
+    void receive_HideDialog();
+    void receive_HideSettingDialog();
+    void receive_ColorWindowColorUpdated(QColor color);
+    void receive_ColorWindowSettingValueUpdated(QColor color);
+    void receive_UpdateCloseButtonEnabled(bool isEnabled);
+    void receive_UpdateParentToTopmostDialog();
+    void receive_DisplayLanguageChanged(App::Language language);
+
 private:
-    std::shared_ptr<ColorWindowView> view;
-    std::shared_ptr<ColorWindowSettingView> settingView;
-    std::shared_ptr<MainApplication> store;
-    std::shared_ptr<ActionCreator> actionCreator;
+    void ConnectViewSignals();
+    void ConnectSettingViewSignals();
+    void ConnectStoreSignals();
+    // Each makes a new view with the given parent when the present one has another parent; true
+    // when it made one.
+    bool RecreateColorWindow(QWidget* parent);
+    bool RecreateSettingWindow(QWidget* parent);
+    void PlaceSettingDialog();
+    // Cuts the connections of a view that is let go (main may still hold it).
+    void Disconnect(QWidget* oldView);
+
+    GuardedView<ColorWindowView> view;
+    GuardedView<ColorWindowSettingView> settingView;
+    std::shared_ptr<StoreSignals> store;
+    std::shared_ptr<IActionCreator> actionCreator;
+
+    bool firstShow = true;
+    QByteArray savedGeometry;
+    QByteArray savedFramelessGeometry;
+    QRect settingGeometry;
+    int savedColorWindowState = 0;
+    int savedSettingWindowState = 0;
+    bool savedFramelessMode = false;
+    bool savedCloseEnabled = true;
+    QColor savedColor = Qt::black;
 };
