@@ -1,0 +1,8 @@
+# The colour-select data window, the colour window with its setting dialog and their controllers,
+# offscreen; the colour window's geometry arithmetic.
+lumivo_add_gtest(view_color_window_geometry_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ColorWindowGeometryTest.cpp LIBS lumivo_test_support)
+lumivo_add_gtest(view_color_select_data_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ColorSelectDataTest.cpp LIBS lumivo_test_support)
+lumivo_add_gtest(view_color_window_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ColorWindowTest.cpp LIBS lumivo_test_support lumivo_operation_harness)
