@@ -6,3 +6,8 @@ lumivo_add_gtest(view_color_select_data_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ColorSelectDataTest.cpp LIBS lumivo_test_support)
 lumivo_add_gtest(view_color_window_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ColorWindowTest.cpp LIBS lumivo_test_support lumivo_operation_harness)
+lumivo_add_gtest(view_color_window_screenshot_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ColorWindowScreenshotTest.cpp LIBS lumivo_test_support)
+# The same windows photographed on a real X server (Xvfb), into build/screenshots/color-windows-x11/.
+lumivo_add_x11_screenshots(color_window_screenshots_x11 view_color_window_screenshot_tests
+  "ColorWindowScreenshots.*" color-windows-x11)
