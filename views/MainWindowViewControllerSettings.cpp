@@ -3,11 +3,17 @@
 // colour window button.
 #include "views/MainWindowViewController.h"
 
+#include "common/widgets/TableWidgets.h"
+#include "ui_MainWindowView.h"
+
 void MainWindowViewController::receive_SetBusyCursor() {}
 
 void MainWindowViewController::receive_UnsetCursor() {}
 
-void MainWindowViewController::receive_ColorWindowColorUpdated(QColor) {}
+void MainWindowViewController::receive_ColorWindowColorUpdated(QColor color)
+{
+    Form()->m_btnColorWindow->SetColor(color);
+}
 
 void MainWindowViewController::receive_UpdateSpectrumGraph(App::SpectrumGraphData) {}
 

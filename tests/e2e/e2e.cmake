@@ -26,3 +26,5 @@ lumivo_add_e2e_test(e2e_stored_data_tests StoredDataEndToEndTest.cpp e2e_per_use
 lumivo_add_e2e_test(e2e_utility_tests InstrumentUtilityEndToEndTest.cpp e2e_per_user_folder)
 # User calibration on the tab and in the channel-management dialog against the simulated VQ-7700.
 lumivo_add_e2e_test(e2e_user_calib_tests UserCalibrationEndToEndTest.cpp e2e_per_user_folder)
+# The main window's colour-select data and colour-window buttons against the simulated VQ-7700.
+lumivo_add_e2e_test(e2e_color_windows_tests ColorWindowsEndToEndTest.cpp e2e_per_user_folder)
