@@ -29,6 +29,25 @@ std::optional<QRect> MainWindowGeometry()
     return std::nullopt;
 }
 
+// Re-creates one view under the active window; a re-created view that was visible is shown again
+// (minimized when it was), and every view keeps the geometry it had. `savedState` is read after
+// the re-creation, which fills it.
+template <typename View, typename Recreate>
+void ReparentOne(const GuardedView<View>& current, Recreate recreate, const int& savedState)
+{
+    if (!current)
+        return;
+    const bool visible = current->isVisible();
+    const QRect geometry = current->geometry();
+    if (recreate() && visible) {
+        if (savedState & Qt::WindowMinimized)
+            current->showMinimized();
+        else
+            current->show();
+    }
+    current->setGeometry(geometry);
+}
+
 } // namespace
 
 ColorWindowViewController::ColorWindowViewController(std::shared_ptr<ColorWindowView> view,
@@ -184,28 +203,8 @@ void ColorWindowViewController::receive_UpdateParentToTopmostDialog()
     QWidget* active = QApplication::activeWindow();
     if (active && (active == view.get() || active == settingView.get()))
         return;
-    if (view) {
-        const bool visible = view->isVisible();
-        const QRect geometry = view->geometry();
-        if (RecreateColorWindow(active) && visible) {
-            if (savedColorWindowState & Qt::WindowMinimized)
-                view->showMinimized();
-            else
-                view->show();
-        }
-        view->setGeometry(geometry);
-    }
-    if (settingView) {
-        const bool visible = settingView->isVisible();
-        const QRect geometry = settingView->geometry();
-        if (RecreateSettingWindow(active) && visible) {
-            if (savedSettingWindowState & Qt::WindowMinimized)
-                settingView->showMinimized();
-            else
-                settingView->show();
-        }
-        settingView->setGeometry(geometry);
-    }
+    ReparentOne(view, [this, active] { return RecreateColorWindow(active); }, savedColorWindowState);
+    ReparentOne(settingView, [this, active] { return RecreateSettingWindow(active); }, savedSettingWindowState);
 }
 
 bool ColorWindowViewController::RecreateColorWindow(QWidget* parent)

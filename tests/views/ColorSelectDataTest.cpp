@@ -21,6 +21,15 @@ namespace {
 
 using Fixture = DialogTest::Fixture<ColorSelectDataView, ColorSelectDataViewController>;
 
+App::CurrentDataPayload Rows(const QString& value1, const QString& value2, const QString& value3)
+{
+    App::CurrentDataPayload payload;
+    payload.names = {"Lv", "x", "y"};
+    payload.values = {value1, value2, value3};
+    payload.units = {"cd/m\u00b2", "", ""};
+    return payload;
+}
+
 class ColorSelectData : public Fixture {
 protected:
     BrightQLabel* Label(const QString& name) const { return view->findChild<BrightQLabel*>(name); }
@@ -107,11 +116,7 @@ TEST_F(ColorSelectData, EmptyUnitsAndLongValuesKeepTheirFixedPlaces)
     emit store->broadcast_OpenColorSelectData();
     DialogTest::Deliver();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    App::CurrentDataPayload payload;
-    payload.names = {"Lv", "x", "y"};
-    payload.values = {"1234567890 1234567890 1234567890", "----", "----"};
-    payload.units = {"cd/m\u00b2", "", ""};
-    emit store->broadcast_CurrentDataUpdated(payload);
+    emit store->broadcast_CurrentDataUpdated(Rows("1234567890 1234567890 1234567890", "----", "----"));
     DialogTest::Deliver();
     for (int row = 1; row <= 3; ++row) {
         const QString n = QString::number(row);
@@ -153,11 +158,7 @@ TEST_F(ColorSelectData, ALanguageChangeRetitlesTheWindowAndItsButtonOnly)
 {
     emit store->broadcast_OpenColorSelectData();
     DialogTest::Deliver();
-    App::CurrentDataPayload payload;
-    payload.names = {"Lv", "x", "y"};
-    payload.values = {"100.0", "0.3127", "0.3290"};
-    payload.units = {"cd/m\u00b2", "", ""};
-    emit store->broadcast_CurrentDataUpdated(payload);
+    emit store->broadcast_CurrentDataUpdated(Rows("100.0", "0.3127", "0.3290"));
     DialogTest::Deliver();
     for (App::Language language : {App::Japanese, App::Chinese, App::English}) {
         ASSERT_TRUE(LoadLocalizationResource(qApp, language));

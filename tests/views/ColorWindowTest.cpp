@@ -266,14 +266,21 @@ TEST_F(ColorWindowViews, TheSettingDialogsFormAndItsChannelOrder)
 
 // ---- The controller -----------------------------------------------------------------------
 
-class ColorWindowControl : public ::testing::Test {
+// The two views as main makes them, with their controller on a bare store and a recording action
+// creator.
+struct ControlledViews {
+    EnglishTexts english;
+    std::shared_ptr<StoreSignals> store = std::make_shared<StoreSignals>();
+    std::shared_ptr<RecordingActionCreator> creator = std::make_shared<RecordingActionCreator>();
+    std::shared_ptr<ColorWindowView> window = std::make_shared<ColorWindowView>(nullptr);
+    std::shared_ptr<ColorWindowSettingView> setting = std::make_shared<ColorWindowSettingView>(nullptr);
+    std::unique_ptr<ColorWindowViewController> controller =
+        std::make_unique<ColorWindowViewController>(window, setting, store, creator);
+};
+
+class ColorWindowControl : public ::testing::Test, protected ControlledViews {
 protected:
-    ColorWindowControl()
-    {
-        EXPECT_TRUE(LoadLocalizationResource(qApp, App::English));
-        log.Clear();
-        controller = std::make_unique<ColorWindowViewController>(window, setting, store, creator);
-    }
+    ColorWindowControl() { log.Clear(); }
     ~ColorWindowControl() override
     {
         controller.reset();
@@ -289,11 +296,6 @@ protected:
 
     LogCapture log;
     DialogTest::QtWarnings warnings;
-    std::shared_ptr<StoreSignals> store = std::make_shared<StoreSignals>();
-    std::shared_ptr<RecordingActionCreator> creator = std::make_shared<RecordingActionCreator>();
-    std::shared_ptr<ColorWindowView> window = std::make_shared<ColorWindowView>(nullptr);
-    std::shared_ptr<ColorWindowSettingView> setting = std::make_shared<ColorWindowSettingView>(nullptr);
-    std::unique_ptr<ColorWindowViewController> controller;
 };
 
 TEST_F(ColorWindowControl, OpeningShowsBothInTheColourAndEveryInputIsOneLoggedAction)
@@ -539,7 +541,7 @@ TEST_F(ColorWindowControl, ALanguageChangeRetitlesBothViews)
 // ---- Through the colour operation ---------------------------------------------------------
 
 // The controller's actions go to a real colour operation, whose signals the store re-emits.
-class ColorWindowRoundTrip : public ::testing::Test {
+class ColorWindowRoundTrip : public ::testing::Test, protected ControlledViews {
 protected:
     ColorWindowRoundTrip()
     {
@@ -549,7 +551,6 @@ protected:
                          &StoreSignals::broadcast_ColorWindowColorUpdated);
         QObject::connect(&op, &OP_ColorWindow::broadcast_ColorWindowSettingValueUpdated, store.get(),
                          &StoreSignals::broadcast_ColorWindowSettingValueUpdated);
-        controller = std::make_unique<ColorWindowViewController>(window, setting, store, creator);
     }
     // Delivers the store's signals and hands every action the views sent to the operation, until
     // none is left.
@@ -569,11 +570,6 @@ protected:
 
     OperationHarness h;
     OP_ColorWindow op{h.data, h.creator};
-    std::shared_ptr<StoreSignals> store = std::make_shared<StoreSignals>();
-    std::shared_ptr<RecordingActionCreator> creator = std::make_shared<RecordingActionCreator>();
-    std::shared_ptr<ColorWindowView> window = std::make_shared<ColorWindowView>(nullptr);
-    std::shared_ptr<ColorWindowSettingView> setting = std::make_shared<ColorWindowSettingView>(nullptr);
-    std::unique_ptr<ColorWindowViewController> controller;
 };
 
 TEST_F(ColorWindowRoundTrip, UpStopsEachChannelAt255)
