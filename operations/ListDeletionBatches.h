@@ -6,9 +6,9 @@
 // same rows and answers before the owner starts the next tick. Meanwhile the user sees a busy
 // cursor, after 2.8 s the progress window and after 9.8 s the window with its bar.
 //
-// The owner runs the substates and forwards the reports (ForwardReportsTo); this class keeps the
-// rows, the counts, the progress display and the two kinds of timer. Everything runs on the
-// owner's thread; the timers come back as actions through the action creator.
+// The owner runs the substates and forwards the reports (ForwardListDeletionReports); this class
+// keeps the rows, the counts, the progress display and the two kinds of timer. Everything runs on
+// the owner's thread; the timers come back as actions through the action creator.
 
 #include "app/IActionCreator.h"
 #include "app/flux/Action.h"
@@ -37,10 +37,6 @@ public:
     ListDeletionBatches(QObject* owner, std::shared_ptr<App::ApplicationData> applicationData,
                         std::shared_ptr<IActionCreator> actionCreator, bool barWithWindow);
     ~ListDeletionBatches() override;
-
-    // Connects every report to the owner's signal of the same name.
-    template <typename Owner>
-    void ForwardReportsTo(Owner* owner);
 
     // Starts a run over every result of the list, or over the given rows (distinct, ascending,
     // each an index of the list): blocks the main window, shows the busy cursor and starts the
@@ -105,18 +101,18 @@ private:
     bool instrumentLost = false;
 };
 
-template <typename Owner>
-void ListDeletionBatches::ForwardReportsTo(Owner* owner)
+// Connects the nine reports of a list deletion from one object to the signals of the same names
+// of another: the batches to their operation, or an operation to the store.
+template <typename From, typename To>
+void ForwardListDeletionReports(From* from, To* to)
 {
-    connect(this, &ListDeletionBatches::broadcast_DeleteDataItemInUi, owner, &Owner::broadcast_DeleteDataItemInUi);
-    connect(this, &ListDeletionBatches::broadcast_UpdateProgressBar, owner, &Owner::broadcast_UpdateProgressBar);
-    connect(this, &ListDeletionBatches::broadcast_DisplayProgressDialog, owner,
-            &Owner::broadcast_DisplayProgressDialog);
-    connect(this, &ListDeletionBatches::broadcast_CloseProgressDialog, owner, &Owner::broadcast_CloseProgressDialog);
-    connect(this, &ListDeletionBatches::broadcast_ClearDataOngoing, owner, &Owner::broadcast_ClearDataOngoing);
-    connect(this, &ListDeletionBatches::broadcast_EnableUiForClearData, owner, &Owner::broadcast_EnableUiForClearData);
-    connect(this, &ListDeletionBatches::broadcast_DisableUiForClearData, owner,
-            &Owner::broadcast_DisableUiForClearData);
-    connect(this, &ListDeletionBatches::broadcast_SetBusyCursor, owner, &Owner::broadcast_SetBusyCursor);
-    connect(this, &ListDeletionBatches::broadcast_UnsetCursor, owner, &Owner::broadcast_UnsetCursor);
+    QObject::connect(from, &From::broadcast_DeleteDataItemInUi, to, &To::broadcast_DeleteDataItemInUi);
+    QObject::connect(from, &From::broadcast_UpdateProgressBar, to, &To::broadcast_UpdateProgressBar);
+    QObject::connect(from, &From::broadcast_DisplayProgressDialog, to, &To::broadcast_DisplayProgressDialog);
+    QObject::connect(from, &From::broadcast_CloseProgressDialog, to, &To::broadcast_CloseProgressDialog);
+    QObject::connect(from, &From::broadcast_ClearDataOngoing, to, &To::broadcast_ClearDataOngoing);
+    QObject::connect(from, &From::broadcast_EnableUiForClearData, to, &To::broadcast_EnableUiForClearData);
+    QObject::connect(from, &From::broadcast_DisableUiForClearData, to, &To::broadcast_DisableUiForClearData);
+    QObject::connect(from, &From::broadcast_SetBusyCursor, to, &To::broadcast_SetBusyCursor);
+    QObject::connect(from, &From::broadcast_UnsetCursor, to, &To::broadcast_UnsetCursor);
 }

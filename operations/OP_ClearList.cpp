@@ -19,7 +19,7 @@ OP_ClearList::OP_ClearList(std::shared_ptr<App::ApplicationData> applicationData
     , applicationData(applicationData)
     , batches(new ListDeletionBatches(this, std::move(applicationData), std::move(actionCreator), false))
 {
-    batches->ForwardReportsTo(this);
+    ForwardListDeletionReports(batches, this);
 }
 
 OP_ClearList::~OP_ClearList() = default;

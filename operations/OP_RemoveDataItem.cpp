@@ -22,7 +22,7 @@ OP_RemoveDataItem::OP_RemoveDataItem(std::shared_ptr<App::ApplicationData> appli
     , applicationData(applicationData)
     , batches(new ListDeletionBatches(this, std::move(applicationData), std::move(actionCreator), true))
 {
-    batches->ForwardReportsTo(this);
+    ForwardListDeletionReports(batches, this);
 }
 
 OP_RemoveDataItem::~OP_RemoveDataItem() = default;
