@@ -50,9 +50,18 @@ void ListDeletionBatches::Begin(int rowCount)
     instrumentLost = false;
 }
 
-void ListDeletionBatches::StartTick()
+ListDeletionBatches::Step ListDeletionBatches::TakeDeletionStep(ActionType type)
 {
-    tickTimer->start();
+    switch (type) {
+    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+        tickTimer->start();
+        return Step::Ticking;
+    case ActionType::SYSTEM_TIMER_FIRED:
+        DeleteBatch();
+        return Step::BatchSent;
+    default:
+        return Step::NotTaken;
+    }
 }
 
 bool ListDeletionBatches::RowsLeft() const

@@ -44,10 +44,11 @@ public:
     void BeginWholeList();
     void BeginRows(std::vector<int> rows);
 
-    // Starts the tick that leads to the next batch.
-    void StartTick();
-    // Stops the tick and removes one batch: from the list, then by report from the main window.
-    void DeleteBatch();
+    // The owner's deletion step: SYSTEM_CONTINUE_CURRENT_USE_CASE starts the tick, and the tick
+    // (SYSTEM_TIMER_FIRED) stops it and removes one batch, from the list and, by report, from the
+    // main window; the owner then waits for the window's answer. Other actions are not taken.
+    enum class Step { Ticking, BatchSent, NotTaken };
+    Step TakeDeletionStep(ActionType type);
     // Whether the run still has rows to remove.
     bool RowsLeft() const;
     // Stops the thresholds, takes the cursor or progress window away, forgets the rows left and
@@ -83,6 +84,7 @@ private:
     enum Progress : int { Nothing = 0, BusyCursor = 1, Window = 2, WindowWithBar = 3 };
 
     void Begin(int rowCount);
+    void DeleteBatch();
     void ChangeProgress(int target);
     std::vector<int> TakeBatchRows();
 

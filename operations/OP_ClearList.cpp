@@ -69,18 +69,12 @@ bool OP_ClearList::do_Substate_00_StartState(ActionPtr& action)
 
 bool OP_ClearList::do_Substate_01_DeleteMeasurements(ActionPtr& action)
 {
-    switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        batches->StartTick();
-        return false;
-    case ActionType::SYSTEM_TIMER_FIRED:
-        batches->DeleteBatch();
+    const ListDeletionBatches::Step step = batches->TakeDeletionStep(action->type);
+    if (step == ListDeletionBatches::Step::BatchSent)
         substate = WaitForDeleting;
-        return false;
-    default:
+    else if (step == ListDeletionBatches::Step::NotTaken)
         LogUnhandled(DeleteMeasurements, action);
-        return false;
-    }
+    return false;
 }
 
 bool OP_ClearList::do_Substate_02_WaitForDeletingMeasurements(ActionPtr& action)

@@ -123,18 +123,12 @@ bool OP_RemoveDataItem::do_Substate_01_ConfirmSelectedMeasurementDeletion(Action
 
 bool OP_RemoveDataItem::do_Substate_02_DeleteSelectedMeasurements(ActionPtr& action)
 {
-    switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        batches->StartTick();
-        return false;
-    case ActionType::SYSTEM_TIMER_FIRED:
-        batches->DeleteBatch();
+    const ListDeletionBatches::Step step = batches->TakeDeletionStep(action->type);
+    if (step == ListDeletionBatches::Step::BatchSent)
         substate = WaitForDeleting;
-        return false;
-    default:
+    else if (step == ListDeletionBatches::Step::NotTaken)
         SubstateRunner::LogUnhandled(LogName(DeleteSelected), action);
-        return false;
-    }
+    return false;
 }
 
 bool OP_RemoveDataItem::do_Substate_03_WaitForDeletingMeasurements(ActionPtr& action)
