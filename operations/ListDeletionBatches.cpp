@@ -20,6 +20,7 @@ ListDeletionBatches::ListDeletionBatches(QObject* owner, std::shared_ptr<App::Ap
 {
     tickTimer->setSingleShot(true);
     tickTimer->setInterval(TickMs);
+    tickTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may add 5 % to each of the many ticks
     connect(tickTimer, &QTimer::timeout, this, [this] { this->actionCreator->SystemTimerFired(); });
 }
 
