@@ -5,24 +5,20 @@
 #include "app/IUserOperation.h"
 #include "app/flux/Action.h"
 #include "app/records/ApplicationData.h"
-#include "app/records/DeviceRecords.h"
-#include "app/records/InstUtilityRecords.h"
-#include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
+#include "operations/SubstateRunner.h"
 
-#include <QColor>
 #include <QObject>
-#include <QString>
 
-#include <list>
-#include <map>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <span>
 
-// Use case 14. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
+class ListDeletionBatches;
+
+// Use case 14 (stack 0): empties the measurement list in paced batches from its end, each removed
+// by the main window before the next, with the busy cursor, then the progress window, then its
+// bar. A lost instrument does not stop it; the pop hands the disconnection on at the end.
 class OP_ClearList : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 
@@ -45,5 +41,17 @@ signals:
     void broadcast_UnsetCursor();
 
 private:
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_ClearList>;
+    static std::span<const Substate> Substates();
+
+    bool do_Substate_00_StartState(ActionPtr& action);
+    bool do_Substate_01_DeleteMeasurements(ActionPtr& action);
+    bool do_Substate_02_WaitForDeletingMeasurements(ActionPtr& action);
+
+    void LogUnhandled(int index, const ActionPtr& action) const;
+
     std::shared_ptr<App::ApplicationData> applicationData;
+    ListDeletionBatches* batches; // child of this operation
+    int substate = 0;
 };

@@ -5,24 +5,25 @@
 #include "app/IUserOperation.h"
 #include "app/flux/Action.h"
 #include "app/records/ApplicationData.h"
-#include "app/records/DeviceRecords.h"
-#include "app/records/InstUtilityRecords.h"
-#include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
+#include "operations/SubstateRunner.h"
 
-#include <QColor>
+#include <QList>
+#include <QModelIndex>
 #include <QObject>
 #include <QString>
 
-#include <list>
-#include <map>
 #include <memory>
-#include <utility>
+#include <span>
 #include <vector>
 
-// Use case 30. Placeholder: keeps its constructor arguments and declares its reports;
-// it does not act on any action yet.
+class ListDeletionBatches;
+
+// Use case 30 (stack 0): after the user confirms, removes the results of the selected list rows in
+// paced batches from the highest row down, each removed by the main window before the next, with
+// the busy cursor, then the progress window, then its bar. A disconnection while the question is
+// open ends it at once; during the deletion it is handed on by the pop at the end.
 class OP_RemoveDataItem : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 
@@ -32,6 +33,10 @@ public:
     ~OP_RemoveDataItem() override;
 
     void process(const std::shared_ptr<flux_qt::Action>& action) override;
+
+    // The distinct rows of the selection, ascending; the selection is sorted in place. A row that
+    // is not an index of a list of listSize results is left out with a warning naming logName.
+    static std::vector<int> DistinctRows(QList<QModelIndex>& selection, int listSize, const char* logName);
 
 signals:
     void broadcast_WaitingForUserResponse(QString message, QString commErrorMsg, QString commErrorDetails,
@@ -48,5 +53,18 @@ signals:
     void broadcast_UnsetCursor();
 
 private:
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_RemoveDataItem>;
+    static std::span<const Substate> Substates();
+    static const char* LogName(int index);
+
+    bool do_Substate_00_StartState(ActionPtr& action);
+    bool do_Substate_01_ConfirmSelectedMeasurementDeletion(ActionPtr& action);
+    bool do_Substate_02_DeleteSelectedMeasurements(ActionPtr& action);
+    bool do_Substate_03_WaitForDeletingMeasurements(ActionPtr& action);
+    bool do_Substate_04_FinishDeletion(ActionPtr& action);
+
     std::shared_ptr<App::ApplicationData> applicationData;
+    ListDeletionBatches* batches; // child of this operation
+    int substate = 0;
 };
