@@ -9,6 +9,8 @@
 #include "graphs/ChromaGraph.h"
 #include "graphs/TrendGraph.h"
 
+#include "bench/ProcStatus.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -25,17 +27,6 @@ namespace {
 constexpr int FullList = 40000;
 constexpr int Batch = 100;
 
-long StatusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    }
-    return -1;
-}
 
 struct Window {
     Window()

@@ -15,6 +15,7 @@
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 #include "ui_MainWindowView.h"
+#include "views/DialogTestSupport.h"
 #include "views/CustomQTableWidget.h"
 #include "views/MainWindowView.h"
 #include "views/MainWindowViewController.h"
@@ -63,14 +64,6 @@ MainWindowView* TheMainWindow()
     return nullptr;
 }
 
-QString ScreenshotFolder()
-{
-    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
-                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
-                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/e2e-main-window-list");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 class ListRoad : public QObject {
 public:
@@ -155,7 +148,7 @@ private:
         MainWindowView* window = TheMainWindow();
         window->resize(1600, 900);
         QApplication::processEvents();
-        seen.screenshot = ScreenshotFolder() + QStringLiteral("/en_measured.png");
+        seen.screenshot = DialogTest::ScreenshotFolder("e2e-main-window-list") + QStringLiteral("/en_measured.png");
         if (!window->grab().save(seen.screenshot))
             seen.screenshot.clear();
     }

@@ -32,7 +32,8 @@ lumivo_add_e2e_test(e2e_main_window_list_tests MainWindowListEndToEndTest.cpp e2
 if(TARGET e2e_main_window_list_tests)
   set_target_properties(e2e_main_window_list_tests PROPERTIES AUTOUIC OFF)
   target_link_libraries(e2e_main_window_list_tests PRIVATE Qt6::Test)
-  target_include_directories(e2e_main_window_list_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
+  target_include_directories(e2e_main_window_list_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
+    ${CMAKE_CURRENT_SOURCE_DIR})
   lumivo_add_x11_screenshots(e2e_main_window_list_x11 e2e_main_window_list_tests "MainWindowListEndToEnd.*"
     e2e-main-window-list-x11)
   if(TEST e2e_main_window_list_x11)

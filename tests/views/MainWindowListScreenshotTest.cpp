@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -18,12 +19,10 @@ namespace {
 // The label's text fits its width, line by line.
 bool Fits(const QLabel* label)
 {
-    const QFontMetrics metrics(label->font());
-    for (const QString& line : label->text().split(u'\n')) {
-        if (metrics.horizontalAdvance(line) > label->contentsRect().width())
-            return false;
-    }
-    return true;
+    const QStringList lines = label->text().split(u'\n');
+    return std::all_of(lines.begin(), lines.end(), [label](const QString& line) {
+        return DialogTest::FitsWidth(label->font(), line, label->contentsRect().width());
+    });
 }
 
 TEST(MainWindowListScreenshots, StatusRowsAndAUserLayoutInThreeLanguages)
