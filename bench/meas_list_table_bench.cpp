@@ -9,6 +9,8 @@
 
 #include "bench/TextSink.h"
 
+#include "bench/ProcStatus.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -23,18 +25,6 @@ namespace {
 
 constexpr int ListRows = 40000;
 
-// Kilobytes of a /proc/self/status field.
-long StatusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    }
-    return -1;
-}
 
 // Starts a new peak of the resident set (Linux).
 void ResetPeak()
