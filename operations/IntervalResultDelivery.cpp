@@ -66,6 +66,9 @@ void IntervalResultDelivery::Deliver(const std::shared_ptr<App::MeasurementResul
             return;
     }
     firstBatchSent = true;
+    // Cleared here already, not only by the job: a result that comes before the job has run must
+    // not make a second batch before the window has taken this one.
+    applicationData->mainWindowReadyForData.exchange(false);
     {
         const std::lock_guard lock(queueMutex);
         batchQueue.push_back(std::make_shared<Batch>(pendingResults));
