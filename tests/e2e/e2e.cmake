@@ -26,3 +26,5 @@ lumivo_add_e2e_test(e2e_stored_data_tests StoredDataEndToEndTest.cpp e2e_per_use
 lumivo_add_e2e_test(e2e_utility_tests InstrumentUtilityEndToEndTest.cpp e2e_per_user_folder)
 # User calibration on the tab and in the channel-management dialog against the simulated VQ-7700.
 lumivo_add_e2e_test(e2e_user_calib_tests UserCalibrationEndToEndTest.cpp e2e_per_user_folder)
+# Interval series into the real main window's list against the simulated VQ-7700.
+lumivo_add_e2e_test(e2e_interval_tests IntervalMeasureEndToEndTest.cpp e2e_per_user_folder)
