@@ -144,7 +144,13 @@ protected:
             RepeatedPress* p1 = first.get();
             RepeatedPress* p2 = second.get();
             driver->Drive({
-                {QStringLiteral("connected"), [] { return seen.connected >= 1; }, {}},
+                // The list's columns, as the list layout operation sets them, which does not yet.
+                {QStringLiteral("connected"), [] { return seen.connected >= 1; },
+                 [store] {
+                     TableHeaderList headers;
+                     headers.ResetColumns();
+                     emit store->broadcast_UpdateListHeaders(headers);
+                 }},
                 {QStringLiteral("first series confirmation"), [p1] { return p1->Until(seen.boxes.contains(Confirmation(3, 1))); },
                  [d] { d->creator->UserMessageDialogPressedOk(); }},
                 {QStringLiteral("first series ended"), [] { return seen.seriesEnded >= 1; },
