@@ -1,5 +1,6 @@
-// A fast interval series into the real main-window list: 5,000 results from an instrument that
-// answers at once, with no interval, into a list that holds 35,000 rows at the start. The interval
+// A fast interval series into the real main-window list: 5,000 results with no interval, into a
+// list that holds 35,000 rows at the start, from an instrument that answers at once (0 us) or takes
+// 2 ms a measurement (the size rule then gathers 1,000 results a batch). The interval
 // operation runs on a thread of its own, as on the store's thread; its batches reach the main
 // window's controller on this (the GUI) thread by queued signal, and the controller's report that
 // it added them makes the next batch possible, as the store's preprocessing does.
@@ -17,8 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,7 +35,7 @@ constexpr int SeriesLength = 5000;
 class SeriesDriver final : public NullActionCreator {
 public:
     SeriesDriver(std::shared_ptr<App::ApplicationData> data, int measTimeUsec)
-        : data(std::move(data)), measTimeUsec(measTimeUsec)
+        : data(std::move(data)), measTimeUsec(measTimeUsec), started(std::chrono::steady_clock::now())
     {
     }
 
@@ -41,6 +44,9 @@ public:
     void SystemPushUseCase(StateChangePayload) override
     {
         Post([this] {
+            // The instrument's time: each measurement ends measTimeUsec after the last one.
+            started += std::chrono::microseconds(measTimeUsec);
+            std::this_thread::sleep_until(started);
             auto r = std::make_shared<App::MeasurementResult>(*sample);
             r->timeStamp = std::chrono::time_point_cast<App::TimeStamp::duration>(std::chrono::system_clock::now());
             r->measTimeUsec = measTimeUsec;
@@ -77,21 +83,23 @@ private:
 
     std::shared_ptr<App::ApplicationData> data;
     int measTimeUsec;
+    std::chrono::steady_clock::time_point started;
     OP_IntervalMeasure* op = nullptr;
 };
 
 struct Window {
-    Window()
+    explicit Window(std::shared_ptr<IActionCreator> creator)
+        : creator(std::move(creator))
     {
         LoadLocalizationResource(qApp, App::English);
         view = std::make_shared<MainWindowView>(nullptr, nullptr);
-        controller = std::make_shared<MainWindowViewController>(view, nullptr, creator, nullptr);
+        controller = std::make_shared<MainWindowViewController>(view, nullptr, this->creator, nullptr);
         controller->SetUiState(MainWindowViewController::StateReady);
         MainWindowTestAccess::SetColumns(*controller, MainWindowTest::AllColumns());
     }
     CustomQTableWidget* Table() const { return view->ui->m_tblMeasList; }
 
-    std::shared_ptr<NullActionCreator> creator = std::make_shared<NullActionCreator>();
+    std::shared_ptr<IActionCreator> creator; // the window's reports go to the driver
     std::shared_ptr<MainWindowView> view;
     std::shared_ptr<MainWindowViewController> controller;
 };
@@ -112,7 +120,7 @@ void BM_IntervalSeriesIntoFullList(benchmark::State& state)
         auto driver = std::make_shared<SeriesDriver>(data, measTimeUsec);
         driver->sample = MainWindowTest::MeasuredResult(1);
 
-        Window window;
+        Window window(driver);
         App::MainWindowUIData prefill;
         for (int i = 0; i < StartRows; ++i)
             prefill.results.push_back(driver->sample);
@@ -174,7 +182,7 @@ void BM_IntervalSeriesIntoFullList(benchmark::State& state)
     std::fprintf(stderr, "\n");
 }
 
-BENCHMARK(BM_IntervalSeriesIntoFullList)->Name("IntervalDelivery/5000ResultsFrom35000Rows")->Arg(1000)->Arg(0)
+BENCHMARK(BM_IntervalSeriesIntoFullList)->Name("IntervalDelivery/5000ResultsFrom35000Rows")->Arg(0)->Arg(2000)
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
