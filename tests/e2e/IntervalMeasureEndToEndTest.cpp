@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QTime>
 
@@ -69,6 +70,17 @@ QStringList TimeCells()
     for (int row = 0; column >= 0 && row < model->rowCount(); ++row)
         cells << model->index(row, column).data().toString();
     return cells;
+}
+
+// The main window as it is, for review: build/screenshots/interval/<name>.png.
+void SaveMainWindow(const QString& name)
+{
+    const CustomQTableWidget* table = ListTable();
+    if (!table)
+        return;
+    const QString folder = QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/interval");
+    QDir().mkpath(folder);
+    table->window()->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
 struct Seen {
@@ -157,6 +169,7 @@ protected:
                  [] {
                      seen.firstSeriesRows = ListRows();
                      seen.firstSeriesTimes = TimeCells();
+                     SaveMainWindow(QStringLiteral("after_first_series"));
                  }},
                 {QStringLiteral("second series confirmation"), [p2] { return p2->Until(seen.boxes.contains(Confirmation(5, 3))); },
                  [d] { d->creator->UserMessageDialogPressedOk(); }},
