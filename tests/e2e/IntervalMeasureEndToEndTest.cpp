@@ -80,7 +80,9 @@ void SaveMainWindow(const QString& name)
         return;
     const QString folder = QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/interval");
     QDir().mkpath(folder);
-    table->window()->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+    const QPixmap shot = table->window()->grab();
+    if (!shot.save(folder + u'/' + name + QStringLiteral(".png")))
+        ADD_FAILURE() << "screenshot not saved: " << shot.width() << "x" << shot.height();
 }
 
 struct Seen {
