@@ -3,9 +3,8 @@
 #include "app/records/MeasResultFill.h"
 #include "common/CommonUtil.h"
 #include "common/UiTexts.h"
-#include "device/DeviceCommSettings.h"
-#include "device/DeviceCommUtil.h"
 #include "graphs/GraphPainter.h"
+#include "operations/FinderShutter.h"
 
 #include <array>
 #include <utility>
@@ -27,7 +26,6 @@ enum : int {
     Finalize = 9,
 };
 
-constexpr int EscapeKeyCode = 1000;
 constexpr int AngleAbnormalityCode = 1083;
 
 } // namespace
@@ -122,18 +120,15 @@ bool OP_SingleMeasure::do_SubState_02_02_StartSingleMeasurement(ActionPtr& actio
     emit broadcast_DisableUiForSingleMeasurement();
     emit broadcast_SetStatusDisplayToBusy();
 
-    lastRetCode = {0, 0};
-    const std::shared_ptr<App::DeviceInfo> device = data.connectedDevice;
-    if (device && device->dataProfile.finderShutter.supported) {
-        lastRetCode = DeviceCommUtil::SetFinderShutterStatus(1, device);
-        if (!DeviceCommUtil::IsNotOffered(lastRetCode) && DeviceCommUtil::IsFailed(lastRetCode)) {
-            if (lastRetCode.code == EscapeKeyCode) {
-                actionCreator->UserInstrumentPressedEscButton(); // unwinds this operation
-                return false;
-            }
-            substate = CommunicationError;
-            return true;
-        }
+    switch (FinderShutter::Open(data.connectedDevice, lastRetCode)) {
+    case FinderShutter::Outcome::Ready:
+        break;
+    case FinderShutter::Outcome::EscapePressed:
+        actionCreator->UserInstrumentPressedEscButton(); // unwinds this operation
+        return false;
+    case FinderShutter::Outcome::Failed:
+        substate = CommunicationError;
+        return true;
     }
 
     emit broadcast_DisplayProgressDialog(App::ProgressBarType::SingleMeasurement);

@@ -4,14 +4,10 @@
 
 namespace App {
 
-namespace {
-
 std::size_t ListCapacity(const ApplicationData& data)
 {
     return static_cast<std::size_t>(std::max(data.numericLimits.maxMeasurementTimes, 1));
 }
-
-} // namespace
 
 bool AddCurrentResultToList(ApplicationData& data)
 {

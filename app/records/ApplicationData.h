@@ -90,6 +90,9 @@ struct ApplicationData
     ValidPair<int> attachmentSetting;          // as last reported by the main window
 };
 
+// How many results the measurement list holds at most.
+std::size_t ListCapacity(const ApplicationData& data);
+
 // Appends `data.currentResult` to the measurement list; a full list first loses its oldest entry.
 // Returns whether an entry was removed.
 bool AddCurrentResultToList(ApplicationData& data);

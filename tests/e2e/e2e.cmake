@@ -42,3 +42,5 @@ if(TARGET e2e_main_window_list_tests)
     set_tests_properties(e2e_main_window_list_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots")
   endif()
 endif()
+# Interval series into the real main window's list against the simulated VQ-7700.
+lumivo_add_e2e_test(e2e_interval_tests IntervalMeasureEndToEndTest.cpp e2e_per_user_folder)
