@@ -199,7 +199,14 @@ QString MakeStampedFileName(const QString& first, const QString& second)
 
 QString MakeStampedFileName(const QString& first, const QString& second, const QDateTime& when)
 {
-    return QStringLiteral("%1_%2_%3").arg(first, second, when.toString(QStringLiteral("yyyyMMddhhmmss")));
+    // The parts come from instruments and old results: a character that a file name cannot hold
+    // would point the dialog elsewhere or make the name unusable.
+    QString name = QStringLiteral("%1_%2_%3").arg(first, second, when.toString(QStringLiteral("yyyyMMddhhmmss")));
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    return name;
 }
 
 bool WriteTextFile(const QString& text, const QString& path)

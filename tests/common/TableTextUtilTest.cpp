@@ -149,6 +149,26 @@ TEST_F(TableText, StampedFileName)
     EXPECT_EQ(now.size(), 18);
 }
 
+TEST_F(TableText, StampedFileNameHoldsNoCharacterAFileNameCannot)
+{
+    const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
+    struct Case {
+        QString serial;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("10001234"), "Meas_10001234_20240102030405"},
+        {QStringLiteral("AB-12.x_3"), "Meas_AB-12.x_3_20240102030405"},
+        {QStringLiteral("../../etc"), "Meas_.._.._etc_20240102030405"},
+        {QStringLiteral("a\\b:c*d?e\"f<g>h|i"), "Meas_a_b_c_d_e_f_g_h_i_20240102030405"},
+        {QStringLiteral("x\ty\nz") + QChar(0x7F) + QChar(0x1B), "Meas_x_y_z___20240102030405"},
+        {QString::fromUtf8("\u30B7\u30EA\u30A2\u30EB 1"), "Meas_\u30B7\u30EA\u30A2\u30EB 1_20240102030405"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommonUtil::MakeStampedFileName(QStringLiteral("Meas"), c.serial, when), QString::fromUtf8(c.expected))
+            << c.serial.toStdString();
+}
+
 TEST_F(TableText, TextFilesStartWithTheMark)
 {
     QTemporaryDir dir;
