@@ -187,6 +187,26 @@ TEST_F(TableText, TextFilesStartWithTheMark)
     EXPECT_EQ(text.readAll(), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("λd,x\n1°").toUtf8());
 }
 
+TEST_F(TableText, LongTextsAreWrittenWholeAcrossTheEncodingPieces)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A surrogate pair astride each power-of-two boundary up to 4 M characters, non-ASCII
+    // characters around it.
+    QString long_;
+    for (qsizetype boundary = 1 << 16; boundary <= (qsizetype{1} << 22); boundary <<= 1) {
+        long_.append(QString(boundary - long_.size() - 1, u'7'));
+        long_.append(QString::fromUtf8("\U0001F600é,"));
+    }
+    const QString path = dir.filePath(QStringLiteral("long.csv"));
+    ASSERT_TRUE(CommonUtil::WriteTextFile(long_, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.size(), 3 + long_.toUtf8().size());
+    EXPECT_TRUE(bytes == QByteArray("\xEF\xBB\xBF") + long_.toUtf8());
+}
+
 TEST_F(TableText, FailedWritesReportFalseAndKeepTheOldFile)
 {
     QTemporaryDir dir;

@@ -1,0 +1,19 @@
+#pragma once
+
+// The full measurement list of the benchmarks, 40,000 rows x 443 columns of result rows, and the
+// process's resident-memory figures (Linux).
+#include "views/CustomQTableWidget.h"
+
+namespace FullList {
+
+inline constexpr int Rows = 40000;
+
+// Made once, on first use (GUI thread).
+CustomQTableWidget& Table();
+
+// Kilobytes of a /proc/self/status field, such as "VmRSS" and "VmHWM"; -1 when unknown.
+long StatusKb(const char* field);
+// Starts a new peak of the resident set.
+void ResetPeak();
+
+} // namespace FullList
