@@ -32,9 +32,15 @@ void MainWindowViewController::receive_UpdateDisplayMeasSyncFreq(double) {}
 
 void MainWindowViewController::receive_UpdatedACCSettingInfo(App::InstrumentUtilityACCSetting) {}
 
-void MainWindowViewController::receive_DisplaySingleMeasTime(double) {}
+void MainWindowViewController::receive_DisplaySingleMeasTime(double measTimeMsec)
+{
+    ShowMeasTime(1, measTimeMsec);
+}
 
-void MainWindowViewController::receive_DisplayIntervalAverageMeasTime(double) {}
+void MainWindowViewController::receive_DisplayIntervalAverageMeasTime(double aveMeasTimeMsec)
+{
+    ShowMeasTime(2, aveMeasTimeMsec);
+}
 
 void MainWindowViewController::receive_UpdatedGlobalAppInfo(App::AppSetupInfo) {}
 
