@@ -7,6 +7,7 @@
 
 #include "common/TableTextUtil.h"
 #include "operations/support/OperationHarness.h"
+#include "support/ActionPump.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -57,53 +58,13 @@ class ExportDriver {
 public:
     // Delivers the actions of the cell collation, the formatting job and the clipboard (14 to
     // 18, 75), except those held back, until `done` holds. False after 30 s.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const QDeadlineTimer deadline(30000);
-        for (;;) {
-            const auto records = h.creator->Records();
-            for (; delivered < records.size(); ++delivered) {
-                const auto& record = records[delivered];
-                if (!FromTheWork(record.type))
-                    continue;
-                if (held.count(record.type)) {
-                    heldBack.push_back(record);
-                    continue;
-                }
-                h.Send(*op, record.type, record.payload);
-            }
-            if (done())
-                return true;
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::usleep(200);
-        }
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return pump.Until(*op, done); }
     bool PumpUntilPopped()
     {
         return PumpUntil([&] { return !Pops().isEmpty(); });
     }
-    // The held-back actions of the type, in order, now delivered.
-    void Release(ActionType type)
-    {
-        held.erase(type);
-        std::vector<RecordingActionCreator::Record> keep;
-        for (const auto& record : heldBack) {
-            if (record.type == type)
-                h.Send(*op, record.type, record.payload);
-            else
-                keep.push_back(record);
-        }
-        heldBack = keep;
-    }
-    int HeldBack(ActionType type) const
-    {
-        int n = 0;
-        for (const auto& record : heldBack)
-            n += record.type == type;
-        return n;
-    }
+    void Release(ActionType type) { pump.Release(*op, type); }
+    int HeldBack(ActionType type) const { return pump.HeldBack(type); }
     QStringList Pops() const { return h.RequestTexts().filter(QRegularExpression(QStringLiteral("^pop"))); }
 
     void SetRequest(bool hasRows, int expectedCells, bool byColumn = false)
@@ -116,32 +77,16 @@ public:
         h.data->tableDataRequest = std::make_shared<App::MeasListTableData>(request);
     }
 
-    static bool FromTheWork(ActionType type)
-    {
-        switch (type) {
-        case ActionType::SYSTEM_COMPLETED_COLLATED_CELL_DATA:
-        case ActionType::SYSTEM_UPDATE_STATUS_TAB_SEPARATED_FORMAT:
-        case ActionType::SYSTEM_COMPLETED_TAB_SEPARATED_FORMAT:
-        case ActionType::SYSTEM_UPDATE_STATUS_CSV_FORMAT:
-        case ActionType::SYSTEM_COMPLETED_CSV_FORMAT:
-        case ActionType::SYSTEM_MAIN_WINDOW_UPDATED_COPY_TO_CLIPBOARD_STATUS:
-            return true;
-        default:
-            return false;
-        }
-    }
-
     // Forgets the actions sent so far.
     void ClearActions()
     {
         h.ClearActions();
-        delivered = 0;
-        heldBack.clear();
+        pump.Restart();
     }
 
     OperationHarness h;
     Operation* op = nullptr;
-    std::set<ActionType> held;
+    ActionPump pump{*h.creator, ActionPump::ListExportTypes()};
 
     // The fake main window: the cells it collates, and whether it answers at once.
     CellList tableCells;
@@ -155,10 +100,6 @@ public:
             h.creator->SystemCompletedCollatedCellData(tableCells);
     }
     void Collate() { h.creator->SystemCompletedCollatedCellData(tableCells); }
-
-private:
-    std::size_t delivered = 0;
-    std::vector<RecordingActionCreator::Record> heldBack;
 };
 
 std::shared_ptr<App::FormatProgressStatus> Report(int current, int total, const QString& text)
@@ -351,7 +292,7 @@ TEST_F(SaveToCsvTest, StopYesYesSavesTheLastReportedText)
 {
     // Two cells: the first is reported, then the job ends; its completion is held back.
     d.tableCells = Cells({{"No.", "X"}});
-    d.held = {ActionType::SYSTEM_COMPLETED_CSV_FORMAT};
+    d.pump.held = {ActionType::SYSTEM_COMPLETED_CSV_FORMAT};
     StartAndChoose(Path());
     ASSERT_TRUE(d.PumpUntil([&] { return d.HeldBack(ActionType::SYSTEM_COMPLETED_CSV_FORMAT) == 1; }));
     d.h.Send(op, ActionType::SYSTEM_MESSAGE_DIALOG_TIME_THRESHOLD_REACHED);
@@ -565,7 +506,7 @@ TEST_F(CopyToClipboardTest, ProgressDialogOpensAtTheLastReportedPosition)
 TEST_F(CopyToClipboardTest, StopYesYesCopiesTheLastReportedText)
 {
     d.tableCells = Cells({{"No.", "X"}});
-    d.held = {ActionType::SYSTEM_COMPLETED_TAB_SEPARATED_FORMAT};
+    d.pump.held = {ActionType::SYSTEM_COMPLETED_TAB_SEPARATED_FORMAT};
     d.h.Start(op);
     ASSERT_TRUE(d.PumpUntil([&] { return d.HeldBack(ActionType::SYSTEM_COMPLETED_TAB_SEPARATED_FORMAT) == 1; }));
     d.h.Send(op, ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP);
@@ -604,7 +545,7 @@ TEST_F(CopyToClipboardTest, FormattingEndingDuringTheQuestionCopiesTheWholeText)
 
 TEST_F(CopyToClipboardTest, StopAfterTheTextWasHandedOverDoesNotLoseTheClipboardAnswer)
 {
-    d.held = {ActionType::SYSTEM_MAIN_WINDOW_UPDATED_COPY_TO_CLIPBOARD_STATUS};
+    d.pump.held = {ActionType::SYSTEM_MAIN_WINDOW_UPDATED_COPY_TO_CLIPBOARD_STATUS};
     d.h.Start(op);
     ASSERT_TRUE(d.PumpUntil(
         [&] { return d.HeldBack(ActionType::SYSTEM_MAIN_WINDOW_UPDATED_COPY_TO_CLIPBOARD_STATUS) == 1; }));
