@@ -3,6 +3,9 @@
 #include "app/records/ListItemCatalog.h"
 #include "common/LocalizationUtil.h"
 #include "common/TableTextUtil.h"
+#include "tests/support/RecordingActionCreator.h"
+#include "views/MainWindowView.h"
+#include "views/MainWindowViewController.h"
 
 #include <QApplication>
 
@@ -65,6 +68,30 @@ CustomQTableWidget& Table()
         return t;
     }();
     return *table;
+}
+
+MainWindowList& Window()
+{
+    static MainWindowList* window = [] {
+        LoadLocalizationResource(qApp, App::English);
+        auto* w = new MainWindowList;
+        w->actions = std::make_shared<RecordingActionCreator>();
+        w->view = std::make_shared<MainWindowView>(nullptr);
+        w->controller = std::make_shared<MainWindowViewController>(w->view, nullptr, w->actions, nullptr);
+        TableHeaderList headers;
+        headers.ResetColumns();
+        w->controller->receive_UpdateListHeaders(headers);
+        App::MainWindowUIData batch;
+        std::vector<std::shared_ptr<App::MeasurementResult>> results;
+        for (int i = 0; i < 64; ++i)
+            results.push_back(Result(i));
+        for (int row = 0; row < Rows; ++row)
+            batch.results.push_back(results[static_cast<std::size_t>(row % 64)]);
+        w->controller->receive_MeasurementDataUpdated(batch);
+        w->actions->Clear();
+        return w;
+    }();
+    return *window;
 }
 
 long StatusKb(const char* field)

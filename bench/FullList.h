@@ -4,12 +4,27 @@
 // process's resident-memory figures (Linux).
 #include "views/CustomQTableWidget.h"
 
+#include <memory>
+
+class MainWindowView;
+class MainWindowViewController;
+class RecordingActionCreator;
+
 namespace FullList {
 
 inline constexpr int Rows = 40000;
 
 // Made once, on first use (GUI thread).
 CustomQTableWidget& Table();
+
+// The main window with the full list, filled through its list slots, its controller without a
+// store, acting through `actions`. Made once, on first use (GUI thread).
+struct MainWindowList {
+    std::shared_ptr<RecordingActionCreator> actions;
+    std::shared_ptr<MainWindowView> view;
+    std::shared_ptr<MainWindowViewController> controller;
+};
+MainWindowList& Window();
 
 // Kilobytes of a /proc/self/status field, such as "VmRSS" and "VmHWM"; -1 when unknown.
 long StatusKb(const char* field);

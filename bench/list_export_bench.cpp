@@ -1,14 +1,15 @@
 // The full list (40,000 rows x 443 columns) saved as CSV and copied to the clipboard through the
-// operations, from the request to the written file (the set clipboard). The main window's part is
-// played as its slots do it: the table collates on the pool, the file is written and the clipboard
-// set on this (GUI) thread. Each stage is timed, and the peak resident memory is set against the
-// size of the file.
+// operations and the real main window, from the window's request to the written file (the set
+// clipboard): the window collates its table on the pool and writes the file and sets the clipboard
+// on this (GUI) thread. Each stage is timed, and the peak resident memory is set against the size
+// of the file.
 #include "common/TableTextUtil.h"
 #include "operations/OP_CopyTableBufferToClipboard.h"
 #include "operations/OP_SaveTableBufferToCsv.h"
 
 #include "bench/FullList.h"
 #include "tests/support/RecordingActionCreator.h"
+#include "views/MainWindowViewController.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -73,36 +74,36 @@ void RunToPop(Op& op, RecordingActionCreator& creator, Stages& stages, const std
 template <typename Op> void BM_ExportFullList(benchmark::State& state)
 {
     constexpr bool Csv = std::is_same_v<Op, OP_SaveTableBufferToCsv>;
-    CustomQTableWidget& table = FullList::Table();
-    auto creator = std::make_shared<RecordingActionCreator>();
+    FullList::MainWindowList& window = FullList::Window();
+    MainWindowViewController& controller = *window.controller;
+    const std::shared_ptr<RecordingActionCreator> creator = window.actions;
     auto data = std::make_shared<App::ApplicationData>();
-    App::MeasListTableData request;
-    request.scope = 2;
-    request.hasRows = true;
-    request.expectedCellCount = (table.rowCount() + 1) * (table.columnCount() + 1);
-    data->tableDataRequest = std::make_shared<App::MeasListTableData>(request);
     Op op(data, creator);
     const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("list.csv"));
 
-    QObject::connect(&table, &CustomQTableWidget::broadcast_TableCellDataCollationFinished, &op,
-                     [creator](const CommonUtil::CellList& cells) { creator->SystemCompletedCollatedCellData(cells); },
-                     Qt::DirectConnection);
-    QObject::connect(&op, &Op::broadcast_RequestTableCell, &op, [&table](App::MeasListTableData) { table.CollateAllCells(); });
+    QObject::connect(&op, &Op::broadcast_RequestTableCell, &controller,
+                     &MainWindowViewController::receive_RequestTableCell);
     Stages stages;
     qint64 written = 0;
     if constexpr (Csv) {
-        QObject::connect(&op, &Op::broadcast_RequestSaveStringToCsv, &op,
-                         [&](const QString& text, const QString& file) {
-                             CommonUtil::WriteTextFile(text, file);
-                             stages.delivered = Clock::now();
-                         });
+        QObject::connect(&op, &Op::broadcast_RequestSaveStringToCsv, &controller,
+                         &MainWindowViewController::receive_SaveStringToCsv);
+        QObject::connect(&op, &Op::broadcast_RequestSaveStringToCsv, &op, [&] { stages.delivered = Clock::now(); });
     } else {
-        QObject::connect(&op, &Op::broadcast_RequestForCopyStringToClipboard, &op, [&](const QString& text) {
-            creator->SystemMainWindowUpdatedCopyToClipboardStatus(CommonUtil::CopyTextToClipboard(text));
-            stages.delivered = Clock::now();
-        });
+        QObject::connect(&op, &Op::broadcast_RequestForCopyStringToClipboard, &controller,
+                         &MainWindowViewController::receive_CopyStringToClipboard);
+        QObject::connect(&op, &Op::broadcast_RequestForCopyStringToClipboard, &op,
+                         [&] { stages.delivered = Clock::now(); });
     }
+    // The request as the window states it.
+    creator->Clear();
+    if constexpr (Csv)
+        controller.receive_saveAllCells();
+    else
+        controller.receive_copyAllCells();
+    data->tableDataRequest =
+        std::make_shared<App::MeasListTableData>(creator->Records().front().payload.value<App::MeasListTableData>());
 
     double collate = 0, format = 0, deliver = 0;
     long peakKb = 0;
