@@ -9,7 +9,7 @@
 #include "graphs/ChromaGraph.h"
 #include "graphs/TrendGraph.h"
 
-#include "bench/ProcStatus.h"
+#include "bench/FullList.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -127,11 +127,11 @@ void BM_FullListMemory(benchmark::State& state)
         {
             Window fresh;
             QApplication::processEvents();
-            before = StatusKb("VmRSS");
+            before = FullList::StatusKb("VmRSS");
             state.ResumeTiming();
             fresh.Fill(FullList);
             state.PauseTiming();
-            after = StatusKb("VmRSS");
+            after = FullList::StatusKb("VmRSS");
         }
         QApplication::processEvents();
         state.ResumeTiming();

@@ -7,9 +7,9 @@
 #include "common/TableTextUtil.h"
 #include "views/CustomQTableWidget.h"
 
+#include "bench/FullList.h"
 #include "bench/TextSink.h"
 
-#include "bench/ProcStatus.h"
 
 #include <QApplication>
 
@@ -23,64 +23,12 @@
 
 namespace {
 
-constexpr int ListRows = 40000;
+using FullList::ResetPeak;
+using FullList::StatusKb;
 
-
-// Starts a new peak of the resident set (Linux).
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-std::shared_ptr<App::MeasurementResult> Result(int seed)
-{
-    auto r = std::make_shared<App::MeasurementResult>();
-    r->instrumentName = QStringLiteral("VQ-7700");
-    r->serialNumber = QStringLiteral("10001234");
-    r->fwVersion = QStringLiteral("1.02");
-    r->statusText = QStringLiteral("OK00");
-    r->timeStamp = App::TimeStamp(std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>(
-        17'000'000'000'000'000 + seed * 10'000'000LL));
-    for (std::size_t i = 0; i < r->colorValues.size(); ++i)
-        r->colorValues[i] = {123.456789 * (1.0 + 0.01 * seed) / (1.0 + static_cast<double>(i)), true};
-    r->spectrum.resize(401);
-    for (std::size_t i = 0; i < 401; ++i)
-        r->spectrum[i] = 0.0125 * (1.0 + std::sin(0.01 * static_cast<double>(i) + seed));
-    r->info.cmfName = QStringLiteral("CIE1931");
-    r->info.speedModeText = QStringLiteral("NORMAL");
-    r->info.syncModeText = QStringLiteral("NO SYNC");
-    r->info.averagingCount = 1;
-    r->info.integrationTimeUsec = 100000;
-    r->measTimeUsec = 1500000 + seed;
-    r->completed = true;
-    return r;
-}
-
-// The full table, made once: every row a result row of all 443 columns.
 CustomQTableWidget& FullTable()
 {
-    static CustomQTableWidget* table = [] {
-        LoadLocalizationResource(qApp, App::English);
-        auto* t = new CustomQTableWidget;
-        TableHeaderList headers;
-        headers.ResetColumns();
-        t->setColumnCount(headers.size());
-        t->setHorizontalHeaderLabels(headers.GetSortedNames());
-        MeasListCellSource source;
-        source.rawText = [](const App::MeasurementResult& result, bool, int column) {
-            return CommonUtil::FormatExportValue(result,
-                                                 column, true, false, QStringLiteral("yyyy/MM/dd"));
-        };
-        t->Model()->SetCellSource(source);
-        const auto marks = std::make_shared<std::vector<bool>>(ListItemCatalog::ColumnCount, true);
-        std::vector<std::shared_ptr<App::MeasurementResult>> results;
-        for (int i = 0; i < 64; ++i)
-            results.push_back(Result(i));
-        for (int row = 0; row < ListRows; ++row)
-            t->Model()->AppendResultRow(results[static_cast<std::size_t>(row % 64)], false, QColor(192, 192, 192), marks);
-        return t;
-    }();
-    return *table;
+    return FullList::Table();
 }
 
 const CustomQTableWidget::CellList& FullCells()

@@ -33,6 +33,9 @@ public:
     AsyncTask(const AsyncTask&) = delete;
     AsyncTask& operator=(const AsyncTask&) = delete;
 
+    void StopCsvJob() { csvCancelRequested = true; }
+    void StopTabSeparatedJob() { tabSeparatedCancelRequested = true; }
+
     QFuture<void> csvFuture;
     QFuture<void> tabSeparatedFuture;
     std::atomic<bool> csvCancelRequested{false};

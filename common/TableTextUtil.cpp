@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QThread>
 
 #include <limits>
@@ -31,15 +32,6 @@ bool IsGuiThread()
     const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     return application != nullptr && QThread::currentThread() == application->thread()
            && QGuiApplication::clipboard() != nullptr;
-}
-
-bool Commit(QSaveFile& file, const QByteArray& head, const QByteArray& body)
-{
-    if (file.write(head) != head.size() || file.write(body) != body.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace
@@ -199,7 +191,14 @@ QString MakeStampedFileName(const QString& first, const QString& second)
 
 QString MakeStampedFileName(const QString& first, const QString& second, const QDateTime& when)
 {
-    return QStringLiteral("%1_%2_%3").arg(first, second, when.toString(QStringLiteral("yyyyMMddhhmmss")));
+    // The parts come from instruments and old results: a character that a file name cannot hold
+    // would point the dialog elsewhere or make the name unusable.
+    QString name = QStringLiteral("%1_%2_%3").arg(first, second, when.toString(QStringLiteral("yyyyMMddhhmmss")));
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    return name;
 }
 
 bool WriteTextFile(const QString& text, const QString& path)
@@ -209,7 +208,22 @@ bool WriteTextFile(const QString& text, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    return Commit(file, QByteArray("\xEF\xBB\xBF", 3), text.toUtf8());
+    // Encoded a piece at a time into one buffer: a long list's text is never held twice.
+    constexpr qsizetype PieceLength = 1 << 20;
+    QStringEncoder encoder(QStringConverter::Utf8);
+    QByteArray buffer(encoder.requiredSpace(PieceLength), Qt::Uninitialized);
+    bool written = file.write("\xEF\xBB\xBF", 3) == 3;
+    for (qsizetype at = 0; written && at < text.size(); at += PieceLength) {
+        const QStringView piece = QStringView(text).mid(at, PieceLength);
+        const char* end = encoder.appendToBuffer(buffer.data(), piece);
+        const qint64 length = end - buffer.constData();
+        written = file.write(buffer.constData(), length) == length;
+    }
+    if (!written || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool SaveImagePng(const QImage& image, const QString& path)

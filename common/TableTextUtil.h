@@ -58,7 +58,8 @@ void AppendCsvField(QString& out, QStringView text);
 constexpr qsizetype CsvFieldMaxLength(qsizetype length) { return 2 * length + 2; }
 char16_t* WriteCsvField(char16_t* out, QStringView text);
 
-// "first_second_yyyyMMddhhmmss" of the local time now, or of `when`.
+// "first_second_yyyyMMddhhmmss" of the local time now, or of `when`. Path separators, ':', '*',
+// '?', '"', '<', '>', '|' and control characters become '_', so the name is one file name.
 QString MakeStampedFileName(const QString& first, const QString& second);
 QString MakeStampedFileName(const QString& first, const QString& second, const QDateTime& when);
 

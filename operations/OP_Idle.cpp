@@ -230,12 +230,7 @@ void OP_Idle::ShowGraphImageSaveDialog(const ActionPtr& action)
         break;
     }
     pendingImage = action->payload.value<QImage>();
-    const App::ApplicationData& data = *applicationData;
-    QString serial = QStringLiteral("noserial");
-    if (data.connectedDevice)
-        serial = QString::fromStdString(data.connectedDevice->description.serialNumber);
-    else if (!data.measurementList.empty() && data.measurementList.front())
-        serial = data.measurementList.front()->serialNumber;
+    const QString serial = App::SerialNumberForFileName(*applicationData);
     emit broadcast_ShowFileSelectDialog(App::FileSelectType::Save, CommonUtil::MakeStampedFileName(prefix, serial),
                                         title, QStringLiteral("PNG (*.png)"),
                                         App::FileSelectRequestCode::SaveGraphImage);

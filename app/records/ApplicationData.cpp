@@ -27,6 +27,15 @@ bool HasRoomInList(const ApplicationData& data)
     return data.measurementList.size() < ListCapacity(data);
 }
 
+QString SerialNumberForFileName(const ApplicationData& data)
+{
+    if (data.connectedDevice)
+        return QString::fromStdString(data.connectedDevice->description.serialNumber);
+    if (!data.measurementList.empty() && data.measurementList.front())
+        return data.measurementList.front()->serialNumber;
+    return QStringLiteral("noserial");
+}
+
 void ResetIntervalStatistics(ApplicationData& data)
 {
     data.intervalMeasCount = 0;

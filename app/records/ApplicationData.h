@@ -100,6 +100,10 @@ bool AddCurrentResultToList(ApplicationData& data);
 // True when a single measurement may start without asking to delete old data.
 bool HasRoomInList(const ApplicationData& data);
 
+// The serial number that names the list's export files: the connected instrument's, else the one
+// recorded in the oldest result of the list, else "noserial".
+QString SerialNumberForFileName(const ApplicationData& data);
+
 // Interval statistics: reset at the start of a series, updated after each successful measurement.
 void ResetIntervalStatistics(ApplicationData& data);
 void AddIntervalMeasurement(ApplicationData& data, double measTimeMsec);

@@ -149,6 +149,26 @@ TEST_F(TableText, StampedFileName)
     EXPECT_EQ(now.size(), 18);
 }
 
+TEST_F(TableText, StampedFileNameHoldsNoCharacterAFileNameCannot)
+{
+    const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
+    struct Case {
+        QString serial;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("10001234"), "Meas_10001234_20240102030405"},
+        {QStringLiteral("AB-12.x_3"), "Meas_AB-12.x_3_20240102030405"},
+        {QStringLiteral("../../etc"), "Meas_.._.._etc_20240102030405"},
+        {QStringLiteral("a\\b:c*d?e\"f<g>h|i"), "Meas_a_b_c_d_e_f_g_h_i_20240102030405"},
+        {QStringLiteral("x\ty\nz") + QChar(0x7F) + QChar(0x1B), "Meas_x_y_z___20240102030405"},
+        {QString::fromUtf8("\u30B7\u30EA\u30A2\u30EB 1"), "Meas_\u30B7\u30EA\u30A2\u30EB 1_20240102030405"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommonUtil::MakeStampedFileName(QStringLiteral("Meas"), c.serial, when), QString::fromUtf8(c.expected))
+            << c.serial.toStdString();
+}
+
 TEST_F(TableText, TextFilesStartWithTheMark)
 {
     QTemporaryDir dir;
@@ -165,6 +185,26 @@ TEST_F(TableText, TextFilesStartWithTheMark)
     QFile text(path);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     EXPECT_EQ(text.readAll(), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("λd,x\n1°").toUtf8());
+}
+
+TEST_F(TableText, LongTextsAreWrittenWholeAcrossTheEncodingPieces)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A surrogate pair astride each power-of-two boundary up to 4 M characters, non-ASCII
+    // characters around it.
+    QString long_;
+    for (qsizetype boundary = 1 << 16; boundary <= (qsizetype{1} << 22); boundary <<= 1) {
+        long_.append(QString(boundary - long_.size() - 1, u'7'));
+        long_.append(QString::fromUtf8("\U0001F600é,"));
+    }
+    const QString path = dir.filePath(QStringLiteral("long.csv"));
+    ASSERT_TRUE(CommonUtil::WriteTextFile(long_, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.size(), 3 + long_.toUtf8().size());
+    EXPECT_TRUE(bytes == QByteArray("\xEF\xBB\xBF") + long_.toUtf8());
 }
 
 TEST_F(TableText, FailedWritesReportFalseAndKeepTheOldFile)
