@@ -26,3 +26,6 @@ lumivo_add_e2e_test(e2e_stored_data_tests StoredDataEndToEndTest.cpp e2e_per_use
 lumivo_add_e2e_test(e2e_utility_tests InstrumentUtilityEndToEndTest.cpp e2e_per_user_folder)
 # User calibration on the tab and in the channel-management dialog against the simulated VQ-7700.
 lumivo_add_e2e_test(e2e_user_calib_tests UserCalibrationEndToEndTest.cpp e2e_per_user_folder)
+# The list laid out at the connection from the saved column settings, twice against one simulated
+# VQ-7700 on one per-user folder.
+lumivo_add_e2e_test(e2e_list_layout_tests ListLayoutEndToEndTest.cpp e2e_per_user_folder)
