@@ -289,6 +289,28 @@ void ChromaGraph::RemovePointAt(int index)
         RefreshBackground();
 }
 
+void ChromaGraph::RemoveFirstPoints(int count)
+{
+    const int n = std::clamp(count, 0, EntryCount());
+    if (n == 0)
+        return;
+    // Removing point 0 clears the selection, and resets the highlight of a selected later point.
+    if (selectedIndex >= n)
+        UnhighlightSelectedPoint();
+    selectedIndex = -1;
+    for (int i = 0; i < n; ++i) {
+        if (ChromaPoint* point = points[static_cast<std::size_t>(i)]) {
+            if (point->Data().IsBeyondAb100())
+                --outOfRangeCount;
+            scene->removeItem(point);
+            delete point;
+        }
+    }
+    points.erase(points.begin(), points.begin() + n);
+    if (settings.diagramKind == 2 && UpdateAbRange())
+        RefreshBackground();
+}
+
 void ChromaGraph::UnhighlightSelectedPoint()
 {
     if (selectedIndex == -1)
@@ -326,10 +348,18 @@ void ChromaGraph::HighlightPointAt(int index)
 
 void ChromaGraph::OnChromaPointPressed(ChromaPoint* point)
 {
-    if (point == nullptr || point->TableItem() == nullptr)
+    if (point == nullptr)
         return;
-    QTableWidgetItem* item = point->TableItem();
-    const int row = item->tableWidget() != nullptr ? item->row() : -1;
+    int row = -1;
+    if (QTableWidgetItem* item = point->TableItem()) {
+        row = item->tableWidget() != nullptr ? item->row() : -1;
+    } else {
+        // Points are kept in step with the list rows, so a point's place is its row.
+        const auto found = std::find(points.begin(), points.end(), point);
+        if (found == points.end())
+            return;
+        row = static_cast<int>(found - points.begin());
+    }
     emit ChromaPointPressed(row);
     UnhighlightSelectedPoint();
     point->SetHighlighted(true);

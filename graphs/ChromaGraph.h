@@ -112,6 +112,8 @@ public:
 
     void AddPoint(const ChromaPointData& data, QTableWidgetItem* item);
     void RemovePointAt(int index);
+    // The first `count` points removed at once, as RemovePointAt(0) `count` times would.
+    void RemoveFirstPoints(int count);
     void HighlightLastPoint();
     void HighlightPointAt(int index);
     void UnhighlightSelectedPoint();

@@ -102,6 +102,22 @@ bool GraphSeries::RemoveAt(int index)
     return true;
 }
 
+void GraphSeries::RemoveFirst(int count)
+{
+    const auto n = static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(values.size())));
+    if (n == values.size()) {
+        values.clear();
+        sortedValues.clear();
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto sorted = sortedValues.find(values[i]);
+        if (sorted != sortedValues.end())
+            sortedValues.erase(sorted);
+    }
+    values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 void GraphData::AddResult(const MeasurementResult& result)
 {
     for (std::size_t i = 0; i < series.size(); ++i)
@@ -115,6 +131,14 @@ bool GraphData::RemoveAt(int index)
     for (GraphSeries& s : series)
         s.RemoveAt(index);
     return true;
+}
+
+int GraphData::RemoveFirst(int count)
+{
+    const int removed = std::clamp(count, 0, static_cast<int>(series.front().values.size()));
+    for (GraphSeries& s : series)
+        s.RemoveFirst(removed);
+    return removed;
 }
 
 void GraphData::ComputeRanges()

@@ -22,6 +22,8 @@ struct GraphSeries
     // Removes the entry at the index and one equal value from the sorted values; false, with
     // nothing changed, for an index that is not an entry's.
     bool RemoveAt(int index);
+    // Removes the first `count` entries (as many as there are) and their sorted values.
+    void RemoveFirst(int count);
 
     std::vector<double> values;       // oldest first
     std::multiset<double> sortedValues; // the same values
@@ -40,6 +42,8 @@ struct GraphData
     // Removes the entry at the index from every series; false, with nothing changed, for an index
     // that is not an entry's.
     bool RemoveAt(int index);
+    // Removes the first `count` entries (as many as there are) from every series; returns how many.
+    int RemoveFirst(int count);
     // The axis range of every series; series that share an axis get the same range.
     void ComputeRanges();
     void Clear();

@@ -107,6 +107,11 @@ void TrendGraph::RemoveValueAt(int index)
         --trendData.entryCount;
 }
 
+void TrendGraph::RemoveFirstValues(int count)
+{
+    trendData.entryCount -= trendData.RemoveFirst(count);
+}
+
 void TrendGraph::RefreshRanges()
 {
     trendData.ComputeRanges();

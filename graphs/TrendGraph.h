@@ -22,6 +22,8 @@ public:
     void AddValue(const MeasurementResult& result);
     // An index that is not an entry's changes nothing.
     void RemoveValueAt(int index);
+    // The first `count` entries removed at once, as RemoveValueAt(0) `count` times would.
+    void RemoveFirstValues(int count);
     void RefreshRanges();
     void Clear() override;
 

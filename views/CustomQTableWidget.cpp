@@ -430,6 +430,16 @@ bool CustomQTableWidget::OnlyWholeRowsSelected() const
     return cells == fullRows * columnCount();
 }
 
+qint64 CustomQTableWidget::SelectedCellCount() const
+{
+    qint64 cells = 0;
+    for (const TableCollationSnapshot::Intervals& intervals : SelectedIntervals()) {
+        for (const auto& [from, to] : intervals)
+            cells += to - from + 1;
+    }
+    return cells;
+}
+
 bool CustomQTableWidget::IsCellSelected(int row, int column) const
 {
     return selectionModel()->isSelected(cellModel->index(row, column));

@@ -124,6 +124,8 @@ public:
     CustomQTableWidgetItem item(int row, int column) const;
     CustomQTableWidgetItem itemAt(const QPoint& viewportPos) const;
     bool IsCellSelected(int row, int column) const;
+    // The number of selected cells (as many as selected model indexes), without listing them.
+    qint64 SelectedCellCount() const;
 
 signals:
     void broadcast_TableCellDataCollationFinished(QList<std::shared_ptr<App::TableCellData>> tableCellDataList);

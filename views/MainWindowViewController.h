@@ -107,6 +107,12 @@ public:
     void UpdateStatusRow3();
     void SetStatusTimeText(QString text);
     static QString FormatStatusField(QString value, int width, QString open, QString close);
+    // The time field's texts of a single measurement and of an interval average of t ms.
+    static QString SingleMeasTimeText(double measTimeMsec);
+    static QString IntervalMeasTimeText(double aveMeasTimeMsec);
+    // Shows the text of kind 1 (single) or 2 (interval) for t ms and keeps both for a language
+    // change; any other kind shows the ready text.
+    void ShowMeasTime(int kind, double timeMsec);
 
     // List rows.
     int AddMeasRow(std::shared_ptr<App::MeasurementResult> result);
@@ -258,6 +264,8 @@ private:
     static QImage RenderGraph(BitmapGenerator* graph, const QColor& bgColor);
     void SaveGraph(BitmapGenerator* graph, const QColor& bgColor, void (IActionCreator::*send)(QImage));
     void CopyGraph(BitmapGenerator* graph, const QColor& bgColor);
+    // A request to collect the list's cells of a scope (0 titles, 1 selected cells, 2 all cells).
+    App::MeasListTableData MakeTableDataRequest(int scope) const;
 
     Ui::MainWindowView* Form() const;
 
@@ -293,6 +301,7 @@ private:
     MainWindowUiState m_lastUiState = StateReady;
     MainWindowUiState m_uiState = StateReady;
     bool m_isDeleting = false;
+    bool m_lvFixedPoint = false; // the Lv column keeps format kind 0 since its last rewrite
     bool m_isConnecting = false;
     bool m_isDisconnecting = false;
     std::map<int, int> m_itemColumns;

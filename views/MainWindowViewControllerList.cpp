@@ -2,37 +2,386 @@
 // columns, and the requests and results of copying and saving the list.
 #include "views/MainWindowViewController.h"
 
-void MainWindowViewController::receive_UpdatedListLvValues(ResultList) {}
+#include "app/IActionCreator.h"
+#include "app/LogCategory.h"
+#include "app/StoreSignals.h"
+#include "common/TableTextUtil.h"
+#include "common/UiTexts.h"
+#include "graphs/ChromaGraph.h"
+#include "graphs/SpectrumGraph.h"
+#include "graphs/TrendGraph.h"
+#include "ui_MainWindowView.h"
+#include "views/CustomQTableWidget.h"
+#include "views/MainWindowView.h"
 
-void MainWindowViewController::receive_UpdateListDataAndDateFormat(ResultList, App::DisplayNumberFormat,
-                                                                   App::DateFormat)
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int LvId = 3;
+constexpr int PeakWavelengthId = 16;
+
+// A chromaticity coordinate as the diagram takes it: the largest double when not valid.
+double Coordinate(const App::ColorValues& values, App::ColorValueIndex index)
 {
+    const App::ColorValue& value = values[static_cast<std::size_t>(index)];
+    return value.valid ? value.value : std::numeric_limits<double>::max();
 }
 
-void MainWindowViewController::receive_copyAllCells() {}
+App::ChromaPointData ChromaPointOf(const App::MeasurementResult& result)
+{
+    using I = App::ColorValueIndex;
+    const App::ColorValues& v = result.colorValues;
+    App::ChromaPointData point;
+    point.x = Coordinate(v, I::SmallX);
+    point.y = Coordinate(v, I::SmallY);
+    point.uPrime = Coordinate(v, I::UPrime);
+    point.vPrime = Coordinate(v, I::VPrime);
+    point.aStar = Coordinate(v, I::AStar);
+    point.bStar = Coordinate(v, I::BStar);
+    point.valid = result.completed;
+    return point;
+}
 
-void MainWindowViewController::receive_copySelectedCells() {}
+QString DateFormatText(App::DateFormat dateFormat)
+{
+    switch (static_cast<int>(dateFormat)) {
+    case 0: return QStringLiteral("yyyy/MM/dd");
+    case 1: return QStringLiteral("MM/dd/yyyy");
+    case 2: return QStringLiteral("dd/MM/yyyy");
+    default: return QString();
+    }
+}
 
-void MainWindowViewController::receive_saveAllCells() {}
+} // namespace
 
-void MainWindowViewController::receive_saveSelectedCells() {}
+// ---------------------------------------------------------------------------------------------
+// Appending
 
-void MainWindowViewController::receive_copyHeaderTitleToClipboard() {}
+void MainWindowViewController::receive_MeasurementDataUpdated(App::MainWindowUIData mainWindowUIData)
+{
+    Ui::MainWindowView* ui = Form();
+    CustomQTableWidget* table = ui->m_tblMeasList;
+    const App::MeasurementResultList& results = mainWindowUIData.results;
 
-void MainWindowViewController::receive_saveHeaderTitleToCsv() {}
+    // Each result first takes row 0 away while the list is full. Done for the whole batch at once:
+    // the rows that stay are the same, and so are the points and trend values.
+    int rows = table->rowCount();
+    int removed = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (rows >= m_maxListRows && rows > 0) {
+            --rows;
+            ++removed;
+        }
+        ++rows;
+    }
+    const int removedExisting = std::min(removed, table->rowCount());
+    if (removedExisting > 0) {
+        table->Model()->removeRows(0, removedExisting);
+        ui->m_chromaGraph->RemoveFirstPoints(removedExisting);
+        ui->m_trendGraph->RemoveFirstValues(removedExisting);
+    }
+    // Results of this batch that a later one of it would take away again.
+    int skipped = removed - removedExisting;
 
-void MainWindowViewController::receive_RequestTableCell(App::MeasListTableData) {}
+    for (const std::shared_ptr<App::MeasurementResult>& result : results) {
+        if (skipped > 0) {
+            --skipped;
+            continue;
+        }
+        if (!result)
+            continue;
+        AddMeasRow(result);
+        // Linked to the row by its place: the points are kept in step with the rows.
+        ui->m_chromaGraph->AddPoint(ChromaPointOf(*result), nullptr);
+        ui->m_trendGraph->AddValue(*result);
+    }
 
-void MainWindowViewController::receive_MeasurementDataUpdated(App::MainWindowUIData) {}
+    ui->m_chromaGraph->HighlightLastPoint();
+    ui->m_trendGraph->RefreshRanges();
+    ui->m_spectrumGraph->SetSpectrum(mainWindowUIData.spectrumGraphData);
+    if (ui->m_chkShowPeak->isChecked())
+        SetPeakWavelength(mainWindowUIData.spectrumGraphData.peakWavelength);
+    m_actionCreator->SystemMainWindowAddedMeasData();
+    Log(QStringLiteral("MainWindowViewController::receive_MeasurementDataUpdated"), LogCategory::Unnamed);
+}
 
-void MainWindowViewController::receive_DisplayEndOfList() {}
+void MainWindowViewController::receive_DisplayEndOfList()
+{
+    Form()->m_tblMeasList->scrollToBottom();
+    Log(QStringLiteral("MainWindowViewController::receive_DisplayEndOfList"), LogCategory::Unnamed);
+}
 
-void MainWindowViewController::receive_SingleMeasurementFinished() {}
+void MainWindowViewController::receive_SingleMeasurementFinished()
+{
+    Form()->m_tblMeasList->scrollToBottom();
+    Log(QStringLiteral("MainWindowViewController::receive_SingleMeasurementFinished"), LogCategory::Unnamed);
+}
 
-void MainWindowViewController::receive_UpdateListHeaders(TableHeaderList) {}
+// ---------------------------------------------------------------------------------------------
+// Columns
 
-void MainWindowViewController::receive_CopyStringToClipboard(QString) {}
+void MainWindowViewController::receive_UpdateListHeaders(TableHeaderList headerList)
+{
+    CustomQTableWidget* table = Form()->m_tblMeasList;
+    QHeaderView* header = table->horizontalHeader();
+    m_headerList = std::move(headerList);
+    const QStringList names = m_headerList.GetSortedNames();
 
-void MainWindowViewController::receive_SaveStringToCsv(QString, QString) {}
+    if (table->columnCount() == 0) {
+        table->setRowCount(0);
+        table->setColumnCount(m_headerList.size());
+        table->setHorizontalHeaderLabels(names);
+        table->resizeColumnsToContents();
+        m_itemColumns.clear();
+        int column = 0;
+        for (const auto& [position, id] : m_headerList.GetIdsByPosition())
+            m_itemColumns[id] = column++;
+        int section = 0;
+        for (const auto& [position, width] : m_headerList.GetWidthsByPosition()) {
+            if (section >= table->columnCount())
+                break;
+            header->resizeSection(section++, width > 0 ? width : m_defaultColumnWidth);
+        }
+    } else {
+        table->setHorizontalHeaderLabels(names);
+    }
 
-void MainWindowViewController::receive_DeleteDataItemInUi(App::DeleteItemInUIData) {}
+    std::map<int, int> idAtPlace;
+    for (const auto& [position, id] : m_headerList.GetCurrentIdsByPosition()) {
+        const int column = GetListColumn(id);
+        if (column < 0)
+            continue;
+        table->setColumnHidden(column, position == -1);
+        if (position != -1)
+            idAtPlace[position] = id;
+    }
+    const int visible = table->columnCount() - header->hiddenSectionCount();
+    for (int place = 0; place < visible; ++place) {
+        const auto found = idAtPlace.find(place);
+        if (found == idAtPlace.end())
+            continue;
+        const int column = GetListColumn(found->second);
+        const int from = header->visualIndex(column);
+        if (from >= 0 && from != place)
+            header->moveSection(from, place);
+    }
+
+    RefreshListCellSource();
+    m_actionCreator->SystemMainWindowUpdatedListHeaders();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Formats
+
+void MainWindowViewController::receive_UpdateListDataAndDateFormat(ResultList resultList,
+                                                                   App::DisplayNumberFormat displayFormat,
+                                                                   App::DateFormat dateFormat)
+{
+    Ui::MainWindowView* ui = Form();
+    CustomQTableWidget* table = ui->m_tblMeasList;
+    const bool numberFormatChanged = displayFormat != m_numberFormat;
+    m_numberFormat = displayFormat;
+    const QString dateText = DateFormatText(dateFormat);
+    const bool dateFormatChanged = dateText != m_dateFormat;
+    m_dateFormat = dateText;
+
+    const int rows = table->rowCount();
+    if (rows > 0 && resultList.size() == static_cast<std::size_t>(rows)
+        && (numberFormatChanged || dateFormatChanged)) {
+        // The cells make their texts from the shared format: one refresh re-formats every row,
+        // the Lv column included (it follows the number format again).
+        m_lvFixedPoint = false;
+        RefreshListCellSource();
+        const int peakColumn = GetListColumn(PeakWavelengthId);
+        if (ui->m_chkShowPeak->isChecked() && m_selectedRow >= 0 && m_selectedRow < rows && peakColumn >= 0) {
+            if (const CustomQTableWidgetItem peak = table->item(m_selectedRow, peakColumn))
+                SetPeakLabel(peak.text());
+        }
+        Log(QStringLiteral("MainWindowViewController::receive_UpdateListDataAndDateFormat")
+                + QStringLiteral(" Updated List Data and Date Formats."),
+            LogCategory::Unnamed);
+    }
+
+    UpdateCurrentDataLabels(m_colorSpace, m_cmf, m_isIlluminanceMode);
+    UpdateCurrentDataValues(m_selectedRow, m_colorSpace, m_cmf);
+    UpdateCurrentDataUnits(m_colorSpace, m_cmf, m_isIlluminanceMode, m_luminanceUnitFlag);
+    PublishCurrentData();
+    ui->m_trendGraph->SetNumberFormat(m_numberFormat, true);
+    ui->m_spectrumGraph->SetNumberFormat(m_numberFormat);
+    m_actionCreator->SystemMainWindowUpdatedListDataAndDateFormat();
+}
+
+void MainWindowViewController::receive_UpdatedListLvValues(ResultList resultList)
+{
+    const int rows = Form()->m_tblMeasList->rowCount();
+    if (rows > 0 && resultList.size() == static_cast<std::size_t>(rows) && GetListColumn(LvId) != -1) {
+        // Lv in the unit of the luminance flag, with format kind 0 whatever the number format.
+        m_lvFixedPoint = true;
+        RefreshListCellSource();
+        Log(QStringLiteral("%1: Lv value update was executed")
+                .arg(QStringLiteral("MainWindowViewController::receive_UpdatedListLvValues")),
+            LogCategory::Unnamed);
+    }
+    UpdateCurrentDataLabels(m_colorSpace, m_cmf, m_isIlluminanceMode);
+    UpdateCurrentDataValues(m_selectedRow, m_colorSpace, m_cmf);
+    UpdateCurrentDataUnits(m_colorSpace, m_cmf, m_isIlluminanceMode, m_luminanceUnitFlag);
+    PublishCurrentData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting
+
+void MainWindowViewController::receive_DeleteDataItemInUi(App::DeleteItemInUIData deleteItemUIData)
+{
+    Ui::MainWindowView* ui = Form();
+    CustomQTableWidget* table = ui->m_tblMeasList;
+    m_isDeleting = true;
+
+    const std::vector<int>& indices = deleteItemUIData.deletedIndices;
+    for (std::size_t i = 0; i < indices.size();) {
+        // Indices n, n-1, n-2 ... or n, n, n ... removed one after the other are one block of rows.
+        const int first = indices[i];
+        std::size_t next = i + 1;
+        int low = first;
+        if (next < indices.size() && indices[next] == first - 1) {
+            while (next < indices.size() && indices[next] == indices[next - 1] - 1)
+                ++next;
+            low = indices[next - 1];
+        } else {
+            while (next < indices.size() && indices[next] == first)
+                ++next;
+        }
+        const int count = static_cast<int>(next - i);
+        if (low >= 0 && low + count <= table->rowCount()) {
+            table->Model()->removeRows(low, count);
+        } else {
+            next = i + 1; // an index beyond the table: each on its own (the table ignores it)
+            table->removeRow(first);
+        }
+        for (std::size_t k = i; k < next; ++k) {
+            ui->m_chromaGraph->RemovePointAt(indices[k]);
+            ui->m_trendGraph->RemoveValueAt(indices[k]);
+        }
+        i = next;
+    }
+
+    if (table->rowCount() == 0) {
+        SetStatusTimeText(MAIN_LBL_READY);
+        m_timeDisplayKind = 0;
+        m_lastTimeMsec = 0.0;
+        SetPeakLabel(MAIN_SPECTRUM_LBL_PEAK_DEFAULT);
+    }
+    ui->m_trendGraph->RefreshRanges();
+    ui->m_spectrumGraph->SetSpectrum(deleteItemUIData.spectrumGraphData);
+
+    const QModelIndexList selectedRows = table->selectionModel()->selectedRows();
+    if (deleteItemUIData.isListEmpty || selectedRows.isEmpty()) {
+        m_selectedRow = m_noRow;
+        ResetCurrentDataValues();
+        ui->m_chromaGraph->UnhighlightSelectedPoint();
+        SetPeakLabel(MAIN_SPECTRUM_LBL_PEAK_DEFAULT);
+        ui->m_spectrumGraph->Clear();
+        table->clearSelection();
+    } else {
+        m_selectedRow = selectedRows.constLast().row();
+        UpdateCurrentDataLabels(m_colorSpace, m_cmf, m_isIlluminanceMode);
+        UpdateCurrentDataValues(m_selectedRow, m_colorSpace, m_cmf);
+        UpdateCurrentDataUnits(m_colorSpace, m_cmf, m_isIlluminanceMode, m_luminanceUnitFlag);
+        PublishCurrentData();
+    }
+    m_isDeleting = false;
+    m_actionCreator->SystemMainWindowDeletedMeasData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy and CSV requests
+
+App::MeasListTableData MainWindowViewController::MakeTableDataRequest(int scope) const
+{
+    const CustomQTableWidget* table = Form()->m_tblMeasList;
+    const qint64 rows = table->rowCount();
+    const qint64 columns = table->columnCount();
+    qint64 expected = 0;
+    switch (scope) {
+    case 0: expected = columns + 1; break;
+    case 1: expected = table->SelectedCellCount() + rows; break;
+    default: expected = rows + columns * rows + columns + 1; break;
+    }
+    App::MeasListTableData request;
+    request.scope = scope;
+    request.displayFlag = m_luminanceUnitFlag;
+    request.matrixConversion = Form()->m_chkMatrixConversion->isChecked();
+    request.hasRows = rows > 0;
+    request.expectedCellCount = static_cast<int>(std::min<qint64>(expected, std::numeric_limits<int>::max()));
+    return request;
+}
+
+void MainWindowViewController::receive_copyHeaderTitleToClipboard()
+{
+    m_actionCreator->SystemMainWindowCollectedTableDataForCopyToClipboard(MakeTableDataRequest(0));
+}
+
+void MainWindowViewController::receive_copySelectedCells()
+{
+    m_actionCreator->SystemMainWindowCollectedTableDataForCopyToClipboard(MakeTableDataRequest(1));
+}
+
+void MainWindowViewController::receive_copyAllCells()
+{
+    m_actionCreator->SystemMainWindowCollectedTableDataForCopyToClipboard(MakeTableDataRequest(2));
+}
+
+void MainWindowViewController::receive_saveHeaderTitleToCsv()
+{
+    m_actionCreator->SystemMainWindowCollectedTableDataForSaveToCsv(MakeTableDataRequest(0));
+}
+
+void MainWindowViewController::receive_saveSelectedCells()
+{
+    m_actionCreator->SystemMainWindowCollectedTableDataForSaveToCsv(MakeTableDataRequest(1));
+}
+
+void MainWindowViewController::receive_saveAllCells()
+{
+    m_actionCreator->SystemMainWindowCollectedTableDataForSaveToCsv(MakeTableDataRequest(2));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collection and output
+
+void MainWindowViewController::receive_RequestTableCell(App::MeasListTableData measListTableData)
+{
+    CustomQTableWidget* table = Form()->m_tblMeasList;
+    // The collation reads the table through a snapshot taken here, with the texts of now.
+    RefreshListCellSource();
+    switch (measListTableData.scope) {
+    case 0: table->CollateSelectedHeaderTitles(); break;
+    case 1: table->CollateSelectedCells(); break;
+    case 2: table->CollateAllCells(); break;
+    default: break;
+    }
+}
+
+void MainWindowViewController::receive_CopyStringToClipboard(QString textToCopy)
+{
+    m_actionCreator->SystemMainWindowUpdatedCopyToClipboardStatus(CommonUtil::CopyTextToClipboard(textToCopy));
+}
+
+void MainWindowViewController::receive_SaveStringToCsv(QString textToSave, QString defaultFileName)
+{
+    if (CommonUtil::WriteTextFile(textToSave, defaultFileName))
+        return;
+    // The save operation has ended; the list stays, so the user can save again.
+    Log(QStringLiteral("MainWindowViewController::receive_SaveStringToCsv: failed to write the file: ")
+            + defaultFileName,
+        LogCategory::ErrorLog);
+    if (m_store)
+        emit m_store->broadcast_WaitingForUserResponse(MESSAGE_MSG_ERR_APP_FILE_IO_ERROR, QString(), defaultFileName,
+                                                       MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error,
+                                                       App::UserDialogResponseConfig::Ok);
+}

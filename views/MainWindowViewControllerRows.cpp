@@ -166,6 +166,8 @@ MainWindowListCellFormat MainWindowViewController::CurrentListCellFormat() const
     f.dashText = m_dashText;
     f.listFont = m_listFont;
     f.codes = DisplayColorValueCodes(m_numberFormat);
+    if (m_lvFixedPoint)
+        f.codes[3] = 0;
     return f;
 }
 
@@ -175,7 +177,8 @@ bool MainWindowViewController::RefreshListCellSource()
     const bool sameColumns = now && now->itemColumns == m_itemColumns && SameItemIds(now->itemIds, m_headerList.items);
     if (sameColumns && now->numberFormat == m_numberFormat && now->luminanceUnitFlag == m_luminanceUnitFlag
         && now->illuminanceMode == m_isIlluminanceMode && now->dateFormat == m_dateFormat
-        && now->timeFormat == m_timeFormat && now->dashText == m_dashText && now->listFont == m_listFont)
+        && now->timeFormat == m_timeFormat && now->dashText == m_dashText && now->listFont == m_listFont
+        && (now->codes[3] == 0) == (m_lvFixedPoint || m_numberFormat == App::DisplayNumberFormat::FixedPoint))
         return false;
 
     auto next = std::make_shared<MainWindowListCellFormat>(CurrentListCellFormat());

@@ -31,12 +31,6 @@ constexpr int TimeKindInterval = 2;
 constexpr int ExtSyncMode = 2;
 constexpr int PupilApertureFirstState = 3; // optional-attachment value of "PUPIL 01"
 
-// A time in the status row's fixed notation: 2 decimals, at least 6 characters.
-QString TimeNumber(double value)
-{
-    return LocalizationUtil::FormatLocaleNumber(value, 'f', 2, 6);
-}
-
 } // namespace
 
 void MainWindowViewController::receive_SetBusyCursor()
@@ -157,27 +151,12 @@ void MainWindowViewController::receive_UpdatedACCSettingInfo(App::InstrumentUtil
 
 void MainWindowViewController::receive_DisplaySingleMeasTime(double measTimeMsec)
 {
-    const QString text = measTimeMsec < m_msecPerSecond
-                             ? MAIN_LBL_MEASUREMENT_RECEIVE_SINGLE_FORMAT_MSEC.arg(TimeNumber(measTimeMsec))
-                             : MAIN_LBL_MEASUREMENT_RECEIVE_SINGLE_FORMAT_SEC.arg(
-                                   TimeNumber(measTimeMsec / m_msecPerSecond));
-    SetStatusTimeText(text);
-    m_timeDisplayKind = TimeKindSingle;
-    m_lastTimeMsec = measTimeMsec;
+    ShowMeasTime(TimeKindSingle, measTimeMsec);
 }
 
 void MainWindowViewController::receive_DisplayIntervalAverageMeasTime(double aveMeasTimeMsec)
 {
-    const QString rate =
-        LocalizationUtil::FormatLocaleNumber(m_rateNumerator / (aveMeasTimeMsec / m_msecPerSecond), 'f', 1, 4);
-    const QString text =
-        aveMeasTimeMsec < m_msecPerSecond
-            ? MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_MSEC.arg(TimeNumber(aveMeasTimeMsec), rate)
-            : MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_SEC.arg(TimeNumber(aveMeasTimeMsec / m_msecPerSecond),
-                                                                  rate);
-    SetStatusTimeText(text);
-    m_timeDisplayKind = TimeKindInterval;
-    m_lastTimeMsec = aveMeasTimeMsec;
+    ShowMeasTime(TimeKindInterval, aveMeasTimeMsec);
 }
 
 void MainWindowViewController::receive_UpdatedGlobalAppInfo(App::AppSetupInfo appInfo)
@@ -268,12 +247,8 @@ void MainWindowViewController::receive_DisplayLanguageChanged(App::Language lang
     ReplyCodeTable::Rebuild();
     CommonUtil::RebuildRetCodeMessageTable();
 
-    if (m_timeDisplayKind == TimeKindInterval)
-        receive_DisplayIntervalAverageMeasTime(m_lastTimeMsec);
-    else if (m_timeDisplayKind == TimeKindSingle)
-        receive_DisplaySingleMeasTime(m_lastTimeMsec);
-    else
-        SetStatusTimeText(MAIN_LBL_READY);
+    // The last time text again (interval, single or the ready text), in the new language.
+    ShowMeasTime(m_timeDisplayKind, m_lastTimeMsec);
     UpdateStatusRow1();
     UpdateStatusRow2();
     UpdateStatusRow3();

@@ -1,19 +1,157 @@
 // The status rows and the instrument button of the main window.
 #include "views/MainWindowViewController.h"
 
-void MainWindowViewController::UpdateDeviceButtonConnected() {}
+#include "common/LocalizationUtil.h"
+#include "common/UiTexts.h"
+#include "common/ValueTextUtil.h"
+#include "device/ColorCalcUtil.h"
+#include "ui_MainWindowView.h"
+#include "views/MainWindowView.h"
 
-void MainWindowViewController::UpdateDeviceButtonDisconnected() {}
+#include <QIcon>
+#include <QPushButton>
 
-void MainWindowViewController::UpdateStatusRow1() {}
+namespace {
 
-void MainWindowViewController::UpdateStatusRow2() {}
+constexpr int TimeFieldStart = 33;
+constexpr int TimeFieldLength = 31;
 
-void MainWindowViewController::UpdateStatusRow3() {}
-
-void MainWindowViewController::SetStatusTimeText(QString) {}
-
-QString MainWindowViewController::FormatStatusField(QString, int, QString, QString)
+const App::MeasConditions& ConditionsOf(const App::MeasureSettingModel& model)
 {
-    return {};
+    return model.appMeasConditions.measSettings;
+}
+
+QString ZeroPadded(double value, int decimals, int minLength)
+{
+    return LocalizationUtil::FormatLocaleNumber(value, 'f', decimals, minLength);
+}
+
+void SetDeviceButton(QPushButton* button, const QString& iconPath, const QString& text)
+{
+    const QSize size = button->iconSize();
+    button->setIcon(QIcon(QIcon(iconPath).pixmap(size)));
+    button->setText(text);
+}
+
+} // namespace
+
+QString MainWindowViewController::FormatStatusField(QString value, int width, QString open, QString close)
+{
+    const int total = width + static_cast<int>(open.size() + close.size());
+    if (value.isEmpty())
+        return QString(total, QLatin1Char(' '));
+    return (open + value.left(width) + close).leftJustified(total, QLatin1Char(' '));
+}
+
+void MainWindowViewController::UpdateDeviceButtonConnected()
+{
+    const QString product =
+        m_currentDevice ? QString::fromStdString(m_currentDevice->description.productName) : QString();
+    const QString serial =
+        m_currentDevice ? QString::fromStdString(m_currentDevice->description.serialNumber) : QString();
+    SetDeviceButton(Form()->m_btnSelectDevice, QStringLiteral(":/images/Device Connection - Adjusted.svg"),
+                    MAIN_BTN_SELECT_DEVICE_FORMAT.arg(product.left(12), serial.leftJustified(10, QLatin1Char(' '), true)));
+}
+
+void MainWindowViewController::UpdateDeviceButtonDisconnected()
+{
+    SetDeviceButton(Form()->m_btnSelectDevice, QStringLiteral(":/images/Device disconnected - Adjusted.svg"),
+                    MAIN_BTN_SELECT_DEVICE_DISCONNECTED);
+}
+
+void MainWindowViewController::UpdateStatusRow1()
+{
+    const App::MeasConditions& c = ConditionsOf(m_measureSettingModel);
+    const QString cmf = FormatStatusField(
+        ColorCalcUtil::GetCmfTypeName(static_cast<int>(m_cmf), m_measureSettingModel.calcSettings.cmfList), 16,
+        QStringLiteral("[CMF:"), QStringLiteral("]"));
+    const QString nd =
+        FormatStatusField(ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionBuiltinNdFilter),
+                          5, QStringLiteral("[IN-ND:"), QStringLiteral("]"));
+    const QString angle =
+        FormatStatusField(ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionAngle), 4,
+                          QStringLiteral("[ANGLE:"), QStringLiteral("]"));
+    const QString speed =
+        FormatStatusField(ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionSpeedMode), 12,
+                          QStringLiteral("["), QStringLiteral("]"));
+    Form()->m_lblStatusRow1->setText(QStringLiteral("%1 %2 %3 %4").arg(cmf, nd, angle, speed));
+}
+
+void MainWindowViewController::UpdateStatusRow2()
+{
+    const App::MeasConditions& c = ConditionsOf(m_measureSettingModel);
+    const QString dark =
+        FormatStatusField(ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionDarklessMode), 31,
+                          QStringLiteral("["), QStringLiteral("]"));
+    const int channelNo = c.userCalCh.value;
+    const QString channel =
+        FormatStatusField(channelNo == 0 ? QString() : QStringLiteral("%1").arg(channelNo, 2, 10, QLatin1Char('0')), 3,
+                          QStringLiteral("[CH:"), QStringLiteral("]"));
+    const QString mode = ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionSyncMode);
+    QString sync = mode;
+    if (c.syncMode.value == 1)
+        sync = QStringLiteral("%1:%2[Hz]").arg(mode, ZeroPadded(c.frequency.value, 2, 6));
+    else if (c.syncMode.value == 2 && m_isExtSyncFreqScanSupported)
+        sync = QStringLiteral("%1:%2[Hz]").arg(mode, ZeroPadded(m_extSyncFrequency, 2, 6));
+    Form()->m_lblStatusRow2->setText(QStringLiteral("%1 %2 %3").arg(
+        dark, channel, FormatStatusField(sync, 19, QStringLiteral("["), QStringLiteral("]"))));
+}
+
+void MainWindowViewController::UpdateStatusRow3()
+{
+    const App::MeasConditions& c = ConditionsOf(m_measureSettingModel);
+    const QString frame =
+        FormatStatusField(ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionFrameMode), 12,
+                          QStringLiteral("["), QStringLiteral("]"));
+    QString accessory;
+    if (c.externalNdFilter.value != 0)
+        accessory = ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionNdFilter);
+    else if (c.closeUpLens.value != 0)
+        accessory = ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionCloseupLens);
+    else if (c.optionalAttachment.value != 0)
+        accessory = ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionAttachment);
+    if (m_statusTimeText.isEmpty())
+        m_statusTimeText = FormatStatusField(QString(), 29, QStringLiteral("["), QStringLiteral("]"));
+    Form()->m_lblStatusRow3->setText(QStringLiteral("%1 %2 %3").arg(
+        frame, FormatStatusField(accessory, 15, QStringLiteral("["), QStringLiteral("]")), m_statusTimeText));
+}
+
+void MainWindowViewController::SetStatusTimeText(QString text)
+{
+    m_statusTimeText = FormatStatusField(text, 29, QStringLiteral("["), QStringLiteral("]"));
+    QLabel* row = Form()->m_lblStatusRow3;
+    QString line = row->text();
+    if (line.size() < TimeFieldStart)
+        line = line.leftJustified(TimeFieldStart, QLatin1Char(' '));
+    row->setText(line.replace(TimeFieldStart, TimeFieldLength, m_statusTimeText));
+}
+
+QString MainWindowViewController::SingleMeasTimeText(double measTimeMsec)
+{
+    if (measTimeMsec < 1000.0)
+        return MAIN_LBL_MEASUREMENT_RECEIVE_SINGLE_FORMAT_MSEC.arg(ZeroPadded(measTimeMsec, 2, 6));
+    return MAIN_LBL_MEASUREMENT_RECEIVE_SINGLE_FORMAT_SEC.arg(ZeroPadded(measTimeMsec / 1000.0, 2, 6));
+}
+
+QString MainWindowViewController::IntervalMeasTimeText(double aveMeasTimeMsec)
+{
+    const QString rate = ZeroPadded(1.0 / (aveMeasTimeMsec / 1000.0), 1, 4);
+    if (aveMeasTimeMsec < 1000.0)
+        return MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_MSEC.arg(ZeroPadded(aveMeasTimeMsec, 2, 6), rate);
+    return MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_SEC.arg(ZeroPadded(aveMeasTimeMsec / 1000.0, 2, 6), rate);
+}
+
+void MainWindowViewController::ShowMeasTime(int kind, double timeMsec)
+{
+    switch (kind) {
+    case 1: SetStatusTimeText(SingleMeasTimeText(timeMsec)); break;
+    case 2: SetStatusTimeText(IntervalMeasTimeText(timeMsec)); break;
+    default:
+        SetStatusTimeText(MAIN_LBL_READY);
+        kind = 0;
+        timeMsec = 0.0;
+        break;
+    }
+    m_timeDisplayKind = kind;
+    m_lastTimeMsec = timeMsec;
 }

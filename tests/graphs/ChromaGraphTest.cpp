@@ -231,11 +231,13 @@ TEST(ChromaGraph, HoverMakesAMarkerCyanAndAClickSelectsItsRow)
     scene->sendEvent(p, &leave); // a highlighted marker stays cyan
     EXPECT_EQ(p->brush().color(), QColor(Qt::cyan));
 
-    // A marker without a table item reports nothing.
+    // A marker without a table item (the list's rows are no item objects) reports its place, which
+    // is its row.
     graph.AddPoint(Xy(0.3, 0.3), nullptr);
     scene->sendEvent(graph.PointAt(3), &press);
-    EXPECT_EQ(pressed.count(), 1);
-    EXPECT_EQ(graph.SelectedIndex(), 2);
+    ASSERT_EQ(pressed.count(), 2);
+    EXPECT_EQ(pressed.at(1).at(0).toInt(), 3);
+    EXPECT_EQ(graph.SelectedIndex(), 3);
 }
 
 TEST(ChromaGraph, RemovingRowsClearsSelectionOrHighlight)
@@ -258,6 +260,28 @@ TEST(ChromaGraph, RemovingRowsClearsSelectionOrHighlight)
     for (const int index : {-1, 2, 100})
         graph.RemovePointAt(index);
     EXPECT_EQ(graph.EntryCount(), 2);
+}
+
+TEST(ChromaGraph, RemovingTheFirstPointsAtOnceEqualsRemovingThemOneByOne)
+{
+    for (const int selected : {-1, 1, 3}) {
+        App::ChromaGraph graph;
+        std::vector<App::ChromaPoint*> made;
+        for (int i = 0; i < 5; ++i) {
+            graph.AddPoint(i == 2 ? Ab(150, 0) : Xy(0.2 + 0.1 * i, 0.3), nullptr);
+            made.push_back(graph.PointAt(i));
+        }
+        graph.AddPoint(Xy(0.3, 0.3), nullptr);
+        if (selected >= 0)
+            graph.HighlightPointAt(selected);
+        graph.RemoveFirstPoints(3);
+        EXPECT_EQ(graph.EntryCount(), 3);
+        EXPECT_EQ(graph.PointAt(0), made[3]);
+        EXPECT_EQ(graph.SelectedIndex(), -1);
+        EXPECT_FALSE(made[3]->IsHighlighted()) << selected;
+        graph.RemoveFirstPoints(10);
+        EXPECT_EQ(graph.EntryCount(), 0);
+    }
 }
 
 TEST(ChromaGraph, XyPointBeyondTheAxisSitsAtThePlotOrigin)

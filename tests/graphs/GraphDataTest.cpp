@@ -163,6 +163,22 @@ TEST(GraphData, RemovingKeepsEverySeriesConsistent)
     }
 }
 
+TEST(GraphData, RemovingTheFirstEntriesAtOnceEqualsRemovingThemOneByOne)
+{
+    const std::vector<double> tcp{3000, 5000, 3000, 4000, 6000};
+    for (const int count : {0, 1, 3, 5, 9}) {
+        App::GraphData once = DataWith(9, tcp);
+        App::GraphData single = DataWith(9, tcp);
+        EXPECT_EQ(once.RemoveFirst(count), std::min(count, 5)) << count;
+        for (int i = 0; i < count; ++i)
+            single.RemoveAt(0);
+        for (std::size_t i = 0; i < once.series.size(); ++i) {
+            EXPECT_EQ(once.series[i].values, single.series[i].values) << count;
+            EXPECT_EQ(once.series[i].sortedValues, single.series[i].sortedValues) << count;
+        }
+    }
+}
+
 TEST(GraphData, ClearEmptiesSeriesAndAxes)
 {
     App::GraphData data = DataWith(9, {3000, 4000});

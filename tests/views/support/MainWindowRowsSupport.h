@@ -39,6 +39,18 @@ struct MainWindowTestAccess
     static void SetIlluminanceMode(MainWindowViewController& c, bool on) { c.m_isIlluminanceMode = on; }
     static void SetDateFormat(MainWindowViewController& c, const QString& format) { c.m_dateFormat = format; }
     static void SetListFont(MainWindowViewController& c, const QFont& font) { c.m_listFont = font; }
+    // The conditions the status rows show, as the settings slots store them.
+    static App::MeasConditions& Conditions(MainWindowViewController& c)
+    {
+        return c.m_measureSettingModel.appMeasConditions.measSettings;
+    }
+    static void SetExternalSync(MainWindowViewController& c, bool scanSupported, double frequency)
+    {
+        c.m_isExtSyncFreqScanSupported = scanSupported;
+        c.m_extSyncFrequency = frequency;
+    }
+    static int TimeDisplayKind(const MainWindowViewController& c) { return c.m_timeDisplayKind; }
+    static double LastTimeMsec(const MainWindowViewController& c) { return c.m_lastTimeMsec; }
 };
 
 namespace MainWindowTest {
