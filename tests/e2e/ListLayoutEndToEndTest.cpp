@@ -119,8 +119,7 @@ private:
         for (int column = 0; column < seen.columns; ++column) {
             seen.visualIndex[column] = table->isColumnHidden(column) ? -1 : header->visualIndex(column);
             seen.widths[column] = header->sectionSize(column);
-            const QTableWidgetItem* item = table->horizontalHeaderItem(column);
-            seen.labels << (item ? item->text() : QString());
+            seen.labels << table->model()->headerData(column, Qt::Horizontal).toString();
         }
     }
 
@@ -278,8 +277,9 @@ TEST_F(ListLayoutEndToEnd, SecondConnectionShowsTheSavedOrderHiddenColumnsAndWid
     for (int id = 0; id < kColumnCount; ++id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(second.visualIndex.at(id), positions.at(id));
-        if (positions.at(id) >= 0) // a hidden section has no size
+        if (positions.at(id) >= 0) { // a hidden section has no size
             EXPECT_EQ(second.widths.at(id), ShownWidth(savedWidths.at(id)));
+        }
     }
     EXPECT_EQ(second.labels.value(3), QStringLiteral("Lv"));
     EXPECT_EQ(second.labels.value(15), QStringLiteral("Le"));

@@ -48,6 +48,22 @@ protected:
         const QCursor* cursor = QGuiApplication::overrideCursor();
         return cursor ? cursor->shape() : Qt::CustomCursor; // CustomCursor: none pushed
     }
+    QString Row(int n) const
+    {
+        const QLabel* rows[] = {ui->m_lblStatusRow1, ui->m_lblStatusRow2, ui->m_lblStatusRow3};
+        return rows[n - 1]->text();
+    }
+    QString TimeField() const { return Row(3).mid(33, 31); }
+    static QString Bracketed(const QString& text, int length = 31)
+    {
+        return (u'[' + text + u']').leftJustified(length, u' ');
+    }
+    void ShowConditions(const App::MeasConditions& c, bool extSyncScan)
+    {
+        App::ApplicationMeasConditions conditions;
+        conditions.measSettings = c;
+        Emit(&StoreSignals::broadcast_InitializeStatusDisplay, conditions, extSyncScan);
+    }
     static int OverrideDepth()
     {
         int depth = 0;
@@ -304,6 +320,109 @@ TEST_F(MainWindowSettings, LaterLanguageChangesNameTheCurrentDataTabAfterTheMode
     EXPECT_EQ(ui->m_btnMainMeasure->text(), MAIN_BTN_MEASURE);
     EXPECT_EQ(ui->m_lblPeakValue->text(),
               MAIN_LBL_WITH_UNIT_FORMAT.arg(MAIN_SPECTRUM_LBL_PEAK_DEFAULT, MAIN_LBL_COMMON_UNIT_NM));
+}
+
+// ---- Status inputs ---------------------------------------------------------------------------------
+
+TEST_F(MainWindowSettings, LanguageChangeBeforeAnyMeasurementWritesReadyInTheNewLanguage)
+{
+    Emit(&StoreSignals::broadcast_DisplayLanguageChanged, App::Japanese);
+    EXPECT_EQ(TimeField(), Bracketed(QStringLiteral("準備完了")));
+    EXPECT_EQ(Row(3).size(), 64);
+    EXPECT_EQ(ui->m_btnMainMeasure->text(), QStringLiteral("測定"));
+}
+
+TEST_F(MainWindowSettings, LanguageChangeAfterAMeasurementWritesItsLastTimeTextAgain)
+{
+    Emit(&StoreSignals::broadcast_DisplayIntervalAverageMeasTime, 250.0);
+    ASSERT_EQ(TimeField(), "[Time:250.00[ms]:04.0[times/s]]");
+    Emit(&StoreSignals::broadcast_DisplayLanguageChanged, App::Japanese);
+    EXPECT_EQ(TimeField(), Bracketed(QStringLiteral("時間:250.00[ms]:04.0[回/s]")));
+
+    Emit(&StoreSignals::broadcast_DisplaySingleMeasTime, 2500.0);
+    Emit(&StoreSignals::broadcast_DisplayLanguageChanged, App::Chinese);
+    EXPECT_EQ(TimeField(), Bracketed(QStringLiteral("时间:002.50[s]")));
+    Emit(&StoreSignals::broadcast_DisplayLanguageChanged, App::English);
+    EXPECT_EQ(TimeField(), Bracketed(QStringLiteral("Time:002.50[s]")));
+}
+
+TEST_F(MainWindowSettings, MeasuredSyncFrequencyCountsOnlyInExternalSynchronisation)
+{
+    App::MeasConditions c;
+    c.syncMode = {true, 0};
+    ShowConditions(c, true);
+    const QString noSync = Row(2);
+    Emit(&StoreSignals::broadcast_UpdateDisplayMeasSyncFreq, 50.0);
+    EXPECT_EQ(Row(2), noSync);
+    // Switched to external synchronisation, the frequency ignored before is not shown either.
+    c.syncMode = {true, 2};
+    ShowConditions(c, true);
+    EXPECT_TRUE(Row(2).endsWith(Bracketed(QStringLiteral("EXT SYNC:000.00[Hz]"), 21))) << Row(2).toStdString();
+
+    Emit(&StoreSignals::broadcast_UpdateDisplayMeasSyncFreq, 50.0);
+    EXPECT_TRUE(Row(2).endsWith(Bracketed(QStringLiteral("EXT SYNC:050.00[Hz]"), 21))) << Row(2).toStdString();
+    // Not a number is a change, and the next number is one again.
+    Emit(&StoreSignals::broadcast_UpdateDisplayMeasSyncFreq, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_FALSE(Row(2).contains(QStringLiteral("050.00"))) << Row(2).toStdString();
+    Emit(&StoreSignals::broadcast_UpdateDisplayMeasSyncFreq, 50.0);
+    EXPECT_TRUE(Row(2).contains(QStringLiteral("EXT SYNC:050.00[Hz]"))) << Row(2).toStdString();
+    // The scan's frequency is taken whatever the mode.
+    Emit(&StoreSignals::broadcast_ExternalFrequencyChanged, 120.0);
+    EXPECT_TRUE(Row(2).contains(QStringLiteral("EXT SYNC:120.00[Hz]"))) << Row(2).toStdString();
+}
+
+TEST_F(MainWindowSettings, SelectedAccessorySetsTheThreeEntriesOfTheThirdRow)
+{
+    struct Case {
+        App::Accessory accessory;
+        int pupilAperture;
+        QString shown; // the accessory field's text
+    };
+    const Case cases[] = {
+        {App::Accessory::ExternalNd10, 0, "EXT-ND 10"},
+        {App::Accessory::ExternalNd100, 0, "EXT-ND 100"},
+        {App::Accessory::CloseUpLens, 0, "CLOSE-UP"},
+        {App::Accessory::Illuminance, 0, "ILLUMINANCE"},
+        {App::Accessory::PupilAperture, 0, "PUPIL 01"},
+        {App::Accessory::PupilAperture, 11, "PUPIL 12"},
+        {static_cast<App::Accessory>(6), 0, "PUPIL 12"}, // unknown: entries as they were
+        {App::Accessory::None, 0, ""},
+    };
+    App::MeasConditions c;
+    c.externalNdFilter = {true, 2}; // replaced by the first accessory
+    ShowConditions(c, false);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.accessory) * 100 + k.pupilAperture);
+        App::InstrumentUtilityACCSetting info;
+        info.selectedAccessory = k.accessory;
+        info.pupilAperture = static_cast<App::PupilAperture>(k.pupilAperture);
+        Emit(&StoreSignals::broadcast_UpdatedACCSettingInfo, info);
+        const QString field = k.shown.isEmpty() ? QString(17, u' ') : Bracketed(k.shown, 17);
+        EXPECT_EQ(Row(3).mid(15, 17), field) << Row(3).toStdString();
+    }
+}
+
+TEST_F(MainWindowSettings, StatusInputsRebuildTheirRows)
+{
+    App::MeasConditions c;
+    c.angle = {true, 0};
+    c.speedMode = {true, 0};
+    ShowConditions(c, false);
+    EXPECT_TRUE(Row(1).contains(QStringLiteral("[ANGLE:1°]"))) << Row(1).toStdString();
+    Emit(&StoreSignals::broadcast_UpdateMeasAngle, App::MeasAngle::Angle0_1);
+    EXPECT_TRUE(Row(1).contains(QStringLiteral("[ANGLE:0.1°]"))) << Row(1).toStdString();
+    EXPECT_EQ(Row(2).mid(34, 8), QString(8, u' '));
+    Emit(&StoreSignals::broadcast_UpdatedAppMeasSettingUserCalChannel, 7);
+    EXPECT_EQ(Row(2).mid(34, 8), QStringLiteral("[CH:07] "));
+
+    // The measurement conditions of the applied settings replace the shown ones.
+    App::MeasureSettingModel model;
+    model.appMeasConditions.measSettings.speedMode = {true, 1};
+    model.appMeasConditions.measSettings.intgMode = {true, 1};
+    Emit(&StoreSignals::broadcast_MeasureSettingMeasSettingApplyDone, model);
+    EXPECT_TRUE(Row(1).endsWith(QStringLiteral("[FAST]        "))) << Row(1).toStdString();
+    EXPECT_TRUE(Row(3).startsWith(QStringLiteral("[SINGLE FRAME]"))) << Row(3).toStdString();
+    EXPECT_EQ(Row(2).mid(34, 8), QString(8, u' '));
 }
 
 } // namespace
