@@ -116,6 +116,9 @@ public:
 
     // List rows.
     int AddMeasRow(std::shared_ptr<App::MeasurementResult> result);
+    // The rows of several results appended at once, as AddMeasRow for each would leave them: the
+    // newest is the selected, current row. Returns its index, -1 when there was no result.
+    int AddMeasRows(const std::vector<std::shared_ptr<App::MeasurementResult>>& results);
     void AddMeasErrorRow(std::shared_ptr<App::MeasurementResult> result, int row);
     QString MakeCellText(int id, std::shared_ptr<App::MeasurementResult> result);
     QString MakeWarningText(const WarningFlags& warningFlags, QString key);
@@ -264,6 +267,8 @@ private:
     static QImage RenderGraph(BitmapGenerator* graph, const QColor& bgColor);
     void SaveGraph(BitmapGenerator* graph, const QColor& bgColor, void (IActionCreator::*send)(QImage));
     void CopyGraph(BitmapGenerator* graph, const QColor& bgColor);
+    QColor RowColorOf(const App::MeasurementResult& result) const;
+    void MakeCurrentRow(int row);
     // A request to collect the list's cells of a scope (0 titles, 1 selected cells, 2 all cells).
     App::MeasListTableData MakeTableDataRequest(int scope) const;
 

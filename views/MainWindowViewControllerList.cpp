@@ -88,14 +88,19 @@ void MainWindowViewController::receive_MeasurementDataUpdated(App::MainWindowUID
     // Results of this batch that a later one of it would take away again.
     int skipped = removed - removedExisting;
 
+    std::vector<std::shared_ptr<App::MeasurementResult>> added;
+    added.reserve(results.size());
     for (const std::shared_ptr<App::MeasurementResult>& result : results) {
         if (skipped > 0) {
             --skipped;
             continue;
         }
-        if (!result)
-            continue;
-        AddMeasRow(result);
+        if (result)
+            added.push_back(result);
+    }
+    // One insertion for the batch; the newest row ends selected and current.
+    AddMeasRows(added);
+    for (const std::shared_ptr<App::MeasurementResult>& result : added) {
         // Linked to the row by its place: the points are kept in step with the rows.
         ui->m_chromaGraph->AddPoint(ChromaPointOf(*result), nullptr);
         ui->m_trendGraph->AddValue(*result);

@@ -219,6 +219,23 @@ bool MainWindowViewController::RefreshListCellSource()
     return true;
 }
 
+QColor MainWindowViewController::RowColorOf(const App::MeasurementResult& result) const
+{
+    if (!result.completed)
+        return ErrorRowColor();
+    if (result.statusText.contains(m_errorMark))
+        return ErrorRowColor();
+    // A successful reply with a code above 0 (a warning) marks the row.
+    const QString& status = result.statusText;
+    for (qsizetype p = status.indexOf(m_okMark); p >= 0; p = status.indexOf(m_okMark, p + 1)) {
+        bool isNumber = false;
+        const int code = QStringView(status).mid(p + 2, 2).toInt(&isNumber);
+        if (isNumber && code > 0)
+            return AttentionRowColor();
+    }
+    return NormalRowColor();
+}
+
 int MainWindowViewController::AddMeasRow(std::shared_ptr<App::MeasurementResult> result)
 {
     if (!result)
@@ -228,33 +245,50 @@ int MainWindowViewController::AddMeasRow(std::shared_ptr<App::MeasurementResult>
 
     int row = -1;
     if (result->completed) {
-        QColor color = NormalRowColor();
-        if (result->statusText.contains(m_errorMark)) {
-            color = ErrorRowColor();
-        } else {
-            // A successful reply with a code above 0 (a warning) marks the row.
-            const QString& status = result->statusText;
-            for (qsizetype p = status.indexOf(m_okMark); p >= 0; p = status.indexOf(m_okMark, p + 1)) {
-                bool isNumber = false;
-                const int code = QStringView(status).mid(p + 2, 2).toInt(&isNumber);
-                if (isNumber && code > 0) {
-                    color = AttentionRowColor();
-                    break;
-                }
-            }
-        }
-        row = table->Model()->AppendResultRow(result, false, color, m_listCellFormat->cellColumns);
+        row = table->Model()->AppendResultRow(result, false, RowColorOf(*result), m_listCellFormat->cellColumns);
     } else {
         row = table->rowCount();
         table->insertRow(row);
         AddMeasErrorRow(result, row);
     }
+    MakeCurrentRow(row);
+    return row;
+}
 
+void MainWindowViewController::MakeCurrentRow(int row)
+{
+    CustomQTableWidget* table = Form()->m_tblMeasList;
     table->RegisterRow(row);
     table->SelectOnlyRow(row);
     m_selectedRow = row;
     UpdateCurrentData(row, m_colorSpace, m_cmf, m_isIlluminanceMode, m_luminanceUnitFlag);
-    return row;
+}
+
+int MainWindowViewController::AddMeasRows(const std::vector<std::shared_ptr<App::MeasurementResult>>& results)
+{
+    CustomQTableWidget* table = Form()->m_tblMeasList;
+    RefreshListCellSource();
+    std::vector<MeasListRow> rows;
+    rows.reserve(results.size());
+    for (const std::shared_ptr<App::MeasurementResult>& result : results) {
+        if (!result)
+            continue;
+        MeasListRow entry;
+        entry.result = result;
+        entry.failed = !result->completed;
+        entry.foreground = RowColorOf(*result);
+        entry.filled = m_listCellFormat->cellColumns;
+        rows.push_back(std::move(entry));
+        if (!result->completed)
+            Log(QStringLiteral("MainWindowViewController::AddMeasErrorRow"), LogCategory::Unnamed);
+    }
+    if (rows.empty())
+        return -1;
+    const int count = static_cast<int>(rows.size());
+    const int last = table->Model()->AppendRows(std::move(rows)) + count - 1;
+    // Only the newest row ends selected and current; the others would have been so in turn.
+    MakeCurrentRow(last);
+    return last;
 }
 
 void MainWindowViewController::AddMeasErrorRow(std::shared_ptr<App::MeasurementResult> result, int row)

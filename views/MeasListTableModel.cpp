@@ -143,6 +143,17 @@ int MeasListTableModel::AppendResultRow(std::shared_ptr<const App::MeasurementRe
     return row;
 }
 
+int MeasListTableModel::AppendRows(std::vector<MeasListRow> newRows)
+{
+    const int first = rowCount();
+    if (newRows.empty())
+        return first;
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(newRows.size()) - 1);
+    rows.insert(rows.end(), std::make_move_iterator(newRows.begin()), std::make_move_iterator(newRows.end()));
+    endInsertRows();
+    return first;
+}
+
 bool MeasListTableModel::SetResultRow(int row, std::shared_ptr<const App::MeasurementResult> result, bool failed,
                                       const QColor& foreground, std::shared_ptr<const std::vector<bool>> filled)
 {

@@ -94,6 +94,8 @@ public:
     // Appends a row showing the result in the columns marked in `filled`; returns its index.
     int AppendResultRow(std::shared_ptr<const App::MeasurementResult> result, bool failed, const QColor& foreground,
                         std::shared_ptr<const std::vector<bool>> filled);
+    // Appends the rows at once (one insertion); returns the index of the first.
+    int AppendRows(std::vector<MeasListRow> newRows);
     // Makes an existing row show the result as AppendResultRow does (its directly set cells stay);
     // false outside the table.
     bool SetResultRow(int row, std::shared_ptr<const App::MeasurementResult> result, bool failed,

@@ -12,6 +12,7 @@
 #include "app/records/MeasRecords.h"
 #include "chromalyx/Chromalyx.h"
 #include "common/CommonUtil.h"
+#include "InstrumentReadouts.h"
 #include "ProgramRunFolders.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
@@ -262,37 +263,6 @@ std::string Requests(const std::vector<vqsim::LogEntry>& commands, std::size_t f
 bool IsPoll(const vqsim::LogEntry& entry)
 {
     return entry.request == "MKPR" || entry.request.rfind("BALR", 0) == 0;
-}
-
-// The spectra the instrument sent between two points of the road: its readout replies,
-// "OK00" and eight hex digits of each value's single-precision bits.
-std::vector<std::vector<double>> SpectraSent(const std::vector<vqsim::LogEntry>& commands, std::size_t from,
-                                             std::size_t to)
-{
-    std::vector<std::vector<double>> spectra;
-    for (std::size_t i = from; i < std::min(to, commands.size()); ++i) {
-        if (commands[i].request != "MEDR,1,1,0" || commands[i].reply.rfind("OK00,", 0) != 0)
-            continue;
-        std::vector<double> values;
-        const QStringList fields = QString::fromStdString(commands[i].reply).split(u',');
-        for (qsizetype f = 1; f < fields.size(); ++f)
-            values.push_back(std::bit_cast<float>(fields[f].toUInt(nullptr, 16)));
-        spectra.push_back(std::move(values));
-    }
-    return spectra;
-}
-
-// Lv, x and y of a spectrum with the settings of a first start: CIE 1931 2°, white point
-// "Y=100.00,x=0.3333,y=0.3333".
-std::vector<double> LvxyOf(const std::vector<double>& spectrum)
-{
-    Chromalyx library;
-    library.SetColorMatchingObservationField(CMF_CIE1931_2DEG);
-    library.SetWhitePointType(WHITE_POINT_EQUAL_ENERGY);
-    library.SetMeasurementData(&spectrum, DATA_TYPE_SPECTRAL_RADIANCE);
-    std::vector<double> lvxy;
-    library.GetLvxy(&lvxy);
-    return lvxy;
 }
 
 // What the steps of a road reach: the run's record, its instrument and its device tree.

@@ -29,3 +29,16 @@ lumivo_add_e2e_test(e2e_user_calib_tests UserCalibrationEndToEndTest.cpp e2e_per
 # The list laid out at the connection from the saved column settings, twice against one simulated
 # VQ-7700 on one per-user folder.
 lumivo_add_e2e_test(e2e_list_layout_tests ListLayoutEndToEndTest.cpp e2e_per_user_folder)
+# The main window's list and status after a measurement against the simulated VQ-7700, offscreen
+# and on a real X server (Xvfb), whose window is grabbed for a look by eye.
+lumivo_add_e2e_test(e2e_main_window_list_tests MainWindowListEndToEndTest.cpp e2e_per_user_folder)
+if(TARGET e2e_main_window_list_tests)
+  set_target_properties(e2e_main_window_list_tests PROPERTIES AUTOUIC OFF)
+  target_link_libraries(e2e_main_window_list_tests PRIVATE Qt6::Test)
+  target_include_directories(e2e_main_window_list_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
+  lumivo_add_x11_screenshots(e2e_main_window_list_x11 e2e_main_window_list_tests "MainWindowListEndToEnd.*"
+    e2e-main-window-list-x11)
+  if(TEST e2e_main_window_list_x11)
+    set_tests_properties(e2e_main_window_list_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots")
+  endif()
+endif()

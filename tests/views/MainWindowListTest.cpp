@@ -142,6 +142,19 @@ TEST_F(MainWindowList, AppendingShowsTheNewestSpectrumPointAndPeak)
     EXPECT_EQ(ui->m_spectrumGraph->Data().values.size(), 401u);
     EXPECT_EQ(ui->m_lblPeakValue->text(), "555.50[nm]");
     EXPECT_EQ(Last(ActionType::SYSTEM_MAIN_WINDOW_ADDED_MEAS_DATA).payload, QVariant());
+
+    // The batch's rows are those AddMeasRow makes one by one; the newest is the current row.
+    const auto item = [this](int row, int id) { return Table()->item(row, controller->GetListColumn(id)); };
+    EXPECT_EQ(item(3, 0).text(), "----");
+    EXPECT_EQ(item(3, 0).foreground().color(), QColor(255, 208, 60));
+    EXPECT_EQ(item(1, 0).foreground().color(), QColor(192, 192, 192));
+    EXPECT_EQ(item(1, 0).text(), "124.5");
+    EXPECT_EQ(LogTexts("").count("MainWindowViewController::AddMeasErrorRow"), 1);
+    EXPECT_EQ(controller->SelectedRow(), 3);
+    EXPECT_EQ(Table()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(Table()->selectionModel()->isRowSelected(3, QModelIndex()));
+    EXPECT_EQ(Table()->RegisteredRows(), QList<int>{3});
+    EXPECT_EQ(ui->m_chromaGraph->SelectedIndex(), -1) << "the newest point is a failed one's, never drawn";
 }
 
 TEST_F(MainWindowList, APointPressSelectsItsRow)

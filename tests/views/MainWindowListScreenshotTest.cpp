@@ -1,0 +1,86 @@
+// The main window with a connected instrument, its three status rows and a list laid out and
+// filled through the list slots, in English, Japanese and Chinese with the application's style
+// sheet, under the build tree or into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
+#include "support/NullActionCreator.h"
+#include "views/DialogTestSupport.h"
+#include "views/support/MainWindowRowsSupport.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The label's text fits its width, line by line.
+bool Fits(const QLabel* label)
+{
+    const QFontMetrics metrics(label->font());
+    for (const QString& line : label->text().split(u'\n')) {
+        if (metrics.horizontalAdvance(line) > label->contentsRect().width())
+            return false;
+    }
+    return true;
+}
+
+TEST(MainWindowListScreenshots, StatusRowsAndAUserLayoutInThreeLanguages)
+{
+    const QString folder = DialogTest::ScreenshotFolder("main-window-list");
+    for (const auto& l : DialogTest::shotLanguages) {
+        ASSERT_TRUE(DialogTest::UseShotLanguage(l.language));
+        auto view = std::make_shared<MainWindowView>(nullptr, nullptr);
+        auto controller =
+            std::make_shared<MainWindowViewController>(view, nullptr, std::make_shared<NullActionCreator>(), nullptr);
+        Ui::MainWindowView* ui = view->ui;
+        view->resize(1600, 900);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+
+        auto device = std::make_shared<App::DeviceInfo>();
+        device->description.productName = "VQ-7700";
+        device->description.serialNumber = "10000001";
+        controller->receive_UpdateDeviceLabelInMainWindow(device);
+        controller->receive_UpdateUiForDeviceConnected();
+        App::MeasConditions& c = MainWindowTestAccess::Conditions(*controller);
+        c.inNdFilter = {true, 2};
+        c.angle = {true, 0};
+        c.speedMode = {true, 0};
+        c.darklessMode = {true, 1};
+        c.userCalCh = {true, 3};
+        c.syncMode = {true, 1};
+        c.frequency = {true, 59.94};
+        c.intgMode = {true, 0};
+        c.closeUpLens = {true, 1};
+        controller->UpdateStatusRow1();
+        controller->UpdateStatusRow2();
+        controller->UpdateStatusRow3();
+
+        // All columns, then the user's layout: date, time, Lv, x, y and three wavelengths.
+        controller->receive_UpdateListHeaders(MainWindowTest::AllColumns());
+        TableHeaderList layout = MainWindowTest::AllColumns();
+        layout.ApplyColumnSettings({{434, {0, 0}}, {435, {1, 0}}, {3, {2, 0}}, {4, {3, 0}}, {5, {4, 0}},
+                                    {188, {5, 0}}, {17, {6, 0}}, {417, {7, 0}}, {8, {8, 0}}});
+        controller->receive_UpdateListHeaders(layout);
+        App::MainWindowUIData data;
+        for (int i = 0; i < 3; ++i)
+            data.results.push_back(MainWindowTest::MeasuredResult(i));
+        data.results.push_back(MainWindowTest::FailedResult());
+        data.spectrumGraphData.values.assign(401, 0.01);
+        controller->receive_MeasurementDataUpdated(data);
+        controller->receive_DisplayIntervalAverageMeasTime(250.0);
+        QTest::qWait(50);
+
+        const QString path = folder + QStringLiteral("/%1_list_status.png").arg(QLatin1String(l.name));
+        EXPECT_TRUE(view->grab().save(path)) << path.toStdString();
+        for (const QLabel* label : {ui->m_lblStatusRow1, ui->m_lblStatusRow2, ui->m_lblStatusRow3})
+            EXPECT_TRUE(Fits(label)) << l.name << ' ' << label->objectName().toStdString() << ": "
+                                     << label->text().toStdString();
+        EXPECT_EQ(ui->m_lblStatusRow3->text().size(), 64) << l.name;
+    }
+    ASSERT_TRUE(DialogTest::UseShotLanguage(App::English));
+}
+
+} // namespace
