@@ -10,6 +10,7 @@
 #include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
+#include "operations/SubstateRunner.h"
 
 #include <QColor>
 #include <QObject>
@@ -18,11 +19,15 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
-// Use case 12. Stand-in until the operation is built: pops itself on its start, so that the use
-// case below goes on with a new continue action. Declares its reports.
+// Use case 12 (stack 0): lays the main window's list out from the saved column settings. It
+// rebuilds the column set, names the luminance columns after the attachment, sends the headers,
+// then the results with the number and date formats, each time waiting for the window's answer,
+// and then the layout of the list area. Entered with the luminance-unit action it only refreshes
+// the luminance values. A lost or returning instrument ends it with that action.
 class OP_List : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 
@@ -45,5 +50,20 @@ signals:
                                                App::DateFormat dateFormat);
 
 private:
+    using ActionPtr = SubstateRunner::ActionPtr;
+    using Substate = SubstateRunner::Substate<OP_List>;
+    static std::span<const Substate> Substates();
+
+    bool do_Substate_00_Start(ActionPtr& action);
+    bool do_Substate_01_01_ReadListInformation(ActionPtr& action);
+    bool do_Substate_01_03_CheckIlluminanceAdapterState(ActionPtr& action);
+    bool do_Substate_01_05_DisplayTitle(ActionPtr& action);
+    bool do_Substate_01_06_SetTitleWidth(ActionPtr& action);
+    bool do_Substate_01_10_UpdatingListDataAndDateFormat(ActionPtr& action);
+    bool do_Substate_01_07_SetListDisplay(ActionPtr& action);
+    bool do_Substate_01_08_SetListDisplayToEntireArea(ActionPtr& action);
+    bool do_Substate_01_09_SetListDisplayToHalfArea(ActionPtr& action);
+
     std::shared_ptr<App::ApplicationData> applicationData;
+    int substate = 0;
 };

@@ -73,6 +73,7 @@ MainWindowViewController::MainWindowViewController(std::shared_ptr<MainWindowVie
     , m_actionCreator(std::move(actionCreator))
     , m_application(std::move(application))
 {
+    m_busyCursor.Watch(m_view.get());
     BuildUiStateTable();
     BuildColorSpaceValueKinds();
 

@@ -6,6 +6,7 @@
 #include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
+#include "views/BusyCursor.h"
 
 #include <QColor>
 #include <QFont>
@@ -327,6 +328,9 @@ private:
     // What the list's result rows make their texts from, as of the last refresh.
     MainWindowListCellFormat CurrentListCellFormat() const;
     std::shared_ptr<const MainWindowListCellFormat> m_listCellFormat;
+
+    // The window's busy cursor, watching the window from the controller's construction on.
+    BusyCursor m_busyCursor;
 
     // Tests set the list's columns and formats through it where no slot of theirs does yet.
     friend struct MainWindowTestAccess;

@@ -1,0 +1,97 @@
+// The connected main window after a language change through its controller, in English, Japanese
+// and Chinese: the instrument on the device button, the status rows with their conditions and the
+// last measurement time, the application settings in the bottom bar. Saved under the build tree
+// or into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
+#include "common/UiTexts.h"
+#include "ui_MainWindowView.h"
+#include "support/RecordingActionCreator.h"
+#include "views/DialogTestSupport.h"
+#include "views/MainWindowView.h"
+#include "views/MainWindowViewController.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+App::ApplicationMeasConditions Conditions()
+{
+    App::ApplicationMeasConditions conditions;
+    App::MeasConditions& c = conditions.measSettings;
+    c.userCalCh = {true, 7};
+    c.syncMode = {true, 1};
+    c.frequency = {true, 60.0};
+    c.angle = {true, 1};
+    c.speedMode = {true, 2};
+    c.inNdFilter = {true, 2};
+    c.darklessMode = {true, 2};
+    c.intgMode = {true, 1};
+    c.optionalAttachment = {true, 1};
+    return conditions;
+}
+
+TEST(MainWindowSettingsScreenshots, ConnectedWindowAfterALanguageChange)
+{
+    const QString folder = DialogTest::ScreenshotFolder("main-window-settings");
+    const std::shared_ptr<QApplication> application(qApp, [](QApplication*) {});
+    for (const auto& l : DialogTest::shotLanguages) {
+        SCOPED_TRACE(l.name);
+        auto view = std::make_shared<MainWindowView>(nullptr, nullptr);
+        MainWindowViewController controller(view, nullptr, std::make_shared<RecordingActionCreator>(), application);
+        controller.receive_ShowMainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        controller.receive_DisplayLanguageChanged(l.language);
+
+        App::AppSetupInfo info;
+        info.intervalMeasConditions = {true, 20, 5};
+        info.averagingTimes = 3;
+        info.colorWindowRgb = {255, 160, 0};
+        controller.receive_UpdatedGlobalAppInfo(info);
+        auto device = std::make_shared<App::DeviceInfo>();
+        device->description.productName = "VQ-7700";
+        device->description.serialNumber = "21503917";
+        controller.receive_UpdateDeviceLabelInMainWindow(device);
+        controller.receive_InitializeStatusDisplay(Conditions(), false);
+        controller.receive_UpdateUiForDeviceConnected();
+        controller.receive_UpdateGUIBasedOnDeviceSettings(App::LuminanceUnit::CandelaPerSquareMetre, true);
+        controller.receive_DisplayIntervalAverageMeasTime(250.0);
+        // A second change re-renders the time text in the new language.
+        controller.receive_DisplayLanguageChanged(l.language);
+        QCoreApplication::processEvents();
+
+        const QString path = folder + QStringLiteral("/%1_connected.png").arg(QLatin1String(l.name));
+        EXPECT_TRUE(view->grab().save(path)) << path.toStdString();
+
+        Ui::MainWindowView* ui = view->ui;
+        EXPECT_EQ(ui->m_btnMainMeasure->text(), MAIN_BTN_MEASURE);
+        // The rows are fields of fixed length: equally long in characters. In a fixed-pitch face
+        // without full-width characters they are equally wide, so aligned, and fit their labels;
+        // the Japanese and Chinese condition texts hold full-width characters, which the
+        // character-counted fields do not align (left to the status rows' owner).
+        const QFontMetrics metrics(ui->m_lblStatusRow1->font());
+        EXPECT_TRUE(QFontInfo(ui->m_lblStatusRow1->font()).fixedPitch());
+        const int width = metrics.horizontalAdvance(ui->m_lblStatusRow1->text());
+        for (const QLabel* row : {ui->m_lblStatusRow1, ui->m_lblStatusRow2, ui->m_lblStatusRow3}) {
+            SCOPED_TRACE(row->objectName().toStdString());
+            EXPECT_TRUE(row->isVisible());
+            EXPECT_EQ(row->text().size(), 64) << row->text().toStdString();
+            if (l.language == App::English) {
+                EXPECT_EQ(QFontMetrics(row->font()).horizontalAdvance(row->text()), width);
+                EXPECT_LE(width, row->contentsRect().width());
+            }
+        }
+        EXPECT_TRUE(ui->m_lblStatusRow3->text().contains(
+            MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_MSEC.arg(QStringLiteral("250.00"), QStringLiteral("04.0"))))
+            << ui->m_lblStatusRow3->text().toStdString();
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    qApp->setStyleSheet(QString());
+    LoadLocalizationResource(qApp, App::English);
+}
+
+} // namespace
