@@ -107,6 +107,8 @@ public:
     void UpdateStatusRow3();
     void SetStatusTimeText(QString text);
     static QString FormatStatusField(QString value, int width, QString open, QString close);
+    // Cells of the status rows that `text` fills: full-width characters take two.
+    static int StatusColumns(QStringView text);
     // The time field's texts of a single measurement and of an interval average of t ms.
     static QString SingleMeasTimeText(double measTimeMsec);
     static QString IntervalMeasTimeText(double aveMeasTimeMsec);

@@ -9,12 +9,40 @@
 #include "views/MainWindowView.h"
 
 #include <QIcon>
+#include <QStringView>
+
+#include <algorithm>
 #include <QPushButton>
 
 namespace {
 
 constexpr int TimeFieldStart = 33;
 constexpr int TimeFieldLength = 31;
+
+// East Asian wide and full-width characters take two cells of the status rows' fixed-pitch face.
+bool IsFullWidth(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0xA4CF)
+        || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+        || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// The number of UTF-16 units of `text` that fill at most `columns` cells, never splitting a character.
+qsizetype CharsWithinColumns(QStringView text, int columns)
+{
+    qsizetype i = 0;
+    int used = 0;
+    while (i < text.size()) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const int w = IsFullWidth(c) ? 2 : 1;
+        if (used + w > columns)
+            break;
+        used += w;
+        i += pair ? 2 : 1;
+    }
+    return i;
+}
 
 const App::MeasConditions& ConditionsOf(const App::MeasureSettingModel& model)
 {
@@ -35,12 +63,21 @@ void SetDeviceButton(QPushButton* button, const QString& iconPath, const QString
 
 } // namespace
 
+int MainWindowViewController::StatusColumns(QStringView text)
+{
+    int columns = 0;
+    for (const char32_t c : text.toUcs4())
+        columns += IsFullWidth(c) ? 2 : 1;
+    return columns;
+}
+
 QString MainWindowViewController::FormatStatusField(QString value, int width, QString open, QString close)
 {
-    const int total = width + static_cast<int>(open.size() + close.size());
+    const int total = width + StatusColumns(open) + StatusColumns(close);
     if (value.isEmpty())
         return QString(total, QLatin1Char(' '));
-    return (open + value.left(width) + close).leftJustified(total, QLatin1Char(' '));
+    const QString field = open + value.left(CharsWithinColumns(value, width)) + close;
+    return field + QString(std::max(0, total - StatusColumns(field)), QLatin1Char(' '));
 }
 
 void MainWindowViewController::UpdateDeviceButtonConnected()
@@ -121,9 +158,13 @@ void MainWindowViewController::SetStatusTimeText(QString text)
     m_statusTimeText = FormatStatusField(text, 29, QStringLiteral("["), QStringLiteral("]"));
     QLabel* row = Form()->m_lblStatusRow3;
     QString line = row->text();
-    if (line.size() < TimeFieldStart)
-        line = line.leftJustified(TimeFieldStart, QLatin1Char(' '));
-    row->setText(line.replace(TimeFieldStart, TimeFieldLength, m_statusTimeText));
+    const int columns = StatusColumns(line);
+    if (columns < TimeFieldStart)
+        line += QString(TimeFieldStart - columns, QLatin1Char(' '));
+    // The field is placed by cells, so that it stays under the same place whatever the language.
+    const qsizetype start = CharsWithinColumns(line, TimeFieldStart);
+    const qsizetype length = CharsWithinColumns(QStringView(line).mid(start), TimeFieldLength);
+    row->setText(line.replace(start, length, m_statusTimeText));
 }
 
 QString MainWindowViewController::SingleMeasTimeText(double measTimeMsec)

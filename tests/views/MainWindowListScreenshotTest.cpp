@@ -77,7 +77,7 @@ TEST(MainWindowListScreenshots, StatusRowsAndAUserLayoutInThreeLanguages)
         for (const QLabel* label : {ui->m_lblStatusRow1, ui->m_lblStatusRow2, ui->m_lblStatusRow3})
             EXPECT_TRUE(Fits(label)) << l.name << ' ' << label->objectName().toStdString() << ": "
                                      << label->text().toStdString();
-        EXPECT_EQ(ui->m_lblStatusRow3->text().size(), 64) << l.name;
+        EXPECT_EQ(MainWindowViewController::StatusColumns(ui->m_lblStatusRow3->text()), 64) << l.name;
     }
     ASSERT_TRUE(DialogTest::UseShotLanguage(App::English));
 }

@@ -69,22 +69,25 @@ TEST(MainWindowSettingsScreenshots, ConnectedWindowAfterALanguageChange)
 
         Ui::MainWindowView* ui = view->ui;
         EXPECT_EQ(ui->m_btnMainMeasure->text(), MAIN_BTN_MEASURE);
-        // The rows are fields of fixed length: equally long in characters. In a fixed-pitch face
-        // without full-width characters they are equally wide, so aligned, and fit their labels;
-        // the Japanese and Chinese condition texts hold full-width characters, which the
-        // character-counted fields do not align (left to the status rows' owner).
+        // The rows are fields of a fixed number of cells, a full-width character filling two. In
+        // English they are equally wide, so aligned; full-width glyphs are drawn narrower than two
+        // cells of the fixed-pitch face, so in every language the rows fit their labels.
         const QFontMetrics metrics(ui->m_lblStatusRow1->font());
         EXPECT_TRUE(QFontInfo(ui->m_lblStatusRow1->font()).fixedPitch());
-        const int width = metrics.horizontalAdvance(ui->m_lblStatusRow1->text());
+        const int width = metrics.horizontalAdvance(QString(64, QLatin1Char('M')));
         for (const QLabel* row : {ui->m_lblStatusRow1, ui->m_lblStatusRow2, ui->m_lblStatusRow3}) {
             SCOPED_TRACE(row->objectName().toStdString());
             EXPECT_TRUE(row->isVisible());
-            EXPECT_EQ(row->text().size(), 64) << row->text().toStdString();
-            if (l.language == App::English) {
-                EXPECT_EQ(QFontMetrics(row->font()).horizontalAdvance(row->text()), width);
-                EXPECT_LE(width, row->contentsRect().width());
-            }
+            EXPECT_EQ(MainWindowViewController::StatusColumns(row->text()), 64) << row->text().toStdString();
+            const int rowWidth = QFontMetrics(row->font()).horizontalAdvance(row->text());
+            if (l.language == App::English)
+                EXPECT_EQ(rowWidth, width) << row->text().toStdString();
+            EXPECT_LE(rowWidth, width) << row->text().toStdString();
+            EXPECT_LE(rowWidth, row->contentsRect().width()) << row->text().toStdString();
         }
+        // Nothing is pushed out of the window.
+        const QPoint measureRight = ui->m_btnMainMeasure->mapTo(view.get(), QPoint(ui->m_btnMainMeasure->width(), 0));
+        EXPECT_LE(measureRight.x(), view->width());
         EXPECT_TRUE(ui->m_lblStatusRow3->text().contains(
             MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_MSEC.arg(QStringLiteral("250.00"), QStringLiteral("04.0"))))
             << ui->m_lblStatusRow3->text().toStdString();

@@ -53,10 +53,21 @@ protected:
         const QLabel* rows[] = {ui->m_lblStatusRow1, ui->m_lblStatusRow2, ui->m_lblStatusRow3};
         return rows[n - 1]->text();
     }
-    QString TimeField() const { return Row(3).mid(33, 31); }
+    // The 31 cells of the time field from cell 33 (a full-width character fills two cells).
+    QString TimeField() const
+    {
+        const QString row = Row(3);
+        qsizetype start = 0;
+        while (start < row.size() && MainWindowViewController::StatusColumns(row.left(start)) < 33)
+            ++start;
+        qsizetype end = start;
+        while (end < row.size() && MainWindowViewController::StatusColumns(row.mid(start, end - start + 1)) <= 31)
+            ++end;
+        return row.mid(start, end - start);
+    }
     static QString Bracketed(const QString& text, int length = 31)
     {
-        return (u'[' + text + u']').leftJustified(length, u' ');
+        return MainWindowViewController::FormatStatusField(text, length - 2, QStringLiteral("["), QStringLiteral("]"));
     }
     void ShowConditions(const App::MeasConditions& c, bool extSyncScan)
     {
@@ -328,7 +339,7 @@ TEST_F(MainWindowSettings, LanguageChangeBeforeAnyMeasurementWritesReadyInTheNew
 {
     Emit(&StoreSignals::broadcast_DisplayLanguageChanged, App::Japanese);
     EXPECT_EQ(TimeField(), Bracketed(QStringLiteral("準備完了")));
-    EXPECT_EQ(Row(3).size(), 64);
+    EXPECT_EQ(MainWindowViewController::StatusColumns(Row(3)), 64);
     EXPECT_EQ(ui->m_btnMainMeasure->text(), QStringLiteral("測定"));
 }
 

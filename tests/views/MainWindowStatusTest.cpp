@@ -37,6 +37,25 @@ TEST_F(MainWindowStatus, FieldsAreBlankWhenEmptyAndCutAndPaddedOtherwise)
     EXPECT_EQ(C::FormatStatusField(QString(), 3, "[CH:", "]"), QString(8, ' '));
     EXPECT_EQ(C::FormatStatusField("AUTO", 5, "[IN-ND:", "]"), "[IN-ND:AUTO] ");
     EXPECT_EQ(C::FormatStatusField("MULTI-NORMAL-LONG", 12, "[", "]"), "[MULTI-NORMAL]");
+    // Full-width characters fill two cells: cut by cells, never half a character, then padded.
+    EXPECT_EQ(C::FormatStatusField(QString::fromUtf8("シングルフレーム"), 12, "[", "]"),
+              QString::fromUtf8("[シングルフレ]"));
+    EXPECT_EQ(C::FormatStatusField(QString::fromUtf8("照度"), 5, "[", "]"), QString::fromUtf8("[照度] "));
+    EXPECT_EQ(C::FormatStatusField(QString::fromUtf8("A照度"), 4, "[", "]"), QString::fromUtf8("[A照] "));
+    EXPECT_EQ(C::StatusColumns(QString::fromUtf8("[時間:250.00[ms]]")), 17);
+}
+
+TEST_F(MainWindowStatus, TheTimeFieldKeepsItsCellsBehindFullWidthTexts)
+{
+    // A third row whose first fields hold full-width text: the time field still begins at cell 33
+    // and the row stays 64 cells long.
+    ui->m_lblStatusRow3->setText(QString::fromUtf8("[シングルフレ] [照度]") + QString(64 - 21, ' '));
+    controller->SetStatusTimeText(QString::fromUtf8("時間:250.00[ms]"));
+    const QString row = Row(3);
+    EXPECT_EQ(MainWindowViewController::StatusColumns(row), 64) << row.toStdString();
+    EXPECT_TRUE(row.endsWith(MainWindowViewController::FormatStatusField(QString::fromUtf8("時間:250.00[ms]"), 29, "[", "]")))
+        << row.toStdString();
+    EXPECT_EQ(MainWindowViewController::StatusColumns(row.left(row.indexOf(QString::fromUtf8("[時間")))), 33);
 }
 
 TEST_F(MainWindowStatus, TheDeviceButtonShowsTwelveCharactersOfTheProductAndTenOfTheSerial)
