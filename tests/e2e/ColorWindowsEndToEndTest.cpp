@@ -9,6 +9,7 @@
 #include "app/StoreSignals.h"
 #include "ProgramRunFolders.h"
 #include "RepeatedPress.h"
+#include "SimulatedInstrumentRun.h"
 #include "StepDriver.h"
 #include "common/widgets/CustomInputWidgets.h"
 #include "common/widgets/TableWidgets.h"
@@ -123,16 +124,8 @@ class ColorWindowsEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const ProgramRunFolders folders(QStringLiteral("e2e_color_windows_tests"));
-        ASSERT_TRUE(folders.Ok()) << folders.error.toStdString();
-        vqsim::SimulatorOptions options;
-        options.timeFactor = 0.05;
-        vqsim::Simulator sim(options);
-        std::string error;
-        ASSERT_TRUE(sim.Start(&error)) << error;
-        vqsim::SysrootLayout layout;
-        ASSERT_TRUE(layout.Create(folders.root.toStdString(), options.identity, sim.SlavePath(), {}, error)) << error;
-        qputenv("VQX_SYSROOT", QFile::encodeName(folders.root));
+        SimulatedInstrumentRun run(QStringLiteral("e2e_color_windows_tests"));
+        ASSERT_TRUE(run.Ok()) << run.error;
 
         std::unique_ptr<Driver> driver;
         const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
@@ -199,8 +192,6 @@ protected:
         int argc = 1;
         seen.exitCode = RunLumivo(argc, argv, watch);
         driver.reset();
-        sim.Stop();
-        qunsetenv("VQX_SYSROOT");
     }
 
     static Seen seen;

@@ -9,6 +9,7 @@
 #include "app/StoreSignals.h"
 #include "common/UiTexts.h"
 #include "ProgramRunFolders.h"
+#include "SimulatedInstrumentRun.h"
 #include "RepeatedPress.h"
 #include "StepDriver.h"
 #include "simulator/SysrootLayout.h"
@@ -135,16 +136,8 @@ class IntervalMeasureEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const ProgramRunFolders folders(QStringLiteral("e2e_interval_tests"));
-        ASSERT_TRUE(folders.Ok()) << folders.error.toStdString();
-        vqsim::SimulatorOptions options;
-        options.timeFactor = 0.05;
-        vqsim::Simulator sim(options);
-        std::string error;
-        ASSERT_TRUE(sim.Start(&error)) << error;
-        vqsim::SysrootLayout layout;
-        ASSERT_TRUE(layout.Create(folders.root.toStdString(), options.identity, sim.SlavePath(), {}, error)) << error;
-        qputenv("VQX_SYSROOT", QFile::encodeName(folders.root));
+        SimulatedInstrumentRun run(QStringLiteral("e2e_interval_tests"));
+        ASSERT_TRUE(run.Ok()) << run.error;
 
         std::unique_ptr<Driver> driver;
         std::unique_ptr<RepeatedPress> first;
@@ -194,9 +187,7 @@ protected:
         int argc = 1;
         seen.exitCode = RunLumivo(argc, argv, watch);
         driver.reset();
-        commands = sim.ReceivedCommands();
-        sim.Stop();
-        qunsetenv("VQX_SYSROOT");
+        commands = run.sim.ReceivedCommands();
     }
 
     static Seen seen;

@@ -8,6 +8,7 @@
 #include "app/MainApplication.h"
 #include "app/StoreSignals.h"
 #include "ProgramRunFolders.h"
+#include "SimulatedInstrumentRun.h"
 #include "StepDriver.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
@@ -198,25 +199,15 @@ class ListLayoutEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const ProgramRunFolders folders(QStringLiteral("e2e_list_layout_tests"));
-        ASSERT_TRUE(folders.Ok()) << folders.error.toStdString();
-        vqsim::SimulatorOptions options;
-        options.timeFactor = 0.05;
-        vqsim::Simulator sim(options);
-        std::string error;
-        ASSERT_TRUE(sim.Start(&error)) << error;
-        vqsim::SysrootLayout layout;
-        ASSERT_TRUE(layout.Create(folders.root.toStdString(), options.identity, sim.SlavePath(), {}, error)) << error;
-        qputenv("VQX_SYSROOT", QFile::encodeName(folders.root));
+        SimulatedInstrumentRun run(QStringLiteral("e2e_list_layout_tests"));
+        ASSERT_TRUE(run.Ok()) << run.error;
 
         first = RunProgram("e2e_list_layout_tests");
-        conditionsFile = ConditionsFile(folders.perUser);
+        conditionsFile = ConditionsFile(run.folders.perUser);
         rewritten = !conditionsFile.isEmpty() && RewriteListPositions(conditionsFile, SavedPositions(), savedWidths);
         if (rewritten)
             second = RunProgram("e2e_list_layout_tests");
 
-        sim.Stop();
-        qunsetenv("VQX_SYSROOT");
     }
 
     static Seen first;

@@ -10,6 +10,7 @@
 #include "common/FormatUtil.h"
 #include "InstrumentReadouts.h"
 #include "ProgramRunFolders.h"
+#include "SimulatedInstrumentRun.h"
 #include "StepDriver.h"
 #include "RepeatedPress.h"
 #include "simulator/SysrootLayout.h"
@@ -170,25 +171,12 @@ private:
 Observed RunListRoad()
 {
     Observed seen;
-    const ProgramRunFolders folders(QStringLiteral("e2e_main_window_list_tests"));
-    if (!folders.Ok()) {
-        ADD_FAILURE() << folders.error.toStdString();
+    SimulatedInstrumentRun run(QStringLiteral("e2e_main_window_list_tests"));
+    if (!run.Ok()) {
+        ADD_FAILURE() << "simulated instrument: " << run.error;
         return seen;
     }
-    vqsim::SimulatorOptions options;
-    options.timeFactor = 0.05;
-    vqsim::Simulator sim(options);
-    std::string error;
-    if (!sim.Start(&error)) {
-        ADD_FAILURE() << "simulator: " << error;
-        return seen;
-    }
-    vqsim::SysrootLayout layout;
-    if (!layout.Create(folders.root.toStdString(), options.identity, sim.SlavePath(), vqsim::LayoutOptions{}, error)) {
-        ADD_FAILURE() << "device tree: " << error;
-        return seen;
-    }
-    qputenv("VQX_SYSROOT", QFile::encodeName(folders.root));
+    vqsim::Simulator& sim = run.sim;
 
     std::unique_ptr<ListRoad> road;
     const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
@@ -201,8 +189,6 @@ Observed RunListRoad()
     seen.exitCode = RunLumivo(argc, argv, watch);
     road.reset();
     seen.commands = sim.ReceivedCommands();
-    sim.Stop();
-    qunsetenv("VQX_SYSROOT");
     return seen;
 }
 

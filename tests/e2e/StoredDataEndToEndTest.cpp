@@ -7,6 +7,7 @@
 #include "app/MainApplication.h"
 #include "app/StoreSignals.h"
 #include "common/CommonUtil.h"
+#include "FileDialogChoice.h"
 #include "ProgramRunFolders.h"
 #include "RepeatedPress.h"
 #include "StepDriver.h"
@@ -30,17 +31,6 @@
 #include <vector>
 
 namespace {
-
-
-// The file dialog the program shows (modally, in a nested event loop), once it is visible.
-QFileDialog* OpenFileDialog()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
 
 // A stored measurement of the simulator: its spectrum, 12000 us NORMAL, and its date and time.
 vqsim::StoredMeasurement Stored(float scale, int minute)
@@ -137,9 +127,7 @@ protected:
                  }},
                 {QStringLiteral("file dialog shown"), [] { return OpenFileDialog() != nullptr; },
                  [csvPath] {
-                     QFileDialog* dialog = OpenFileDialog();
-                     dialog->selectFile(csvPath);
-                     static_cast<QDialog*>(dialog)->accept(); // as its Save button does
+                     ChooseInFileDialog(csvPath);
                  }},
                 {QStringLiteral("CSV text for the file"), [] { return seen.saves >= 1; },
                  [d] { d->creator->UserDialogPressedClose(); }},

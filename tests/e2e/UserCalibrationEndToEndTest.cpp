@@ -10,6 +10,7 @@
 #include "common/CommonUtil.h"
 #include "common/UiTexts.h"
 #include "config/DataFileUtilUserCal.h"
+#include "FileDialogChoice.h"
 #include "ProgramRunFolders.h"
 #include "RepeatedPress.h"
 #include "StepDriver.h"
@@ -34,24 +35,6 @@
 #include <vector>
 
 namespace {
-
-
-QFileDialog* OpenFileDialog()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
-// Chooses the path in the open file dialog and accepts it, as its Open or Save button does.
-void ChooseInFileDialog(const QString& path)
-{
-    QFileDialog* dialog = OpenFileDialog();
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
-}
 
 struct Seen {
     int exitCode = -1;
