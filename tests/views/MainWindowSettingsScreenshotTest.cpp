@@ -80,8 +80,9 @@ TEST(MainWindowSettingsScreenshots, ConnectedWindowAfterALanguageChange)
             EXPECT_TRUE(row->isVisible());
             EXPECT_EQ(MainWindowViewController::StatusColumns(row->text()), 64) << row->text().toStdString();
             const int rowWidth = QFontMetrics(row->font()).horizontalAdvance(row->text());
-            if (l.language == App::English)
+            if (l.language == App::English) {
                 EXPECT_EQ(rowWidth, width) << row->text().toStdString();
+            }
             EXPECT_LE(rowWidth, width) << row->text().toStdString();
             EXPECT_LE(rowWidth, row->contentsRect().width()) << row->text().toStdString();
         }
