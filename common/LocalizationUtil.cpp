@@ -60,6 +60,21 @@ QString TranslationFilePath(App::Language language)
     }
 }
 
+namespace {
+
+QString& LastLoadedPath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString LoadedTranslationPath()
+{
+    return LastLoadedPath();
+}
+
 bool LoadTranslationFile(QCoreApplication* application, const QString& path)
 {
     QTranslator& translator = ApplicationTranslator();
@@ -72,6 +87,7 @@ bool LoadTranslationFile(QCoreApplication* application, const QString& path)
         return false;
     }
     LoadTranslatedTexts();
+    LastLoadedPath() = path;
     return true;
 }
 

@@ -49,6 +49,9 @@ QString TranslationFilePath(App::Language language);
 // application translator, install it, refill the globals.
 bool LoadTranslationFile(QCoreApplication* application, const QString& path);
 
+// The path of the last translation loaded and installed (empty before the first). GUI thread only.
+QString LoadedTranslationPath();
+
 // A copy of the program locale: the locale of the system's first UI language (English when the
 // system lists none), without group separators. Fixed for the whole run; it is also the default
 // locale (QLocale()).

@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 IntervalResultDelivery::IntervalResultDelivery(std::shared_ptr<App::ApplicationData> applicationData, Emitter emitter)
@@ -105,7 +106,13 @@ void IntervalResultDelivery::StartJob(void (IntervalResultDelivery::*job)())
         const std::lock_guard lock(runningMutex);
         ++runningJobs;
     }
+    // The pool passes a job on under its own locking, which race detectors do not see. Starting
+    // under this lock and taking it first in the job orders the job's state after its writing
+    // in a way every tool can follow; the job waits at most until start() has returned.
+    static std::mutex handOver;
+    const std::lock_guard started(handOver);
     QThreadPool::globalInstance()->start([this, job] {
+        { const std::lock_guard taken(handOver); }
         (this->*job)();
         const std::lock_guard lock(runningMutex);
         --runningJobs;

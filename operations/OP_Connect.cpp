@@ -1,6 +1,7 @@
 #include "operations/OP_Connect.h"
 
 #include "common/CommonUtil.h"
+#include "common/LocalizationUtil.h"
 #include "common/UiTexts.h"
 #include "config/ConfigValidationUtil.h"
 #include "config/MeasConditionsConfig.h"
@@ -176,7 +177,10 @@ void OP_Connect::ShowBox(const QString& message, const QString& title, App::User
                          App::UserDialogResponseConfig buttons, const QString& commErrorMsg,
                          const QString& commErrorDetails)
 {
-    emit broadcast_WaitingForUserResponse(message, commErrorMsg, commErrorDetails, title, type, buttons);
+    // Copied through UiText: the arguments are often the UI text globals themselves.
+    emit broadcast_WaitingForUserResponse(LocalizationUtil::UiText(message), LocalizationUtil::UiText(commErrorMsg),
+                                          LocalizationUtil::UiText(commErrorDetails), LocalizationUtil::UiText(title),
+                                          type, buttons);
 }
 
 // ---- Start and the previous instrument --------------------------------------------------------

@@ -230,7 +230,9 @@ void MainWindowViewController::receive_UpdateGUIBasedOnDeviceSettings(App::Lumin
 void MainWindowViewController::receive_DisplayLanguageChanged(App::Language language)
 {
     QCoreApplication* application = m_application ? m_application.get() : QCoreApplication::instance();
-    if (!LoadLocalizationResource(application, language))
+    // The texts already loaded are not swapped again: operations on other threads read them.
+    const bool loaded = LocalizationUtil::LoadedTranslationPath() == LocalizationUtil::TranslationFilePath(language);
+    if (!loaded && !LoadLocalizationResource(application, language))
         Log(QStringLiteral("Localization change to %1 failed").arg(static_cast<int>(language)),
             LogCategory::WarningLog);
     CommonUtil::ApplyAppFont(m_application, language);

@@ -333,6 +333,22 @@ TEST_F(MainWindowSettings, LaterLanguageChangesNameTheCurrentDataTabAfterTheMode
               MAIN_LBL_WITH_UNIT_FORMAT.arg(MAIN_SPECTRUM_LBL_PEAK_DEFAULT, MAIN_LBL_COMMON_UNIT_NM));
 }
 
+TEST_F(MainWindowSettings, TheLanguageAlreadyLoadedIsNotLoadedAgain)
+{
+    // At start-up the store's thread reads the texts while this slot runs: they are swapped only
+    // for another language.
+    Emit(&StoreSignals::broadcast_DisplayLanguageChanged, App::Japanese);
+    const QChar* japaneseMeasure = MAIN_BTN_MEASURE.constData();
+    Emit(&StoreSignals::broadcast_DisplayLanguageChanged, App::Japanese);
+    EXPECT_EQ(MAIN_BTN_MEASURE.constData(), japaneseMeasure);
+    EXPECT_EQ(ui->m_btnMainMeasure->text(), QStringLiteral("測定"));
+
+    Emit(&StoreSignals::broadcast_DisplayLanguageChanged, App::English);
+    EXPECT_EQ(ui->m_btnMainMeasure->text(), MAIN_BTN_MEASURE);
+    EXPECT_NE(MAIN_BTN_MEASURE, QStringLiteral("測定"));
+    EXPECT_TRUE(LogTexts(QStringLiteral("WarningLog")).isEmpty());
+}
+
 // ---- Status inputs ---------------------------------------------------------------------------------
 
 TEST_F(MainWindowSettings, LanguageChangeBeforeAnyMeasurementWritesReadyInTheNewLanguage)
