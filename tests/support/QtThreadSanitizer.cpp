@@ -16,10 +16,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFutureInterfaceBase>
+#include <QMetaMethod>
 #include <QThread>
 
 #include <dlfcn.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -40,10 +43,88 @@ namespace {
 constexpr std::size_t kQueuedCallEventSize = 120;
 std::atomic<std::size_t> queuedCallEventSize{kQueuedCallEventSize};
 
+// Qt copies a queued call's arguments into blocks of their own after it has allocated the event,
+// and posts the event before the signal's emission ends. Those copies come after the release
+// above, so while a signal with arguments is emitted the event stays open: it is released once
+// more when the emission ends (or the thread allocates the next event, or emits again), and the
+// receiving thread waits for that before it acquires the event. One open event per thread.
+constexpr int kMaxEmissionDepth = 32;
+thread_local int emissionArguments[kMaxEmissionDepth];
+thread_local int emissionDepth = 0;
+
+constexpr int kThreadSlots = 1024;
+std::atomic<void*> openEvents[kThreadSlots];
+std::atomic<int> usedThreadSlots{0};
+std::atomic<int> openEventCount{0};
+thread_local int threadSlot = -1;
+thread_local void* openEvent = nullptr;
+
+int ThreadSlot()
+{
+    if (threadSlot == -1) {
+        const int slot = usedThreadSlots.fetch_add(1, std::memory_order_relaxed);
+        threadSlot = slot < kThreadSlots ? slot : -2; // -2: no slot left, events are not kept open
+    }
+    return threadSlot;
+}
+
+int CurrentEmissionArguments()
+{
+    if (emissionDepth <= 0 || emissionDepth > kMaxEmissionDepth)
+        return 0;
+    return emissionArguments[emissionDepth - 1];
+}
+
+void CloseOpenEvent()
+{
+    if (openEvent == nullptr)
+        return;
+    __tsan_release(openEvent);
+    openEvents[threadSlot].store(nullptr, std::memory_order_release);
+    openEventCount.fetch_sub(1, std::memory_order_relaxed);
+    openEvent = nullptr;
+}
+
+// The slot holding the event, or -1.
+int SlotOfOpenEvent(const void* event)
+{
+    const int used = std::min(usedThreadSlots.load(std::memory_order_relaxed), kThreadSlots);
+    for (int slot = 0; slot < used; ++slot) {
+        if (openEvents[slot].load(std::memory_order_acquire) == event)
+            return slot;
+    }
+    return -1;
+}
+
+// Waits until the sending thread has closed the event (bounded, so a sender that waits for this
+// thread in the rest of its emission cannot hang the test).
+void WaitUntilClosed(const void* event)
+{
+    if (openEventCount.load(std::memory_order_relaxed) == 0)
+        return;
+    if (openEvent == event) { // posted to this thread by itself, delivered inside its emission
+        CloseOpenEvent();
+        return;
+    }
+    const int slot = SlotOfOpenEvent(event);
+    if (slot < 0)
+        return;
+    for (int i = 0; i < 2000000 && openEvents[slot].load(std::memory_order_acquire) == event; ++i)
+        sched_yield();
+}
+
 void OnAllocation(const volatile void* block, std::size_t size)
 {
-    if (size == queuedCallEventSize.load(std::memory_order_relaxed))
-        __tsan_release(const_cast<void*>(block));
+    if (size != queuedCallEventSize.load(std::memory_order_relaxed))
+        return;
+    CloseOpenEvent();
+    void* event = const_cast<void*>(block);
+    __tsan_release(event);
+    if (CurrentEmissionArguments() > 0 && ThreadSlot() >= 0) {
+        openEvent = event;
+        openEventCount.fetch_add(1, std::memory_order_relaxed);
+        openEvents[threadSlot].store(event, std::memory_order_release);
+    }
 }
 
 // The runtime installs a malloc hook only together with a free hook.
@@ -52,6 +133,7 @@ void OnFree(const volatile void*) {}
 bool OnEventDelivery(void** data)
 {
     auto* event = static_cast<QEvent*>(data[1]);
+    WaitUntilClosed(event);
     __tsan_acquire(event);
     if (event->type() == QEvent::MetaCall) {
         const std::size_t size = __sanitizer_get_allocated_size(event);
@@ -66,10 +148,36 @@ bool OnEventDelivery(void** data)
 
 // Every signal a thread object emits is released on it; QThreadPrivate::finish emits finished()
 // from the ending thread after everything the thread ran.
-void OnSignalBegin(QObject* caller, int, void**)
+// The number of arguments of the signal Qt numbers signalIndex: signals only, counted over the
+// methods of the class and its bases in method order.
+int SignalArguments(const QMetaObject* metaObject, int signalIndex)
 {
+    int signal = 0;
+    for (int i = 0; i < metaObject->methodCount(); ++i) {
+        const QMetaMethod method = metaObject->method(i);
+        if (method.methodType() != QMetaMethod::Signal)
+            continue;
+        if (signal++ == signalIndex)
+            return method.parameterCount();
+    }
+    return 0;
+}
+
+void OnSignalBegin(QObject* caller, int signalIndex, void**)
+{
+    CloseOpenEvent();
+    if (emissionDepth >= 0 && emissionDepth < kMaxEmissionDepth)
+        emissionArguments[emissionDepth] = SignalArguments(caller->metaObject(), signalIndex);
+    ++emissionDepth;
     if (qobject_cast<QThread*>(caller) != nullptr)
         __tsan_release(caller);
+}
+
+void OnSignalEnd(QObject*, int)
+{
+    CloseOpenEvent();
+    if (emissionDepth > 0)
+        --emissionDepth;
 }
 
 } // namespace
@@ -90,7 +198,7 @@ namespace {
 [[maybe_unused]] const bool installed = [] {
     if (!__sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree))
         std::fprintf(stderr, "thread checker: queued-call hand-over not visible (no allocation hook)\n");
-    static QSignalSpyCallbackSet signalCallbacks{OnSignalBegin, nullptr, nullptr, nullptr};
+    static QSignalSpyCallbackSet signalCallbacks{OnSignalBegin, nullptr, OnSignalEnd, nullptr};
     qt_register_signal_spy_callbacks(&signalCallbacks);
     return QInternal::registerCallback(QInternal::EventNotifyCallback, OnEventDelivery);
 }();
@@ -176,7 +284,9 @@ extern "C" {
 
 __attribute__((visibility("default"))) const char* __tsan_default_options()
 {
-    return "ignore_noninstrumented_modules=1";
+    // A longer history, so the earlier access of a report keeps its stack and the suppressions
+    // below can match it.
+    return "ignore_noninstrumented_modules=1:history_size=6";
 }
 
 __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
