@@ -24,8 +24,9 @@ case $mode in
   tsan) dir=build-tsan; flags=(-DLUMIVO_TSAN=ON "${debug[@]}"); ctest_args=(-L threaded) ;;
 esac
 
-cmake -S . -B "$dir" "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs"
+# Set before the build too: test discovery runs the test binaries while building.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"
