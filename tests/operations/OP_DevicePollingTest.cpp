@@ -44,6 +44,12 @@ void ConnectTo(OperationHarness& harness, std::shared_ptr<VQX::ISensor> sensor, 
 
 class PollingTest : public ::testing::Test {
 protected:
+    // A polling task still running emits into the recorder, which goes before the operation.
+    ~PollingTest() override
+    {
+        h.data->stopPolling = true;
+        op.WaitForPollingTask();
+    }
     void Connect(std::shared_ptr<VQX::ISensor> sensor, bool keyDetection, const std::string& serial = "P1")
     {
         ConnectTo(h, std::move(sensor), keyDetection, serial);

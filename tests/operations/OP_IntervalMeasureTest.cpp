@@ -33,6 +33,8 @@ protected:
         Plan(3, 10);
         h.ConnectDevice("S42", std::make_shared<PlainSensor>());
     }
+    // A delivery job still running emits into the recorder, which goes before the operation.
+    ~IntervalMeasureTest() override { op.WaitForDeliveryJobs(); }
 
     void Plan(int times, int seconds)
     {

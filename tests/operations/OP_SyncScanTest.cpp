@@ -45,6 +45,9 @@ protected:
         h.data->syncScanSucceeded = true;
     }
 
+    // A progress job that comes due emits into the recorder, which goes before the operation.
+    ~SyncScanTest() override { op.ProgressJob().Finish(); }
+
     void Confirmed()
     {
         h.Start(op);
