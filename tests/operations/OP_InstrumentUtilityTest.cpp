@@ -129,6 +129,8 @@ protected:
         c.negativeValue.valid = true;
         c.frequency.valid = true;
     }
+    // A progress task still running emits into the recorder, which goes before the operation.
+    ~InstrumentUtilityTest() override { Probe::StopProgress(op); }
     void Start()
     {
         h.Start(op);
