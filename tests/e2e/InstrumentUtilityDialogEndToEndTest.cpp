@@ -77,8 +77,29 @@ QStringList VisibleItems(const QComboBox* box)
     return items;
 }
 
-// Reads the dialog and grabs its six tabs in the three languages; the tabs are switched with the
-// tab widget's signals blocked, so no tab action reaches the operation, and English is restored.
+// Grabs the six tabs in the language shown; the tabs are switched with the tab widget's signals
+// blocked, so no tab action reaches the operation, and the first tab is current again afterwards.
+void Shoot(::InstrumentUtilityView& view, const QString& model, const char* language, Shown& s)
+{
+    Ui::InstrumentUtilityView& ui = *view.ui;
+    const QString folder = DialogTest::ScreenshotFolder("e2e-utility-dialog");
+    const char* const tabNames[] = {"meas_setting", "acc_setting", "user_calib", "setup", "data_utility", "info"};
+    const QString modelName = QString(model).remove(u'-').toLower();
+    const QSignalBlocker quiet(ui.tabWidget);
+    for (int tab = 0; tab < 6; ++tab) {
+        ui.tabWidget->setCurrentIndex(tab);
+        QCoreApplication::sendPostedEvents();
+        const QString path = folder + QStringLiteral("/%1_%2_%3_%4.png")
+                                          .arg(modelName, QLatin1String(language))
+                                          .arg(tab)
+                                          .arg(QLatin1String(tabNames[tab]));
+        if (view.grab().save(path))
+            s.screenshots << path;
+    }
+    ui.tabWidget->setCurrentIndex(0);
+}
+
+// Reads what the dialog shows and grabs its tabs in English.
 Shown Read(::InstrumentUtilityView& view, const QString& model)
 {
     Ui::InstrumentUtilityView& ui = *view.ui;
@@ -107,29 +128,7 @@ Shown Read(::InstrumentUtilityView& view, const QString& model)
             s.accessoryRadios << radio->text();
     s.applyEnabled = ui.m_btnApply->isEnabled();
 
-    const QString folder = DialogTest::ScreenshotFolder("e2e-utility-dialog");
-    const char* const tabNames[] = {"meas_setting", "acc_setting", "user_calib", "setup", "data_utility", "info"};
-    const QString modelName = QString(model).remove(u'-').toLower();
-    {
-        const QSignalBlocker quiet(ui.tabWidget);
-        for (const auto& language : DialogTest::shotLanguages) {
-            DialogTest::UseShotLanguage(language.language);
-            view.Retranslate();
-            for (int tab = 0; tab < 6; ++tab) {
-                ui.tabWidget->setCurrentIndex(tab);
-                QCoreApplication::sendPostedEvents();
-                const QString path = folder + QStringLiteral("/%1_%2_%3_%4.png")
-                                                  .arg(modelName, QLatin1String(language.name))
-                                                  .arg(tab)
-                                                  .arg(QLatin1String(tabNames[tab]));
-                if (view.grab().save(path))
-                    s.screenshots << path;
-            }
-        }
-        DialogTest::UseShotLanguage(App::English);
-        view.Retranslate();
-        ui.tabWidget->setCurrentIndex(0);
-    }
+    Shoot(view, model, "en", s);
     return s;
 }
 
@@ -177,16 +176,43 @@ private:
         const ::InstrumentUtilityView* view = TheUtilityDialog();
         return opened >= openings && view && view->isVisible();
     }
-    void ReadAndClose(const char* product)
-    {
-        ::InstrumentUtilityView* view = TheUtilityDialog();
-        seen.shown[product] = Read(*view, QString::fromLatin1(product));
-        view->ui->m_btnClose->click();
-    }
     bool DialogClosed(int closings) const
     {
         const ::InstrumentUtilityView* view = TheUtilityDialog();
         return closed >= closings && view && !view->isVisible();
+    }
+
+    // Opens the dialog, lets `use` look at it, closes it with its Close button; `openings` counts
+    // the dialogs opened so far.
+    void OpenAndClose(std::vector<Step>& road, const QString& what, const std::function<void()>& use)
+    {
+        const int opening = ++openings;
+        auto press = std::make_shared<RepeatedPress>([this] { creator->UserMainWindowPressedInstrumentUtilityButton(); });
+        road.push_back({what + QStringLiteral(" opened"), [this, press, opening] { return press->Until(DialogShown(opening)); },
+                        [this, use] {
+                            use();
+                            TheUtilityDialog()->ui->m_btnClose->click();
+                        }});
+        road.push_back({what + QStringLiteral(" closed"), [this, opening] { return DialogClosed(opening); },
+                        [this] { ++seen.hiddenAfterClose; }});
+    }
+
+    // The model's dialog read in English, then opened again in Japanese and in Chinese (the texts
+    // loaded as a language change loads them, so that the operation fills the tabs in that language).
+    void VisitUtility(std::vector<Step>& road, const char* product)
+    {
+        const QString model = QString::fromLatin1(product);
+        OpenAndClose(road, model + QStringLiteral(" utility"),
+                     [this, product] { seen.shown[product] = Read(*TheUtilityDialog(), QString::fromLatin1(product)); });
+        for (const auto& language : {DialogTest::shotLanguages[1], DialogTest::shotLanguages[2]}) {
+            road.push_back({model + QStringLiteral(" ") + QLatin1String(language.name), [] { return true; },
+                            [language] { DialogTest::UseShotLanguage(language.language); }});
+            OpenAndClose(road, model + QStringLiteral(" utility ") + QLatin1String(language.name), [this, product, language] {
+                Shoot(*TheUtilityDialog(), QString::fromLatin1(product), language.name, seen.shown[product]);
+            });
+        }
+        road.push_back({model + QStringLiteral(" en"), [] { return true; },
+                        [] { DialogTest::UseShotLanguage(App::English); }});
     }
 
     std::vector<Step> Steps()
@@ -194,22 +220,15 @@ private:
         std::vector<Step> road;
         road.push_back({QStringLiteral("first selection"), [this] { return selections >= 1 && devices.size() == 2; },
                         [this] { Choose("VQ-7700"); }});
-        road.push_back({QStringLiteral("VQ-7700 utility opened"), [this] { return openFirst.Until(DialogShown(1)); },
-                        [this] { ReadAndClose("VQ-7700"); }});
-        road.push_back({QStringLiteral("VQ-7700 utility closed"), [this] { return DialogClosed(1); }, [this] {
-                            ++seen.hiddenAfterClose;
-                            devices.clear();
-                        }});
+        road.push_back({QStringLiteral("VQ-7700 connected"), [this] { return connected >= 1; }, nullptr});
+        VisitUtility(road, "VQ-7700");
         road.push_back({QStringLiteral("second selection"),
                         [this] { return selectAgain.Until(selections >= 2) && devices.size() == 2; },
                         [this] { Choose("VQ-5500"); }});
         road.push_back({QStringLiteral("VQ-5500 connected"), [this] { return connected >= 2; }, nullptr});
-        road.push_back({QStringLiteral("VQ-5500 utility opened"), [this] { return openSecond.Until(DialogShown(2)); },
-                        [this] { ReadAndClose("VQ-5500"); }});
-        road.push_back({QStringLiteral("VQ-5500 utility closed"), [this] { return DialogClosed(2); }, [this] {
-                            ++seen.hiddenAfterClose;
-                            creator->UserMainWindowPressedCloseButton();
-                        }});
+        VisitUtility(road, "VQ-5500");
+        road.push_back({QStringLiteral("exit"), [] { return true; },
+                        [this] { creator->UserMainWindowPressedCloseButton(); }});
         return road;
     }
 
@@ -221,9 +240,8 @@ private:
     int connected = 0;
     int opened = 0;
     int closed = 0;
-    RepeatedPress openFirst{[this] { creator->UserMainWindowPressedInstrumentUtilityButton(); }};
+    int openings = 0;
     RepeatedPress selectAgain{[this] { creator->UserMainWindowPressedInstrumentSelectionButton(); }};
-    RepeatedPress openSecond{[this] { creator->UserMainWindowPressedInstrumentUtilityButton(); }};
 };
 
 struct SimulatedPair {
@@ -302,7 +320,7 @@ TEST(InstrumentUtilityDialogEndToEnd, BothModelsFillEveryTabAndCloseHidesTheDial
     ASSERT_GE(seen.listedProducts.size(), 2u);
     for (const auto& listed : seen.listedProducts)
         EXPECT_EQ(listed.size(), 2u);
-    EXPECT_EQ(seen.hiddenAfterClose, 2);
+    EXPECT_EQ(seen.hiddenAfterClose, 6);
     ASSERT_EQ(seen.shown.count("VQ-7700"), 1u);
     ASSERT_EQ(seen.shown.count("VQ-5500"), 1u);
 
