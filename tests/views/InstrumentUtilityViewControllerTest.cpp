@@ -266,21 +266,6 @@ QStringList Shows(Dialog& d, int part)
     return shown;
 }
 
-App::InstUtilitySupportedACCSettings AccSupported()
-{
-    App::InstUtilitySupportedACCSettings supported;
-    const char* const names[] = {"", "EXT-ND 10", "EXT-ND 100", "CLOSE-UP", "ILLUMINANCE", "PUPIL APERTURE"};
-    for (int key = 1; key <= 5; ++key)
-        supported.accessoryOptions[key] = QString::fromLatin1(names[key]);
-    for (int aperture = 0; aperture < App::PupilApertureCount; ++aperture)
-        supported.pupilApertureOptions[aperture] = QStringLiteral("%1").arg(aperture + 1, 2, 10, QLatin1Char('0'));
-    supported.ndFilterCalibIdSupported = true;
-    supported.closeupLensCalibIdSupported = true;
-    supported.closeupLensCalibDeleteSupported = true;
-    supported.ndFilterCalibDeleteSupported = true;
-    return supported;
-}
-
 App::InstrumentUtilityACCSetting AccInfo()
 {
     App::InstrumentUtilityACCSetting info;
@@ -360,7 +345,7 @@ std::function<void(Dialog&)> Emits(Steps... steps)
     };
 }
 const auto measSupported = [](S& s) { emit s.broadcast_UpdatedSupportedInstUtilMeasSettings(TabData::MeasSettings(), false); };
-const auto accSupported = [](S& s) { emit s.broadcast_UpdatedSupportedACCSettings(AccSupported()); };
+const auto accSupported = [](S& s) { emit s.broadcast_UpdatedSupportedACCSettings(TabData::AccSupported()); };
 const auto calibSupported = [](S& s) { emit s.broadcast_UpdatedSupportedUserCalibSettings(CalibSupported()); };
 const auto calibInfo = [](S& s) { emit s.broadcast_UpdatedUserCalibInfo(CalibInfo()); };
 const auto calibLoaded = [](S& s) { emit s.broadcast_LoadedUserCalib(CalibData(false)); };

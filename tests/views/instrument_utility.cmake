@@ -21,19 +21,3 @@ foreach(target view_instrument_utility_tests view_instrument_utility_texts_tests
 endforeach()
 lumivo_add_x11_screenshots(instrument_utility_screenshots_x11 view_instrument_utility_screenshot_tests
   "InstrumentUtilityScreenshots.*" instrument-utility-x11)
-
-# The dialog's controller on a bare store: opening, tabs, Apply and closing, every store connection,
-# the Data Utility and Info tabs; with a decimal point and with a decimal comma.
-foreach(variant IN ITEMS en de)
-  if(variant STREQUAL "en")
-    set(controller_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=en_US" "LUMIVO_EXPECT_DECIMAL=.")
-  else()
-    set(controller_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=de_DE" "LUMIVO_EXPECT_DECIMAL=,")
-  endif()
-  lumivo_add_gtest(view_instrument_utility_controller_${variant}_tests QT
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstrumentUtilityViewControllerTest.cpp LIBS lumivo_test_support ENV ${controller_env})
-  if(TARGET view_instrument_utility_controller_${variant}_tests)
-    set_target_properties(view_instrument_utility_controller_${variant}_tests PROPERTIES AUTOUIC OFF)
-    target_include_directories(view_instrument_utility_controller_${variant}_tests PRIVATE ${instrument_utility_ui_dir})
-  endif()
-endforeach()
