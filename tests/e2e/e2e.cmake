@@ -47,3 +47,17 @@ if(TARGET e2e_main_window_list_tests)
 endif()
 # Interval series into the real main window's list against the simulated VQ-7700.
 lumivo_add_e2e_test(e2e_interval_tests IntervalMeasureEndToEndTest.cpp e2e_per_user_folder)
+# The instrument-utility dialog at work with a simulated VQ-7700 and a simulated VQ-5500 in one device
+# tree, connected to in turn; its six tabs grabbed for each model, offscreen and on a real X server.
+lumivo_add_e2e_test(e2e_utility_dialog_tests InstrumentUtilityDialogEndToEndTest.cpp e2e_per_user_folder)
+if(TARGET e2e_utility_dialog_tests)
+  set_target_properties(e2e_utility_dialog_tests PROPERTIES AUTOUIC OFF)
+  target_include_directories(e2e_utility_dialog_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
+    ${CMAKE_CURRENT_SOURCE_DIR})
+  lumivo_add_x11_screenshots(e2e_utility_dialog_x11 e2e_utility_dialog_tests "InstrumentUtilityDialogEndToEnd.*"
+    e2e-utility-dialog-x11)
+  if(TEST e2e_utility_dialog_x11)
+    set_tests_properties(e2e_utility_dialog_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots"
+      TIMEOUT 240)
+  endif()
+endif()

@@ -5,6 +5,7 @@
 #include "support/QtPrinters.h"
 #include "ui_InstrumentUtilityView.h"
 #include "views/ACCSettingTabController.h"
+#include "views/InstrumentUtilityTabData.h"
 #include "views/TabTestSupport.h"
 
 #include <QComboBox>
@@ -24,22 +25,6 @@
 namespace {
 
 using App::Accessory;
-
-App::InstUtilitySupportedACCSettings Supported(std::set<int> accessories = {1, 2, 3, 4, 5}, bool ids = true,
-                                               bool deletes = true)
-{
-    App::InstUtilitySupportedACCSettings supported;
-    const char* const names[] = {"", "EXT-ND 10", "EXT-ND 100", "CLOSE-UP", "ILLUMINANCE", "PUPIL APERTURE"};
-    for (int key : accessories)
-        supported.accessoryOptions[key] = QString::fromLatin1(names[key]);
-    for (int aperture = 0; aperture < App::PupilApertureCount; ++aperture)
-        supported.pupilApertureOptions[aperture] = QStringLiteral("%1").arg(aperture + 1, 2, 10, QLatin1Char('0'));
-    supported.ndFilterCalibIdSupported = ids;
-    supported.closeupLensCalibIdSupported = ids;
-    supported.closeupLensCalibDeleteSupported = deletes;
-    supported.ndFilterCalibDeleteSupported = deletes;
-    return supported;
-}
 
 App::AccessorySettingsPayload Slot(Accessory accessory, const char* serialNo, const char* id)
 {
@@ -176,7 +161,7 @@ TEST_F(ACCSettingTab, RowStatesFollowSupportPresenceAndLoadedFlags)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fill(Supported(c.supported, true, c.deletes), Info(c.present, c.apertures), c.loaded);
+        Fill(TabData::AccSupported(c.supported, true, c.deletes), Info(c.present, c.apertures), c.loaded);
         for (int row = 0; row <= 5; ++row) {
             EXPECT_EQ(!Radio(row)->isHidden(), c.visible[row] == 1) << row;
             EXPECT_EQ(Radio(row)->isEnabled(), c.enabled[row] == 1) << row;
@@ -187,7 +172,7 @@ TEST_F(ACCSettingTab, RowStatesFollowSupportPresenceAndLoadedFlags)
         }
     }
     // Later unapplied data enable a row by their loaded flag; Load stays enabled either way.
-    Fill(Supported(), Info({1, 3, 4}), {1, 3});
+    Fill(TabData::AccSupported(), Info({1, 3, 4}), {1, 3});
     Unapplied(Accessory::ExternalNd100, "NEW", "SN-NEW", true, true);
     EXPECT_TRUE(Radio(2)->isEnabled());
     EXPECT_TRUE(Delete(2)->isEnabled());
@@ -200,7 +185,7 @@ TEST_F(ACCSettingTab, RowStatesFollowSupportPresenceAndLoadedFlags)
 
 TEST_F(ACCSettingTab, EditedIdIsSentBeforeTheRadioAndClickingTheCheckedRadioSendsAgain)
 {
-    Fill(Supported(), Info());
+    Fill(TabData::AccSupported(), Info());
     Show();
     ui().m_leND10ID->setFocus();
     ui().m_leND10ID->selectAll();
@@ -232,7 +217,7 @@ TEST_F(ACCSettingTab, EditedIdIsSentBeforeTheRadioAndClickingTheCheckedRadioSend
 
 TEST_F(ACCSettingTab, ButtonsAndApertureChoiceSendTheirActions)
 {
-    Fill(Supported(), Info({1, 2, 3, 4}, {0, 1}));
+    Fill(TabData::AccSupported(), Info({1, 2, 3, 4}, {0, 1}));
     Show();
     for (int row = 1; row <= 3; ++row) {
         QTest::mouseClick(Load(row), Qt::LeftButton);
@@ -257,7 +242,7 @@ TEST_F(ACCSettingTab, ButtonsAndApertureChoiceSendTheirActions)
 
 TEST_F(ACCSettingTab, RowWithoutDataIsEmptyAndDisabledButLoadAndMissingRowsHideTheirLines)
 {
-    Fill(Supported({1, 2, 3}), Info({1, 3}, {}), {1, 3});
+    Fill(TabData::AccSupported({1, 2, 3}), Info({1, 3}, {}), {1, 3});
     EXPECT_FALSE(ui().m_radioND100->isEnabled());
     EXPECT_FALSE(ui().m_lblND100SerialNo->isEnabled());
     EXPECT_FALSE(ui().m_leND100ID->isEnabled());
@@ -282,7 +267,7 @@ TEST_F(ACCSettingTab, AperturesWithoutDataStayOutAndTypedIdsAreKept)
     info.pupilApertureValid = true;
     info.pupilAperture = static_cast<App::PupilAperture>(2);
     info.pupilApertures[2].data.id = "A#2{";
-    Fill(Supported(), info);
+    Fill(TabData::AccSupported(), info);
     EXPECT_EQ(ApertureItems(), (QStringList{"01", "03", "06"}));
     EXPECT_EQ(ui().m_cmbPupilAperture->currentText(), "03");
     EXPECT_EQ(ui().m_lblPupilApertureSerialNo->text(), "PA2");
@@ -298,7 +283,7 @@ TEST_F(ACCSettingTab, AperturesWithoutDataStayOutAndTypedIdsAreKept)
     DialogTest::Deliver();
     EXPECT_EQ(ApertureItems(), (QStringList{"01"}));
     // Until the next supported settings.
-    Fill(Supported(), Info({1, 2, 3, 4}, {0, 2, 5}));
+    Fill(TabData::AccSupported(), Info({1, 2, 3, 4}, {0, 2, 5}));
     EXPECT_EQ(ApertureItems(), (QStringList{"01", "03", "06"}));
     emit store->broadcast_UpdatedACCSettingInfo(Info({1, 2, 3, 4}, {}));
     DialogTest::Deliver();
@@ -306,7 +291,7 @@ TEST_F(ACCSettingTab, AperturesWithoutDataStayOutAndTypedIdsAreKept)
     EXPECT_TRUE(ui().m_radioPupilAperture->isHidden());
 
     // An ID typed for aperture 01 survives a look at aperture 06.
-    Fill(Supported(), Info({1, 2, 3, 4}, {0, 5}));
+    Fill(TabData::AccSupported(), Info({1, 2, 3, 4}, {0, 5}));
     Show();
     ChooseAperture("01");
     EXPECT_EQ(ui().m_lePupilApertureID->text(), "AP0");
@@ -334,7 +319,7 @@ TEST_F(ACCSettingTab, AperturesWithoutDataStayOutAndTypedIdsAreKept)
 
 TEST_F(ACCSettingTab, UnappliedDataHighlightUntilTheNextInfoAndUnloadedSelectionFallsBackToNone)
 {
-    Fill(Supported(), Info({1, 2, 3, 4}, {0}, Accessory::ExternalNd10));
+    Fill(TabData::AccSupported(), Info({1, 2, 3, 4}, {0}, Accessory::ExternalNd10));
     EXPECT_TRUE(ui().m_radioND10->isChecked());
     Unapplied(Accessory::ExternalNd10, "FILE,ID", "SN-FILE", true, true);
     EXPECT_TRUE(Highlighted(1));
@@ -378,7 +363,7 @@ TEST_F(ACCSettingTab, InstrumentWithoutIdsOrDeletingKeepsThoseWidgetsEmptyAndDis
         for (int row = 1; row <= 3; ++row)
             EXPECT_FALSE(Delete(row)->isEnabled()) << row;
     };
-    Fill(Supported({1, 2, 3}, false, false), Info({1, 2, 3}, {}));
+    Fill(TabData::AccSupported({1, 2, 3}, false, false), Info({1, 2, 3}, {}));
     expectModelB("info");
     EXPECT_EQ(ui().m_lblND10SerialNo->text(), "SN1");
     EXPECT_TRUE(ui().m_radioND10->isEnabled());

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace TabData {
 
@@ -102,6 +103,24 @@ inline App::InstUtilitySupportedSetupSettings SetupSettings()
     // The operation puts LOW among the backlights when the brightness list has it.
     settings.backlights.emplace(App::Backlight::Low, QObject::tr("INSTRUMENT_UTILITY_SETUP_RADIO_BL_LOW"));
     return settings;
+}
+
+// The ACC Setting tab's options: the accessories named (1..5), every pupil aperture, IDs and deletes
+// as asked.
+inline App::InstUtilitySupportedACCSettings AccSupported(std::set<int> accessories = {1, 2, 3, 4, 5}, bool ids = true,
+                                                         bool deletes = true)
+{
+    App::InstUtilitySupportedACCSettings supported;
+    const char* const names[] = {"", "EXT-ND 10", "EXT-ND 100", "CLOSE-UP", "ILLUMINANCE", "PUPIL APERTURE"};
+    for (int key : accessories)
+        supported.accessoryOptions[key] = QString::fromLatin1(names[key]);
+    for (int aperture = 0; aperture < App::PupilApertureCount; ++aperture)
+        supported.pupilApertureOptions[aperture] = QStringLiteral("%1").arg(aperture + 1, 2, 10, QLatin1Char('0'));
+    supported.ndFilterCalibIdSupported = ids;
+    supported.closeupLensCalibIdSupported = ids;
+    supported.closeupLensCalibDeleteSupported = deletes;
+    supported.ndFilterCalibDeleteSupported = deletes;
+    return supported;
 }
 
 inline App::InstrumentUtilitySetup SetupInfo()

@@ -1,5 +1,6 @@
-# The instrument-utility dialog's Meas Setting and Setup tabs, with a decimal point and with a decimal
-# comma; screenshots of both tabs filled.
+# The instrument-utility dialog's Meas Setting and Setup tabs, and its controller on a bare store
+# (opening, tabs, Apply and closing, every store connection, the Data Utility and Info tabs), with a
+# decimal point and with a decimal comma; screenshots of both tabs filled.
 set(instrument_utility_tabs_ui_dir ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
 foreach(variant IN ITEMS en de)
   if(variant STREQUAL "en")
@@ -11,11 +12,14 @@ foreach(variant IN ITEMS en de)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstMeasSettingTabTest.cpp ENV ${tabs_env})
   lumivo_add_gtest(view_setup_tab_${variant}_tests QT
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupTabTest.cpp ENV ${tabs_env})
+  lumivo_add_gtest(view_instrument_utility_controller_${variant}_tests QT
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstrumentUtilityViewControllerTest.cpp ENV ${tabs_env})
 endforeach()
 lumivo_add_gtest(view_instrument_utility_tabs_screenshot_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstrumentUtilityTabsScreenshotTest.cpp)
 foreach(target view_inst_meas_setting_tab_en_tests view_inst_meas_setting_tab_de_tests view_setup_tab_en_tests
-               view_setup_tab_de_tests view_instrument_utility_tabs_screenshot_tests)
+               view_setup_tab_de_tests view_instrument_utility_controller_en_tests
+               view_instrument_utility_controller_de_tests view_instrument_utility_tabs_screenshot_tests)
   if(TARGET ${target})
     # The form header comes from the program library; the tests do not run uic themselves.
     set_target_properties(${target} PROPERTIES AUTOUIC OFF)
