@@ -51,8 +51,6 @@ private:
     bool RecreateColorWindow(QWidget* parent);
     bool RecreateSettingWindow(QWidget* parent);
     void PlaceSettingDialog();
-    // Cuts the connections of a view that is let go (main may still hold it).
-    void Disconnect(QWidget* oldView);
 
     GuardedView<ColorWindowView> view;
     GuardedView<ColorWindowSettingView> settingView;
