@@ -20,15 +20,11 @@ Enum CurrentValue(const QComboBox* box)
     return box->currentData(Qt::UserRole).value<Enum>();
 }
 
-template <typename Map, typename Key>
-bool Has(const Map& map, Key key)
+MeasSettingTabRules::SyncFrameWidgets SyncFrame(Ui::MeasureSettingView* ui)
 {
-    return map.find(key) != map.end();
-}
-
-bool IsKnownSyncMode(int mode)
-{
-    return mode >= static_cast<int>(App::SyncMode::NoSync) && mode <= static_cast<int>(App::SyncMode::ExternalSync);
+    return {ui->noSync_radioButton,   ui->intSync_radioButton,     ui->extSync_radioButton,
+            ui->scan_lineEdit,        ui->scanUnit_label,          ui->scan_button,
+            ui->syncFrame_label,      ui->singleFrame_radioButton, ui->doubleFrame_radioButton};
 }
 
 } // namespace
@@ -124,21 +120,6 @@ void AppMeasSettingTabController::ConnectUi()
                [creator] { creator->UserMeasureSettingDialogPressedDarkmeasButton(); });
 }
 
-void AppMeasSettingTabController::ShowSyncWidgets(int syncMode)
-{
-    Ui::MeasureSettingView* ui = view->ui.get();
-    const bool intSync = syncMode == static_cast<int>(App::SyncMode::InternalSync);
-    ui->scan_button->setEnabled(supportedSettings.isEmissionFrequencySupported && intSync);
-    ui->scan_lineEdit->setEnabled(intSync);
-    ui->scanUnit_label->setEnabled(intSync);
-    if (!supportedSettings.frameModes.empty()) {
-        const bool known = IsKnownSyncMode(syncMode);
-        ui->syncFrame_label->setEnabled(known);
-        ui->singleFrame_radioButton->setEnabled(known);
-        ui->doubleFrame_radioButton->setEnabled(known);
-    }
-}
-
 void AppMeasSettingTabController::ApplyPreMeasRule(int syncMode, int speedMode)
 {
     Ui::MeasureSettingView* ui = view->ui.get();
@@ -185,20 +166,14 @@ void AppMeasSettingTabController::receive_UpdatedInfo(App::MeasConditions info, 
     const int speedMode = info.speedMode.value;
     const int darklessMode = info.darklessMode.value;
 
-    MeasSettingTabRules::CheckSyncRadio(syncMode, ui->noSync_radioButton, ui->intSync_radioButton,
-                                        ui->extSync_radioButton);
-    ShowSyncWidgets(syncMode);
+    const MeasSettingTabRules::SyncFrameWidgets syncFrame = SyncFrame(ui);
+    MeasSettingTabRules::ShowSyncMode(syncFrame, supportedSettings, syncMode);
     ApplyPreMeasRule(syncMode, speedMode);
     ApplyAcquireDarkRule(darklessMode, isMeasCondDeterminable);
 
     if (info.frequency.valid)
         ui->scan_lineEdit->setText(MeasSettingTabRules::FrequencyText(info.frequency.value));
-    if (!supportedSettings.frameModes.empty()) {
-        if (info.intgMode.value == static_cast<int>(App::FrameMode::DoubleFrame))
-            ui->doubleFrame_radioButton->setChecked(true);
-        else if (info.intgMode.value == static_cast<int>(App::FrameMode::SingleFrame))
-            ui->singleFrame_radioButton->setChecked(true);
-    }
+    MeasSettingTabRules::ShowFrameMode(syncFrame, supportedSettings, info.intgMode.value);
 
     TabControllerUtil::SelectComboBoxItemByData(ui->angle_comboBox,
                                                 QVariant::fromValue(static_cast<App::MeasAngle>(info.angle.value)));
@@ -227,17 +202,7 @@ void AppMeasSettingTabController::receive_UpdatedSupportedSettings(App::MeasureS
     Ui::MeasureSettingView* ui = view->ui.get();
     const App::MeasureSupportedSettings& s = supportedSettings;
 
-    const bool intSync = Has(s.syncModes, App::SyncMode::InternalSync);
-    ui->intSync_radioButton->setVisible(intSync);
-    ui->scan_lineEdit->setVisible(intSync);
-    MeasSettingTabRules::SetUpFrequencyEdit(ui->scan_lineEdit, s);
-    ui->scanUnit_label->setVisible(intSync);
-    ui->scan_button->setVisible(intSync);
-    ui->extSync_radioButton->setVisible(Has(s.syncModes, App::SyncMode::ExternalSync));
-    ui->noSync_radioButton->setVisible(Has(s.syncModes, App::SyncMode::NoSync));
-
-    ui->singleFrame_radioButton->setVisible(Has(s.frameModes, App::FrameMode::SingleFrame));
-    ui->doubleFrame_radioButton->setVisible(Has(s.frameModes, App::FrameMode::DoubleFrame));
+    MeasSettingTabRules::ShowSupportedSyncAndFrame(SyncFrame(ui), s);
 
     TabControllerUtil::PopulateComboBox(ui->angle_comboBox, s.angles);
     TabControllerUtil::PopulateComboBox(ui->userCal_comboBox, TabControllerUtil::SanitizeChannelIds(s.userCalChannels));
@@ -247,17 +212,6 @@ void AppMeasSettingTabController::receive_UpdatedSupportedSettings(App::MeasureS
     ui->integTime_lineEdit->SetEmptyAllowed(true);
     TabControllerUtil::PopulateComboBox(ui->inNd_comboBox, s.inNdFilters);
     TabControllerUtil::PopulateComboBox(ui->darkMode_comboBox, s.darklessModes);
-
-    if (s.frameModes.empty()) {
-        ui->syncFrame_label->setEnabled(false);
-        ui->singleFrame_radioButton->setEnabled(false);
-        ui->doubleFrame_radioButton->setEnabled(false);
-        ui->singleFrame_radioButton->setVisible(true);
-        ui->doubleFrame_radioButton->setVisible(true);
-        ui->doubleFrame_radioButton->setChecked(true);
-    } else {
-        ui->syncFrame_label->setEnabled(true);
-    }
 
     const bool hasDarkModes = !s.darklessModes.empty();
     ui->darkMode_label->setEnabled(hasDarkModes);

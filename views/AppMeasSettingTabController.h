@@ -36,7 +36,6 @@ public slots:
 
 private:
     void SendSyncMode(App::SyncMode mode);
-    void ShowSyncWidgets(int syncMode);
     // Pre Meas only in MANUAL, and with INT SYNC only once a frequency is shown.
     void ApplyPreMeasRule(int syncMode, int speedMode);
     // Acquire Dark only for a dark mode other than STANDARD DARK while the conditions are known;
