@@ -3,12 +3,16 @@
 // Moving a colour window under the active window: the window is re-created with the new parent
 // when it has another one, so that it stays above that window.
 
+#include <QByteArray>
+#include <QColor>
 #include <QObject>
 #include <QRect>
 #include <QWidget>
 #include <Qt>
 
 #include "views/GuardedView.h"
+
+class ColorWindowView;
 
 namespace ColorWindowReparenting {
 
@@ -38,5 +42,22 @@ inline void Disconnect(QWidget* oldView, QObject* receiver)
     for (QObject* child : oldView->findChildren<QObject*>())
         child->disconnect(receiver);
 }
+
+// What a colour window carries over into its re-created successor.
+struct SavedColorWindow {
+    int windowState = 0;           // Qt::WindowStates
+    QByteArray geometry;           // QWidget::saveGeometry
+    QByteArray framelessGeometry;  // the framed geometry the view keeps while frameless
+    QColor color;
+    bool fullScreenMode = false;
+    bool closeEnabled = true;
+};
+
+// When the view has another parent than `parent`, keeps its state in `saved`, cuts its connections
+// to `receiver`, frees its native window and lets go of it. Then, when no view is held, makes one
+// with that parent and the saved colour, mode, close flag and geometry (the caller connects it) and
+// returns true.
+bool RecreateColorWindow(GuardedView<ColorWindowView>& view, QWidget* parent, SavedColorWindow& saved,
+                         QObject* receiver);
 
 } // namespace ColorWindowReparenting

@@ -179,30 +179,14 @@ void ColorWindowViewController::receive_UpdateParentToTopmostDialog()
     if (active && (active == view.get() || active == settingView.get()))
         return;
     using ColorWindowReparenting::ReparentOne;
-    ReparentOne(view, [this, active] { return RecreateColorWindow(active); }, savedColorWindowState);
+    ReparentOne(view, [this, active] { return RecreateColorWindow(active); }, saved.windowState);
     ReparentOne(settingView, [this, active] { return RecreateSettingWindow(active); }, savedSettingWindowState);
 }
 
 bool ColorWindowViewController::RecreateColorWindow(QWidget* parent)
 {
-    if (view && view->parentWidget() != parent) {
-        savedColorWindowState = static_cast<int>(view->windowState());
-        savedGeometry = view->saveGeometry();
-        savedFramelessGeometry = view->GetSavedGeometry();
-        savedColor = view->GetColor();
-        savedFramelessMode = view->IsFullScreenMode();
-        savedCloseEnabled = view->IsCloseEnabled();
-        ColorWindowReparenting::Disconnect(view.get(), this);
-        view->DestroyNativeWindow();
-        view.reset();
-    }
-    if (view)
+    if (!ColorWindowReparenting::RecreateColorWindow(view, parent, saved, this))
         return false;
-    view = GuardedView<ColorWindowView>::Make(parent);
-    view->SetColor(savedColor);
-    view->SetFullScreenMode(savedFramelessMode, false);
-    view->SetCloseEnabled(savedCloseEnabled);
-    view->restoreGeometry(savedGeometry);
     ConnectViewSignals();
     return true;
 }
@@ -213,8 +197,8 @@ bool ColorWindowViewController::RecreateSettingWindow(QWidget* parent)
         savedSettingWindowState = static_cast<int>(settingView->windowState());
         settingGeometry = settingView->geometry();
         if (view) {
-            savedColor = view->GetColor();
-            savedCloseEnabled = view->IsCloseEnabled();
+            saved.color = view->GetColor();
+            saved.closeEnabled = view->IsCloseEnabled();
         }
         ColorWindowReparenting::Disconnect(settingView.get(), this);
         settingView->DestroyNativeWindow();
@@ -223,12 +207,12 @@ bool ColorWindowViewController::RecreateSettingWindow(QWidget* parent)
     if (settingView)
         return false;
     settingView = GuardedView<ColorWindowSettingView>::Make(parent);
-    settingView->SetCloseEnabled(savedCloseEnabled);
-    settingView->SetColor(savedColor);
+    settingView->SetCloseEnabled(saved.closeEnabled);
+    settingView->SetColor(saved.color);
     if (settingGeometry.isValid())
         settingView->setGeometry(settingGeometry);
     if (view)
-        view->SetSavedGeometry(savedFramelessGeometry);
+        view->SetSavedGeometry(saved.framelessGeometry);
     ConnectSettingViewSignals();
     return true;
 }

@@ -83,7 +83,7 @@ void SyncScanColorWindowViewController::receive_UpdateParentToTopmostDialog()
     QWidget* active = QApplication::activeWindow();
     if (!view || active == view.get())
         return;
-    ColorWindowReparenting::ReparentOne(view, [this, active] { return RecreateView(active); }, savedWindowState);
+    ColorWindowReparenting::ReparentOne(view, [this, active] { return RecreateView(active); }, saved.windowState);
 }
 
 void SyncScanColorWindowViewController::receive_UpdateCloseButtonEnabled(bool isEnabled)
@@ -94,23 +94,8 @@ void SyncScanColorWindowViewController::receive_UpdateCloseButtonEnabled(bool is
 
 bool SyncScanColorWindowViewController::RecreateView(QWidget* parent)
 {
-    if (view && view->parentWidget() != parent) {
-        savedWindowState = static_cast<int>(view->windowState());
-        savedGeometry = view->saveGeometry();
-        savedColor = view->GetColor();
-        savedFullScreenMode = view->IsFullScreenMode();
-        savedCloseEnabled = view->IsCloseEnabled();
-        ColorWindowReparenting::Disconnect(view.get(), this);
-        view->DestroyNativeWindow();
-        view.reset();
-    }
-    if (view)
+    if (!ColorWindowReparenting::RecreateColorWindow(view, parent, saved, this))
         return false;
-    view = GuardedView<ColorWindowView>::Make(parent);
-    view->SetColor(savedColor);
-    view->SetFullScreenMode(savedFullScreenMode, false);
-    view->SetCloseEnabled(savedCloseEnabled);
-    view->restoreGeometry(savedGeometry);
     ConnectViewSignals();
     return true;
 }

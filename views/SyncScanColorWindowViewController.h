@@ -2,9 +2,9 @@
 
 #include "app/ViewControllerLogger.h"
 #include "app/records/Language.h"
+#include "views/ColorWindowReparenting.h"
 #include "views/GuardedView.h"
 
-#include <QByteArray>
 #include <QColor>
 #include <QObject>
 
@@ -51,9 +51,6 @@ private:
     std::shared_ptr<IActionCreator> actionCreator;
 
     bool firstShow = true;
-    QByteArray savedGeometry;
-    int savedWindowState = 0;
-    bool savedFullScreenMode = false;
-    bool savedCloseEnabled = true;
-    QColor savedColor;
+    // Taken just before a re-creation; the colour is invalid until then.
+    ColorWindowReparenting::SavedColorWindow saved;
 };
