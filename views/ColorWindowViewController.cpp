@@ -6,6 +6,7 @@
 #include "common/widgets/CustomInputWidgets.h"
 #include "common/widgets/TableWidgets.h"
 #include "views/ColorWindowGeometry.h"
+#include "views/ColorWindowReparenting.h"
 #include "views/ColorWindowSettingView.h"
 #include "views/ColorWindowView.h"
 
@@ -27,25 +28,6 @@ std::optional<QRect> MainWindowGeometry()
             return window->geometry();
     }
     return std::nullopt;
-}
-
-// Re-creates one view under the active window; a re-created view that was visible is shown again
-// (minimized when it was), and every view keeps the geometry it had. `savedState` is read after
-// the re-creation, which fills it.
-template <typename View, typename Recreate>
-void ReparentOne(const GuardedView<View>& current, Recreate recreate, const int& savedState)
-{
-    if (!current)
-        return;
-    const bool visible = current->isVisible();
-    const QRect geometry = current->geometry();
-    if (recreate() && visible) {
-        if (savedState & Qt::WindowMinimized)
-            current->showMinimized();
-        else
-            current->show();
-    }
-    current->setGeometry(geometry);
 }
 
 } // namespace
@@ -124,13 +106,6 @@ void ColorWindowViewController::ConnectStoreSignals()
     connect(s, &StoreSignals::broadcast_DisplayLanguageChanged, this, &C::receive_DisplayLanguageChanged, queued);
 }
 
-void ColorWindowViewController::Disconnect(QWidget* oldView)
-{
-    oldView->disconnect(this);
-    for (QObject* child : oldView->findChildren<QObject*>())
-        child->disconnect(this);
-}
-
 void ColorWindowViewController::PlaceSettingDialog()
 {
     QWidget* active = QApplication::activeWindow();
@@ -203,30 +178,15 @@ void ColorWindowViewController::receive_UpdateParentToTopmostDialog()
     QWidget* active = QApplication::activeWindow();
     if (active && (active == view.get() || active == settingView.get()))
         return;
-    ReparentOne(view, [this, active] { return RecreateColorWindow(active); }, savedColorWindowState);
+    using ColorWindowReparenting::ReparentOne;
+    ReparentOne(view, [this, active] { return RecreateColorWindow(active); }, saved.windowState);
     ReparentOne(settingView, [this, active] { return RecreateSettingWindow(active); }, savedSettingWindowState);
 }
 
 bool ColorWindowViewController::RecreateColorWindow(QWidget* parent)
 {
-    if (view && view->parentWidget() != parent) {
-        savedColorWindowState = static_cast<int>(view->windowState());
-        savedGeometry = view->saveGeometry();
-        savedFramelessGeometry = view->GetSavedGeometry();
-        savedColor = view->GetColor();
-        savedFramelessMode = view->IsFullScreenMode();
-        savedCloseEnabled = view->IsCloseEnabled();
-        Disconnect(view.get());
-        view->DestroyNativeWindow();
-        view.reset();
-    }
-    if (view)
+    if (!ColorWindowReparenting::RecreateColorWindow(view, parent, saved, this))
         return false;
-    view = GuardedView<ColorWindowView>::Make(parent);
-    view->SetColor(savedColor);
-    view->SetFullScreenMode(savedFramelessMode, false);
-    view->SetCloseEnabled(savedCloseEnabled);
-    view->restoreGeometry(savedGeometry);
     ConnectViewSignals();
     return true;
 }
@@ -237,22 +197,22 @@ bool ColorWindowViewController::RecreateSettingWindow(QWidget* parent)
         savedSettingWindowState = static_cast<int>(settingView->windowState());
         settingGeometry = settingView->geometry();
         if (view) {
-            savedColor = view->GetColor();
-            savedCloseEnabled = view->IsCloseEnabled();
+            saved.color = view->GetColor();
+            saved.closeEnabled = view->IsCloseEnabled();
         }
-        Disconnect(settingView.get());
+        ColorWindowReparenting::Disconnect(settingView.get(), this);
         settingView->DestroyNativeWindow();
         settingView.reset();
     }
     if (settingView)
         return false;
     settingView = GuardedView<ColorWindowSettingView>::Make(parent);
-    settingView->SetCloseEnabled(savedCloseEnabled);
-    settingView->SetColor(savedColor);
+    settingView->SetCloseEnabled(saved.closeEnabled);
+    settingView->SetColor(saved.color);
     if (settingGeometry.isValid())
         settingView->setGeometry(settingGeometry);
     if (view)
-        view->SetSavedGeometry(savedFramelessGeometry);
+        view->SetSavedGeometry(saved.framelessGeometry);
     ConnectSettingViewSignals();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/ViewControllerLogger.h"
 #include "app/records/Language.h"
+#include "views/ColorWindowReparenting.h"
 #include "views/GuardedView.h"
 
 #include <QByteArray>
@@ -51,8 +52,6 @@ private:
     bool RecreateColorWindow(QWidget* parent);
     bool RecreateSettingWindow(QWidget* parent);
     void PlaceSettingDialog();
-    // Cuts the connections of a view that is let go (main may still hold it).
-    void Disconnect(QWidget* oldView);
 
     GuardedView<ColorWindowView> view;
     GuardedView<ColorWindowSettingView> settingView;
@@ -60,12 +59,7 @@ private:
     std::shared_ptr<IActionCreator> actionCreator;
 
     bool firstShow = true;
-    QByteArray savedGeometry;
-    QByteArray savedFramelessGeometry;
+    ColorWindowReparenting::SavedColorWindow saved{0, {}, {}, Qt::black, false, true};
     QRect settingGeometry;
-    int savedColorWindowState = 0;
     int savedSettingWindowState = 0;
-    bool savedFramelessMode = false;
-    bool savedCloseEnabled = true;
-    QColor savedColor = Qt::black;
 };

@@ -32,9 +32,11 @@ QString TextOf(const Map& map, Key key)
     return it == map.end() ? QString() : it->second;
 }
 
-bool IsKnownSyncMode(int mode)
+MeasSettingTabRules::SyncFrameWidgets SyncFrame(Ui::InstrumentUtilityView* ui)
 {
-    return mode >= static_cast<int>(App::SyncMode::NoSync) && mode <= static_cast<int>(App::SyncMode::ExternalSync);
+    return {ui->m_radioInstNoSync,      ui->m_radioInstIntSync, ui->m_radioInstExtSync,
+            ui->m_leInstScanFreq,       ui->m_lblInstScanUnit,  ui->m_btnInstScan,
+            ui->m_lblInstSyncFrame,     ui->m_radioInstSingleFrame, ui->m_radioInstDoubleFrame};
 }
 
 } // namespace
@@ -138,28 +140,11 @@ void InstMeasSettingTabController::receive_InitInfo(App::MeasConditions info)
 void InstMeasSettingTabController::receive_UpdatedInfo(App::MeasConditions info)
 {
     Ui::InstrumentUtilityView* ui = view->ui;
-    const int syncMode = info.syncMode.value;
-    const bool intSync = syncMode == static_cast<int>(App::SyncMode::InternalSync);
-    MeasSettingTabRules::CheckSyncRadio(syncMode, ui->m_radioInstNoSync, ui->m_radioInstIntSync,
-                                        ui->m_radioInstExtSync);
-    ui->m_btnInstScan->setEnabled(supportedSettings.isEmissionFrequencySupported && intSync);
-    ui->m_leInstScanFreq->setEnabled(intSync);
-    ui->m_lblInstScanUnit->setEnabled(intSync);
-
-    const bool hasFrameModes = !supportedSettings.frameModes.empty();
-    if (hasFrameModes) {
-        ui->m_lblInstSyncFrame->setEnabled(IsKnownSyncMode(syncMode));
-        ui->m_radioInstSingleFrame->setEnabled(IsKnownSyncMode(syncMode));
-        ui->m_radioInstDoubleFrame->setEnabled(IsKnownSyncMode(syncMode));
-    }
+    const MeasSettingTabRules::SyncFrameWidgets syncFrame = SyncFrame(ui);
+    MeasSettingTabRules::ShowSyncMode(syncFrame, supportedSettings, info.syncMode.value);
     if (info.frequency.valid)
         ui->m_leInstScanFreq->setText(MeasSettingTabRules::FrequencyText(info.frequency.value));
-    if (hasFrameModes) {
-        if (info.intgMode.value == static_cast<int>(App::FrameMode::DoubleFrame))
-            ui->m_radioInstDoubleFrame->setChecked(true);
-        else if (info.intgMode.value == static_cast<int>(App::FrameMode::SingleFrame))
-            ui->m_radioInstSingleFrame->setChecked(true);
-    }
+    MeasSettingTabRules::ShowFrameMode(syncFrame, supportedSettings, info.intgMode.value);
 
     TabControllerUtil::SelectComboBoxItemByData(ui->m_cmbInstAngle,
                                                 QVariant::fromValue(static_cast<App::MeasAngle>(info.angle.value)));
@@ -198,17 +183,7 @@ void InstMeasSettingTabController::receive_UpdatedSupportedSettings(App::Measure
     Ui::InstrumentUtilityView* ui = view->ui;
     const App::MeasureSupportedSettings& s = supportedSettings;
 
-    const bool intSync = Has(s.syncModes, App::SyncMode::InternalSync);
-    ui->m_radioInstIntSync->setVisible(intSync);
-    ui->m_leInstScanFreq->setVisible(intSync);
-    MeasSettingTabRules::SetUpFrequencyEdit(ui->m_leInstScanFreq, s);
-    ui->m_lblInstScanUnit->setVisible(intSync);
-    ui->m_btnInstScan->setVisible(intSync);
-    ui->m_radioInstExtSync->setVisible(Has(s.syncModes, App::SyncMode::ExternalSync));
-    ui->m_radioInstNoSync->setVisible(Has(s.syncModes, App::SyncMode::NoSync));
-
-    ui->m_radioInstDoubleFrame->setVisible(Has(s.frameModes, App::FrameMode::DoubleFrame));
-    ui->m_radioInstSingleFrame->setVisible(Has(s.frameModes, App::FrameMode::SingleFrame));
+    MeasSettingTabRules::ShowSupportedSyncAndFrame(SyncFrame(ui), s);
 
     TabControllerUtil::PopulateComboBox(ui->m_cmbInstAngle, s.angles);
     TabControllerUtil::PopulateComboBox(ui->m_cmbInstCmf, s.instrumentCmfs);
@@ -225,17 +200,6 @@ void InstMeasSettingTabController::receive_UpdatedSupportedSettings(App::Measure
 
     ui->m_radioInstNoProcess->setVisible(Has(s.negativeValues, App::NegativeValue::NoProcess));
     ui->m_radioInstChangeToZero->setVisible(Has(s.negativeValues, App::NegativeValue::ChangeToZero));
-
-    if (s.frameModes.empty()) {
-        ui->m_lblInstSyncFrame->setEnabled(false);
-        ui->m_radioInstSingleFrame->setEnabled(false);
-        ui->m_radioInstDoubleFrame->setEnabled(false);
-        ui->m_radioInstSingleFrame->setVisible(true);
-        ui->m_radioInstDoubleFrame->setVisible(true);
-        ui->m_radioInstDoubleFrame->setChecked(true);
-    } else {
-        ui->m_lblInstSyncFrame->setEnabled(true);
-    }
 
     const bool hasNegativeValues = !s.negativeValues.empty();
     ui->m_lblInstNegativeValue->setEnabled(hasNegativeValues);

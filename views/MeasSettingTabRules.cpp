@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 
@@ -28,6 +29,67 @@ void CheckSyncRadio(int syncMode, QRadioButton* noSync, QRadioButton* intSync, Q
     }
     if (radio != nullptr)
         radio->setChecked(true);
+}
+
+namespace {
+
+template <typename Map, typename Key>
+bool Has(const Map& map, Key key)
+{
+    return map.find(key) != map.end();
+}
+
+} // namespace
+
+void ShowSupportedSyncAndFrame(const SyncFrameWidgets& w, const App::MeasureSupportedSettings& s)
+{
+    const bool intSync = Has(s.syncModes, App::SyncMode::InternalSync);
+    w.intSync->setVisible(intSync);
+    w.frequency->setVisible(intSync);
+    SetUpFrequencyEdit(w.frequency, s);
+    w.frequencyUnit->setVisible(intSync);
+    w.scan->setVisible(intSync);
+    w.extSync->setVisible(Has(s.syncModes, App::SyncMode::ExternalSync));
+    w.noSync->setVisible(Has(s.syncModes, App::SyncMode::NoSync));
+
+    w.doubleFrame->setVisible(Has(s.frameModes, App::FrameMode::DoubleFrame));
+    w.singleFrame->setVisible(Has(s.frameModes, App::FrameMode::SingleFrame));
+    if (s.frameModes.empty()) {
+        w.syncFrame->setEnabled(false);
+        w.singleFrame->setEnabled(false);
+        w.doubleFrame->setEnabled(false);
+        w.singleFrame->setVisible(true);
+        w.doubleFrame->setVisible(true);
+        w.doubleFrame->setChecked(true);
+    } else {
+        w.syncFrame->setEnabled(true);
+    }
+}
+
+void ShowSyncMode(const SyncFrameWidgets& w, const App::MeasureSupportedSettings& s, int syncMode)
+{
+    CheckSyncRadio(syncMode, w.noSync, w.intSync, w.extSync);
+    const bool intSync = syncMode == static_cast<int>(App::SyncMode::InternalSync);
+    w.scan->setEnabled(s.isEmissionFrequencySupported && intSync);
+    w.frequency->setEnabled(intSync);
+    w.frequencyUnit->setEnabled(intSync);
+    if (!s.frameModes.empty()) {
+        const bool known =
+            syncMode >= static_cast<int>(App::SyncMode::NoSync) && syncMode <= static_cast<int>(App::SyncMode::ExternalSync);
+        w.syncFrame->setEnabled(known);
+        w.singleFrame->setEnabled(known);
+        w.doubleFrame->setEnabled(known);
+    }
+}
+
+void ShowFrameMode(const SyncFrameWidgets& w, const App::MeasureSupportedSettings& s, int frameMode)
+{
+    if (s.frameModes.empty())
+        return;
+    if (frameMode == static_cast<int>(App::FrameMode::DoubleFrame))
+        w.doubleFrame->setChecked(true);
+    else if (frameMode == static_cast<int>(App::FrameMode::SingleFrame))
+        w.singleFrame->setChecked(true);
 }
 
 void SetUpFrequencyEdit(CustomDoubleQLineEdit* edit, const App::MeasureSupportedSettings& settings)

@@ -16,9 +16,34 @@
 class CustomDoubleQLineEdit;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 
 namespace MeasSettingTabRules {
+
+// The sync and sync-frame widgets of one tab.
+struct SyncFrameWidgets {
+    QRadioButton* noSync = nullptr;
+    QRadioButton* intSync = nullptr;
+    QRadioButton* extSync = nullptr;
+    CustomDoubleQLineEdit* frequency = nullptr;
+    QLabel* frequencyUnit = nullptr;
+    QPushButton* scan = nullptr;
+    QLabel* syncFrame = nullptr;
+    QRadioButton* singleFrame = nullptr;
+    QRadioButton* doubleFrame = nullptr;
+};
+
+// Shows the radios of the model's sync and frame modes (the frequency edit, its unit and Scan with
+// INT SYNC) and sets up the frequency edit. Without frame modes both frame radios stay visible but
+// disabled, with DOUBLE FRAME checked.
+void ShowSupportedSyncAndFrame(const SyncFrameWidgets& widgets, const App::MeasureSupportedSettings& settings);
+// Checks the radio of syncMode; the frequency edit and its unit are enabled with INT SYNC, Scan
+// also only when the model can scan; with frame modes the frame widgets are enabled for a known
+// sync mode.
+void ShowSyncMode(const SyncFrameWidgets& widgets, const App::MeasureSupportedSettings& settings, int syncMode);
+// With frame modes, checks the radio of the frame mode (0 DOUBLE, 1 SINGLE).
+void ShowFrameMode(const SyncFrameWidgets& widgets, const App::MeasureSupportedSettings& settings, int frameMode);
 
 // Checks the radio of syncMode (0 NO SYNC, 1 INT SYNC, 2 EXT SYNC); any other value checks none.
 void CheckSyncRadio(int syncMode, QRadioButton* noSync, QRadioButton* intSync, QRadioButton* extSync);

@@ -435,96 +435,76 @@ TEST_F(MeasureSetting, BusyCursorOnlyWhileVisible)
 
 TEST_F(MeasureSetting, TabReportsReachTheirTabControllersQueuedWithTheirArguments)
 {
-    AppMeasSettingTabController* measTab = controller->MeasSettingTab();
-    CalcSettingTabController* calcTab = controller->CalcSettingTab();
-    ASSERT_NE(measTab, nullptr);
-    ASSERT_NE(calcTab, nullptr);
+    ASSERT_NE(controller->MeasSettingTab(), nullptr);
+    ASSERT_NE(controller->CalcSettingTab(), nullptr);
+    const QLocale locale = LocalizationUtil::DefaultLocale();
+    const auto number = [&](double value, int decimals) { return locale.toString(value, 'f', decimals); };
 
-    App::MeasConditions conditions;
-    conditions.userCalCh = {true, 7};
-    conditions.frequency = {true, 59.94};
+    App::MeasConditions init;
+    init.frequency = {true, 59.94};
+    App::MeasConditions updated;
+    updated.frequency = {true, 61.5};
     App::MeasureSupportedSettings supported;
     supported.speedModes[App::SpeedMode::Manual] = {3, QStringLiteral("MANUAL")};
+    supported.angles = {{App::MeasAngle::Angle1_0, {0, QStringLiteral("1°")}},
+                        {App::MeasAngle::Angle0_1, {1, QStringLiteral("0.1°")}}};
+    supported.whitePoints = {{App::WhitePointType::D65_2, QStringLiteral("D65 (2°)")},
+                             {App::WhitePointType::User, QStringLiteral("USER")}};
     App::CalcSettings calc;
-    calc.selectedWhitePointIndex = 2;
-    calc.selectedCmfIndex = 1;
+    calc.whitePointList = {{App::WhitePointType::D65_2, {}, 95.047, 100.0, 108.883, 0.3127, 0.329},
+                           {App::WhitePointType::User, {}, 90.0, 80.0, 70.0, 0.375, 0.3333}};
+    calc.selectedWhitePointIndex = 0;
+    App::CalcSettings calcUser = calc;
+    calcUser.selectedWhitePointIndex = 1;
     const std::map<App::CmfStandard, std::pair<int, QString>> cmf = {
-        {App::CmfStandard::Cie1964_10, {1, QStringLiteral("CIE1964 (10°)")}}};
+        {App::CmfStandard::Cie1931_2, {0, QStringLiteral("CIE1931 (2°)")}},
+        {App::CmfStandard::User, {1, QStringLiteral("USER")}}};
 
-    const auto conditionsOf = [](const QVariant& v) { return v.value<App::MeasConditions>(); };
-    const auto calcOf = [](const QVariant& v) { return v.value<App::CalcSettings>(); };
+    auto* scan = W<QLineEdit>("scan_lineEdit");
+    auto* speed = W<QComboBox>("speedMode_comboBox");
+    auto* angle = W<QComboBox>("angle_comboBox");
+    auto* whitePoint = W<QComboBox>("whitePoint_comboBox");
+    auto* Y1 = W<QLineEdit>("Y1_lineEdit");
+    auto* cmfBox = W<QComboBox>("cmfSelect_comboBox");
     struct Route {
-        const char* slot;
-        bool measTab;
+        const char* name;
         std::function<void()> emitSignal;
-        std::function<void(const QVariantList&)> check;
+        std::function<bool()> arrived; // what the tab controller's slot makes of its arguments
     };
     StoreSignals* s = store.get();
+    // In order: the supported settings fill the combos that the later reports select in.
     const Route routes[] = {
-        {"receive_InitInfo", true, [&] { emit s->broadcast_InitMeasureSettingMeasSettingInfo(conditions, true); },
-         [&](const QVariantList& a) {
-             EXPECT_EQ(conditionsOf(a[0]).userCalCh.value, 7);
-             EXPECT_TRUE(a[1].toBool());
-         }},
-        {"receive_UpdatedInfo", true,
-         [&] { emit s->broadcast_UpdatedMeasureSettingMeasSettingInfo(conditions, false); },
-         [&](const QVariantList& a) {
-             EXPECT_DOUBLE_EQ(conditionsOf(a[0]).frequency.value, 59.94);
-             EXPECT_FALSE(a[1].toBool());
-         }},
-        {"receive_UpdatedSupportedSettings", true,
+        {"meas supported settings",
          [&] { emit s->broadcast_UpdatedSupportedMeasureSettingMeasSettings(supported, App::SpeedMode::Fast); },
-         [&](const QVariantList& a) {
-             EXPECT_EQ(a[0].value<App::MeasureSupportedSettings>().speedModes.at(App::SpeedMode::Manual).second,
-                       "MANUAL");
-             EXPECT_EQ(a[1].value<App::SpeedMode>(), App::SpeedMode::Fast);
-         }},
-        {"receive_UpdatedScanResult", true,
+         [&] { return speed->count() == 1 && speed->itemText(0) == "MANUAL" && angle->count() == 2; }},
+        {"meas init", [&] { emit s->broadcast_InitMeasureSettingMeasSettingInfo(init, true); },
+         [&] { return scan->text() == number(59.94, 2); }},
+        {"meas update", [&] { emit s->broadcast_UpdatedMeasureSettingMeasSettingInfo(updated, false); },
+         [&] { return scan->text() == number(61.5, 2); }},
+        {"meas scan result",
          [&] {
              emit s->broadcast_UpdatedMeasureSettingScanResult(120.5, App::SyncMode::InternalSync,
                                                                App::SpeedMode::MultiFast,
                                                                App::DarklessMode::IntelligentDarkAuto, true);
          },
-         [&](const QVariantList& a) {
-             EXPECT_DOUBLE_EQ(a[0].toDouble(), 120.5);
-             EXPECT_EQ(a[1].value<App::SyncMode>(), App::SyncMode::InternalSync);
-             EXPECT_EQ(a[2].value<App::SpeedMode>(), App::SpeedMode::MultiFast);
-             EXPECT_EQ(a[3].value<App::DarklessMode>(), App::DarklessMode::IntelligentDarkAuto);
-             EXPECT_TRUE(a[4].toBool());
-         }},
-        {"receive_UpdatedMeasAngle", true, [&] { emit s->broadcast_UpdateMeasAngle(App::MeasAngle::Angle0_1); },
-         [&](const QVariantList& a) { EXPECT_EQ(a[0].value<App::MeasAngle>(), App::MeasAngle::Angle0_1); }},
-        {"receive_InitInfo", false, [&] { emit s->broadcast_InitCalcSettingInfo(calc); },
-         [&](const QVariantList& a) { EXPECT_EQ(calcOf(a[0]).selectedWhitePointIndex, 2); }},
-        {"receive_UpdatedInfo", false, [&] { emit s->broadcast_UpdatedCalcSettingInfo(calc); },
-         [&](const QVariantList& a) { EXPECT_EQ(calcOf(a[0]).selectedCmfIndex, 1); }},
-        {"receive_UpdatedSupportedSettings", false,
-         [&] { emit s->broadcast_UpdatedSupportedCalcSettings(supported, calc); },
-         [&](const QVariantList& a) {
-             EXPECT_EQ(a[0].value<App::MeasureSupportedSettings>().speedModes.size(), 1U);
-             EXPECT_EQ(calcOf(a[1]).selectedWhitePointIndex, 2);
-         }},
-        {"receive_UpdatedSupportedCmfSettings", false,
-         [&] { emit s->broadcast_UpdatedSupportedCmfSettings(cmf, calc); },
-         [&](const QVariantList& a) {
-             const auto received = a[0].value<std::map<App::CmfStandard, std::pair<int, QString>>>();
-             EXPECT_EQ(received, cmf);
-             EXPECT_EQ(calcOf(a[1]).selectedCmfIndex, 1);
-         }},
+         [&] { return scan->text() == number(120.5, 2); }},
+        {"meas angle", [&] { emit s->broadcast_UpdateMeasAngle(App::MeasAngle::Angle0_1); },
+         [&] { return angle->currentData().value<App::MeasAngle>() == App::MeasAngle::Angle0_1; }},
+        {"calc supported settings", [&] { emit s->broadcast_UpdatedSupportedCalcSettings(supported, calc); },
+         [&] { return whitePoint->count() == 2; }},
+        {"calc init", [&] { emit s->broadcast_InitCalcSettingInfo(calc); },
+         [&] { return Y1->text() == number(100.0, 3) && whitePoint->currentIndex() == 0; }},
+        {"calc update", [&] { emit s->broadcast_UpdatedCalcSettingInfo(calcUser); },
+         [&] { return Y1->text() == number(80.0, 3) && whitePoint->currentIndex() == 1; }},
+        {"calc supported CMFs", [&] { emit s->broadcast_UpdatedSupportedCmfSettings(cmf, calc); },
+         [&] { return cmfBox->count() == 2 && cmfBox->itemText(1) == "USER"; }},
     };
     for (const Route& route : routes) {
-        SCOPED_TRACE(std::string(route.measTab ? "Meas tab " : "Calc tab ") + route.slot);
-        measTab->received.clear();
-        calcTab->received.clear();
+        SCOPED_TRACE(route.name);
         route.emitSignal();
-        EXPECT_TRUE(measTab->received.empty() && calcTab->received.empty()) << "delivered at once";
+        EXPECT_FALSE(route.arrived()) << "delivered at once";
         DialogTest::Deliver();
-        auto& target = route.measTab ? measTab->received : calcTab->received;
-        const auto& other = route.measTab ? calcTab->received : measTab->received;
-        ASSERT_EQ(target.size(), 1U);
-        EXPECT_STREQ(target.front().first, route.slot);
-        route.check(target.front().second);
-        EXPECT_TRUE(other.empty());
+        EXPECT_TRUE(route.arrived());
     }
     EXPECT_TRUE(Sent().empty());
 }

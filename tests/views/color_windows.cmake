@@ -1,11 +1,14 @@
 # The colour-select data window, the colour window with its setting dialog and their controllers,
-# offscreen; the colour window's geometry arithmetic.
+# offscreen; the synchronisation-scan colour window's controller; the colour window's geometry
+# arithmetic.
 lumivo_add_gtest(view_color_window_geometry_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ColorWindowGeometryTest.cpp LIBS lumivo_test_support)
 lumivo_add_gtest(view_color_select_data_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ColorSelectDataTest.cpp LIBS lumivo_test_support)
 lumivo_add_gtest(view_color_window_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ColorWindowTest.cpp LIBS lumivo_test_support lumivo_operation_harness)
+lumivo_add_gtest(view_sync_scan_color_window_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SyncScanColorWindowTest.cpp LIBS lumivo_test_support)
 lumivo_add_gtest(view_color_window_screenshot_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ColorWindowScreenshotTest.cpp LIBS lumivo_test_support)
 # The same windows photographed on a real X server (Xvfb), into build/screenshots/color-windows-x11/.

@@ -6,3 +6,19 @@ lumivo_add_gtest(view_measure_setting_screenshot_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MeasureSettingScreenshotTest.cpp LIBS lumivo_test_support)
 lumivo_add_x11_screenshots(measure_setting_screenshots_x11 view_measure_setting_screenshot_tests
   "MeasureSettingScreenshots.*" measure-setting/x11)
+# The two tab controllers on the dialog, with a decimal point and with a decimal comma.
+foreach(variant IN ITEMS en de)
+  if(variant STREQUAL "en")
+    set(measure_tabs_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=en_US" "LUMIVO_EXPECT_DECIMAL=.")
+  else()
+    set(measure_tabs_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=de_DE" "LUMIVO_EXPECT_DECIMAL=,")
+  endif()
+  lumivo_add_gtest(view_measure_setting_tabs_${variant}_tests QT
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/MeasureSettingTabsTest.cpp ENV ${measure_tabs_env})
+  if(TARGET view_measure_setting_tabs_${variant}_tests)
+    # The form header comes from the program library; the tests do not run uic themselves.
+    set_target_properties(view_measure_setting_tabs_${variant}_tests PROPERTIES AUTOUIC OFF)
+    target_include_directories(view_measure_setting_tabs_${variant}_tests PRIVATE
+      ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
+  endif()
+endforeach()
