@@ -200,7 +200,7 @@ bool OP_MeasureSetting::ShowImportError(ActionPtr& action, const QString& messag
 
 bool OP_MeasureSetting::do_Substate_09_00_01_Showing_Import_Failure(ActionPtr& action)
 {
-    return ShowImportError(action, MESSAGE_MSG_WARN_FILE_WRITE_FAILED, "%1: Failed to import settings");
+    return ShowImportError(action, MESSAGE_MSG_WARN_FILE_LOAD_FAILED, "%1: Failed to import settings");
 }
 
 bool OP_MeasureSetting::do_Substate_09_00_02_Showing_File_Format_Error(ActionPtr& action)
