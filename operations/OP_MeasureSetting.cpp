@@ -105,28 +105,28 @@ std::span<const OP_MeasureSetting::Substate> OP_MeasureSetting::Substates()
          &Op::do_Substate_07_01_Reading_Instrument_Settings_RMTS1},
         {"OP_MeasureSetting::do_Substate_07_02_Writing_Instrument_Settings_RMTS2",
          &Op::do_Substate_07_02_Writing_Instrument_Settings_RMTS2},
-        {"OP_MeasureSetting::do_Substate_08_00_Exporting_Settings", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_08_01_Creating_Export_Data", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_08_02_Showing_Export_Failure", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_09_00_Importing_Settings", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_09_00_01_Showing_Import_Failure", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_09_00_02_Showing_File_Format_Error", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_09_00_03_Showing_Model_Type_Error", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_09_00_04_Showing_Fw_Version_Error", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_09_01_Checking_Imported_User_Calib_Channel", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_09_02_Initializing_Apply_Import_Data", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_09_03_Applying_Import_Data", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_09_03_01_Showing_Cmf_Change", &Op::NotCarriedOut},
+        {"OP_MeasureSetting::do_Substate_08_00_Exporting_Settings", &Op::do_Substate_08_00_Exporting_Settings},
+        {"OP_MeasureSetting::do_Substate_08_01_Creating_Export_Data", &Op::do_Substate_08_01_Creating_Export_Data},
+        {"OP_MeasureSetting::do_Substate_08_02_Showing_Export_Failure", &Op::do_Substate_08_02_Showing_Export_Failure},
+        {"OP_MeasureSetting::do_Substate_09_00_Importing_Settings", &Op::do_Substate_09_00_Importing_Settings},
+        {"OP_MeasureSetting::do_Substate_09_00_01_Showing_Import_Failure", &Op::do_Substate_09_00_01_Showing_Import_Failure},
+        {"OP_MeasureSetting::do_Substate_09_00_02_Showing_File_Format_Error", &Op::do_Substate_09_00_02_Showing_File_Format_Error},
+        {"OP_MeasureSetting::do_Substate_09_00_03_Showing_Model_Type_Error", &Op::do_Substate_09_00_03_Showing_Model_Type_Error},
+        {"OP_MeasureSetting::do_Substate_09_00_04_Showing_Fw_Version_Error", &Op::do_Substate_09_00_04_Showing_Fw_Version_Error},
+        {"OP_MeasureSetting::do_Substate_09_01_Checking_Imported_User_Calib_Channel", &Op::do_Substate_09_01_Checking_Imported_User_Calib_Channel},
+        {"OP_MeasureSetting::do_Substate_09_02_Initializing_Apply_Import_Data", &Op::do_Substate_09_02_Initializing_Apply_Import_Data},
+        {"OP_MeasureSetting::do_Substate_09_03_Applying_Import_Data", &Op::do_Substate_09_03_Applying_Import_Data},
+        {"OP_MeasureSetting::do_Substate_09_03_01_Showing_Cmf_Change", &Op::do_Substate_09_03_01_Showing_Cmf_Change},
         {"OP_MeasureSetting::do_Substate_10_00_Showing_Communication_Error",
          &Op::do_Substate_10_00_Showing_Communication_Error},
         {"OP_MeasureSetting::do_Substate_10_01_Showing_Disconnecting_From_Device",
          &Op::do_Substate_10_01_Showing_Disconnecting_From_Device},
-        {"OP_MeasureSetting::do_Substate_20_01_GettingFileForCmfRegistration", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_20_02_ValidatingAndRegisteringCmfFile", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_20_99_ShowingInvalidCmfFile", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_21_01_ConfirmingDeleteUserDefinedCmf", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_21_02_DeletingUserDefinedCmf", &Op::NotCarriedOut},
-        {"OP_MeasureSetting::do_Substate_30_ShowMessageDifferentMeasuredValues", &Op::NotCarriedOut},
+        {"OP_MeasureSetting::do_Substate_20_01_GettingFileForCmfRegistration", &Op::do_Substate_20_01_GettingFileForCmfRegistration},
+        {"OP_MeasureSetting::do_Substate_20_02_ValidatingAndRegisteringCmfFile", &Op::do_Substate_20_02_ValidatingAndRegisteringCmfFile},
+        {"OP_MeasureSetting::do_Substate_20_99_ShowingInvalidCmfFile", &Op::do_Substate_20_99_ShowingInvalidCmfFile},
+        {"OP_MeasureSetting::do_Substate_21_01_ConfirmingDeleteUserDefinedCmf", &Op::do_Substate_21_01_ConfirmingDeleteUserDefinedCmf},
+        {"OP_MeasureSetting::do_Substate_21_02_DeletingUserDefinedCmf", &Op::do_Substate_21_02_DeletingUserDefinedCmf},
+        {"OP_MeasureSetting::do_Substate_30_ShowMessageDifferentMeasuredValues", &Op::do_Substate_30_ShowMessageDifferentMeasuredValues},
         {"OP_MeasureSetting::do_Substate_90_Updating_MeasAngle_From_Hardware",
          &Op::do_Substate_90_Updating_MeasAngle_From_Hardware},
         {"OP_MeasureSetting::do_Substate_91_Showing_Pre_Dark_Meas_Confirmation",
@@ -237,12 +237,6 @@ const App::DataProfile& OP_MeasureSetting::Profile() const
 {
     static const App::DataProfile none;
     return applicationData->connectedDevice ? applicationData->connectedDevice->dataProfile : none;
-}
-
-bool OP_MeasureSetting::NotCarriedOut(ActionPtr& action)
-{
-    Unhandled(action);
-    return WaitAt(Idle);
 }
 
 // ---- Opening ----------------------------------------------------------------------------------
@@ -392,6 +386,12 @@ bool OP_MeasureSetting::do_Substate_01_IdleState(ActionPtr& action)
         return ContinueAt(GettingCmfFile, action);
     case ActionType::USER_MEASURE_SETTING_DIALOG_PRESSED_DELETE_CMF:
         return ContinueAt(ConfirmingDeleteCmf, action);
+    case ActionType::USER_MEASURE_SETTING_DIALOG_SELECTED_CMF:
+        return SelectCmf(PayloadAs<App::CmfStandard>(payload), action);
+    case ActionType::USER_MEASURE_SETTING_DIALOG_SELECTED_WHITEPOINT:
+        return SelectWhitePoint(PayloadAs<App::WhitePointType>(payload), action);
+    case ActionType::USER_MEASURE_SETTING_DIALOG_EDITED_WHITEPOINT_FIELD:
+        return EditWhitePoint(PayloadAs<App::WhitePointPayload>(payload));
     default:
         return Unhandled(action);
     }
@@ -432,6 +432,8 @@ bool OP_MeasureSetting::do_Substate_91_Showing_Pre_Dark_Meas_Confirmation(Action
         applicationData->darkMeasFinished = false;
         return ContinueAt(resumeSubstate, action);
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
+        if (resumeSubstate == ApplyingImportData)
+            RestoreBeforeImport(); // the import is abandoned
         return WaitAt(Idle);
     default:
         return Unhandled(action);

@@ -16,12 +16,15 @@
 #include "plugins/vqx/VQXRecords.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -66,6 +69,9 @@ public:
     // Only the darkless-mode part of those corrections.
     static void ApplyDarklessCorrection(App::MeasConditions& conditions,
                                         const App::MeasureSupportedSettings& supported);
+
+    // The local time of the proposed export file names; the system clock unless a test sets one.
+    void SetClock(std::function<QDateTime()> now) { clock = std::move(now); }
 
 signals:
     void broadcast_CloseMeasureSetting();
@@ -145,9 +151,40 @@ private:
     bool do_Substate_07_01_Reading_Instrument_Settings_RMTS1(ActionPtr& action);
     bool do_Substate_07_02_Writing_Instrument_Settings_RMTS2(ActionPtr& action);
 
-    // The substates of the condition files and colour-matching functions, which this operation
-    // does not carry out yet: back to the idle substate.
-    bool NotCarriedOut(ActionPtr& action);
+    // Export and import of condition files (OP_MeasureSettingFiles.cpp).
+    bool do_Substate_08_00_Exporting_Settings(ActionPtr& action);
+    bool do_Substate_08_01_Creating_Export_Data(ActionPtr& action);
+    bool do_Substate_08_02_Showing_Export_Failure(ActionPtr& action);
+    bool do_Substate_09_00_Importing_Settings(ActionPtr& action);
+    bool do_Substate_09_00_01_Showing_Import_Failure(ActionPtr& action);
+    bool do_Substate_09_00_02_Showing_File_Format_Error(ActionPtr& action);
+    bool do_Substate_09_00_03_Showing_Model_Type_Error(ActionPtr& action);
+    bool do_Substate_09_00_04_Showing_Fw_Version_Error(ActionPtr& action);
+    bool do_Substate_09_01_Checking_Imported_User_Calib_Channel(ActionPtr& action);
+    bool do_Substate_09_02_Initializing_Apply_Import_Data(ActionPtr& action);
+    bool do_Substate_09_03_Applying_Import_Data(ActionPtr& action);
+    bool do_Substate_09_03_01_Showing_Cmf_Change(ActionPtr& action);
+
+    // Colour-matching functions and white points (OP_MeasureSettingCalc.cpp).
+    bool do_Substate_20_01_GettingFileForCmfRegistration(ActionPtr& action);
+    bool do_Substate_20_02_ValidatingAndRegisteringCmfFile(ActionPtr& action);
+    bool do_Substate_20_99_ShowingInvalidCmfFile(ActionPtr& action);
+    bool do_Substate_21_01_ConfirmingDeleteUserDefinedCmf(ActionPtr& action);
+    bool do_Substate_21_02_DeletingUserDefinedCmf(ActionPtr& action);
+    bool do_Substate_30_ShowMessageDifferentMeasuredValues(ActionPtr& action);
+    // The idle substate's CMF and white-point choices and the user white-point edit.
+    bool SelectCmf(App::CmfStandard standard, ActionPtr& action);
+    bool SelectWhitePoint(App::WhitePointType type, ActionPtr& action);
+    bool EditWhitePoint(const App::WhitePointPayload& edit);
+    // The instrument shows measured values of its own, which may differ from the application's.
+    bool InstrumentShowsValues() const;
+    // The supported settings anew from the working calculation settings, sent with the CMF options.
+    void ReportSupportedCmfs();
+    // An import's error box (OK returns to the idle substate).
+    bool ShowImportError(ActionPtr& action, const QString& message, const char* logText);
+    // The working state before an import took the file's contents; put back when the import is
+    // abandoned.
+    void RestoreBeforeImport();
 
     bool GetMeasConditionsFromDevice(App::MeasConditions& conditions, bool withDarkless);
     bool SetRemoteMode(int mode);
@@ -194,6 +231,11 @@ private:
     VQX::RetCode lastResult{0, 0};
     App::MeasureSettingModel model;
     App::MeasConditions readBuffer;
+    QString filePath;
+    App::DeviceInfo importedDevice;
+    App::CmfEntry pendingCmf;
+    std::optional<std::pair<App::MeasConditions, App::CalcSettings>> beforeImport;
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     bool measChanged = false;
     bool calcChanged = false;
     bool busyCursorShown = false;

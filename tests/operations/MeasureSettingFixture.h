@@ -40,6 +40,8 @@ const QString Angle = QStringLiteral("broadcast_UpdateMeasAngle");
 const QString HideFile = QStringLiteral("broadcast_HideFileSelectDialog");
 const QString SetBusy = QStringLiteral("broadcast_SetBusyCursor");
 const QString Unset = QStringLiteral("broadcast_UnsetCursor");
+const QString UpdatedCalc = QStringLiteral("broadcast_UpdatedCalcSettingInfo");
+const QString ShowFile = QStringLiteral("broadcast_ShowFileSelectDialog");
 const QString MeasFile = QStringLiteral("VQ-7700_FW1.00.0000.json");
 const QString SettingsFile = QStringLiteral("AppSetupInfo.json");
 
@@ -84,6 +86,13 @@ inline App::DataProfile Profile(bool angleControlled)
     p.observer = Options({{"2", 0}, {"10", 1}});
     p.supportedFeatures.measurementAngleControlling = angleControlled;
     return p;
+}
+
+// A user colour-matching function with every value the same.
+inline App::CmfEntry UserCmf(const QString& name, double value)
+{
+    return {App::CmfStandard::User, name, std::vector<double>(401, value), std::vector<double>(401, value),
+            std::vector<double>(401, value), 683.0};
 }
 
 inline App::CalcSettings StoredCalc()
