@@ -1,0 +1,542 @@
+// The whole program in this process on a real X display, driven as a person drives it: clicks on
+// the main window's buttons, keys typed into its inputs, the boxes answered with their own buttons.
+// The instrument is a simulated VQ-7700 found through its device tree. Every road waits on the
+// store's signals or on the windows' state; each window it opens is grabbed to
+// build/screenshots/<case>/ for a look by eye.
+#include "app/AppMain.h"
+#include "app/IActionCreator.h"
+#include "app/MainApplication.h"
+#include "app/StoreSignals.h"
+#include "app/records/Language.h"
+#include "app/records/ListItemCatalog.h"
+#include "common/messagebox/MessageBoxView.h"
+#include "FileDialogChoice.h"
+#include "InstrumentReadouts.h"
+#include "ProgramRunFolders.h"
+#include "SimulatedInstrumentRun.h"
+#include "StepDriver.h"
+#include "graphs/ChromaGraph.h"
+#include "graphs/SpectrumGraph.h"
+#include "graphs/TrendGraph.h"
+#include "simulator/VqSim.h"
+#include "ui_ApplicationSettingView.h"
+#include "ui_MainWindowView.h"
+#include "views/ApplicationSettingView.h"
+#include "views/CustomQTableWidget.h"
+#include "views/MainWindowView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString Confirmation(int times, int seconds)
+{
+    return QStringLiteral("Interval Measurement\nNo. of measurements : %1\nMeasurement interval : %2 sec")
+        .arg(times)
+        .arg(seconds);
+}
+
+MainWindowView* TheMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<MainWindowView*>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+Ui::MainWindowView* MainForm()
+{
+    MainWindowView* window = TheMainWindow();
+    return window ? window->ui : nullptr;
+}
+
+template <typename Window> Window* Shown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+// The shown message box's text, empty when none is shown.
+QString BoxText(const MessageBoxView* box)
+{
+    if (!box)
+        return {};
+    QString text;
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().size() > text.size())
+            text = label->text();
+    }
+    return text;
+}
+
+int Rows()
+{
+    Ui::MainWindowView* ui = MainForm();
+    return ui ? ui->m_tblMeasList->rowCount() : -1;
+}
+
+// Selects all of an input's text and types `text`, then Return, as a person does.
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Down or Up on a closed combo box until it shows the item of `data`.
+void ChooseByKeys(QComboBox* combo, const QVariant& data)
+{
+    const int target = combo->findData(data);
+    combo->setFocus(Qt::TabFocusReason);
+    for (int guard = 0; guard < 16 && combo->currentIndex() != target && target >= 0; ++guard)
+        QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// The list as it leaves the program: the corner and header titles shown, and each row's number and
+// the full-precision texts its cells carry, of the visible columns in their shown order.
+struct ShownList {
+    QStringList headers;
+    std::vector<QStringList> rows;
+};
+
+ShownList ListAsShown()
+{
+    ShownList list;
+    const CustomQTableWidget* table = MainForm()->m_tblMeasList;
+    const QHeaderView* header = table->horizontalHeader();
+    const QAbstractItemModel* model = table->model();
+    std::vector<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            columns.push_back(column);
+    }
+    // The row numbers' column first, under the corner's title.
+    const QAbstractButton* corner = table->findChild<QAbstractButton*>();
+    const QLabel* cornerTitle = corner ? corner->findChild<QLabel*>() : nullptr;
+    list.headers << (cornerTitle ? cornerTitle->text() : QString());
+    for (const int column : columns)
+        list.headers << model->headerData(column, Qt::Horizontal).toString();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells{model->headerData(row, Qt::Vertical).toString()};
+        for (const int column : columns)
+            cells << table->item(row, column).RawText();
+        list.rows.push_back(cells);
+    }
+    return list;
+}
+
+QString CsvField(const QString& text)
+{
+    QString field = text;
+    field.replace(u'\n', u' ');
+    if (!field.contains(u','))
+        return field;
+    field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + field + u'"';
+}
+
+QString Joined(const ShownList& list, QChar separator, bool csv)
+{
+    QStringList lines;
+    const auto line = [&](const QStringList& cells) {
+        QStringList fields;
+        for (const QString& cell : cells)
+            fields << (csv ? CsvField(cell) : QString(cell).replace(u'\n', u' '));
+        lines << fields.join(separator);
+    };
+    line(list.headers);
+    for (const QStringList& row : list.rows)
+        line(row);
+    return lines.join(u'\n');
+}
+
+// True when `shown` is `value` to the digits shown ("1.234", "1234", "1.23E+02").
+bool AgreesToShownDigits(const QString& shown, double value)
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(shown, &ok);
+    if (!ok)
+        return false;
+    const qsizetype exponentAt = shown.indexOf(u'E', 0, Qt::CaseInsensitive);
+    const QString mantissa = exponentAt < 0 ? shown : shown.left(exponentAt);
+    const int exponent = exponentAt < 0 ? 0 : shown.mid(exponentAt + 1).toInt();
+    const qsizetype point = mantissa.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : int(mantissa.size() - point - 1);
+    const double halfStep = 0.5 * std::pow(10.0, exponent - decimals);
+    return std::abs(number - value) <= halfStep * (1 + 1e-9);
+}
+
+struct Export {
+    QByteArray csv;
+    QString clipboard;
+    ShownList shown;
+    QString saveButtonText;
+};
+
+struct Seen {
+    int exitCode = -1;
+    QString stuck;
+    int connected = 0;
+    int seriesEnded = 0;
+    int languageChanges = 0;
+    std::size_t measureAt = 0, measuredAt = 0, averagedFrom = 0, averagedTo = 0;
+    std::vector<vqsim::LogEntry> commands;
+    QStringList firstRow;          // Lv, x, y, Tcp cells
+    std::size_t spectrumValues = 0;
+    double spectrumMax = 0.0;
+    int chromaPoints = 0;
+    int rowsAfterAveraging = -1;
+    QString averagedTimes;         // the averaged row's averaging cell
+    QString clearQuestion;
+    int trendPointsAfterClearing = -1;
+    int rowsAfterSeries = -1;
+    int trendPoints = -1;
+    std::map<App::Language, Export> exports;
+    int rowsAtExit = -1;
+};
+
+const char* const kLanguageNames[] = {"en", "ja", "zh"};
+
+class Road : public StepDriver {
+public:
+    Road(const std::shared_ptr<MainApplication>& store, std::shared_ptr<IActionCreator> creator, vqsim::Simulator& sim,
+         Seen& seen, QString shots)
+        : StepDriver(seen.stuck), store(store), creator(std::move(creator)), sim(sim), seen(seen),
+          shots(std::move(shots))
+    {
+        auto* s = static_cast<StoreSignals*>(store.get());
+        const auto queued = Qt::QueuedConnection;
+        connect(s, &StoreSignals::broadcast_UpdateUiForDeviceConnected, this, [this] { ++this->seen.connected; }, queued);
+        connect(s, &StoreSignals::broadcast_EnableUiForIntervalMeasurement, this, [this] { ++this->seen.seriesEnded; },
+                queued);
+        connect(s, &StoreSignals::broadcast_DisplayLanguageChanged, this, [this] { ++this->seen.languageChanges; },
+                queued);
+        Drive(Steps());
+    }
+
+private:
+    std::size_t Commands() const { return sim.ReceivedCommands().size(); }
+
+    void Shot(QWidget* window, const QString& name)
+    {
+        QApplication::processEvents();
+        const QString path = shots + u'/' + name + QStringLiteral(".png");
+        if (!window->grab().save(path))
+            ADD_FAILURE() << "screenshot not saved: " << path.toStdString();
+    }
+
+    bool MeasureEnabled() const
+    {
+        Ui::MainWindowView* ui = MainForm();
+        return ui && ui->m_btnMainMeasure->isEnabled() && ui->m_btnMainMeasure->isVisible();
+    }
+
+    void ClickMeasure() { QTest::mouseClick(MainForm()->m_btnMainMeasure, Qt::LeftButton); }
+
+    // One series of steps for an export of the list in one language: CSV through the file
+    // dialog, then the clipboard.
+    void AddExport(std::vector<Step>& road, App::Language language)
+    {
+        const QString tag = QString::fromLatin1(kLanguageNames[language]);
+        const QString csvPath = shots + QStringLiteral("/list_") + tag + QStringLiteral(".csv");
+        road.push_back({tag + QStringLiteral(": save to CSV pressed"), [this] { return MainForm()->m_btnSaveToCsv->isEnabled(); },
+                        [this, csvPath, language] {
+                            QFile::remove(csvPath);
+                            seen.exports[language].shown = ListAsShown();
+                            seen.exports[language].saveButtonText = MainForm()->m_btnSaveToCsv->text();
+                            QTest::mouseClick(MainForm()->m_btnSaveToCsv, Qt::LeftButton);
+                        }});
+        road.push_back({tag + QStringLiteral(": file dialog"), [] { return OpenFileDialog() != nullptr; },
+                        [this, csvPath, tag] {
+                            Shot(OpenFileDialog(), tag + QStringLiteral("_file_dialog"));
+                            ChooseInFileDialog(csvPath);
+                        }});
+        road.push_back({tag + QStringLiteral(": CSV written"),
+                        [this, csvPath] { return QFile::exists(csvPath) && MainForm()->m_btnCopyToCb->isEnabled(); },
+                        [this, csvPath, language] {
+                            QFile file(csvPath);
+                            if (file.open(QIODevice::ReadOnly))
+                                seen.exports[language].csv = file.readAll();
+                            QApplication::clipboard()->clear();
+                            QTest::mouseClick(MainForm()->m_btnCopyToCb, Qt::LeftButton);
+                        }});
+        road.push_back({tag + QStringLiteral(": copied"),
+                        [] { return !QApplication::clipboard()->text().isEmpty(); },
+                        [this, language] { seen.exports[language].clipboard = QApplication::clipboard()->text(); }});
+    }
+
+    // Opens the application settings with its button, picks the language and applies it.
+    void AddLanguage(std::vector<Step>& road, App::Language language)
+    {
+        const QString tag = QString::fromLatin1(kLanguageNames[language]);
+        road.push_back({tag + QStringLiteral(": application settings pressed"),
+                        [] { return MainForm()->m_btnAppSetting->isEnabled(); },
+                        [] { QTest::mouseClick(MainForm()->m_btnAppSetting, Qt::LeftButton); }});
+        road.push_back({tag + QStringLiteral(": application settings shown"),
+                        [] { return Shown<ApplicationSettingView>() != nullptr; },
+                        [this, language, tag] {
+                            Ui::ApplicationSettingView* form = Shown<ApplicationSettingView>()->Form();
+                            Shot(Shown<ApplicationSettingView>(), tag + QStringLiteral("_application_settings_before"));
+                            languagesBefore = seen.languageChanges;
+                            ChooseByKeys(form->language_comboBox, int(language));
+                            QTest::mouseClick(form->m_btnApply, Qt::LeftButton);
+                        }});
+        road.push_back({tag + QStringLiteral(": language applied"),
+                        [this] { return seen.languageChanges > languagesBefore && Shown<MessageBoxView>() == nullptr; },
+                        [this, tag] {
+                            Shot(Shown<ApplicationSettingView>(), tag + QStringLiteral("_application_settings"));
+                            QTest::mouseClick(Shown<ApplicationSettingView>()->Form()->m_btnClose, Qt::LeftButton);
+                        }});
+        road.push_back({tag + QStringLiteral(": application settings closed"),
+                        [] { return Shown<ApplicationSettingView>() == nullptr; },
+                        [this, tag] { Shot(TheMainWindow(), tag + QStringLiteral("_main_window")); }});
+    }
+
+    std::vector<Step> Steps()
+    {
+        std::vector<Step> road;
+        road.push_back({QStringLiteral("connected"), [this] { return seen.connected >= 1 && MainForm(); }, [this] {
+                            TheMainWindow()->resize(1600, 900);
+                            // A list that is not laid out yet gets the first start's layout.
+                            if (MainForm()->m_tblMeasList->columnCount() == 0) {
+                                TableHeaderList headers;
+                                headers.ResetColumns();
+                                emit store->broadcast_UpdateListHeaders(headers);
+                            }
+                        }});
+        road.push_back({QStringLiteral("measure enabled"), [this] { return MeasureEnabled(); }, [this] {
+                            seen.measureAt = Commands();
+                            ClickMeasure();
+                        }});
+        road.push_back({QStringLiteral("one row listed"),
+                        [this] {
+                            Ui::MainWindowView* ui = MainForm();
+                            return Rows() >= 1 && ui->m_chromaGraph->EntryCount() >= 1
+                                   && !ui->m_spectrumGraph->Data().values.empty() && MeasureEnabled();
+                        },
+                        [this] {
+                            seen.measuredAt = Commands();
+                            Ui::MainWindowView* ui = MainForm();
+                            for (const int id : {ListItemCatalog::LvId, 4, 5, 8})
+                                seen.firstRow << ui->m_tblMeasList->model()->index(0, id).data().toString();
+                            const auto& values = ui->m_spectrumGraph->Data().values;
+                            seen.spectrumValues = values.size();
+                            for (const double v : values)
+                                seen.spectrumMax = std::max(seen.spectrumMax, v);
+                            seen.chromaPoints = ui->m_chromaGraph->EntryCount();
+                            Shot(TheMainWindow(), QStringLiteral("en_single_measurement"));
+                            TypeInto(ui->m_editAveTime, QStringLiteral("3"));
+                            seen.averagedFrom = Commands();
+                            ClickMeasure();
+                        }});
+        road.push_back({QStringLiteral("averaged row listed"), [this] { return Rows() >= 2 && MeasureEnabled(); },
+                        [this] {
+                            seen.averagedTo = Commands();
+                            seen.rowsAfterAveraging = Rows();
+                            seen.averagedTimes =
+                                MainForm()->m_tblMeasList->model()->index(1, ListItemCatalog::FirstConditionId + 11).data().toString();
+                            QTest::mouseClick(MainForm()->m_btnClearList, Qt::LeftButton);
+                        }});
+        road.push_back({QStringLiteral("clearing question"), [] { return Shown<MessageBoxView>() != nullptr; },
+                        [this] {
+                            seen.clearQuestion = BoxText(Shown<MessageBoxView>());
+                            Shot(Shown<MessageBoxView>(), QStringLiteral("en_clear_question"));
+                            QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);
+                        }});
+        road.push_back({QStringLiteral("list cleared"),
+                        [this] { return Rows() == 0 && Shown<MessageBoxView>() == nullptr && MeasureEnabled(); },
+                        [this] {
+                            seen.trendPointsAfterClearing = MainForm()->m_trendGraph->Count();
+                            Ui::MainWindowView* ui = MainForm();
+                            TypeInto(ui->m_editAveTime, QStringLiteral("1"));
+                            ChooseByKeys(ui->m_cmbMeasMode, ui->m_cmbMeasMode->itemData(1));
+                            if (ui->m_cmbMeasMode->currentIndex() != 1) // an item without data
+                                QTest::keyClick(ui->m_cmbMeasMode, Qt::Key_Down);
+                            TypeInto(ui->m_editTimes, QStringLiteral("10"));
+                            TypeInto(ui->m_editSec, QStringLiteral("1"));
+                            ClickMeasure();
+                        }});
+        road.push_back({QStringLiteral("interval confirmation"),
+                        [] { return BoxText(Shown<MessageBoxView>()) == Confirmation(10, 1); },
+                        [this] {
+                            Shot(Shown<MessageBoxView>(), QStringLiteral("en_interval_confirmation"));
+                            QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);
+                        }});
+        for (int n = 1; n <= 10; ++n)
+            road.push_back({QStringLiteral("interval row %1").arg(n), [n] { return Rows() >= n; }, {}});
+        road.push_back({QStringLiteral("interval series ended"), [this] { return seen.seriesEnded >= 1 && MeasureEnabled(); },
+                        [this] {
+                            seen.rowsAfterSeries = Rows();
+                            QTest::mouseClick(MainForm()->m_btnListTrendGraphTab, Qt::LeftButton);
+                        }});
+        road.push_back({QStringLiteral("trend graph shown"), [] { return MainForm()->m_trendGraph->isVisible(); },
+                        [this] {
+                            seen.trendPoints = MainForm()->m_trendGraph->Count();
+                            Shot(TheMainWindow(), QStringLiteral("en_trend_graph"));
+                            QTest::mouseClick(MainForm()->m_btnListTab, Qt::LeftButton);
+                        }});
+        AddExport(road, App::English);
+        AddLanguage(road, App::Japanese);
+        AddExport(road, App::Japanese);
+        AddLanguage(road, App::Chinese);
+        AddExport(road, App::Chinese);
+        road.push_back({QStringLiteral("closing"), [] { return true; }, [this] {
+                            seen.rowsAtExit = Rows();
+                            TheMainWindow()->close();
+                        }});
+        road.push_back({QStringLiteral("quitting question"), [] { return Shown<MessageBoxView>() != nullptr; },
+                        [this] {
+                            Shot(Shown<MessageBoxView>(), QStringLiteral("zh_quit_question"));
+                            QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);
+                        }});
+        return road;
+    }
+
+    std::shared_ptr<MainApplication> store;
+    std::shared_ptr<IActionCreator> creator;
+    vqsim::Simulator& sim;
+    Seen& seen;
+    QString shots;
+    int languagesBefore = 0;
+};
+
+QString ScreenshotFolder(const QString& name)
+{
+    const QString folder = QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/") + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+class ModelAGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        SimulatedInstrumentRun run(QStringLiteral("e2e_program_gui_tests"));
+        ASSERT_TRUE(run.Ok()) << run.error;
+        const QString shots = ScreenshotFolder(QStringLiteral("gui-model-a"));
+        std::unique_ptr<Road> road;
+        const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
+                                     const std::shared_ptr<IActionCreator>& creator) {
+            road = std::make_unique<Road>(store, creator, run.sim, seen, shots);
+        };
+        std::string program = LUMIVO_BIN_DIR "/e2e_program_gui_tests";
+        char* argv[] = {program.data(), nullptr};
+        int argc = 1;
+        seen.exitCode = RunLumivo(argc, argv, watch);
+        road.reset();
+        seen.commands = run.sim.ReceivedCommands();
+    }
+
+    static Seen seen;
+};
+
+Seen ModelAGui::seen;
+
+std::size_t Measurements(const std::vector<vqsim::LogEntry>& commands, std::size_t from, std::size_t to)
+{
+    std::size_t n = 0;
+    for (std::size_t i = from; i < std::min(to, commands.size()); ++i)
+        n += commands[i].request.rfind("MEAS,", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+// Empty when equal; else the sizes and the bytes around the first difference.
+std::string Difference(const QByteArray& actual, const QByteArray& expected)
+{
+    if (actual == expected)
+        return {};
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 40);
+    return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) + ", first difference at "
+           + std::to_string(at) + ":\n  actual   [" + actual.mid(from, 80).toStdString() + "]\n  expected ["
+           + expected.mid(from, 80).toStdString() + "]";
+}
+
+#define ASSERT_ROAD_DRIVEN() \
+    ASSERT_TRUE(seen.stuck.isEmpty()) << "stopped waiting for: " << seen.stuck.toStdString()
+
+TEST_F(ModelAGui, TheMeasuredRowTheSpectrumAndTheChromaticityPointAgreeWithTheColourLibrary)
+{
+    ASSERT_ROAD_DRIVEN();
+    EXPECT_EQ(seen.exitCode, 0);
+    const std::vector<std::vector<double>> spectra = SpectraSent(seen.commands, seen.measureAt, seen.measuredAt);
+    ASSERT_EQ(spectra.size(), 1u);
+    Chromalyx library;
+    library.SetColorMatchingObservationField(CMF_CIE1931_2DEG);
+    library.SetWhitePointType(WHITE_POINT_EQUAL_ENERGY);
+    library.SetMeasurementData(&spectra[0], DATA_TYPE_SPECTRAL_RADIANCE);
+    std::vector<double> lvxy, lvTcpDuv;
+    library.GetLvxy(&lvxy);
+    library.GetLvTcpDuv(&lvTcpDuv);
+    ASSERT_EQ(lvxy.size(), 3u);
+    ASSERT_EQ(lvTcpDuv.size(), 3u);
+    ASSERT_EQ(seen.firstRow.size(), 4);
+    const double expected[] = {lvxy[0], lvxy[1], lvxy[2], lvTcpDuv[1]};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(AgreesToShownDigits(seen.firstRow[i], expected[i]))
+            << "cell " << i << ": " << seen.firstRow[i].toStdString() << " for " << expected[i];
+    // The simulated source: a 2856 K lamp of 100 cd/m2.
+    EXPECT_NEAR(lvxy[0], 100.0, 1.0);
+    EXPECT_NEAR(lvTcpDuv[1], 2856.0, 15.0);
+    EXPECT_EQ(seen.spectrumValues, 401u);
+    EXPECT_GT(seen.spectrumMax, 0.0);
+    EXPECT_EQ(seen.chromaPoints, 1);
+}
+
+TEST_F(ModelAGui, AveragingAndAnIntervalSeriesAddTheirRowsAndTheTrendGraphHoldsTheSeries)
+{
+    ASSERT_ROAD_DRIVEN();
+    EXPECT_EQ(seen.rowsAfterAveraging, 2);
+    EXPECT_EQ(seen.averagedTimes, QStringLiteral("3"));
+    EXPECT_GE(Measurements(seen.commands, seen.averagedFrom, seen.averagedTo), 1u);
+    EXPECT_EQ(seen.clearQuestion.toStdString(), "Erase the selected data? Once erased, it cannot be restored.");
+    EXPECT_EQ(seen.trendPointsAfterClearing, 0);
+    EXPECT_EQ(seen.rowsAfterSeries, 10);
+    EXPECT_EQ(seen.trendPoints, 10);
+    EXPECT_EQ(seen.rowsAtExit, 10);
+}
+
+TEST_F(ModelAGui, CsvAndClipboardHoldWhatTheListShowsInEachLanguage)
+{
+    ASSERT_ROAD_DRIVEN();
+    ASSERT_EQ(seen.exports.size(), 3u);
+    for (const auto& [language, exported] : seen.exports) {
+        SCOPED_TRACE(kLanguageNames[language]);
+        ASSERT_EQ(exported.shown.rows.size(), 10u);
+        // The file is UTF-8 with its byte-order mark.
+        EXPECT_EQ(Difference(exported.csv, "\xEF\xBB\xBF" + Joined(exported.shown, u',', true).toUtf8()), "");
+        EXPECT_EQ(Difference(exported.clipboard.toUtf8(), Joined(exported.shown, u'\t', false).toUtf8()), "");
+    }
+    // The program was shown in each language.
+    EXPECT_NE(seen.exports[App::Japanese].saveButtonText, seen.exports[App::English].saveButtonText);
+    EXPECT_NE(seen.exports[App::Chinese].saveButtonText, seen.exports[App::English].saveButtonText);
+}
+
+} // namespace
