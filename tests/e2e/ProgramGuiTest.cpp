@@ -34,12 +34,14 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -217,14 +219,31 @@ struct Seen {
     int trendPoints = -1;
     std::map<App::Language, Export> exports;
     int rowsAtExit = -1;
+    QStringList boxes;    // the questions and messages the store sent, in English where the run is
+    QStringList answered; // the texts of the boxes answered on the way
+    QString perUser;
+    QString shots;
+    int rowsAtLoss = -1;
+    QByteArray settingsBefore, settingsAfter, conditionsAfter;
+    QString saveTextBefore, saveTextAfter;
+    QStringList perUserFiles;
 };
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 const char* const kLanguageNames[] = {"en", "ja", "zh"};
+
+class Road;
+using RoadBuilder = std::function<std::vector<Step>(Road&)>;
 
 class Road : public StepDriver {
 public:
     Road(const std::shared_ptr<MainApplication>& store, std::shared_ptr<IActionCreator> creator, vqsim::Simulator& sim,
-         Seen& seen, QString shots)
+         Seen& seen, QString shots, const RoadBuilder& build)
         : StepDriver(seen.stuck), store(store), creator(std::move(creator)), sim(sim), seen(seen),
           shots(std::move(shots))
     {
@@ -235,10 +254,11 @@ public:
                 queued);
         connect(s, &StoreSignals::broadcast_DisplayLanguageChanged, this, [this] { ++this->seen.languageChanges; },
                 queued);
-        Drive(Steps());
+        connect(s, &StoreSignals::broadcast_WaitingForUserResponse, this,
+                [this](const QString& message) { this->seen.boxes << message; }, queued);
+        Drive(build(*this));
     }
 
-private:
     std::size_t Commands() const { return sim.ReceivedCommands().size(); }
 
     void Shot(QWidget* window, const QString& name)
@@ -316,106 +336,6 @@ private:
                         [this, tag] { Shot(TheMainWindow(), tag + QStringLiteral("_main_window")); }});
     }
 
-    std::vector<Step> Steps()
-    {
-        std::vector<Step> road;
-        road.push_back({QStringLiteral("connected"), [this] { return seen.connected >= 1 && MainForm(); }, [this] {
-                            TheMainWindow()->resize(1600, 900);
-                            // A list that is not laid out yet gets the first start's layout.
-                            if (MainForm()->m_tblMeasList->columnCount() == 0) {
-                                TableHeaderList headers;
-                                headers.ResetColumns();
-                                emit store->broadcast_UpdateListHeaders(headers);
-                            }
-                        }});
-        road.push_back({QStringLiteral("measure enabled"), [this] { return MeasureEnabled(); }, [this] {
-                            seen.measureAt = Commands();
-                            ClickMeasure();
-                        }});
-        road.push_back({QStringLiteral("one row listed"),
-                        [this] {
-                            Ui::MainWindowView* ui = MainForm();
-                            return Rows() >= 1 && ui->m_chromaGraph->EntryCount() >= 1
-                                   && !ui->m_spectrumGraph->Data().values.empty() && MeasureEnabled();
-                        },
-                        [this] {
-                            seen.measuredAt = Commands();
-                            Ui::MainWindowView* ui = MainForm();
-                            for (const int id : {ListItemCatalog::LvId, 4, 5, 8})
-                                seen.firstRow << ui->m_tblMeasList->model()->index(0, id).data().toString();
-                            const auto& values = ui->m_spectrumGraph->Data().values;
-                            seen.spectrumValues = values.size();
-                            for (const double v : values)
-                                seen.spectrumMax = std::max(seen.spectrumMax, v);
-                            seen.chromaPoints = ui->m_chromaGraph->EntryCount();
-                            Shot(TheMainWindow(), QStringLiteral("en_single_measurement"));
-                            TypeInto(ui->m_editAveTime, QStringLiteral("3"));
-                            seen.averagedFrom = Commands();
-                            ClickMeasure();
-                        }});
-        road.push_back({QStringLiteral("averaged row listed"), [this] { return Rows() >= 2 && MeasureEnabled(); },
-                        [this] {
-                            seen.averagedTo = Commands();
-                            seen.rowsAfterAveraging = Rows();
-                            seen.averagedTimes =
-                                MainForm()->m_tblMeasList->model()->index(1, ListItemCatalog::FirstConditionId + 11).data().toString();
-                            QTest::mouseClick(MainForm()->m_btnClearList, Qt::LeftButton);
-                        }});
-        road.push_back({QStringLiteral("clearing question"), [] { return Shown<MessageBoxView>() != nullptr; },
-                        [this] {
-                            seen.clearQuestion = BoxText(Shown<MessageBoxView>());
-                            Shot(Shown<MessageBoxView>(), QStringLiteral("en_clear_question"));
-                            QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);
-                        }});
-        road.push_back({QStringLiteral("list cleared"),
-                        [this] { return Rows() == 0 && Shown<MessageBoxView>() == nullptr && MeasureEnabled(); },
-                        [this] {
-                            seen.trendPointsAfterClearing = MainForm()->m_trendGraph->Count();
-                            Ui::MainWindowView* ui = MainForm();
-                            TypeInto(ui->m_editAveTime, QStringLiteral("1"));
-                            ChooseByKeys(ui->m_cmbMeasMode, ui->m_cmbMeasMode->itemData(1));
-                            if (ui->m_cmbMeasMode->currentIndex() != 1) // an item without data
-                                QTest::keyClick(ui->m_cmbMeasMode, Qt::Key_Down);
-                            TypeInto(ui->m_editTimes, QStringLiteral("10"));
-                            TypeInto(ui->m_editSec, QStringLiteral("1"));
-                            ClickMeasure();
-                        }});
-        road.push_back({QStringLiteral("interval confirmation"),
-                        [] { return BoxText(Shown<MessageBoxView>()) == Confirmation(10, 1); },
-                        [this] {
-                            Shot(Shown<MessageBoxView>(), QStringLiteral("en_interval_confirmation"));
-                            QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);
-                        }});
-        for (int n = 1; n <= 10; ++n)
-            road.push_back({QStringLiteral("interval row %1").arg(n), [n] { return Rows() >= n; }, {}});
-        road.push_back({QStringLiteral("interval series ended"), [this] { return seen.seriesEnded >= 1 && MeasureEnabled(); },
-                        [this] {
-                            seen.rowsAfterSeries = Rows();
-                            QTest::mouseClick(MainForm()->m_btnListTrendGraphTab, Qt::LeftButton);
-                        }});
-        road.push_back({QStringLiteral("trend graph shown"), [] { return MainForm()->m_trendGraph->isVisible(); },
-                        [this] {
-                            seen.trendPoints = MainForm()->m_trendGraph->Count();
-                            Shot(TheMainWindow(), QStringLiteral("en_trend_graph"));
-                            QTest::mouseClick(MainForm()->m_btnListTab, Qt::LeftButton);
-                        }});
-        AddExport(road, App::English);
-        AddLanguage(road, App::Japanese);
-        AddExport(road, App::Japanese);
-        AddLanguage(road, App::Chinese);
-        AddExport(road, App::Chinese);
-        road.push_back({QStringLiteral("closing"), [] { return true; }, [this] {
-                            seen.rowsAtExit = Rows();
-                            TheMainWindow()->close();
-                        }});
-        road.push_back({QStringLiteral("quitting question"), [] { return Shown<MessageBoxView>() != nullptr; },
-                        [this] {
-                            Shot(Shown<MessageBoxView>(), QStringLiteral("zh_quit_question"));
-                            QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);
-                        }});
-        return road;
-    }
-
     std::shared_ptr<MainApplication> store;
     std::shared_ptr<IActionCreator> creator;
     vqsim::Simulator& sim;
@@ -423,6 +343,8 @@ private:
     QString shots;
     int languagesBefore = 0;
 };
+
+
 
 QString ScreenshotFolder(const QString& name)
 {
@@ -432,30 +354,327 @@ QString ScreenshotFolder(const QString& name)
     return folder;
 }
 
+// One start of the program against a simulated VQ-7700, driven along `build`'s road. `prepare`
+// runs on the run's folders before the start.
+void RunRoad(const QString& caseName, Seen& seen, const RoadBuilder& build,
+             const std::function<void(SimulatedInstrumentRun&)>& prepare = {})
+{
+    SimulatedInstrumentRun run(QStringLiteral("e2e_program_gui_tests"));
+    ASSERT_TRUE(run.Ok()) << run.error;
+    seen.perUser = run.folders.perUser;
+    seen.shots = ScreenshotFolder(caseName);
+    if (prepare)
+        prepare(run);
+    std::unique_ptr<Road> road;
+    const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
+                                 const std::shared_ptr<IActionCreator>& creator) {
+        road = std::make_unique<Road>(store, creator, run.sim, seen, seen.shots, build);
+    };
+    std::string program = LUMIVO_BIN_DIR "/e2e_program_gui_tests";
+    char* argv[] = {program.data(), nullptr};
+    int argc = 1;
+    seen.exitCode = RunLumivo(argc, argv, watch);
+    road.reset();
+    seen.commands = run.sim.ReceivedCommands();
+}
+
+// The connection, as the program shows it, with the list laid out.
+void AddConnection(Road& r, std::vector<Step>& road)
+{
+    road.push_back({QStringLiteral("connected"), [&r] { return r.seen.connected >= 1 && MainForm(); }, [&r] {
+                        TheMainWindow()->resize(1600, 900);
+                        // A list that is not laid out yet gets the first start's layout.
+                        if (MainForm()->m_tblMeasList->columnCount() == 0) {
+                            TableHeaderList headers;
+                            headers.ResetColumns();
+                            emit r.store->broadcast_UpdateListHeaders(headers);
+                        }
+                    }});
+    road.push_back({QStringLiteral("measure enabled"), [&r] { return r.MeasureEnabled(); }, {}});
+}
+
+// The window's close and the answer Yes to the question whether to quit (no question without rows).
+void AddQuit(Road& r, std::vector<Step>& road, const QString& shot)
+{
+    road.push_back({QStringLiteral("closing"), [] { return Shown<MessageBoxView>() == nullptr; }, [&r] {
+                        r.seen.rowsAtExit = Rows();
+                        TheMainWindow()->close();
+                    }});
+    road.push_back({QStringLiteral("quitting question"), [&r] { return r.seen.rowsAtExit == 0 || Shown<MessageBoxView>(); },
+                    [&r, shot] {
+                        if (MessageBoxView* box = Shown<MessageBoxView>()) {
+                            r.Shot(box, shot);
+                            QTest::mouseClick(box->Button1(), Qt::LeftButton);
+                        }
+                    }});
+}
+
+// Answers every box shown with its first button, noting its text, until `done`.
+Step AnsweringBoxesUntil(Road& r, const QString& name, std::function<bool()> done, int timeoutMs = 0)
+{
+    return {name, [&r, done = std::move(done)] {
+                if (MessageBoxView* box = Shown<MessageBoxView>(); box && box->Button1()->isVisible()) {
+                    r.seen.answered << BoxText(box);
+                    r.Shot(box, QStringLiteral("box_%1").arg(r.seen.answered.size()));
+                    QTest::mouseClick(box->Button1(), Qt::LeftButton);
+                    return false;
+                }
+                return done();
+            },
+            {},
+            timeoutMs};
+}
+
+// Start, connection, a single and an averaged measurement, an interval series, and the list
+// saved and copied in each language.
+std::vector<Step> ModelARoad(Road& r)
+{
+    std::vector<Step> road;
+    AddConnection(r, road);
+    road.push_back({QStringLiteral("first measure"), [] { return true; }, [&r] {
+                        r.seen.measureAt = r.Commands();
+                        r.ClickMeasure();
+                    }});
+    road.push_back({QStringLiteral("one row listed"),
+                    [&r] {
+                        Ui::MainWindowView* ui = MainForm();
+                        return Rows() >= 1 && ui->m_chromaGraph->EntryCount() >= 1
+                               && !ui->m_spectrumGraph->Data().values.empty() && r.MeasureEnabled();
+                    },
+                    [&r] {
+                        r.seen.measuredAt = r.Commands();
+                        Ui::MainWindowView* ui = MainForm();
+                        for (const int id : {ListItemCatalog::LvId, 4, 5, 8})
+                            r.seen.firstRow << ui->m_tblMeasList->model()->index(0, id).data().toString();
+                        const auto& values = ui->m_spectrumGraph->Data().values;
+                        r.seen.spectrumValues = values.size();
+                        for (const double v : values)
+                            r.seen.spectrumMax = std::max(r.seen.spectrumMax, v);
+                        r.seen.chromaPoints = ui->m_chromaGraph->EntryCount();
+                        r.Shot(TheMainWindow(), QStringLiteral("en_single_measurement"));
+                        TypeInto(ui->m_editAveTime, QStringLiteral("3"));
+                        r.seen.averagedFrom = r.Commands();
+                        r.ClickMeasure();
+                    }});
+    road.push_back({QStringLiteral("averaged row listed"), [&r] { return Rows() >= 2 && r.MeasureEnabled(); },
+                    [&r] {
+                        r.seen.averagedTo = r.Commands();
+                        r.seen.rowsAfterAveraging = Rows();
+                        r.seen.averagedTimes =
+                            MainForm()->m_tblMeasList->model()->index(1, ListItemCatalog::FirstConditionId + 11).data().toString();
+                        QTest::mouseClick(MainForm()->m_btnClearList, Qt::LeftButton);
+                    }});
+    road.push_back({QStringLiteral("clearing question"), [] { return Shown<MessageBoxView>() != nullptr; },
+                    [&r] {
+                        r.seen.clearQuestion = BoxText(Shown<MessageBoxView>());
+                        r.Shot(Shown<MessageBoxView>(), QStringLiteral("en_clear_question"));
+                        QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);
+                    }});
+    road.push_back({QStringLiteral("list cleared"),
+                    [&r] { return Rows() == 0 && Shown<MessageBoxView>() == nullptr && r.MeasureEnabled(); },
+                    [&r] {
+                        r.seen.trendPointsAfterClearing = MainForm()->m_trendGraph->Count();
+                        Ui::MainWindowView* ui = MainForm();
+                        TypeInto(ui->m_editAveTime, QStringLiteral("1"));
+                        ChooseByKeys(ui->m_cmbMeasMode, ui->m_cmbMeasMode->itemData(1));
+                        if (ui->m_cmbMeasMode->currentIndex() != 1) // an item without data
+                            QTest::keyClick(ui->m_cmbMeasMode, Qt::Key_Down);
+                        TypeInto(ui->m_editTimes, QStringLiteral("10"));
+                        TypeInto(ui->m_editSec, QStringLiteral("1"));
+                        r.ClickMeasure();
+                    }});
+    road.push_back({QStringLiteral("interval confirmation"),
+                    [] { return BoxText(Shown<MessageBoxView>()) == Confirmation(10, 1); },
+                    [&r] {
+                        r.Shot(Shown<MessageBoxView>(), QStringLiteral("en_interval_confirmation"));
+                        QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);
+                    }});
+    for (int n = 1; n <= 10; ++n)
+        road.push_back({QStringLiteral("interval row %1").arg(n), [n] { return Rows() >= n; }, {}});
+    road.push_back({QStringLiteral("interval series ended"), [&r] { return r.seen.seriesEnded >= 1 && r.MeasureEnabled(); },
+                    [&r] {
+                        r.seen.rowsAfterSeries = Rows();
+                        QTest::mouseClick(MainForm()->m_btnListTrendGraphTab, Qt::LeftButton);
+                    }});
+    road.push_back({QStringLiteral("trend graph shown"), [] { return MainForm()->m_trendGraph->isVisible(); },
+                    [&r] {
+                        r.seen.trendPoints = MainForm()->m_trendGraph->Count();
+                        r.Shot(TheMainWindow(), QStringLiteral("en_trend_graph"));
+                        QTest::mouseClick(MainForm()->m_btnListTab, Qt::LeftButton);
+                    }});
+    r.AddExport(road, App::English);
+    r.AddLanguage(road, App::Japanese);
+    r.AddExport(road, App::Japanese);
+    r.AddLanguage(road, App::Chinese);
+    r.AddExport(road, App::Chinese);
+    AddQuit(r, road, QStringLiteral("zh_quit_question"));
+    return road;
+}
+
 class ModelAGui : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        SimulatedInstrumentRun run(QStringLiteral("e2e_program_gui_tests"));
-        ASSERT_TRUE(run.Ok()) << run.error;
-        const QString shots = ScreenshotFolder(QStringLiteral("gui-model-a"));
-        std::unique_ptr<Road> road;
-        const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
-                                     const std::shared_ptr<IActionCreator>& creator) {
-            road = std::make_unique<Road>(store, creator, run.sim, seen, shots);
-        };
-        std::string program = LUMIVO_BIN_DIR "/e2e_program_gui_tests";
-        char* argv[] = {program.data(), nullptr};
-        int argc = 1;
-        seen.exitCode = RunLumivo(argc, argv, watch);
-        road.reset();
-        seen.commands = run.sim.ReceivedCommands();
-    }
-
+    static void SetUpTestSuite() { RunRoad(QStringLiteral("gui-model-a"), seen, ModelARoad); }
     static Seen seen;
 };
 
 Seen ModelAGui::seen;
+
+// Interval mode with the series typed into the main window's inputs, then Measure and the
+// confirmation's OK.
+void AddSeries(Road& r, std::vector<Step>& road, int times, int seconds)
+{
+    road.push_back({QStringLiteral("series set"), [] { return true; }, [&r, times, seconds] {
+                        Ui::MainWindowView* ui = MainForm();
+                        ChooseByKeys(ui->m_cmbMeasMode, ui->m_cmbMeasMode->itemData(1));
+                        if (ui->m_cmbMeasMode->currentIndex() != 1)
+                            QTest::keyClick(ui->m_cmbMeasMode, Qt::Key_Down);
+                        TypeInto(ui->m_editTimes, QString::number(times));
+                        TypeInto(ui->m_editSec, QString::number(seconds));
+                        r.ClickMeasure();
+                    }});
+    road.push_back({QStringLiteral("series confirmation"),
+                    [times, seconds] { return BoxText(Shown<MessageBoxView>()) == Confirmation(times, seconds); },
+                    [] { QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton); }});
+}
+
+// The line hung up after the fourth measurement of a series of 10.
+std::vector<Step> HangUpRoad(Road& r)
+{
+    std::vector<Step> road;
+    AddConnection(r, road);
+    AddSeries(r, road, 10, 1);
+    road.push_back({QStringLiteral("fourth row"), [] { return Rows() >= 4; },
+                    [&r] { r.sim.InjectFault("MEAS", vqsim::Fault::HangUp()); }});
+    road.push_back(AnsweringBoxesUntil(r, QStringLiteral("loss answered"), [&r] {
+        return !r.seen.answered.isEmpty() && MainForm()->m_btnSaveToCsv->isEnabled();
+    }));
+    road.push_back({QStringLiteral("after the loss"), [] { return true; }, [&r] {
+                        r.seen.rowsAtLoss = Rows();
+                        r.Shot(TheMainWindow(), QStringLiteral("en_after_the_loss"));
+                    }});
+    r.AddExport(road, App::English);
+    AddQuit(r, road, QStringLiteral("en_quit_question"));
+    return road;
+}
+
+// An instrument that does not answer its first command at the connection: the program gives up
+// after its reply time-outs (about 15 s) and closes by itself.
+std::vector<Step> SilentRoad(Road& r)
+{
+    return {AnsweringBoxesUntil(r, QStringLiteral("silence answered"), [&r] { return !r.seen.answered.isEmpty(); },
+                                180000)};
+}
+
+// A conditions file that is no JSON: the program starts, connects and measures.
+std::vector<Step> CorruptConditionsRoad(Road& r)
+{
+    std::vector<Step> road;
+    road.push_back(AnsweringBoxesUntil(r, QStringLiteral("connected past the corrupt file"), [&r] {
+        return r.seen.connected >= 1 && r.MeasureEnabled();
+    }));
+    road.push_back({QStringLiteral("measure"), [] { return true; }, [&r] {
+                        TheMainWindow()->resize(1600, 900);
+                        if (MainForm()->m_tblMeasList->columnCount() == 0) {
+                            TableHeaderList headers;
+                            headers.ResetColumns();
+                            emit r.store->broadcast_UpdateListHeaders(headers);
+                        }
+                        r.ClickMeasure();
+                    }});
+    road.push_back({QStringLiteral("row listed"), [&r] { return Rows() >= 1 && r.MeasureEnabled(); },
+                    [&r] { r.Shot(TheMainWindow(), QStringLiteral("en_measured")); }});
+    AddQuit(r, road, QStringLiteral("en_quit_question"));
+    return road;
+}
+
+const QString kConditionsFile = QStringLiteral("VQ-7700_FW1.10.json");
+const QByteArray kCorrupt = "{ \"measurement\": [1, 2,";
+
+// The settings' temporary file blocked by a folder of its name, so no settings file can be
+// written (the tests run as any user, root included, for whom permissions would not stop it).
+std::vector<Step> UnwritableSettingsRoad(Road& r)
+{
+    std::vector<Step> road;
+    AddConnection(r, road);
+    road.push_back({QStringLiteral("settings blocked"), [] { return true; }, [&r] {
+                        r.seen.settingsBefore = ReadAll(r.seen.perUser + QStringLiteral("AppSetupInfo.json"));
+                        QDir().mkpath(r.seen.perUser + QStringLiteral("AppSetupInfo.json.tmp/blocked"));
+                        r.seen.saveTextBefore = MainForm()->m_btnSaveToCsv->text();
+                        QTest::mouseClick(MainForm()->m_btnAppSetting, Qt::LeftButton);
+                    }});
+    road.push_back({QStringLiteral("application settings shown"), [] { return Shown<ApplicationSettingView>() != nullptr; },
+                    [] {
+                        Ui::ApplicationSettingView* form = Shown<ApplicationSettingView>()->Form();
+                        ChooseByKeys(form->language_comboBox, int(App::Japanese));
+                        QTest::mouseClick(form->m_btnApply, Qt::LeftButton);
+                    }});
+    road.push_back({QStringLiteral("saving failed"), [] { return Shown<MessageBoxView>() != nullptr && !BoxText(Shown<MessageBoxView>()).isEmpty(); },
+                    [&r] {
+                        MessageBoxView* box = Shown<MessageBoxView>();
+                        r.seen.answered << BoxText(box);
+                        r.Shot(box, QStringLiteral("en_saving_failed"));
+                        // No: the settings are not saved and stay as they were.
+                        QPushButton* no = box->Button2()->isVisible() ? box->Button2() : box->Button1();
+                        QTest::mouseClick(no, Qt::LeftButton);
+                    }});
+    road.push_back({QStringLiteral("answered"), [] { return Shown<MessageBoxView>() == nullptr; }, [&r] {
+                        QDir(r.seen.perUser + QStringLiteral("AppSetupInfo.json.tmp")).removeRecursively();
+                        r.Shot(Shown<ApplicationSettingView>(), QStringLiteral("en_application_settings"));
+                        QTest::mouseClick(Shown<ApplicationSettingView>()->Form()->m_btnClose, Qt::LeftButton);
+                    }});
+    // Closing without the change applied asks first: Yes.
+    road.push_back(AnsweringBoxesUntil(r, QStringLiteral("application settings closing"),
+                                       [] { return Shown<ApplicationSettingView>() == nullptr; }));
+    road.push_back({QStringLiteral("application settings closed"), [] { return true; },
+                    [&r] {
+                        r.seen.saveTextAfter = MainForm()->m_btnSaveToCsv->text();
+                        r.seen.settingsAfter = ReadAll(r.seen.perUser + QStringLiteral("AppSetupInfo.json"));
+                    }});
+    AddQuit(r, road, QStringLiteral("en_quit_question"));
+    return road;
+}
+
+class HangUpGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RunRoad(QStringLiteral("gui-hang-up"), seen, HangUpRoad); }
+    static Seen seen;
+};
+Seen HangUpGui::seen;
+
+class SilentGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        RunRoad(QStringLiteral("gui-silent"), seen, SilentRoad, [](SimulatedInstrumentRun& run) {
+            run.sim.InjectFault("RMTS", vqsim::Fault::Silence().Times(-1));
+        });
+    }
+    static Seen seen;
+};
+Seen SilentGui::seen;
+
+class CorruptConditionsGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        RunRoad(QStringLiteral("gui-corrupt-conditions"), seen, CorruptConditionsRoad, [](SimulatedInstrumentRun& run) {
+            QFile file(run.folders.perUser + kConditionsFile);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(kCorrupt);
+        });
+        seen.perUserFiles = QDir(seen.perUser).entryList(QDir::Files);
+        seen.conditionsAfter = ReadAll(seen.perUser + kConditionsFile);
+    }
+    static Seen seen;
+};
+Seen CorruptConditionsGui::seen;
+
+class UnwritableSettingsGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RunRoad(QStringLiteral("gui-unwritable-settings"), seen, UnwritableSettingsRoad); }
+    static Seen seen;
+};
+Seen UnwritableSettingsGui::seen;
 
 std::size_t Measurements(const std::vector<vqsim::LogEntry>& commands, std::size_t from, std::size_t to)
 {
@@ -537,6 +756,50 @@ TEST_F(ModelAGui, CsvAndClipboardHoldWhatTheListShowsInEachLanguage)
     // The program was shown in each language.
     EXPECT_NE(seen.exports[App::Japanese].saveButtonText, seen.exports[App::English].saveButtonText);
     EXPECT_NE(seen.exports[App::Chinese].saveButtonText, seen.exports[App::English].saveButtonText);
+}
+
+TEST_F(HangUpGui, TheRowsMeasuredBeforeTheLineWasHungUpStayInTheListAndTheCsv)
+{
+    ASSERT_ROAD_DRIVEN();
+    EXPECT_EQ(seen.exitCode, 0);
+    EXPECT_EQ(seen.answered.join(u"|").toStdString(), "No response from instrument");
+    EXPECT_GE(seen.rowsAtLoss, 4);
+    EXPECT_LT(seen.rowsAtLoss, 10);
+    EXPECT_EQ(seen.rowsAtExit, seen.rowsAtLoss);
+    ASSERT_EQ(seen.exports.size(), 1u);
+    const Export& exported = seen.exports[App::English];
+    EXPECT_EQ(int(exported.shown.rows.size()), seen.rowsAtLoss);
+    EXPECT_EQ(Difference(exported.csv, "\xEF\xBB\xBF" + Joined(exported.shown, u',', true).toUtf8()), "");
+}
+
+TEST_F(SilentGui, AnInstrumentSilentAtTheConnectionGivesAMessage)
+{
+    ASSERT_ROAD_DRIVEN();
+    EXPECT_EQ(seen.exitCode, 0);
+    EXPECT_EQ(seen.answered.join(u"|").toStdString(), "No connected instrument. Application will close.");
+    EXPECT_EQ(seen.connected, 0);
+}
+
+TEST_F(CorruptConditionsGui, ACorruptConditionsFileGivesAMessageAndTheProgramMeasures)
+{
+    ASSERT_ROAD_DRIVEN();
+    EXPECT_EQ(seen.exitCode, 0);
+    EXPECT_EQ(seen.answered.join(u"|").toStdString(), "Unable to restore application settings. Use the settings of the connected instrument?");
+    EXPECT_EQ(seen.rowsAtExit, 1);
+    // Answered Yes: the instrument's conditions took the unreadable file's place.
+    EXPECT_TRUE(QJsonDocument::fromJson(seen.conditionsAfter).isObject()) << seen.conditionsAfter.toStdString();
+}
+
+TEST_F(UnwritableSettingsGui, SettingsThatCannotBeSavedGiveAMessageAndChangeNothing)
+{
+    ASSERT_ROAD_DRIVEN();
+    EXPECT_EQ(seen.exitCode, 0);
+    ASSERT_GE(seen.answered.size(), 1);
+    EXPECT_TRUE(seen.answered[0].startsWith(QStringLiteral("Failed to save system file. Retry?"))) << seen.answered[0].toStdString();
+    EXPECT_EQ(seen.answered.mid(1).join(u"|").toStdString(), "Do you want to quit the dialog without applying the setting changes?");
+    // The language stayed, and so did the settings file.
+    EXPECT_EQ(seen.saveTextAfter, seen.saveTextBefore);
+    EXPECT_EQ(seen.settingsAfter, seen.settingsBefore);
 }
 
 } // namespace
