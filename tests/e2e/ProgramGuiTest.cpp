@@ -9,6 +9,7 @@
 #include "app/StoreSignals.h"
 #include "app/records/Language.h"
 #include "app/records/ListItemCatalog.h"
+#include "app/records/MeasRecords.h"
 #include "common/messagebox/MessageBoxView.h"
 #include "FileDialogChoice.h"
 #include "InstrumentReadouts.h"
@@ -18,12 +19,14 @@
 #include "graphs/ChromaGraph.h"
 #include "graphs/SpectrumGraph.h"
 #include "graphs/TrendGraph.h"
+#include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 #include "ui_ApplicationSettingView.h"
 #include "ui_MainWindowView.h"
 #include "views/ApplicationSettingView.h"
 #include "views/CustomQTableWidget.h"
 #include "views/MainWindowView.h"
+#include "views/SelectDeviceDialogView.h"
 
 #include <gtest/gtest.h>
 
@@ -108,13 +111,18 @@ void TypeInto(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// Down or Up on a closed combo box until it shows the item of `data`.
-void ChooseByKeys(QComboBox* combo, const QVariant& data)
+// Down or Up on a closed combo box until it shows the item at `target`.
+void ChooseIndexByKeys(QComboBox* combo, int target)
 {
-    const int target = combo->findData(data);
     combo->setFocus(Qt::TabFocusReason);
     for (int guard = 0; guard < 16 && combo->currentIndex() != target && target >= 0; ++guard)
         QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// The same for the item of `data`.
+void ChooseByKeys(QComboBox* combo, const QVariant& data)
+{
+    ChooseIndexByKeys(combo, combo->findData(data));
 }
 
 // The list as it leaves the program: the corner and header titles shown, and each row's number and
@@ -227,6 +235,9 @@ struct Seen {
     QByteArray settingsBefore, settingsAfter, conditionsAfter;
     QString saveTextBefore, saveTextAfter;
     QStringList perUserFiles;
+    std::vector<std::shared_ptr<App::MeasurementResult>> results; // as handed to the main window
+    QStringList instrumentsOffered;                                // the selection dialog's rows
+    QString deviceButton;
 };
 
 QByteArray ReadAll(const QString& path)
@@ -253,6 +264,11 @@ public:
         connect(s, &StoreSignals::broadcast_EnableUiForIntervalMeasurement, this, [this] { ++this->seen.seriesEnded; },
                 queued);
         connect(s, &StoreSignals::broadcast_DisplayLanguageChanged, this, [this] { ++this->seen.languageChanges; },
+                queued);
+        connect(s, &StoreSignals::broadcast_MeasurementDataUpdated, this,
+                [this](const App::MainWindowUIData& data) {
+                    this->seen.results.insert(this->seen.results.end(), data.results.begin(), data.results.end());
+                },
                 queued);
         connect(s, &StoreSignals::broadcast_WaitingForUserResponse, this,
                 [this](const QString& message) { this->seen.boxes << message; }, queued);
@@ -634,6 +650,67 @@ std::vector<Step> UnwritableSettingsRoad(Road& r)
     return road;
 }
 
+// Both simulated instruments attached: the selection dialog offers both, the VQ-5500 is chosen
+// and measured once.
+std::vector<Step> ModelBRoad(Road& r)
+{
+    std::vector<Step> road;
+    road.push_back({QStringLiteral("instrument selection"),
+                    [] { return Shown<SelectDeviceDialogView>() && Shown<SelectDeviceDialogView>()->DeviceCombo()->count() >= 2; },
+                    [&r] {
+                        SelectDeviceDialogView* dialog = Shown<SelectDeviceDialogView>();
+                        QComboBox* combo = dialog->DeviceCombo();
+                        int modelB = -1;
+                        for (int i = 0; i < combo->count(); ++i) {
+                            r.seen.instrumentsOffered << combo->itemText(i);
+                            if (combo->itemText(i).contains(QStringLiteral("VQ-5500")))
+                                modelB = i;
+                        }
+                        ChooseIndexByKeys(combo, modelB);
+                        r.Shot(dialog, QStringLiteral("en_instrument_selection"));
+                        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+                    }});
+    AddConnection(r, road);
+    road.push_back({QStringLiteral("measure"), [] { return true; }, [&r] {
+                        r.seen.deviceButton = MainForm()->m_btnSelectDevice->text();
+                        r.ClickMeasure();
+                    }});
+    road.push_back({QStringLiteral("row listed"),
+                    [&r] { return Rows() >= 1 && !r.seen.results.empty() && r.MeasureEnabled(); },
+                    [&r] {
+                        for (const int id : {ListItemCatalog::LvId, 4, 5, 8})
+                            r.seen.firstRow << MainForm()->m_tblMeasList->model()->index(0, id).data().toString();
+                        r.seen.chromaPoints = MainForm()->m_chromaGraph->EntryCount();
+                        r.seen.spectrumValues = MainForm()->m_spectrumGraph->Data().values.size();
+                        r.Shot(TheMainWindow(), QStringLiteral("en_model_b_measured"));
+                    }});
+    AddQuit(r, road, QStringLiteral("en_quit_question"));
+    return road;
+}
+
+class ModelBGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        vqsim::SimulatorOptions options;
+        vqsim::ApplyModel("VQ-5500", options);
+        options.timeFactor = 0.05;
+        vqsim::Simulator modelB(options);
+        vqsim::SysrootLayout layout;
+        std::string error;
+        RunRoad(QStringLiteral("gui-model-b"), seen, ModelBRoad, [&](SimulatedInstrumentRun& run) {
+            vqsim::LayoutOptions second;
+            second.ttyIndex = 1; // beside the VQ-7700 on ttyACM0
+            if (!modelB.Start(&error) || !layout.Create(run.folders.root.toStdString(), options.identity, modelB.SlavePath(),
+                                                        second, error))
+                ADD_FAILURE() << "model B: " << error;
+        });
+        modelB.Stop();
+    }
+    static Seen seen;
+};
+Seen ModelBGui::seen;
+
 class HangUpGui : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RunRoad(QStringLiteral("gui-hang-up"), seen, HangUpRoad); }
@@ -800,6 +877,36 @@ TEST_F(UnwritableSettingsGui, SettingsThatCannotBeSavedGiveAMessageAndChangeNoth
     // The language stayed, and so did the settings file.
     EXPECT_EQ(seen.saveTextAfter, seen.saveTextBefore);
     EXPECT_EQ(seen.settingsAfter, seen.settingsBefore);
+}
+
+TEST_F(ModelBGui, BothInstrumentsAreOfferedAndTheVq5500MeasuresARowThatAgreesWithTheColourLibrary)
+{
+    ASSERT_ROAD_DRIVEN();
+    EXPECT_EQ(seen.exitCode, 0);
+    ASSERT_EQ(seen.instrumentsOffered.size(), 2) << seen.instrumentsOffered.join(u'|').toStdString();
+    EXPECT_EQ(seen.instrumentsOffered.filter(QStringLiteral("VQ-7700")).size(), 1) << seen.instrumentsOffered.join(u'|').toStdString();
+    EXPECT_EQ(seen.instrumentsOffered.filter(QStringLiteral("VQ-5500")).size(), 1) << seen.instrumentsOffered.join(u'|').toStdString();
+    EXPECT_TRUE(seen.deviceButton.startsWith(QStringLiteral("VQ-5500"))) << seen.deviceButton.toStdString();
+
+    ASSERT_EQ(seen.results.size(), 1u);
+    const std::vector<double>& spectrum = seen.results[0]->spectrum;
+    ASSERT_EQ(spectrum.size(), 401u);
+    Chromalyx library;
+    library.SetColorMatchingObservationField(CMF_CIE1931_2DEG);
+    library.SetWhitePointType(WHITE_POINT_EQUAL_ENERGY);
+    library.SetMeasurementData(&spectrum, DATA_TYPE_SPECTRAL_RADIANCE);
+    std::vector<double> lvxy, lvTcpDuv;
+    library.GetLvxy(&lvxy);
+    library.GetLvTcpDuv(&lvTcpDuv);
+    ASSERT_EQ(lvxy.size(), 3u);
+    ASSERT_EQ(lvTcpDuv.size(), 3u);
+    ASSERT_EQ(seen.firstRow.size(), 4);
+    const double expected[] = {lvxy[0], lvxy[1], lvxy[2], lvTcpDuv[1]};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(AgreesToShownDigits(seen.firstRow[i], expected[i]))
+            << "cell " << i << ": " << seen.firstRow[i].toStdString() << " for " << expected[i];
+    EXPECT_EQ(seen.spectrumValues, 401u);
+    EXPECT_EQ(seen.chromaPoints, 1);
 }
 
 } // namespace
