@@ -227,14 +227,12 @@ struct Seen {
     int trendPoints = -1;
     std::map<App::Language, Export> exports;
     int rowsAtExit = -1;
-    QStringList boxes;    // the questions and messages the store sent, in English where the run is
     QStringList answered; // the texts of the boxes answered on the way
     QString perUser;
     QString shots;
     int rowsAtLoss = -1;
     QByteArray settingsBefore, settingsAfter, conditionsAfter;
     QString saveTextBefore, saveTextAfter;
-    QStringList perUserFiles;
     std::vector<std::shared_ptr<App::MeasurementResult>> results; // as handed to the main window
     QStringList instrumentsOffered;                                // the selection dialog's rows
     QString deviceButton;
@@ -270,8 +268,6 @@ public:
                     this->seen.results.insert(this->seen.results.end(), data.results.begin(), data.results.end());
                 },
                 queued);
-        connect(s, &StoreSignals::broadcast_WaitingForUserResponse, this,
-                [this](const QString& message) { this->seen.boxes << message; }, queued);
         Drive(build(*this));
     }
 
@@ -394,17 +390,22 @@ void RunRoad(const QString& caseName, Seen& seen, const RoadBuilder& build,
     seen.commands = run.sim.ReceivedCommands();
 }
 
+// A list that is not laid out yet gets the first start's layout, as the list operation sends it.
+void LayOutList(Road& r)
+{
+    if (MainForm()->m_tblMeasList->columnCount() == 0) {
+        TableHeaderList headers;
+        headers.ResetColumns();
+        emit r.store->broadcast_UpdateListHeaders(headers);
+    }
+}
+
 // The connection, as the program shows it, with the list laid out.
 void AddConnection(Road& r, std::vector<Step>& road)
 {
     road.push_back({QStringLiteral("connected"), [&r] { return r.seen.connected >= 1 && MainForm(); }, [&r] {
                         TheMainWindow()->resize(1600, 900);
-                        // A list that is not laid out yet gets the first start's layout.
-                        if (MainForm()->m_tblMeasList->columnCount() == 0) {
-                            TableHeaderList headers;
-                            headers.ResetColumns();
-                            emit r.store->broadcast_UpdateListHeaders(headers);
-                        }
+                        LayOutList(r);
                     }});
     road.push_back({QStringLiteral("measure enabled"), [&r] { return r.MeasureEnabled(); }, {}});
 }
@@ -590,11 +591,7 @@ std::vector<Step> CorruptConditionsRoad(Road& r)
     }));
     road.push_back({QStringLiteral("measure"), [] { return true; }, [&r] {
                         TheMainWindow()->resize(1600, 900);
-                        if (MainForm()->m_tblMeasList->columnCount() == 0) {
-                            TableHeaderList headers;
-                            headers.ResetColumns();
-                            emit r.store->broadcast_UpdateListHeaders(headers);
-                        }
+                        LayOutList(r);
                         r.ClickMeasure();
                     }});
     road.push_back({QStringLiteral("row listed"), [&r] { return Rows() >= 1 && r.MeasureEnabled(); },
@@ -739,7 +736,6 @@ protected:
             if (file.open(QIODevice::WriteOnly))
                 file.write(kCorrupt);
         });
-        seen.perUserFiles = QDir(seen.perUser).entryList(QDir::Files);
         seen.conditionsAfter = ReadAll(seen.perUser + kConditionsFile);
     }
     static Seen seen;
@@ -775,6 +771,29 @@ std::string Difference(const QByteArray& actual, const QByteArray& expected)
            + expected.mid(from, 80).toStdString() + "]";
 }
 
+// The row's Lv, x, y and Tcp cells are what the colour library gives for the spectrum with the
+// settings of a first start, to the digits shown; the spectrum is the simulated source, a 2856 K
+// lamp of 100 cd/m2.
+void ExpectRowAgreesWithTheLibrary(const QStringList& cells, const std::vector<double>& spectrum)
+{
+    Chromalyx library;
+    library.SetColorMatchingObservationField(CMF_CIE1931_2DEG);
+    library.SetWhitePointType(WHITE_POINT_EQUAL_ENERGY);
+    library.SetMeasurementData(&spectrum, DATA_TYPE_SPECTRAL_RADIANCE);
+    std::vector<double> lvxy, lvTcpDuv;
+    library.GetLvxy(&lvxy);
+    library.GetLvTcpDuv(&lvTcpDuv);
+    ASSERT_EQ(lvxy.size(), 3u);
+    ASSERT_EQ(lvTcpDuv.size(), 3u);
+    ASSERT_EQ(cells.size(), 4);
+    const double expected[] = {lvxy[0], lvxy[1], lvxy[2], lvTcpDuv[1]};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(AgreesToShownDigits(cells[i], expected[i]))
+            << "cell " << i << ": " << cells[i].toStdString() << " for " << expected[i];
+    EXPECT_NEAR(lvxy[0], 100.0, 1.0);
+    EXPECT_NEAR(lvTcpDuv[1], 2856.0, 15.0);
+}
+
 #define ASSERT_ROAD_DRIVEN() \
     ASSERT_TRUE(seen.stuck.isEmpty()) << "stopped waiting for: " << seen.stuck.toStdString()
 
@@ -784,23 +803,7 @@ TEST_F(ModelAGui, TheMeasuredRowTheSpectrumAndTheChromaticityPointAgreeWithTheCo
     EXPECT_EQ(seen.exitCode, 0);
     const std::vector<std::vector<double>> spectra = SpectraSent(seen.commands, seen.measureAt, seen.measuredAt);
     ASSERT_EQ(spectra.size(), 1u);
-    Chromalyx library;
-    library.SetColorMatchingObservationField(CMF_CIE1931_2DEG);
-    library.SetWhitePointType(WHITE_POINT_EQUAL_ENERGY);
-    library.SetMeasurementData(&spectra[0], DATA_TYPE_SPECTRAL_RADIANCE);
-    std::vector<double> lvxy, lvTcpDuv;
-    library.GetLvxy(&lvxy);
-    library.GetLvTcpDuv(&lvTcpDuv);
-    ASSERT_EQ(lvxy.size(), 3u);
-    ASSERT_EQ(lvTcpDuv.size(), 3u);
-    ASSERT_EQ(seen.firstRow.size(), 4);
-    const double expected[] = {lvxy[0], lvxy[1], lvxy[2], lvTcpDuv[1]};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(AgreesToShownDigits(seen.firstRow[i], expected[i]))
-            << "cell " << i << ": " << seen.firstRow[i].toStdString() << " for " << expected[i];
-    // The simulated source: a 2856 K lamp of 100 cd/m2.
-    EXPECT_NEAR(lvxy[0], 100.0, 1.0);
-    EXPECT_NEAR(lvTcpDuv[1], 2856.0, 15.0);
+    ExpectRowAgreesWithTheLibrary(seen.firstRow, spectra[0]);
     EXPECT_EQ(seen.spectrumValues, 401u);
     EXPECT_GT(seen.spectrumMax, 0.0);
     EXPECT_EQ(seen.chromaPoints, 1);
@@ -891,20 +894,7 @@ TEST_F(ModelBGui, BothInstrumentsAreOfferedAndTheVq5500MeasuresARowThatAgreesWit
     ASSERT_EQ(seen.results.size(), 1u);
     const std::vector<double>& spectrum = seen.results[0]->spectrum;
     ASSERT_EQ(spectrum.size(), 401u);
-    Chromalyx library;
-    library.SetColorMatchingObservationField(CMF_CIE1931_2DEG);
-    library.SetWhitePointType(WHITE_POINT_EQUAL_ENERGY);
-    library.SetMeasurementData(&spectrum, DATA_TYPE_SPECTRAL_RADIANCE);
-    std::vector<double> lvxy, lvTcpDuv;
-    library.GetLvxy(&lvxy);
-    library.GetLvTcpDuv(&lvTcpDuv);
-    ASSERT_EQ(lvxy.size(), 3u);
-    ASSERT_EQ(lvTcpDuv.size(), 3u);
-    ASSERT_EQ(seen.firstRow.size(), 4);
-    const double expected[] = {lvxy[0], lvxy[1], lvxy[2], lvTcpDuv[1]};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(AgreesToShownDigits(seen.firstRow[i], expected[i]))
-            << "cell " << i << ": " << seen.firstRow[i].toStdString() << " for " << expected[i];
+    ExpectRowAgreesWithTheLibrary(seen.firstRow, spectrum);
     EXPECT_EQ(seen.spectrumValues, 401u);
     EXPECT_EQ(seen.chromaPoints, 1);
 }
