@@ -473,6 +473,12 @@ void CustomQTableWidget::RetranslateContextMenu()
     contextMenu->Retranslate();
 }
 
+void CustomQTableWidget::RetranslateCornerTitle()
+{
+    if (cornerTitle)
+        cornerTitle->setText(MAIN_LBL_MODEL_NO);
+}
+
 void CustomQTableWidget::setRowCount(int rows)
 {
     const int now = rowCount();

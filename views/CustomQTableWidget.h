@@ -99,6 +99,8 @@ public:
     void SetInteractive(bool on);
     bool IsInteractive() const { return interactive; }
     void RetranslateContextMenu();
+    // The corner's "No." in the current language, as the collations write it.
+    void RetranslateCornerTitle();
 
     // Each takes a snapshot here (GUI thread), builds the cells on the global thread pool and
     // emits broadcast_TableCellDataCollationFinished from there.

@@ -242,6 +242,7 @@ void MainWindowViewController::receive_DisplayLanguageChanged(App::Language lang
     Ui::MainWindowView* ui = Form();
     m_view->Retranslate();
     ui->m_tblMeasList->RetranslateContextMenu();
+    ui->m_tblMeasList->RetranslateCornerTitle();
     ui->m_chromaGraph->Retranslate();
     ui->m_trendGraph->Retranslate();
     ui->m_spectrumGraph->Retranslate();

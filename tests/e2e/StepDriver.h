@@ -22,6 +22,7 @@ struct Step {
     QString name;
     std::function<bool()> reached;
     std::function<void()> then;
+    int timeoutMs = 0; // 0: StepTimeoutMs
 };
 
 class StepDriver : public QObject {
@@ -55,7 +56,7 @@ private:
                 steps[next].then();
             ++next;
             clock.restart();
-        } else if (clock.elapsed() > StepTimeoutMs) {
+        } else if (clock.elapsed() > (steps[next].timeoutMs > 0 ? steps[next].timeoutMs : StepTimeoutMs)) {
             Stop(steps[next].name);
         }
     }

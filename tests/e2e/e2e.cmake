@@ -61,3 +61,32 @@ if(TARGET e2e_utility_dialog_tests)
       TIMEOUT 240)
   endif()
 endif()
+# The whole program as a person drives it, on a real X server: one test per fixture, whose cases
+# share its one road, run under xvfb-run (offscreen where there is no xvfb-run). Not in the
+# race-checker build: it is not checked there.
+if(NOT LUMIVO_TSAN)
+  add_executable(e2e_program_gui_tests ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp)
+  target_link_libraries(e2e_program_gui_tests PRIVATE lumivo_test_support LumivoCore VqSim Qt6::Test
+    GTest::gtest GTest::gtest_main)
+  set_target_properties(e2e_program_gui_tests PROPERTIES BUILD_RPATH "$ORIGIN" AUTOUIC OFF)
+  target_include_directories(e2e_program_gui_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
+    ${CMAKE_CURRENT_SOURCE_DIR})
+  add_dependencies(e2e_program_gui_tests VQ7700Plugin VQ5500Plugin)
+  set(gui_home ${CMAKE_BINARY_DIR}/testhome/e2e_program_gui_tests)
+  file(MAKE_DIRECTORY ${gui_home}/data ${gui_home}/config ${gui_home}/lock ${gui_home}/run)
+  file(CHMOD ${gui_home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  if(XVFB_RUN)
+    set(gui_launch ${XVFB_RUN} -a -s "-screen 0 1920x1200x24 -dpi 96")
+    set(gui_platform xcb)
+  else()
+    set(gui_launch)
+    set(gui_platform offscreen)
+  endif()
+  foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui)
+    add_test(NAME e2e_program_gui.${fixture}
+      COMMAND ${gui_launch} $<TARGET_FILE:e2e_program_gui_tests> --gtest_filter=${fixture}.*)
+    set_tests_properties(e2e_program_gui.${fixture} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock"
+      LABELS "e2e;gui" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
+  endforeach()
+endif()
