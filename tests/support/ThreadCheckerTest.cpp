@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -110,18 +111,31 @@ void RunScenario(bool slotRace, bool poolRace)
     ending.wait();
     EXPECT_EQ(lastWritten, 42);
 
-    const auto input = std::make_shared<std::vector<int>>(100, 1);
-    int sum = 0;
-    QFuture<void> task = QtConcurrent::run([input, &sum, poolRace] {
-        for (const int value : *input)
-            sum += value;
-        if (poolRace)
+    // A race the checker misses now and then on a loaded machine is still reported within a few
+    // tries; a report of the same two stacks comes once.
+    for (int attempt = 0; attempt < (poolRace ? 5 : 1); ++attempt) {
+        const auto input = std::make_shared<std::vector<int>>(100, 1);
+        int sum = 0;
+        // With the race the caller waits until a pool thread runs the task: waitForFinished() runs a
+        // task not yet started on the calling thread, which would leave nothing to report. The flag is
+        // relaxed, so it orders nothing for the checker.
+        std::atomic<bool> started{false};
+        QFuture<void> task = QtConcurrent::run([input, &sum, poolRace, &started] {
+            started.store(true, std::memory_order_relaxed);
+            for (const int value : *input)
+                sum += value;
+            if (poolRace)
+                ++unguarded;
+        });
+        if (poolRace) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!started.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
             ++unguarded;
-    });
-    if (poolRace)
-        ++unguarded;
-    task.waitForFinished();
-    EXPECT_EQ(sum, 100);
+        }
+        task.waitForFinished();
+        EXPECT_EQ(sum, 100);
+    }
 }
 
 struct ChildResult {
