@@ -1,5 +1,6 @@
 #include "operations/OP_LaunchApp.h"
 
+#include "common/SingleInstanceUtil.h"
 #include "common/UiTexts.h"
 #include "config/ConfigValidationUtil.h"
 #include "device/ColorCalcUtil.h"
@@ -117,8 +118,22 @@ bool OP_LaunchApp::do_SubState_01_StartUp(ActionPtr& action)
     if (instanceGuard->attach())
         instanceGuard->detach();
     if (!instanceGuard->create(segmentSize, QSharedMemory::ReadWrite)) {
-        substate = 10;
-        return true;
+        const bool exists = instanceGuard->error() == QSharedMemory::AlreadyExists;
+        // One that attach() cannot reach (its key file gone, another key file on its key) is
+        // removed once nobody holds it.
+        const bool retried = exists && SingleInstanceUtil::RemoveAbandonedSegment(*instanceGuard)
+                             && instanceGuard->create(segmentSize, QSharedMemory::ReadWrite);
+        if (!retried) {
+            DebugLogger::Log(QStringLiteral("%1: single-instance segment: %2")
+                                 .arg(QLatin1StringView(LogName(1)), instanceGuard->errorString()),
+                             LogCategory::ErrorLog);
+            // Only a segment that exists means another copy; any other failure is no reason to
+            // refuse the start.
+            if (exists) {
+                substate = 10;
+                return true;
+            }
+        }
     }
     applicationData->selectedDevice = nullptr;
     substate = 2;

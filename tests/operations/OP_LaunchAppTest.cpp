@@ -104,6 +104,28 @@ TEST_F(LaunchAppTest, SecondStartSaysAlreadyRunningAndLeavesTheSettingsFileAlone
     EXPECT_FALSE(h.UserFileExists("AppSetupInfo.json.tmp"));
 }
 
+TEST_F(LaunchAppTest, ASegmentThatCannotBeMadeForAnotherReasonIsLoggedAndTheStartGoesOn)
+{
+    // The temporary folder is a file: no key file, so no segment can be made, yet no other copy
+    // is running.
+    const QByteArray saved = qgetenv("TMPDIR");
+    const QTemporaryDir parent;
+    const QString notAFolder = parent.path() + QStringLiteral("/file");
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("TMPDIR", notAFolder.toLocal8Bit());
+    h.Start(*op);
+    qputenv("TMPDIR", saved);
+
+    EXPECT_EQ(recorder->Count(AskUser), 0);
+    EXPECT_EQ(recorder->Names().value(0), GlobalAppInfo);
+    const QStringList lines = h.LogLinesWith("single-instance segment");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("ErrorLog: OP_LaunchApp::do_SubState_01_StartUp: single-instance segment: "))
+        << lines[0].toStdString();
+}
+
 TEST_F(LaunchAppTest, SegmentOfACrashedCopyDoesNotBlockTheStart)
 {
     const pid_t child = fork();
