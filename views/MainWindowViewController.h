@@ -295,6 +295,7 @@ private:
     double m_extSyncFrequency = 0.0;
     bool m_isExtSyncFreqScanSupported = false;
     QString m_statusTimeText;
+    int m_statusTimeFieldStart = 33; // cell of row 3 where the time field begins
     bool m_isIlluminanceMode = false;
     bool m_luminanceUnitFlag = true;
     int m_timeDisplayKind = 0;

@@ -76,7 +76,9 @@ QString MainWindowViewController::FormatStatusField(QString value, int width, QS
     const int total = width + StatusColumns(open) + StatusColumns(close);
     if (value.isEmpty())
         return QString(total, QLatin1Char(' '));
-    const QString field = open + value.left(CharsWithinColumns(value, width)) + close;
+    // The value keeps its first `width` characters; padding is by cells, so full-width text
+    // stays whole and a field of it is only wider.
+    const QString field = open + value.left(std::max(CharsWithinColumns(value, width), qsizetype(width))) + close;
     return field + QString(std::max(0, total - StatusColumns(field)), QLatin1Char(' '));
 }
 
@@ -149,8 +151,15 @@ void MainWindowViewController::UpdateStatusRow3()
         accessory = ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionAttachment);
     if (m_statusTimeText.isEmpty())
         m_statusTimeText = FormatStatusField(QString(), 29, QStringLiteral("["), QStringLiteral("]"));
-    Form()->m_lblStatusRow3->setText(QStringLiteral("%1 %2 %3").arg(
-        frame, FormatStatusField(accessory, 15, QStringLiteral("["), QStringLiteral("]")), m_statusTimeText));
+    // The time field begins at its cell whatever the language: a wider frame field takes the
+    // accessory field's trailing blanks, and only where both fields need more cells does the time
+    // move right, one blank after them.
+    QString lead =
+        QStringLiteral("%1 %2 ").arg(frame, FormatStatusField(accessory, 15, QStringLiteral("["), QStringLiteral("]")));
+    while (StatusColumns(lead) > TimeFieldStart && lead.endsWith(QStringLiteral("  ")))
+        lead.chop(1);
+    m_statusTimeFieldStart = std::max(TimeFieldStart, StatusColumns(lead));
+    Form()->m_lblStatusRow3->setText(lead + m_statusTimeText);
 }
 
 void MainWindowViewController::SetStatusTimeText(QString text)
@@ -159,10 +168,10 @@ void MainWindowViewController::SetStatusTimeText(QString text)
     QLabel* row = Form()->m_lblStatusRow3;
     QString line = row->text();
     const int columns = StatusColumns(line);
-    if (columns < TimeFieldStart)
-        line += QString(TimeFieldStart - columns, QLatin1Char(' '));
+    if (columns < m_statusTimeFieldStart)
+        line += QString(m_statusTimeFieldStart - columns, QLatin1Char(' '));
     // The field is placed by cells, so that it stays under the same place whatever the language.
-    const qsizetype start = CharsWithinColumns(line, TimeFieldStart);
+    const qsizetype start = CharsWithinColumns(line, m_statusTimeFieldStart);
     const qsizetype length = CharsWithinColumns(QStringView(line).mid(start), TimeFieldLength);
     row->setText(line.replace(start, length, m_statusTimeText));
 }

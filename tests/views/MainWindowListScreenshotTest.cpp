@@ -77,7 +77,13 @@ TEST(MainWindowListScreenshots, StatusRowsAndAUserLayoutInThreeLanguages)
         for (const QLabel* label : {ui->m_lblStatusRow1, ui->m_lblStatusRow2, ui->m_lblStatusRow3})
             EXPECT_TRUE(Fits(label)) << l.name << ' ' << label->objectName().toStdString() << ": "
                                      << label->text().toStdString();
-        EXPECT_EQ(MainWindowViewController::StatusColumns(ui->m_lblStatusRow3->text()), 64) << l.name;
+        // The time field: 31 cells at cell 33, or one blank after wider fields before it.
+        const QString row3 = ui->m_lblStatusRow3->text();
+        const qsizetype time = row3.lastIndexOf(QLatin1Char('['), row3.indexOf(QStringLiteral("250")));
+        ASSERT_GT(time, 0) << l.name;
+        EXPECT_EQ(row3[time - 1], QLatin1Char(' ')) << l.name;
+        EXPECT_GE(MainWindowViewController::StatusColumns(row3.left(time)), 33) << l.name;
+        EXPECT_EQ(MainWindowViewController::StatusColumns(row3.mid(time)), 31) << l.name;
     }
     ASSERT_TRUE(DialogTest::UseShotLanguage(App::English));
 }

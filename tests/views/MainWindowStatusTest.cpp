@@ -37,11 +37,13 @@ TEST_F(MainWindowStatus, FieldsAreBlankWhenEmptyAndCutAndPaddedOtherwise)
     EXPECT_EQ(C::FormatStatusField(QString(), 3, "[CH:", "]"), QString(8, ' '));
     EXPECT_EQ(C::FormatStatusField("AUTO", 5, "[IN-ND:", "]"), "[IN-ND:AUTO] ");
     EXPECT_EQ(C::FormatStatusField("MULTI-NORMAL-LONG", 12, "[", "]"), "[MULTI-NORMAL]");
-    // Full-width characters fill two cells: cut by cells, never half a character, then padded.
-    EXPECT_EQ(C::FormatStatusField(QString::fromUtf8("シングルフレーム"), 12, "[", "]"),
-              QString::fromUtf8("[シングルフレ]"));
+    // Full-width characters fill two cells: the first `width` characters stay whole (a wider
+    // field, not a cut word), padding is by cells.
+    EXPECT_EQ(C::FormatStatusField(QString::fromUtf8("ダブルフレーム"), 12, "[", "]"),
+              QString::fromUtf8("[ダブルフレーム]"));
     EXPECT_EQ(C::FormatStatusField(QString::fromUtf8("照度"), 5, "[", "]"), QString::fromUtf8("[照度] "));
-    EXPECT_EQ(C::FormatStatusField(QString::fromUtf8("A照度"), 4, "[", "]"), QString::fromUtf8("[A照] "));
+    EXPECT_EQ(C::FormatStatusField(QString::fromUtf8("A照度"), 4, "[", "]"), QString::fromUtf8("[A照度]"));
+    EXPECT_EQ(C::FormatStatusField(QString::fromUtf8("照度照度照度"), 4, "[", "]"), QString::fromUtf8("[照度照度]"));
     EXPECT_EQ(C::StatusColumns(QString::fromUtf8("[時間:250.00[ms]]")), 17);
 }
 
@@ -56,6 +58,20 @@ TEST_F(MainWindowStatus, TheTimeFieldKeepsItsCellsBehindFullWidthTexts)
     EXPECT_TRUE(row.endsWith(MainWindowViewController::FormatStatusField(QString::fromUtf8("時間:250.00[ms]"), 29, "[", "]")))
         << row.toStdString();
     EXPECT_EQ(MainWindowViewController::StatusColumns(row.left(row.indexOf(QString::fromUtf8("[時間")))), 33);
+}
+
+TEST_F(MainWindowStatus, AJapaneseFrameModeShowsWholeAndTheTimeStillBeginsAtItsCell)
+{
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::Japanese));
+    Conditions() = {};
+    Rebuild();
+    controller->receive_DisplaySingleMeasTime(52.32);
+    const QString row = Row(3);
+    LoadLocalizationResource(qApp, App::English);
+    EXPECT_TRUE(row.startsWith(QString::fromUtf8("[ダブルフレーム] "))) << row.toStdString();
+    const qsizetype time = row.indexOf(QStringLiteral("[") + QString::fromUtf8("時間"));
+    ASSERT_GT(time, 0) << row.toStdString();
+    EXPECT_EQ(MainWindowViewController::StatusColumns(row.left(time)), 33) << row.toStdString();
 }
 
 TEST_F(MainWindowStatus, TheDeviceButtonShowsTwelveCharactersOfTheProductAndTenOfTheSerial)
