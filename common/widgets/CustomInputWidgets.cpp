@@ -16,13 +16,26 @@ bool IsReturnKey(int key)
 }
 
 // Integer fields swallow '+' and ',' and give up the focus on Return; false when the key is swallowed.
-bool PassIntegerKey(QWidget* field, const QKeyEvent* event)
+// Return commits by leaving the field: the focus loss already finishes the edit, so the key goes
+// on to the parent without the field's own handling, which would finish it a second time.
+// A field that does not hold the focus gets no focus loss, so it keeps its own handling.
+bool FinishByReturn(QWidget* field, QKeyEvent* event)
+{
+    if (!IsReturnKey(event->key()))
+        return false;
+    const bool focused = field->hasFocus();
+    field->clearFocus();
+    if (!focused)
+        return false;
+    event->ignore();
+    return true;
+}
+
+bool PassIntegerKey(QWidget* field, QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Comma)
         return false;
-    if (IsReturnKey(event->key()))
-        field->clearFocus();
-    return true;
+    return !FinishByReturn(field, event);
 }
 
 void NoteRightPress(const QMouseEvent* event, bool& rightButtonPressed)
@@ -211,7 +224,8 @@ void CustomDoubleQLineEdit::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        clearFocus();
+        if (FinishByReturn(this, event))
+            return;
         break;
     default:
         break;

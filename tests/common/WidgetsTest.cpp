@@ -155,6 +155,49 @@ TEST(CustomQLineEditTest, ReturnCommitsAndRightClickKeepsTheText)
     EXPECT_EQ(field->text(), "0");
 }
 
+// Return leaves the field and finishes the edit once: its receivers send their action once.
+TEST(InputFieldsTest, ReturnFinishesTheEditOnce)
+{
+    const auto once = [](auto* field, QSignalSpy& finished, const QString& text) {
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(field->hasFocus());
+        EXPECT_EQ(finished.count(), 1) << text.toStdString();
+        finished.clear();
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(finished.count(), 1) << "keypad Enter";
+    };
+    {
+        FieldDialog d;
+        auto* field = d.Add<CustomQLineEdit>();
+        field->SetRange(1, 99);
+        QSignalSpy finished(field, &QLineEdit::editingFinished);
+        once(field, finished, QStringLiteral("12"));
+        EXPECT_EQ(field->text(), "12");
+    }
+    {
+        FieldDialog d;
+        auto* field = d.Add<CustomDoubleQLineEdit>();
+        field->SetRange(0, 100);
+        field->SetDecimals(2);
+        QSignalSpy finished(field, &QLineEdit::editingFinished);
+        once(field, finished, QStringLiteral("3.5"));
+        EXPECT_EQ(field->Value(), 3.5);
+    }
+    {
+        FieldDialog d;
+        auto* field = d.Add<CustomQSpinBox>();
+        field->setRange(0, 1000);
+        field->SetRange(1, 500);
+        QSignalSpy finished(field, &QAbstractSpinBox::editingFinished);
+        once(field, finished, QStringLiteral("20"));
+        EXPECT_EQ(field->value(), 20);
+    }
+}
+
 TEST(CustomQSpinBoxTest, CommitsClampedValue)
 {
     FieldDialog d;
