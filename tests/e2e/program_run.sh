@@ -75,22 +75,30 @@ trap cleanup EXIT
 log_file() { ls "$per_user"debug/debug_*.log 2>/dev/null | head -n 1; }
 logged() { local f; f=$(log_file) && [ -n "$f" ] && grep -qF -- "$1" "$f"; }
 logged_count() { local f; f=$(log_file); [ -n "$f" ] && grep -cF -- "$1" "$f"; }
-window_of() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
+window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_of "$1")" ]; }
-no_window() { [ -z "$(window_of "$1")" ]; }
 
-# shoot NAME: the whole screen once it has settled (two captures alike), as NAME.png.
+# shoot NAME [CHECK]: the whole screen once it has settled (two captures alike) and, with CHECK,
+# once CHECK accepts the capture (a file name), as NAME.png.
 shoot() {
-  local raw=$run/shot.ppm prev=$run/shot-prev.ppm
+  local raw=$run/shot.ppm prev=$run/shot-prev.ppm check=${2:-true}
   settled() {
     mv -f "$raw" "$prev" 2>/dev/null
-    import -window root "$raw" 2>/dev/null && [ -s "$prev" ] && cmp -s "$raw" "$prev"
+    import -window root "$raw" 2>/dev/null && [ -s "$prev" ] && cmp -s "$raw" "$prev" && "$check" "$raw"
   }
   rm -f "$raw" "$prev"
-  poll 30 "settled screen for $1" settled
+  poll 60 "settled screen for $1" settled
   convert "$raw" "$shots/$1.png" || fail "cannot write $shots/$1.png"
   echo "screenshot: $shots/$1.png"
 }
+
+# Pixels of the list's selected-row colour: a selected row of the list covers thousands.
+selected_row_pixels() {
+  convert "$1" -fill black +opaque '#217791' -fill white -opaque '#217791' -format '%[fx:round(mean*w*h)]' info:
+}
+shows_selected_row() { (($(selected_row_pixels "$1") >= 5000)); }
+# The pointer below and right of the main window, so that no hover state is on the screenshots.
+pointer_away() { xdotool mousemove "$((X + WIDTH + 1))" "$((Y + HEIGHT + 1))"; }
 
 # click WINDOW DX DY: a left click at DX, DY from the window's bottom-right corner.
 click_from_bottom_right() {
@@ -141,15 +149,19 @@ poll 120 "main window \"$main_title\"" has_window "$main_title"
 window=$(window_of "$main_title")
 # Connected and idle: the program polls the instrument's measure key only while Measure is enabled.
 poll 120 "connection (idle polling of the instrument)" logged "GetHardwareMeasureButtonPressedState"
+eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT of the main window
+pointer_away
 shoot 1_connected
 
 # The Measure button, 144 x 56, sits in the window's bottom-right corner.
 click_from_bottom_right "$window" 80 36
+pointer_away
 poll 30 "press of the Measure button" logged "MainWindow user pressed MainMeasure button"
 poll 60 "end of the measurement" logged "MainWindowViewController::receive_SingleMeasurementFinished"
 [ "$(logged_count "MainWindowViewController::receive_SingleMeasurementFinished")" = 1 ] \
   || fail "more than one measurement"
-shoot 2_measured
+# The log line comes before the window has painted the row: the screenshot waits for the row.
+shoot 2_measured shows_selected_row
 
 # The window manager's close; with a row in the list the program asks before it quits.
 "$close_window" "$window" || fail "the main window did not take the close message"
