@@ -37,10 +37,13 @@ per_user=$run/data/VARENTO/Lumivo/
 rm -rf "$home"/run-*
 # The per-user folder as on a first start; its "debug" folder turns on the program's log, which the
 # waits below read. TMPDIR is kept between runs, as /tmp is, for the single-instance key file.
-mkdir -p "$per_user/debug" "$run/config" "$run/xdg-run" "$run/lock" "$home/tmp" "$shots" || fail "cannot make $run"
+mkdir -p "$per_user/debug" "$run/config" "$run/cache" "$run/home" "$run/xdg-run" "$run/lock" "$home/tmp" "$shots" \
+  || fail "cannot make $run"
 chmod 700 "$run/xdg-run"
 rm -f "$shots"/*.png
-export XDG_DATA_HOME=$run/data XDG_CONFIG_HOME=$run/config XDG_RUNTIME_DIR=$run/xdg-run
+# Nothing of the user's home: not its settings, not its folders.
+export HOME=$run/home XDG_DATA_HOME=$run/data XDG_CONFIG_HOME=$run/config XDG_CACHE_HOME=$run/cache
+export XDG_RUNTIME_DIR=$run/xdg-run
 export VQX_LOCKDIR=$run/lock TMPDIR=$home/tmp LANG=en_US.UTF-8 LANGUAGE=en_US LC_ALL=
 export QT_QPA_PLATFORM=xcb
 
@@ -133,21 +136,28 @@ case $mode in
     env -u DISPLAY -u WAYLAND_DISPLAY -u VQX_SYSROOT -u XAUTHORITY LUMIVO_XVFB_AUTH_FILE="$auth" \
       setsid "$source_dir/run.sh" >"$run/run.out" 2>&1 &
     runner_pid=$!
+    # xvfb-run writes the cookie before Xvfb is up and, when that display number was taken
+    # meanwhile, adds one for the next number: the last entry is the display to use.
     display_of_cookie() {
       local d
-      d=$(xauth -f "$auth" list 2>/dev/null | sed -n 's/^[^:]*\(:[0-9]\+\) .*/\1/p' | head -n 1)
+      d=$(xauth -f "$auth" list 2>/dev/null | sed -n 's/^[^:]*\(:[0-9]\+\) .*/\1/p' | tail -n 1)
       [ -n "$d" ] && export DISPLAY=$d XAUTHORITY=$auth
     }
     # run.sh builds first: an up-to-date tree takes seconds.
     poll 300 "Xvfb display started by run.sh" display_of_cookie
-    echo "run.sh's display: $DISPLAY"
     ;;
   *) fail "unknown mode $mode" ;;
 esac
 
-poll 120 "main window \"$main_title\"" has_window "$main_title"
+main_window_shown() {
+  if [ "$mode" = run.sh ]; then display_of_cookie || return 1; fi
+  has_window "$main_title"
+}
+poll 120 "main window \"$main_title\"" main_window_shown
+echo "display: $DISPLAY"
 window=$(window_of "$main_title")
-# Connected and idle: the program polls the instrument's measure key only while Measure is enabled.
+# Connected and idle: the program polls the instrument's measure key only once the window has
+# enabled Measure (the window tells the store after it enabled the button).
 poll 120 "connection (idle polling of the instrument)" logged "GetHardwareMeasureButtonPressedState"
 eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT of the main window
 pointer_away
