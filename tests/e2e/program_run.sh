@@ -21,12 +21,30 @@ close_window=${4:?close-window helper}
 source_dir=${5:-}
 
 skip() { echo "SKIPPED: $*"; exit 77; }
-fail() { echo "FAILED: $*" >&2; exit 1; }
+fail() {
+  echo "FAILED: $*" >&2
+  [ -n "${run:-}" ] && echo "the run's logs and folders are kept in $run" >&2
+  exit 1
+}
 
 for tool in import xdotool; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (tools/deps.sh installs it)"
 done
 [ -x "$close_window" ] || skip "the close-window helper $close_window is not built"
+case $mode in
+  program)
+    [ -n "${DISPLAY:-}" ] || skip "no X display (run under xvfb-run)"
+    ;;
+  run.sh)
+    [ -x "$source_dir/run.sh" ] || fail "no run.sh in $source_dir"
+    for tool in xvfb-run xauth; do
+      command -v "$tool" >/dev/null || skip "$tool is not installed (tools/deps.sh installs it)"
+    done
+    ls /dev/ttyACM* /dev/ttyUSB* >/dev/null 2>&1 && skip "an instrument port is attached: run.sh would not start the simulator"
+    bash "$source_dir/tools/deps.sh" --check || skip "tools/deps.sh would install packages"
+    ;;
+  *) fail "unknown mode $mode" ;;
+esac
 
 main_title='Software for Spectroradiometer'
 quit_title='Confirmation'
@@ -114,7 +132,6 @@ click_from_bottom_right() {
 
 case $mode in
   program)
-    [ -n "${DISPLAY:-}" ] || skip "no X display (run under xvfb-run)"
     sim_root=$run/root
     sim_log=$run/vqsim.log
     "$build/bin/vqsim" --verbose --model VQ-7700 --root "$sim_root" >"$sim_log" 2>&1 &
@@ -124,12 +141,6 @@ case $mode in
     program_pid=$!
     ;;
   run.sh)
-    [ -x "$source_dir/run.sh" ] || fail "no run.sh in $source_dir"
-    for tool in xvfb-run xauth; do
-      command -v "$tool" >/dev/null || skip "$tool is not installed (tools/deps.sh installs it)"
-    done
-    ls /dev/ttyACM* /dev/ttyUSB* >/dev/null 2>&1 && skip "an instrument port is attached: run.sh would not start the simulator"
-    bash "$source_dir/tools/deps.sh" --check || skip "tools/deps.sh would install packages"
     auth=$run/Xauthority
     # As on a fresh clone with no display: no DISPLAY, no device tree given. Its own process group,
     # so a failure stops run.sh, its Xvfb and its simulator together.
@@ -146,7 +157,6 @@ case $mode in
     # run.sh builds first: an up-to-date tree takes seconds.
     poll 300 "Xvfb display started by run.sh" display_of_cookie
     ;;
-  *) fail "unknown mode $mode" ;;
 esac
 
 main_window_shown() {
