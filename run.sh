@@ -49,7 +49,8 @@ else
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec_prefix=(xvfb-run -a)
+  # LUMIVO_XVFB_AUTH_FILE: where Xvfb's cookie goes, for a script that looks at that screen.
+  exec_prefix=(xvfb-run -a ${LUMIVO_XVFB_AUTH_FILE:+-f "$LUMIVO_XVFB_AUTH_FILE"})
 else
   exec_prefix=()
 fi

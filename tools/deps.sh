@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
+#   tools/deps.sh --check   installs nothing: exits 1, naming what is missing, when anything is.
 set -euo pipefail
+check_only=false
+[ "${1:-}" = --check ] && check_only=true
 PACKAGES=(cmake g++ make qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev libgl-dev
           nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-          fonts-noto-cjk libudev-dev ccache locales)
+          fonts-noto-cjk libudev-dev ccache locales imagemagick xdotool)
+# imagemagick and xdotool: the out-of-process run of the program takes screenshots and clicks.
 # One query for all of them: a start with everything installed stays fast.
 declare -A installed=()
 while read -r name state; do
@@ -17,6 +21,11 @@ done
 LOCALE=de_DE.UTF-8
 has_locale() { locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; }
 [ ${#missing[@]} -eq 0 ] && has_locale && exit 0
+if $check_only; then
+  has_locale || missing+=("locale $LOCALE")
+  echo "Missing: ${missing[*]}" >&2
+  exit 1
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then

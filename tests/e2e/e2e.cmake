@@ -90,3 +90,34 @@ if(NOT LUMIVO_TSAN)
       LABELS "e2e;gui" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
   endforeach()
 endif()
+# The real program from outside, as a person uses it, on an X display: started against a fresh
+# simulated VQ-7700 (item "program") and through ./run.sh with no display (item "run_sh"), one
+# click on Measure, screenshots of the whole screen, the main window closed as a window manager
+# does it. Skipped (code 77) where a tool is missing.
+find_package(X11 QUIET)
+if(X11_FOUND)
+  add_executable(e2e_close_window ${CMAKE_CURRENT_LIST_DIR}/CloseWindow.cpp)
+  target_link_libraries(e2e_close_window PRIVATE X11::X11)
+  set(program_run_driver ${CMAKE_CURRENT_LIST_DIR}/program_run.sh)
+  set(program_run_close $<TARGET_FILE:e2e_close_window>)
+  if(XVFB_RUN)
+    add_test(NAME e2e_program_run
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -dpi 96"
+        bash ${program_run_driver} program ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/screenshots/program-run
+        ${program_run_close})
+  else()
+    add_test(NAME e2e_program_run COMMAND bash -c "echo 'SKIPPED: xvfb-run is not installed'; exit 77")
+  endif()
+  # ./run.sh builds and uses build/ of the source tree: only checked from that tree.
+  if(CMAKE_BINARY_DIR STREQUAL "${CMAKE_SOURCE_DIR}/build")
+    add_test(NAME e2e_run_sh
+      COMMAND bash ${program_run_driver} run.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/screenshots/run-sh
+        ${program_run_close} ${CMAKE_SOURCE_DIR})
+  endif()
+  foreach(program_run_test e2e_program_run e2e_run_sh)
+    if(TEST ${program_run_test})
+      set_tests_properties(${program_run_test} PROPERTIES
+        LABELS "e2e;gui" TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK e2e_per_user_folder)
+    endif()
+  endforeach()
+endif()
