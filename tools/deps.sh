@@ -6,8 +6,9 @@ check_only=false
 [ "${1:-}" = --check ] && check_only=true
 PACKAGES=(cmake g++ make qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev libgl-dev
           nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-          fonts-noto-cjk libudev-dev ccache locales imagemagick xdotool)
-# imagemagick and xdotool: the out-of-process run of the program takes screenshots and clicks.
+          fonts-noto-cjk libudev-dev ccache locales imagemagick xdotool libx11-dev)
+# imagemagick, xdotool and libx11-dev: the out-of-process run of the program takes screenshots,
+# clicks and closes its window.
 # One query for all of them: a start with everything installed stays fast.
 declare -A installed=()
 while read -r name state; do
