@@ -447,9 +447,10 @@ inline Step AnsweringBoxesUntil(Road& r, const QString& name, std::function<bool
             timeoutMs};
 }
 
-// The row's Lv, x, y and Tcp cells are what the colour library gives for the spectrum with the
-// settings of a first start (or the observer `cmf`), to the digits shown; the spectrum is the
-// simulated source, a 2856 K lamp of 100 cd/m2.
+// The row's Lv, x, y and Tcp cells are what the colour library's combined results give for the
+// spectrum with the settings of a first start (or the observer `cmf`), to the digits shown; the
+// spectrum is the simulated source, a 2856 K lamp of 100 cd/m2. The photometric Lv follows the
+// CIE 1931 functions whatever observer is chosen.
 inline void ExpectRowAgreesWithTheLibrary(const QStringList& cells, const std::vector<double>& spectrum,
                                           tagColorMatchingObservationField cmf = CMF_CIE1931_2DEG)
 {
@@ -457,20 +458,17 @@ inline void ExpectRowAgreesWithTheLibrary(const QStringList& cells, const std::v
     library.SetColorMatchingObservationField(cmf);
     library.SetWhitePointType(WHITE_POINT_EQUAL_ENERGY);
     library.SetMeasurementData(&spectrum, DATA_TYPE_SPECTRAL_RADIANCE);
-    std::vector<double> lvxy, lvTcpDuv;
-    library.GetLvxy(&lvxy);
-    library.GetLvTcpDuv(&lvTcpDuv);
-    ASSERT_EQ(lvxy.size(), 3u);
-    ASSERT_EQ(lvTcpDuv.size(), 3u);
+    tagVQMultipleOutputData all{};
+    ASSERT_EQ(library.GetAll(&all), 0);
     ASSERT_EQ(cells.size(), 4);
-    const double expected[] = {lvxy[0], lvxy[1], lvxy[2], lvTcpDuv[1]};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(AgreesToShownDigits(cells[i], expected[i]))
-            << "cell " << i << ": " << cells[i].toStdString() << " for " << expected[i];
-    if (cmf != CMF_CIE1931_2DEG)
-        return;
-    EXPECT_NEAR(lvxy[0], 100.0, 1.0);
-    EXPECT_NEAR(lvTcpDuv[1], 2856.0, 15.0);
+    const int entries[] = {OUTPUT_LV, OUTPUT_CHROMA_X, OUTPUT_CHROMA_Y, OUTPUT_TCP};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(all.entry[entries[i]].valid) << "entry " << entries[i];
+        EXPECT_TRUE(AgreesToShownDigits(cells[i], all.entry[entries[i]].value))
+            << "cell " << i << ": " << cells[i].toStdString() << " for " << all.entry[entries[i]].value;
+    }
+    EXPECT_NEAR(all.entry[OUTPUT_LV].value, 100.0, 1.0);
+    EXPECT_NEAR(all.entry[OUTPUT_TCP].value, 2856.0, cmf == CMF_CIE1931_2DEG ? 15.0 : 60.0);
 }
 
 #define ASSERT_ROAD_DRIVEN() \
