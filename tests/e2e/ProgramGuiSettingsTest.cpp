@@ -332,6 +332,7 @@ struct UtilitySeen {
     QString copied;
     std::size_t writeAt = 0, writtenAt = 0, reopenAt = 0, rereadAt = 0;
     std::optional<std::string> idOnInstrument;
+    std::vector<int> buttonPixels; // the Data Utility tab's three buttons, the main window's copy button
 };
 
 void OpenUtility(std::vector<Step>& road, const QString& tag)
@@ -404,8 +405,11 @@ std::vector<Step> UtilityRoad(Road& r, UtilitySeen& u)
                         ClickTab(UtilityForm()->tabWidget, UtilityForm()->tabWidget->indexOf(UtilityForm()->m_tabDataUtility));
                     }});
     road.push_back({QStringLiteral("data utility tab"), [] { return UtilityForm()->m_tabDataUtility->isVisible(); },
-                    [&r] {
+                    [&r, &u] {
                         r.Shot(UtilityDialog(), QStringLiteral("en_data_utility"));
+                        Ui::InstrumentUtilityView* ui = UtilityForm();
+                        u.buttonPixels = {ui->m_btnSaveToCsv->font().pixelSize(), ui->m_btnCopyToCb->font().pixelSize(),
+                                          ui->m_btnClear->font().pixelSize(), MainForm()->m_btnCopyToCb->font().pixelSize()};
                         QApplication::clipboard()->clear();
                         QTest::mouseClick(UtilityForm()->m_btnCopyToCb, Qt::LeftButton);
                     }});
@@ -518,6 +522,11 @@ TEST_F(InstrumentUtilityGui, TheChannelsAndTheStoredDataShownAreWhatTheInstrumen
     EXPECT_FALSE(ChannelRow(u.emptyChannels, 2).isEmpty()) << u.emptyChannels.join(u'|').toStdString();
     EXPECT_TRUE(ChannelRow(u.channelsBefore, 2).isEmpty()) << u.channelsBefore.join(u'|').toStdString();
     EXPECT_TRUE(u.idsShown.value(1).isEmpty()) << u.idsShown.join(u'|').toStdString();
+    // The tab's three buttons in one size; the main window's own small copy button keeps its size.
+    ASSERT_EQ(u.buttonPixels.size(), 4u);
+    EXPECT_EQ(u.buttonPixels[0], u.buttonPixels[2]);
+    EXPECT_EQ(u.buttonPixels[1], u.buttonPixels[2]);
+    EXPECT_LT(u.buttonPixels[3], u.buttonPixels[2]);
     // The copied stored data: a header and one line per slot the instrument holds.
     const QStringList lines = u.copied.split(u'\n');
     ASSERT_EQ(lines.size(), 1 + int(kStoredSlots.size())) << u.copied.left(300).toStdString();
