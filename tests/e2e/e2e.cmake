@@ -65,7 +65,8 @@ endif()
 # share its one road, run under xvfb-run (offscreen where there is no xvfb-run). Not in the
 # race-checker build: it is not checked there.
 if(NOT LUMIVO_TSAN)
-  add_executable(e2e_program_gui_tests ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp)
+  add_executable(e2e_program_gui_tests ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp)
   target_link_libraries(e2e_program_gui_tests PRIVATE lumivo_test_support LumivoCore VqSim Qt6::Test
     GTest::gtest GTest::gtest_main)
   set_target_properties(e2e_program_gui_tests PROPERTIES BUILD_RPATH "$ORIGIN" AUTOUIC OFF)
@@ -82,7 +83,8 @@ if(NOT LUMIVO_TSAN)
     set(gui_launch)
     set(gui_platform offscreen)
   endif()
-  foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui)
+  foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui
+      MeasureSettingGui InstrumentUtilityGui)
     add_test(NAME e2e_program_gui.${fixture}
       COMMAND ${gui_launch} $<TARGET_FILE:e2e_program_gui_tests> --gtest_filter=${fixture}.*)
     set_tests_properties(e2e_program_gui.${fixture} PROPERTIES
