@@ -1,5 +1,6 @@
 #include "common/TableFormatJob.h"
 
+#include "common/LargePages.h"
 #include "common/ParallelWork.h"
 #include "common/TableTextUtil.h"
 
@@ -20,10 +21,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace CommonUtil {
 namespace {
@@ -64,22 +61,6 @@ inline void Prefetch(const void* address)
     __builtin_prefetch(address);
 #else
     (void)address;
-#endif
-}
-
-// Large buffers that are written once from start to end: ask for huge pages, which makes
-// first touching them far cheaper.
-void AdviseLargePages(void* begin, std::size_t bytes)
-{
-#if defined(__linux__)
-    constexpr std::uintptr_t page = 2 * 1024 * 1024;
-    const auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // only advice
-#else
-    (void)begin;
-    (void)bytes;
 #endif
 }
 
@@ -224,6 +205,7 @@ Placed OrderBySlots(const CellList& cells, const FormatContext& context, const S
     auto* slotted = static_cast<const Cell**>(std::calloc(slotCount, sizeof(const Cell*)));
     if (!slotted)
         return Placed::NotDense;
+    LargePages::Advise(slotted, slotCount * sizeof(const Cell*));
     order.Adopt(slotted, static_cast<qsizetype>(slotCount));
 
     ChunkCounter chunks(cells.size(), ChunkCells);
@@ -285,7 +267,7 @@ public:
     explicit TextBuffer(qsizetype capacity)
     {
         text.reserve(capacity);
-        AdviseLargePages(text.data(), static_cast<std::size_t>(text.capacity()) * sizeof(char16_t));
+        LargePages::Advise(text.data(), static_cast<std::size_t>(text.capacity()) * sizeof(char16_t));
         Open(0);
     }
 
@@ -299,6 +281,23 @@ public:
         }
         std::memcpy(out, from, static_cast<std::size_t>(length) * sizeof(char16_t));
         out += length;
+    }
+
+    // Touches the storage's first `length` characters on several threads, so that the pages are
+    // made (and zeroed by the system) in parallel rather than while the text is appended.
+    void Prepare(qsizetype length, int threads)
+    {
+        constexpr qsizetype Step = 4096 / sizeof(char16_t);
+        const qsizetype last = std::min(length, static_cast<qsizetype>(end - begin));
+        ChunkCounter runs(last, 256 * Step);
+        RunOnThreads(threads, [&] {
+            qsizetype first = 0;
+            qsizetype stop = 0;
+            while (runs.Next(first, stop)) {
+                for (qsizetype i = first; i < stop; i += Step)
+                    begin[i] = u'\0';
+            }
+        });
     }
 
     // The text so far, sharing the storage: the job only writes beyond it, so the report costs
@@ -521,6 +520,7 @@ void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTas
     // Enough for every field and separator (a CSV field at most doubles and gains two quotes);
     // pages that are never written cost nothing.
     TextBuffer text(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present);
+    text.Prepare(survey.textLength + survey.present, context.threads); // the text's least length
     const auto report = [&](qsizetype index) {
         auto status = std::make_shared<App::FormatProgressStatus>();
         status->processedCount = static_cast<int>(index);

@@ -126,10 +126,13 @@ bool TableBufferExport::CollateCells(ActionPtr& action, const char* logName)
 
 void TableBufferExport::StartFormatting()
 {
+    // The job keeps the only copy of the cells: a long list is freed on the pool as the job ends,
+    // not here, and not only after the text has been delivered.
     if (setup.format == Format::Csv)
-        CommonUtil::RunExportJob(exportTask, cells, request.matrixConversion);
+        CommonUtil::RunExportJob(exportTask, std::move(cells), request.matrixConversion);
     else
-        CommonUtil::RunExportJob2(exportTask, cells, request.matrixConversion);
+        CommonUtil::RunExportJob2(exportTask, std::move(cells), request.matrixConversion);
+    cells.clear();
 }
 
 void TableBufferExport::StopFormatting()

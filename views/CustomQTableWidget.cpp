@@ -1,6 +1,7 @@
 #include "views/CustomQTableWidget.h"
 
 #include "common/CommonUtilLook.h"
+#include "common/LargePages.h"
 #include "common/ParallelWork.h"
 #include "common/UiTexts.h"
 #include "common/widgets/TableWidgets.h"
@@ -18,6 +19,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 // CustomQTableWidgetItem
@@ -84,23 +86,19 @@ constexpr qsizetype CellsPerOwner = 4096;
 
 // The cells of a collation in one block; the list holds them by pointers that share the block.
 // The storage is taken uninitialised and its cells are made by several threads at once (so the
-// fresh pages are touched in parallel), before anything that can throw.
+// fresh pages are touched in parallel), before anything that can throw; they are destroyed the
+// same way.
 class CellBlock {
 public:
     CellBlock(qsizetype size, int threads)
-        : count(static_cast<std::size_t>(size)), cells(std::allocator<Cell>().allocate(count))
+        : count(static_cast<std::size_t>(size)), threads(threads), cells(std::allocator<Cell>().allocate(count))
     {
-        ParallelWork::ChunkCounter runs(size, CellsPerOwner);
-        ParallelWork::RunOnThreads(threads, [&] {
-            qsizetype first = 0;
-            qsizetype last = 0;
-            while (runs.Next(first, last))
-                std::uninitialized_value_construct(cells + first, cells + last);
-        });
+        LargePages::Advise(cells, count * sizeof(Cell));
+        ForEachRun([](Cell* first, Cell* last) { std::uninitialized_value_construct(first, last); });
     }
     ~CellBlock()
     {
-        std::destroy(cells, cells + count);
+        ForEachRun([](Cell* first, Cell* last) { std::destroy(first, last); });
         std::allocator<Cell>().deallocate(cells, count);
     }
     CellBlock(const CellBlock&) = delete;
@@ -111,7 +109,19 @@ public:
     Cell& operator[](qsizetype i) { return cells[i]; }
 
 private:
+    template <typename Work> void ForEachRun(const Work& work) noexcept
+    {
+        ParallelWork::ChunkCounter runs(size(), CellsPerOwner);
+        ParallelWork::RunOnThreads(threads, [&] {
+            qsizetype first = 0;
+            qsizetype last = 0;
+            while (runs.Next(first, last))
+                work(cells + first, cells + last);
+        });
+    }
+
     std::size_t count;
+    int threads;
     Cell* cells;
 };
 
@@ -127,6 +137,7 @@ CustomQTableWidget::CellList ListOf(std::shared_ptr<CellBlock> block, int thread
         owner = std::make_shared<std::shared_ptr<CellBlock>>(block);
     QArrayDataPointer<Pointer> storage(QTypedArrayData<Pointer>::allocate(total));
     Pointer* out = storage.data();
+    LargePages::Advise(out, static_cast<std::size_t>(total) * sizeof(Pointer));
     ParallelWork::ChunkCounter runs(total, CellsPerOwner);
     ParallelWork::RunOnThreads(threads, [&] {
         qsizetype first = 0;
@@ -141,46 +152,63 @@ CustomQTableWidget::CellList ListOf(std::shared_ptr<CellBlock> block, int thread
     return CustomQTableWidget::CellList(std::move(storage));
 }
 
-// The texts of a run of cells, kept in one buffer that the cells' texts share: one allocation for
-// the run instead of one a cell. A text is a slice of the buffer, so it is not NUL-terminated
-// (read it by its size, as every Qt function does); changing one copies it out first.
+// The texts of the cells one thread makes, kept in a few large buffers that the cells' texts
+// share: one allocation for many cells instead of one a cell. A text is a slice of its buffer, so
+// it is not NUL-terminated (read it by its size, as every Qt function does); changing one copies
+// it out first. Only the owning thread writes a buffer, and only beyond the slices handed out.
 class SharedTexts {
 public:
+    SharedTexts() = default;
+    SharedTexts(const SharedTexts&) = delete;
+    SharedTexts& operator=(const SharedTexts&) = delete;
+    ~SharedTexts() { Count(); }
+
     void Add(Cell& cell, const QString& text)
     {
-        if (text.isEmpty()) {
+        const qsizetype length = text.size();
+        if (length == 0) {
             cell.text = text;
             return;
         }
-        spans.push_back({&cell, buffer.size(), text.size()});
-        buffer.append(text);
-    }
-    // Hands the collected texts to their cells and starts a new run.
-    void Finish()
-    {
-        if (!spans.empty()) {
-            QArrayDataPointer<char16_t>& shared = buffer.data_ptr();
-            for (const Span& span : spans) {
-                shared.d_ptr()->ref();
-                span.cell->text = QString(QArrayDataPointer<char16_t>(shared.d_ptr(), shared.data() + span.offset,
-                                                                      span.length));
-            }
-        }
-        const qsizetype used = buffer.size();
-        spans.clear();
-        buffer = QString();
-        buffer.reserve(used);
+        if (capacity - used < length)
+            NewBuffer(length);
+        char16_t* at = begin + used;
+        std::memcpy(at, text.constData(), static_cast<std::size_t>(length) * sizeof(char16_t));
+        used += length;
+        // The buffer's count is raised for these slices in one step (Count), before they can go.
+        cell.text = QString(QArrayDataPointer<char16_t>(buffer.d_ptr(), at, length));
+        ++uncounted;
     }
 
 private:
-    struct Span
+    static constexpr qsizetype FirstLength = 1 << 15;
+    static constexpr qsizetype LargestLength = 1 << 22;
+
+    void Count()
     {
-        Cell* cell;
-        qsizetype offset;
-        qsizetype length;
-    };
-    QString buffer;
-    std::vector<Span> spans;
+        if (uncounted > 0)
+            buffer.d_ptr()->ref_.fetchAndAddRelaxed(uncounted);
+        uncounted = 0;
+    }
+    void NewBuffer(qsizetype least)
+    {
+        const qsizetype length = std::max(least, next);
+        QArrayDataPointer<char16_t> fresh(QTypedArrayData<char16_t>::allocate(length));
+        LargePages::Advise(fresh.data(), static_cast<std::size_t>(length) * sizeof(char16_t));
+        Count();
+        buffer = std::move(fresh);
+        begin = buffer.data();
+        capacity = length;
+        used = 0;
+        next = std::min(2 * next, LargestLength);
+    }
+
+    QArrayDataPointer<char16_t> buffer;
+    char16_t* begin = nullptr;
+    qsizetype capacity = 0;
+    qsizetype used = 0;
+    qsizetype next = FirstLength;
+    int uncounted = 0; // slices handed out since the last Count
 };
 
 // Body cells of the rows, row by row and within a row in logical column order: the visible
@@ -216,7 +244,6 @@ void FillBody(const Snapshot& s, bool selectedOnly, const std::vector<qsizetype>
                     }
                 }
             }
-            texts.Finish();
         }
     });
 }
