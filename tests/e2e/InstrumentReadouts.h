@@ -46,3 +46,13 @@ inline std::vector<double> LvxyOf(const std::vector<double>& spectrum)
     return lvxy;
 }
 
+// A stored measurement for the simulator to hold: a rising spectrum scaled by `scale`, 12000 us
+// NORMAL, taken on 2024-05-07 at 12:`minute`:09.
+inline vqsim::StoredMeasurement StoredMeasurementOf(float scale, int minute)
+{
+    vqsim::StoredMeasurement stored;
+    for (int i = 0; i < 401; ++i)
+        stored.spectrum.push_back(scale * (0.001f + 0.0001f * static_cast<float>(i)));
+    stored.conditions = {0, 0, 12000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2024, 5, 7, 12, minute, 9};
+    return stored;
+}

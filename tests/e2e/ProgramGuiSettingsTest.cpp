@@ -303,15 +303,6 @@ constexpr int kRenamed = 1;
 const QString kNewName = QStringLiteral("NEW-ONE");
 const std::vector<int> kStoredSlots = {2, 7};
 
-vqsim::StoredMeasurement StoredMeasurementOf(float scale, int minute)
-{
-    vqsim::StoredMeasurement stored;
-    for (int i = 0; i < 401; ++i)
-        stored.spectrum.push_back(scale * (0.001f + 0.0001f * static_cast<float>(i)));
-    stored.conditions = {0, 0, 12000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2024, 5, 7, 12, minute, 9};
-    return stored;
-}
-
 void FillInstrument(vqsim::InstrumentState& state)
 {
     for (const auto& [channel, id] : kChannelIds) {

@@ -8,6 +8,7 @@
 #include "app/StoreSignals.h"
 #include "common/CommonUtil.h"
 #include "FileDialogChoice.h"
+#include "InstrumentReadouts.h"
 #include "ProgramRunFolders.h"
 #include "RepeatedPress.h"
 #include "StepDriver.h"
@@ -31,16 +32,6 @@
 #include <vector>
 
 namespace {
-
-// A stored measurement of the simulator: its spectrum, 12000 us NORMAL, and its date and time.
-vqsim::StoredMeasurement Stored(float scale, int minute)
-{
-    vqsim::StoredMeasurement stored;
-    for (int i = 0; i < 401; ++i)
-        stored.spectrum.push_back(scale * (0.001f + 0.0001f * static_cast<float>(i)));
-    stored.conditions = {0, 0, 12000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2024, 5, 7, 12, minute, 9};
-    return stored;
-}
 
 struct Seen {
     int exitCode = -1;
@@ -101,10 +92,10 @@ protected:
         std::string error;
         ASSERT_TRUE(sim.Start(&error)) << error;
         sim.UpdateState([](vqsim::InstrumentState& state) {
-            state.stored[2] = Stored(1.0f, 3);
-            state.stored[7] = Stored(2.0f, 4);
+            state.stored[2] = StoredMeasurementOf(1.0f, 3);
+            state.stored[7] = StoredMeasurementOf(2.0f, 4);
         });
-        simulated = {Stored(1.0f, 3).spectrum, Stored(2.0f, 4).spectrum};
+        simulated = {StoredMeasurementOf(1.0f, 3).spectrum, StoredMeasurementOf(2.0f, 4).spectrum};
         vqsim::SysrootLayout layout;
         ASSERT_TRUE(layout.Create(root.toStdString(), options.identity, sim.SlavePath(), {}, error)) << error;
         qputenv("VQX_SYSROOT", QFile::encodeName(root));
