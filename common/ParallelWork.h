@@ -96,6 +96,19 @@ private:
     std::atomic<qsizetype> next{0};
 };
 
+// Runs work(first, last) over the chunks of `count` items of `size` each, shared out among
+// `threads` threads (see RunOnThreads); returns when all are done.
+template <typename Work> void ForEachChunk(int threads, qsizetype count, qsizetype size, const Work& work)
+{
+    ChunkCounter chunks(count, size);
+    RunOnThreads(threads, [&] {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        while (chunks.Next(first, last))
+            work(first, last);
+    });
+}
+
 // Threads for a job of `items` items: 1 below `parallelMinimum`, else the cores, at most `maximum`.
 inline int ThreadsFor(qsizetype items, qsizetype parallelMinimum, int maximum)
 {

@@ -289,14 +289,9 @@ public:
     {
         constexpr qsizetype Step = 4096 / sizeof(char16_t);
         const qsizetype last = std::min(length, static_cast<qsizetype>(end - begin));
-        ChunkCounter runs(last, 256 * Step);
-        RunOnThreads(threads, [&] {
-            qsizetype first = 0;
-            qsizetype stop = 0;
-            while (runs.Next(first, stop)) {
-                for (qsizetype i = first; i < stop; i += Step)
-                    begin[i] = u'\0';
-            }
+        ParallelWork::ForEachChunk(threads, last, 256 * Step, [&](qsizetype first, qsizetype stop) {
+            for (qsizetype i = first; i < stop; i += Step)
+                begin[i] = u'\0';
         });
     }
 

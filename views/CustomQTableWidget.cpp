@@ -111,13 +111,8 @@ public:
 private:
     template <typename Work> void ForEachRun(const Work& work) noexcept
     {
-        ParallelWork::ChunkCounter runs(size(), CellsPerOwner);
-        ParallelWork::RunOnThreads(threads, [&] {
-            qsizetype first = 0;
-            qsizetype last = 0;
-            while (runs.Next(first, last))
-                work(cells + first, cells + last);
-        });
+        ParallelWork::ForEachChunk(threads, size(), CellsPerOwner,
+                                   [&](qsizetype first, qsizetype last) { work(cells + first, cells + last); });
     }
 
     std::size_t count;
@@ -138,15 +133,10 @@ CustomQTableWidget::CellList ListOf(std::shared_ptr<CellBlock> block, int thread
     QArrayDataPointer<Pointer> storage(QTypedArrayData<Pointer>::allocate(total));
     Pointer* out = storage.data();
     LargePages::Advise(out, static_cast<std::size_t>(total) * sizeof(Pointer));
-    ParallelWork::ChunkCounter runs(total, CellsPerOwner);
-    ParallelWork::RunOnThreads(threads, [&] {
-        qsizetype first = 0;
-        qsizetype last = 0;
-        while (runs.Next(first, last)) {
-            const auto& owner = owners[static_cast<std::size_t>(first / CellsPerOwner)];
-            for (qsizetype i = first; i < last; ++i)
-                new (out + i) Pointer(owner, &(*block)[i]);
-        }
+    ParallelWork::ForEachChunk(threads, total, CellsPerOwner, [&](qsizetype first, qsizetype last) {
+        const auto& owner = owners[static_cast<std::size_t>(first / CellsPerOwner)];
+        for (qsizetype i = first; i < last; ++i)
+            new (out + i) Pointer(owner, &(*block)[i]);
     });
     storage.size = total;
     return CustomQTableWidget::CellList(std::move(storage));
