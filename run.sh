@@ -50,7 +50,7 @@ fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # LUMIVO_XVFB_AUTH_FILE: where Xvfb's cookie goes, for a script that looks at that screen.
-  exec_prefix=(xvfb-run -a ${LUMIVO_XVFB_AUTH_FILE:+-f "$LUMIVO_XVFB_AUTH_FILE"})
+  exec_prefix=(bash tools/with-xvfb.sh ${LUMIVO_XVFB_AUTH_FILE:+-f "$LUMIVO_XVFB_AUTH_FILE"})
 else
   exec_prefix=()
 fi

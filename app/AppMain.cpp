@@ -4,6 +4,7 @@
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
 #include "app/MainApplication.h"
+#include "app/StartupReport.h"
 #include "app/UseCaseType.h"
 #include "app/flux/Dispatcher.h"
 #include "app/middleware/ActionLogger.h"
@@ -12,6 +13,7 @@
 #include "app/records/MetaTypes.h"
 #include "common/CommonUtilLanguage.h"
 #include "common/CommonUtilLook.h"
+#include "common/CommonUtilPaths.h"
 #include "common/LocalizationUtil.h"
 #include "common/messagebox/MessageBoxView.h"
 #include "common/messagebox/MessageBoxViewController.h"
@@ -49,6 +51,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
 
@@ -84,6 +87,20 @@ std::optional<App::Language> SavedLanguage()
     return std::nullopt;
 }
 
+// The settings, conditions and logs live in the per-user folder: say at once when it cannot be
+// made, not only when the first save fails.
+void ReportPerUserFolderProblem()
+{
+    const QString folder = CommonUtil::GetAppDataPath();
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        StartupReport::ToStandardError(
+            QStringLiteral("cannot create the per-user folder \"%1\": settings and results cannot be saved.").arg(folder));
+    else if (!info.isWritable())
+        StartupReport::ToStandardError(
+            QStringLiteral("the per-user folder \"%1\" is not writable: settings and results cannot be saved.").arg(folder));
+}
+
 } // namespace
 
 int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
@@ -91,7 +108,10 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     DebugLogger::Log("App Start Up", LogCategory::AppStatusLog);
     qInstallMessageHandler(DebugLogger::QtMessageHandler);
 
+    StartupReport::SetStarting(true);
     auto application = std::make_shared<QApplication>(argc, argv);
+    StartupReport::SetStarting(false);
+    ReportPerUserFolderProblem();
     App::RegisterMetaTypes();
     if (!QDir::setCurrent(QCoreApplication::applicationDirPath()))
         DebugLogger::Log("Could not change the current working directory", LogCategory::WarningLog);

@@ -1,6 +1,7 @@
 #include "app/DebugLogger.h"
 
 #include "app/Constants.h"
+#include "app/StartupReport.h"
 #include "common/CommonUtilPaths.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -166,9 +169,48 @@ void DebugLogger::Log(const char* text, int category)
     Log(QString::fromUtf8(text), category);
 }
 
-void DebugLogger::QtMessageHandler(QtMsgType, const QMessageLogContext&, const QString& message)
+namespace {
+
+std::atomic<bool> startingUp{false};
+
+void WriteStandardErrorLine(const QByteArray& line)
+{
+    const QByteArray text = line + '\n';
+    // One write, so lines of several threads do not mix; a failed write has nowhere to go.
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.constData(), static_cast<size_t>(text.size()));
+}
+
+} // namespace
+
+void DebugLogger::QtMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     Log(message, LogCategory::Others);
+    const bool starting = StartupReport::IsStarting();
+    if (type == QtCriticalMsg || type == QtFatalMsg || (starting && type == QtWarningMsg)) {
+        const char* category = context.category;
+        const bool named = category != nullptr && std::strcmp(category, "default") != 0;
+        WriteStandardErrorLine((named ? QByteArray(category) + ": " : QByteArray()) + message.toLocal8Bit());
+    }
+    if (type == QtFatalMsg && starting) {
+        WriteStandardErrorLine("Lumivo could not start.");
+        std::_Exit(StartupReport::StartFailureExitCode);
+    }
+}
+
+void StartupReport::SetStarting(bool starting)
+{
+    startingUp.store(starting, std::memory_order_release);
+}
+
+bool StartupReport::IsStarting()
+{
+    return startingUp.load(std::memory_order_acquire);
+}
+
+void StartupReport::ToStandardError(const QString& text)
+{
+    DebugLogger::Log(text, LogCategory::ErrorLog);
+    WriteStandardErrorLine("Lumivo: " + text.toLocal8Bit());
 }
 
 bool DebugLogger::IsDebugEnabled()

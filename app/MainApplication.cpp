@@ -2,6 +2,7 @@
 
 #include "app/LogCategory.h"
 #include "app/PluginLoader.h"
+#include "app/StartupReport.h"
 #include "config/AppSetupInfoConfig.h"
 #include "config/MeasConditionsConfig.h"
 #include "device/DataProfileUtil.h"
@@ -38,6 +39,7 @@
 #include "operations/OP_SyncScan.h"
 #include "operations/OP_UserCalibMeas.h"
 
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -107,8 +109,19 @@ MainApplication::~MainApplication()
 
 VQX::RetCode MainApplication::LoadPlugins()
 {
-    return PluginLoader::LoadPlugins(QCoreApplication::applicationDirPath(), requiredPluginInterfaceVersion,
-                                     plugins);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const VQX::RetCode result = PluginLoader::LoadPlugins(programFolder, requiredPluginInterfaceVersion, plugins);
+    if (plugins.empty()) {
+        // Without a plug-in no instrument can be found; the user learns why here, the box that
+        // follows says only that no instrument is connected.
+        const QFileInfo folder(programFolder);
+        const QString reason = !folder.isDir()        ? QStringLiteral("the folder does not exist")
+                               : !folder.isReadable() ? QStringLiteral("the folder cannot be read")
+                                                      : QStringLiteral("it holds no usable instrument plug-in");
+        StartupReport::ToStandardError(
+            QStringLiteral("no instrument plug-in could be loaded from \"%1\": %2.").arg(programFolder, reason));
+    }
+    return result;
 }
 
 VQX::RetCode MainApplication::CreateMembers()

@@ -62,7 +62,7 @@ if(TARGET e2e_utility_dialog_tests)
   endif()
 endif()
 # The whole program as a person drives it, on a real X server: one test per fixture, whose cases
-# share its one road, run under xvfb-run (offscreen where there is no xvfb-run). Not in the
+# share its one road, run on an X server of its own (offscreen where there is no Xvfb). Not in the
 # race-checker build: it is not checked there.
 if(NOT LUMIVO_TSAN)
   add_executable(e2e_program_gui_tests ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp
@@ -76,8 +76,8 @@ if(NOT LUMIVO_TSAN)
   set(gui_home ${CMAKE_BINARY_DIR}/testhome/e2e_program_gui_tests)
   file(MAKE_DIRECTORY ${gui_home}/data ${gui_home}/config ${gui_home}/lock ${gui_home}/run)
   file(CHMOD ${gui_home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  if(XVFB_RUN)
-    set(gui_launch ${XVFB_RUN} -a -s "-screen 0 1920x1200x24 -dpi 96")
+  if(LUMIVO_X11_RUN)
+    set(gui_launch ${LUMIVO_X11_RUN} -s "-screen 0 1920x1200x24 -dpi 96")
     set(gui_platform xcb)
   else()
     set(gui_launch)
@@ -102,13 +102,13 @@ if(X11_FOUND)
   target_link_libraries(e2e_close_window PRIVATE X11::X11)
   set(program_run_driver ${CMAKE_CURRENT_LIST_DIR}/program_run.sh)
   set(program_run_close $<TARGET_FILE:e2e_close_window>)
-  if(XVFB_RUN)
+  if(LUMIVO_X11_RUN)
     add_test(NAME e2e_program_run
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -dpi 96"
+      COMMAND ${LUMIVO_X11_RUN} -s "-screen 0 1280x800x24 -dpi 96"
         bash ${program_run_driver} program ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/screenshots/program-run
         ${program_run_close})
   else()
-    add_test(NAME e2e_program_run COMMAND bash -c "echo 'SKIPPED: xvfb-run is not installed'; exit 77")
+    add_test(NAME e2e_program_run COMMAND bash -c "echo 'SKIPPED: Xvfb or xauth is not installed'; exit 77")
   endif()
   # ./run.sh builds and uses build/ of the source tree: only checked from that tree.
   if(CMAKE_BINARY_DIR STREQUAL "${CMAKE_SOURCE_DIR}/build")

@@ -5,7 +5,7 @@
 # exit code, the settings file in the per-user folder and the instrument's return to local mode.
 #
 #   program_run.sh program BUILD_DIR SHOT_DIR CLOSE_WINDOW
-#       starts build/bin/Lumivo and vqsim itself; run it under xvfb-run (it needs DISPLAY).
+#       starts build/bin/Lumivo and vqsim itself; run it on an X display (tools/with-xvfb.sh).
 #   program_run.sh run.sh  BUILD_DIR SHOT_DIR CLOSE_WINDOW SOURCE_DIR
 #       runs SOURCE_DIR/run.sh with no display, as on a fresh clone, and reaches the Xvfb display
 #       that run.sh starts through the cookie file named by LUMIVO_XVFB_AUTH_FILE.
@@ -33,11 +33,11 @@ done
 [ -x "$close_window" ] || skip "the close-window helper $close_window is not built"
 case $mode in
   program)
-    [ -n "${DISPLAY:-}" ] || skip "no X display (run under xvfb-run)"
+    [ -n "${DISPLAY:-}" ] || skip "no X display (run it under tools/with-xvfb.sh)"
     ;;
   run.sh)
     [ -x "$source_dir/run.sh" ] || fail "no run.sh in $source_dir"
-    for tool in xvfb-run xauth; do
+    for tool in Xvfb xauth; do
       command -v "$tool" >/dev/null || skip "$tool is not installed (tools/deps.sh installs it)"
     done
     ls /dev/ttyACM* /dev/ttyUSB* >/dev/null 2>&1 && skip "an instrument port is attached: run.sh would not start the simulator"
@@ -147,8 +147,8 @@ case $mode in
     env -u DISPLAY -u WAYLAND_DISPLAY -u VQX_SYSROOT -u XAUTHORITY LUMIVO_XVFB_AUTH_FILE="$auth" \
       setsid "$source_dir/run.sh" >"$run/run.out" 2>&1 &
     runner_pid=$!
-    # xvfb-run writes the cookie before Xvfb is up and, when that display number was taken
-    # meanwhile, adds one for the next number: the last entry is the display to use.
+    # run.sh's X launcher writes a first cookie entry before the server is up and adds the entry
+    # of the display the server chose: the last entry is the display to use.
     display_of_cookie() {
       local d
       d=$(xauth -f "$auth" list 2>/dev/null | sed -n 's/^[^:]*\(:[0-9]\+\) .*/\1/p' | tail -n 1)

@@ -22,11 +22,10 @@ if(NOT LUMIVO_TSAN)
   add_test(NAME spectrum_trend_screenshots.scale_2 COMMAND spectrum_trend_screenshots)
   set_tests_properties(spectrum_trend_screenshots.scale_2 PROPERTIES LABELS "unit;screenshots" TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;LUMIVO_SCREENSHOT_DIR=${spectrum_trend_shots};${shots_env}")
-  find_program(XVFB_RUN xvfb-run)
-  if(XVFB_RUN)
+  if(LUMIVO_X11_RUN)
     foreach(ratio 1 2)
       add_test(NAME spectrum_trend_screenshots_x11.scale_${ratio}
-        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -dpi 96" $<TARGET_FILE:spectrum_trend_screenshots>)
+        COMMAND ${LUMIVO_X11_RUN} -s "-screen 0 1280x1024x24 -dpi 96" $<TARGET_FILE:spectrum_trend_screenshots>)
       set_tests_properties(spectrum_trend_screenshots_x11.scale_${ratio} PROPERTIES LABELS "unit;screenshots"
         TIMEOUT 300 RUN_SERIAL TRUE
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=${ratio};LUMIVO_SCREENSHOT_DIR=${spectrum_trend_shots}/x11;${shots_env}")
