@@ -3,7 +3,10 @@
 #   tools/with-xvfb.sh [-s "Xvfb arguments"] [-f AUTHFILE] [--] COMMAND [ARG...]
 # The server picks a free display number itself (-displayfd), so any number of these can start at
 # the same moment; choosing a number first and then starting a server on it can fail when others
-# pick the same one. DISPLAY and XAUTHORITY are set for the command; its exit code is returned.
+# pick the same one. The server does not reset when its last client goes (-noreset): a client that
+# connects during a reset is refused, so a command that opens the display a second time, as a test
+# starting the program twice does, could find no server. DISPLAY and XAUTHORITY are set for the
+# command; its exit code is returned.
 set -euo pipefail
 
 server_args="-screen 0 1280x1024x24"
@@ -44,7 +47,7 @@ cookie=$(mcookie)
 xauth -q -f "$auth_file" add :0 . "$cookie"
 
 # shellcheck disable=SC2086 # the server arguments are words
-Xvfb -displayfd 3 -nolisten tcp -auth "$auth_file" $server_args 3>"$work/display" 2>"$work/server.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -auth "$auth_file" $server_args 3>"$work/display" 2>"$work/server.log" &
 server_pid=$!
 # Bounded: a loaded machine may take seconds to start a server, never a minute.
 display=""
@@ -55,8 +58,10 @@ for _ in $(seq 600); do
     server_pid=""
     exit 1
   fi
-  read -r display <"$work/display" || true
-  [ -n "$display" ] && break
+  # A whole line only: the number and its newline are two writes, and ":1" of ":12" is another
+  # server's display.
+  read -r display <"$work/display" && break
+  display=""
   sleep 0.1
 done
 if [ -z "$display" ]; then
