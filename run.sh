@@ -30,8 +30,9 @@ if [ -n "${VQX_SYSROOT:-}" ]; then
 elif [ -n "$nodes" ]; then
   for node in $nodes; do
     if [ ! -r "$node" ] || [ ! -w "$node" ]; then
-      echo "Cannot open $node: add yourself to its group ($(stat -c %G "$node")) and log in again," \
-           "for example: sudo usermod -aG $(stat -c %G "$node") $USER" >&2
+      echo "Cannot open $node: install the udev rule 70-lumivo.rules (sudo cmake --install build," \
+           "or the Debian package) and plug the instrument in again; or add yourself to its group" \
+           "($(stat -c %G "$node")) and log in again: sudo usermod -aG $(stat -c %G "$node") $USER" >&2
     fi
   done
 else

@@ -24,9 +24,18 @@ case $mode in
   tsan) dir=build-tsan; flags=(-DLUMIVO_TSAN=ON "${debug[@]}"); ctest_args=(-L threaded) ;;
 esac
 
-# Set before the build too: test discovery runs the test binaries while building.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# Set before the build too: test discovery runs the test binaries while building. Leaks are
+# reported; what the system's libraries keep until the process ends is listed in lsan.supp.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+# Ninja where it is there (tools/deps.sh installs it): it schedules the many small test targets
+# better than make and starts compiling a test before the libraries it links are linked. A tree
+# configured before keeps its generator.
+generator=()
+if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+  generator=(-G Ninja)
+fi
+cmake -S . -B "$dir" "${generator[@]}" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"

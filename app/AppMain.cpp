@@ -5,6 +5,7 @@
 #include "app/LogCategory.h"
 #include "app/MainApplication.h"
 #include "app/StartupReport.h"
+#include "app/TerminationSignals.h"
 #include "app/UseCaseType.h"
 #include "app/flux/Dispatcher.h"
 #include "app/middleware/ActionLogger.h"
@@ -119,6 +120,7 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     if (CommonUtil::HasUsUnitArgument(argc, argv))
         CommonUtil::SetUsUnitSwitch(true);
     CommonUtil::RegisterAppFont();
+    CommonUtil::ApplyAppIcon();
     CommonUtil::ApplyAppFont(application, SavedLanguage());
     application->setStyleSheet(CommonUtil::LoadStyleSheet());
 
@@ -130,13 +132,7 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     auto actionLogger = std::make_shared<ActionLogger>();
     dispatcher->AddMiddleware(actionLogger);
     // Each compressor recognises the action it publishes: dispatched as the creator would.
-    const std::weak_ptr<flux_qt::Dispatcher> weakDispatcher = dispatcher;
-    const auto dispatchPublished = [weakDispatcher](flux_qt::Action* action) {
-        if (const auto target = weakDispatcher.lock())
-            target->dispatch(action);
-        else
-            delete action;
-    };
+    const auto dispatchPublished = TimedActionCompressor::DispatchThrough(dispatcher);
     const QVariant usbPayload = QVariant::fromValue(App::USBDeviceAddRemovePayload{});
     auto removedCompressor = std::make_shared<TimedActionCompressor>(ActionType::USER_USB_PORT_REMOVED_INSTRUMENT,
                                                                      dispatchPublished, usbPayload, 1000);
@@ -183,6 +179,8 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     const auto fileSelect =
         MakeViewAndController<FileSelectView, FileSelectViewController>(store, actionCreator, mainWindow);
     fileSelect.controller->SetParentWidgets(colorWindowView.get(), colorWindowSettingView.get());
+
+    const TerminationSignals termination(mainWindow);
 
     auto dispatcherThread = std::make_unique<QThread>();
     dispatcher->moveToThread(dispatcherThread.get());

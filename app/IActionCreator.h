@@ -2,6 +2,7 @@
 
 #include "app/UseCaseType.h"
 #include "app/records/DeviceRecords.h"
+#include "app/records/ExportRecords.h"
 #include "app/records/InstUtilityRecords.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
@@ -31,7 +32,7 @@
     NONE(SystemTimerFired, SYSTEM_TIMER_FIRED) \
     NONE(SystemMessageDialogTimeThresholdReached, SYSTEM_MESSAGE_DIALOG_TIME_THRESHOLD_REACHED) \
     NONE(SystemProgressDialogTimeThresholdReached, SYSTEM_PROGRESS_DIALOG_TIME_THRESHOLD_REACHED) \
-    WITH(SystemCompletedCollatedCellData, QList<std::shared_ptr<App::TableCellData>>, SYSTEM_COMPLETED_COLLATED_CELL_DATA) \
+    WITH(SystemCompletedCollatedCellData, App::CollatedCells, SYSTEM_COMPLETED_COLLATED_CELL_DATA) \
     WITH(SystemUpdateStatusTabSeparatedFormat, std::shared_ptr<App::FormatProgressStatus>, SYSTEM_UPDATE_STATUS_TAB_SEPARATED_FORMAT) \
     WITH(SystemCompletedTabSeparatedFormat, QString, SYSTEM_COMPLETED_TAB_SEPARATED_FORMAT) \
     WITH(SystemUpdateStatusCsvFormat, std::shared_ptr<App::FormatProgressStatus>, SYSTEM_UPDATE_STATUS_CSV_FORMAT) \

@@ -1,10 +1,14 @@
 #include "app/PluginLoader.h"
 
 #include "app/DebugLogger.h"
+#include "app/StartupReport.h"
+#include "platform/sysroot/FileTrust.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,6 +58,25 @@ void LoadCandidate(const QFileInfo& entry, std::vector<Candidate>& candidates)
     candidates.push_back({std::shared_ptr<VQX::ISensor>(static_cast<VQX::ISensor*>(object)), baseName});
 }
 
+// A folder (not a link to one) or regular file that platform::IsTrusted; a refused one that
+// exists is reported.
+bool IsTrustedPath(const QString& path, bool folder)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return false;
+    std::string reason = folder ? platform::UntrustedFolderReason(name.toStdString())
+                                : (S_ISREG(st.st_mode) ? platform::UntrustedReason(st) : "not a regular file");
+    if (reason.empty())
+        return true;
+    // Said on standard error: a plug-in left out this way is never a silent "no instrument".
+    StartupReport::ToStandardError(QStringLiteral("plug-in %1 %2 is not loaded: %3")
+                                       .arg(folder ? QStringLiteral("folder") : QStringLiteral("file"), path,
+                                            QString::fromStdString(reason)));
+    return false;
+}
+
 bool IsCompatible(VQX::ISensor& object, const VQX::VersionNumber& required)
 {
     auto* info = dynamic_cast<VQX::IPluginInfo*>(&object);
@@ -70,30 +93,40 @@ bool IsCompatible(VQX::ISensor& object, const VQX::VersionNumber& required)
 QStringList PluginLoader::SearchFolders(const QString& programFolder)
 {
     QStringList folders{programFolder};
-    QDir dir(programFolder);
-    const QString last = dir.dirName().toLower();
-    if (last == QLatin1StringView("debug") || last == QLatin1StringView("release"))
-        dir.cdUp();
-    for (int level = 0; level < 4; ++level)
-        dir.cdUp();  // stays at the root
-    if (dir.cd(QStringLiteral("plugins")) && dir.cd(QStringLiteral("lib"))
-        && dir.cd(QStringLiteral("release")))
-        folders << dir.path();
+#ifdef LUMIVO_PRIVATE_LIBDIR
+    folders << QDir::cleanPath(programFolder + u'/' + QStringLiteral(LUMIVO_PRIVATE_LIBDIR));
+#endif
     return folders;
 }
 
-VQX::RetCode PluginLoader::LoadPlugins(const QString& programFolder,
-                                       const VQX::VersionNumber& required, PluginList& plugins)
+bool PluginLoader::IsPluginFileName(const QString& fileName)
+{
+    static const QLatin1StringView prefix("lib");
+    static const QLatin1StringView suffix("Plugin.so");
+    return fileName.size() > prefix.size() + suffix.size() && fileName.startsWith(prefix)
+        && fileName.endsWith(suffix);
+}
+
+VQX::RetCode PluginLoader::LoadPlugins(const QString& programFolder, const VQX::VersionNumber& required,
+                                       PluginList& plugins)
+{
+    return LoadPluginsFrom(SearchFolders(programFolder), required, plugins);
+}
+
+VQX::RetCode PluginLoader::LoadPluginsFrom(const QStringList& folders, const VQX::VersionNumber& required,
+                                           PluginList& plugins)
 {
     plugins.clear();
     std::vector<Candidate> candidates;
-    for (const QString& folder : SearchFolders(programFolder)) {
+    for (const QString& folder : folders) {
+        if (!IsTrustedPath(folder, true))
+            continue;
         const QFileInfoList entries = QDir(folder).entryInfoList(
             QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QFileInfo& entry : entries) {
-            if (entry.completeSuffix().isEmpty())
-                continue;
-            LoadCandidate(entry, candidates);
+            // The name and the owner are checked before the dynamic loader runs any of its code.
+            if (IsPluginFileName(entry.fileName()) && IsTrustedPath(entry.absoluteFilePath(), false))
+                LoadCandidate(entry, candidates);
         }
     }
     if (candidates.empty()) {

@@ -11,17 +11,20 @@
 // Finds the device plug-ins and keeps those whose interface version the program accepts.
 //
 // A plug-in is a library with a C entry point "GetRootObject" that hands out the library's single
-// VQX::ISensor object. Libraries are looked for in the program's folder and then in
-// "plugins/lib/release" below an ancestor of it; a library that yields an object stays loaded
-// for the rest of the run, every other library is unloaded at once.
+// VQX::ISensor object. Only files named "lib<name>Plugin.so" are loaded, and only from a folder
+// and as a file that this user or root owns and that neither group nor others may write: nothing
+// another user could have put there runs in this process. A library that yields an object stays
+// loaded for the rest of the run, every other library is unloaded at once.
 class PluginLoader {
 public:
     using PluginList = std::vector<std::shared_ptr<VQX::ISensor>>;
 
-    // The folders searched, in order: the program folder, then the folder four levels up (five
-    // when the program folder is called "debug" or "release" in any case) + "plugins/lib/release",
-    // left out when one of those three folders does not exist.
+    // The folders searched, in order: the program folder, then, in a build made with
+    // LUMIVO_PRIVATE_LIBDIR (a path relative to the program folder), that folder.
     static QStringList SearchFolders(const QString& programFolder);
+
+    // Whether a file name is a plug-in's: "lib" + a name ending in "Plugin" + ".so".
+    static bool IsPluginFileName(const QString& fileName);
 
     // Replaces the list with the accepted plug-in objects, in the order their libraries were
     // found. {0, 0} when at least one was accepted, {9000, 0} when none was. An accepted plug-in
@@ -29,4 +32,7 @@ public:
     // the required minor number.
     static VQX::RetCode LoadPlugins(const QString& programFolder, const VQX::VersionNumber& required,
                                     PluginList& plugins);
+    // The same over a given list of folders.
+    static VQX::RetCode LoadPluginsFrom(const QStringList& folders, const VQX::VersionNumber& required,
+                                        PluginList& plugins);
 };

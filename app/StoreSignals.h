@@ -4,6 +4,7 @@
 // broadcast_ActionReceived (in the dispatcher's thread) and the two message-box signals itself;
 // every other signal re-emits the operation signals wired to it. Controllers connect queued.
 
+#include "app/records/ExportRecords.h"
 #include "app/flux/Action.h"
 #include "app/records/DeviceRecords.h"
 #include "app/records/InstUtilityRecords.h"
@@ -47,7 +48,7 @@ signals:
     void broadcast_ShowFileSelectDialog(App::FileSelectType fileSelectType, QString fileName,
                                         QString dialogTitle, QString filter,
                                         App::FileSelectRequestCode requestCode);
-    void broadcast_RequestSaveStringToCsv(QString textToSave, QString defaultFileName);
+    void broadcast_RequestSaveStringToCsv(App::ExportText textToSave, QString defaultFileName);
     void broadcast_RequestForCopyStringToClipboard(QString textToCopy);
     void broadcast_EnableUiForCellDataCollate();
     void broadcast_DisableUiForCellDataCollate();

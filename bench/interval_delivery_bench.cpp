@@ -5,7 +5,9 @@
 // window's controller on this (the GUI) thread by queued signal, and the controller's report that
 // it added them makes the next batch possible, as the store's preprocessing does.
 //
-// Reported: the batches (count, largest, sizes) and the longest time one batch held the GUI thread.
+// Reported: the batches (count, largest, sizes), the longest time one batch held the GUI thread, and
+// the heap the series added per row (a lab runs such series for days: it must stay about what a
+// row's result holds).
 #include "operations/OP_IntervalMeasure.h"
 #include "tests/support/NullActionCreator.h"
 #include "tests/views/support/MainWindowRowsSupport.h"
@@ -17,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +29,13 @@
 #include <vector>
 
 namespace {
+
+// Bytes of the heap in use (small blocks and mapped ones).
+double HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
 
 constexpr int StartRows = 35000;
 constexpr int SeriesLength = 5000;
@@ -111,6 +122,7 @@ void BM_IntervalSeriesIntoFullList(benchmark::State& state)
     std::vector<double> batchMs;
     int finalRows = 0;
     bool newestLast = false;
+    double bytesPerRow = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto data = std::make_shared<App::ApplicationData>();
@@ -148,6 +160,7 @@ void BM_IntervalSeriesIntoFullList(benchmark::State& state)
                              newest = batch.results.back();
                          },
                          Qt::QueuedConnection);
+        const double heapBefore = HeapInUse();
         state.ResumeTiming();
 
         driver->Begin();
@@ -156,6 +169,7 @@ void BM_IntervalSeriesIntoFullList(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
         state.PauseTiming();
+        bytesPerRow = (HeapInUse() - heapBefore) / SeriesLength;
         finalRows = window.Table()->rowCount();
         newestLast = newest == data->measurementList.back();
         QMetaObject::invokeMethod(op, [op] { op->moveToThread(qApp->thread()); }, Qt::BlockingQueuedConnection);
@@ -174,6 +188,7 @@ void BM_IntervalSeriesIntoFullList(benchmark::State& state)
     state.counters["largestBatch"] = static_cast<double>(largest);
     state.counters["longestBatchMs"] = longest;
     state.counters["rows"] = finalRows;
+    state.counters["heapBytesPerRow"] = bytesPerRow;
     if (finalRows != App::ListCountLimit || !newestLast)
         state.SkipWithError("the list does not end with the series' results");
     std::fprintf(stderr, "interval series, %d us a measurement: batches (results, ms):", measTimeUsec);

@@ -12,6 +12,7 @@
 #include "views/MainWindowViewController.h"
 
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -131,13 +133,27 @@ template <typename Op> void BM_ExportFullList(benchmark::State& state)
         written = Csv ? QFileInfo(path).size() : QGuiApplication::clipboard()->text().toUtf8().size();
         state.ResumeTiming();
     }
+    // The bytes the user gets, to compare builds: the file, or the clipboard text in UTF-8.
+    QByteArray bytes;
+    if constexpr (Csv) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    } else {
+        bytes = QGuiApplication::clipboard()->text().toUtf8();
+    }
+    std::fprintf(stderr, "%s: %lld bytes, sha256 %s\n", Csv ? "saved file" : "clipboard text",
+                 static_cast<long long>(bytes.size()),
+                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().constData());
     const double n = static_cast<double>(state.iterations());
     state.counters["collate_ms"] = collate / n;
     state.counters["format_ms"] = format / n;
     state.counters[Csv ? "write_ms" : "clipboard_ms"] = deliver / n;
     state.counters["fileMB"] = static_cast<double>(written) / 1e6;
     state.counters["peakMB"] = static_cast<double>(peakKb) * 1024.0 / 1e6;
+    // Extra memory per byte the user gets (the file, or the clipboard text in UTF-8).
     state.counters["peak_per_file"] = written > 0 ? static_cast<double>(peakKb) * 1024.0 / static_cast<double>(written) : 0;
+    state.counters["total_ms"] = (collate + format + deliver) / n;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * written);
 }
 

@@ -12,6 +12,7 @@
 #include "bench/FullList.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -115,6 +116,47 @@ BENCHMARK_TEMPLATE(BM_AppendBatch, false)->Name("MainWindowList/AppendBatch100")
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK_TEMPLATE(BM_AppendBatch, true)->Name("MainWindowList/AppendBatch100_withRepaint")->Arg(0)->Arg(FullList)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The same batch, with its repaint or without, into an empty list and at the 40,000-row limit, in
+// one run: the batch at the limit per batch into an empty list.
+template <bool Repaint> void BM_AppendBatchRatio(benchmark::State& state)
+{
+    constexpr int Batches = 20;
+    Window& w = SharedWindow();
+    const auto timeBatch = [&] {
+        App::MainWindowUIData data = w.NextBatch(Batch);
+        QElapsedTimer timer;
+        timer.start();
+        w.controller->receive_MeasurementDataUpdated(std::move(data));
+        if (Repaint) {
+            w.Table()->scrollToBottom();
+            QApplication::processEvents();
+        }
+        return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    };
+    double empty = 0;
+    double limit = 0;
+    for (auto _ : state) {
+        empty = 0;
+        limit = 0;
+        for (int i = 0; i < Batches; ++i) {
+            w.Empty();
+            QApplication::processEvents();
+            empty += timeBatch();
+        }
+        w.Fill(FullList);
+        for (int i = 0; i < Batches; ++i)
+            limit += timeBatch();
+    }
+    state.counters["empty_ms"] = empty / Batches;
+    state.counters["limit_ms"] = limit / Batches;
+    state.counters["limit_per_empty"] = empty > 0 ? limit / empty : 0;
+}
+
+BENCHMARK_TEMPLATE(BM_AppendBatchRatio, false)->Name("MainWindowList/AppendBatch100_limitPerEmpty")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_TEMPLATE(BM_AppendBatchRatio, true)->Name("MainWindowList/AppendBatch100_withRepaint_limitPerEmpty")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The growth of the resident set from an empty window to the full list (rows, points, trend
 // values and the results they hold), per cell of 40,000 x 443, and the whole process.

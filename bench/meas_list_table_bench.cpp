@@ -12,6 +12,9 @@
 
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +84,47 @@ template <bool Csv, bool Keep> void BM_FormatFullList(benchmark::State& state)
     state.counters["peakMB"] = static_cast<double>(peakKb) * 1024.0 / 1e6;
 }
 
+// What the exports do now: the snapshot, then every cell made from it while it is formatted (the
+// CSV text streamed to a file, the tab-separated text held).
+template <bool Csv> void BM_FormatFromTable(benchmark::State& state)
+{
+    CustomQTableWidget& table = FullTable();
+    auto sink = std::make_shared<TextSink>(false);
+    CommonUtil::AsyncTask task(sink);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("list.csv"));
+    long peakKb = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        const long before = StatusKb("VmRSS");
+        ResetPeak();
+        state.ResumeTiming();
+        const App::CollatedCells cells =
+            CustomQTableWidget::CollatedCellsOf(table.TakeCollationSnapshot(TableCollationSnapshot::Scope::AllCells));
+        if constexpr (Csv) {
+            auto stream = std::make_shared<App::TextFileStream>(path);
+            CommonUtil::FormatCellsAsCsv(cells, false, task, stream);
+            stream->Commit(stream->Written());
+        } else {
+            CommonUtil::FormatCellsAsTabSeparated(cells, false, task);
+        }
+        state.PauseTiming();
+        peakKb = std::max(peakKb, StatusKb("VmHWM") - before);
+        bytes = Csv ? QFileInfo(path).size() : sink->size;
+        sink->Release();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+    state.counters["peakMB"] = static_cast<double>(peakKb) * 1024.0 / 1e6;
+    state.counters["peak_per_text"] = bytes > 0 ? static_cast<double>(peakKb) * 1024.0 / static_cast<double>(bytes) : 0;
+}
+
+BENCHMARK_TEMPLATE(BM_FormatFromTable, true)
+    ->Name("MeasListTable/CsvStreamedFromTable_40000x443")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_TEMPLATE(BM_FormatFromTable, false)
+    ->Name("MeasListTable/TabSeparatedFromTable_40000x443")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_CollateAllCells)->Name("MeasListTable/CollateAll_40000x443")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_TEMPLATE(BM_FormatFullList, true, false)
     ->Name("MeasListTable/Csv_40000x443")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIcon>
 
 #include <algorithm>
 #include <atomic>
@@ -87,6 +88,11 @@ bool IsChineseUiFontActive()
 void RegisterAppFont()
 {
     QFontDatabase::addApplicationFont(QStringLiteral(":/font/SE_FONT_E_002.ttf"));
+}
+
+void ApplyAppIcon()
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumivo.svg")));
 }
 
 int AdjustFontSize(int pixelSize)

@@ -33,6 +33,10 @@ bool IsChineseUiFontActive();
 // Registers the program's own display font; a missing file is ignored.
 void RegisterAppFont();
 
+// Makes the program icon (":/icons/lumivo.svg") the window icon of every top-level window that sets
+// none of its own, those made without a parent included.
+void ApplyAppIcon();
+
 // Pixel sizes of the normal set mapped to the smaller set while the Chinese UI font is active.
 int AdjustFontSize(int pixelSize);
 

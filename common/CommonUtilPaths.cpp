@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -44,6 +45,14 @@ QString GetAppDirPath()
     if (path.isEmpty() && QCoreApplication::instance() != nullptr)
         path = QCoreApplication::applicationDirPath() + u'/';
     return path;
+}
+
+QString InstalledFolder(const QString& programFolder, const QString& relative)
+{
+    if (programFolder.isEmpty() || relative.isEmpty())
+        return {};
+    const QString folder = QDir::cleanPath(programFolder + u'/' + relative);
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 } // namespace CommonUtil

@@ -13,6 +13,10 @@ QString GetAppDataPath();
 // before that it is empty and is asked again on the next call.
 QString GetAppDirPath();
 
+// The folder "relative" names from programFolder, cleaned, when it exists; else empty. An installed
+// program finds its private folders this way (relative to bin/); in the build tree they are absent.
+QString InstalledFolder(const QString& programFolder, const QString& relative);
+
 // The rule behind GetAppDataPath, without caching or creating anything.
 QString BuildAppDataPath(const QString& firstAppDataLocation, const QString& genericDataLocation);
 

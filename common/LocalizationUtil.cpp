@@ -23,6 +23,13 @@ QTranslator& ApplicationTranslator()
     return translator;
 }
 
+// Qt's own texts (file dialog, standard buttons, context menus) in the interface language.
+QTranslator& QtTranslator()
+{
+    static QTranslator translator;
+    return translator;
+}
+
 const QLocale& ProgramLocale()
 {
     static const QLocale locale = LocalizationUtil::LocaleOfUiLanguages(QLocale::system().uiLanguages());
@@ -46,7 +53,10 @@ bool LoadLocalizationResource(QCoreApplication* application, App::Language langu
     }
     const QString path = LocalizationUtil::TranslationFilePath(language);
     DebugLogger::Log(QStringLiteral("Language File: ") + path, LogCategory::InfoLog);
-    return LocalizationUtil::LoadTranslationFile(application, path);
+    if (!LocalizationUtil::LoadTranslationFile(application, path))
+        return false;
+    LocalizationUtil::LoadQtTranslation(application, language);
+    return true;
 }
 
 namespace LocalizationUtil {
@@ -58,6 +68,29 @@ QString TranslationFilePath(App::Language language)
     case App::Chinese: return QStringLiteral(":/lang/App_zh_CN.qm");
     default: return QStringLiteral(":/lang/App_en_US.qm");
     }
+}
+
+QString QtTranslationFilePath(App::Language language)
+{
+    switch (language) {
+    case App::Japanese: return QStringLiteral(":/lang/qt/qtbase_ja.qm");
+    case App::Chinese: return QStringLiteral(":/lang/qt/qtbase_zh_CN.qm");
+    default: return QString();
+    }
+}
+
+bool LoadQtTranslation(QCoreApplication* application, App::Language language)
+{
+    QTranslator& translator = QtTranslator();
+    application->removeTranslator(&translator);
+    const QString path = QtTranslationFilePath(language);
+    if (path.isEmpty())
+        return true;
+    if (!translator.load(path, QString(), QString(), QString()) || !application->installTranslator(&translator)) {
+        DebugLogger::Log(QStringLiteral("Error loading Qt's translation ") + path, LogCategory::ErrorLog);
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -183,13 +216,23 @@ QString FromLocaleDecimal(const QLocale& locale, const QString& text)
 
 QString GetManualPath(App::Language language)
 {
+    return GetManualPath(language, CommonUtil::GetAppDirPath());
+}
+
+QString GetManualPath(App::Language language, const QString& programFolder)
+{
     QString name;
     switch (language) {
-    case App::Japanese: name = QStringLiteral("manual/lumivo_v10_instruction_jpn.pdf"); break;
-    case App::Chinese: name = QStringLiteral("manual/lumivo_v10_instruction_chi.pdf"); break;
-    default: name = QStringLiteral("manual/lumivo_v10_instruction_eng.pdf"); break;
+    case App::Japanese: name = QStringLiteral("lumivo_v10_instruction_jpn.pdf"); break;
+    case App::Chinese: name = QStringLiteral("lumivo_v10_instruction_chi.pdf"); break;
+    default: name = QStringLiteral("lumivo_v10_instruction_eng.pdf"); break;
     }
-    return CommonUtil::GetAppDirPath() + name;
+#ifdef LUMIVO_MANUAL_DIR
+    const QString installed = CommonUtil::InstalledFolder(programFolder, QStringLiteral(LUMIVO_MANUAL_DIR));
+    if (!installed.isEmpty())
+        return installed + u'/' + name;
+#endif
+    return programFolder + QStringLiteral("manual/") + name;
 }
 
 } // namespace LocalizationUtil

@@ -20,7 +20,8 @@ inline const QString NoValueText = QStringLiteral("----");
 
 // Loads the language's translation (":/lang/App_en_US.qm", "App_ja_JP.qm" or "App_zh_CN.qm"; any
 // value other than Japanese and Chinese gives English) into the one application translator,
-// installs it and refills every UI text global. True only when loading and installing succeeded;
+// installs it and refills every UI text global, then installs Qt's own translation of the language
+// (LocalizationUtil::LoadQtTranslation). True only when loading and installing succeeded;
 // on false the globals keep the texts of the last successful load. GUI thread only.
 bool LoadLocalizationResource(QCoreApplication* application, App::Language language);
 
@@ -44,6 +45,14 @@ QString UiText(const QString& global);
 
 // ":/lang/" and the file name of the language's translation.
 QString TranslationFilePath(App::Language language);
+
+// ":/lang/qt/" and Qt's own catalogue of the language ("qtbase_ja.qm", "qtbase_zh_CN.qm"); empty
+// for English, whose texts are Qt's source texts.
+QString QtTranslationFilePath(App::Language language);
+
+// Replaces the installed Qt translation by the language's (none for English). False, with the Qt
+// texts left in English, when the catalogue cannot be loaded. GUI thread only.
+bool LoadQtTranslation(QCoreApplication* application, App::Language language);
 
 // The steps of LoadLocalizationResource after the file is chosen: load the file into the
 // application translator, install it, refill the globals.
@@ -76,6 +85,9 @@ QString FromLocaleDecimal(const QLocale& locale, const QString& text);
 
 // The manual of the language in the program folder: "manual/lumivo_v10_instruction_jpn.pdf" for
 // Japanese, "_chi" for Chinese and "_eng" for any other value, after CommonUtil::GetAppDirPath.
+// An installed program's manuals are in the manual folder of the install (LUMIVO_MANUAL_DIR from
+// the program's folder) when that folder exists.
 QString GetManualPath(App::Language language);
+QString GetManualPath(App::Language language, const QString& programFolder);
 
 } // namespace LocalizationUtil

@@ -1,32 +1,55 @@
 #include "common/SingleInstanceUtil.h"
 
+#include "platform/sysroot/FileTrust.h"
+
 #include <QFile>
-#include <QSharedMemory>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <cstring>
 
 namespace SingleInstanceUtil {
 
-bool RemoveAbandonedSegment(const QSharedMemory& guard)
+QString LockFileName()
 {
-    // Qt's System V keys: ftok() of the key file named by the native key, project id 'Q'.
-    const QByteArray keyFile = QFile::encodeName(guard.nativeKey());
-    const key_t key = ftok(keyFile.constData(), 'Q');
-    if (key == -1)
-        return false;
-    const int id = shmget(key, 0, 0);
-    if (id == -1)
-        return false;
-    shmid_ds info{};
-    if (shmctl(id, IPC_STAT, &info) != 0 || info.shm_nattch != 0)
-        return false;
-    // Between its creation and its attachment a starting copy's segment has no attachment either.
-    if (info.shm_cpid > 0 && (kill(info.shm_cpid, 0) == 0 || errno != ESRCH))
-        return false;
-    return shmctl(id, IPC_RMID, nullptr) == 0;
+    return QStringLiteral("Lumivo.lock");
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (fd >= 0)
+        ::close(fd); // releases the flock
+}
+
+InstanceLock::Result InstanceLock::Take(const QString& folder)
+{
+    if (fd >= 0)
+        return Result::Taken;
+    const QString base = folder.isEmpty() ? QString::fromStdString(platform::PerUserRuntimeFolder()) : folder;
+    if (base.isEmpty()) {
+        errorText = QStringLiteral("no private runtime folder of this user");
+        return Result::Failed;
+    }
+    const QString path = base + u'/' + LockFileName();
+    // Whatever another user might have put there neither hangs the start nor is used.
+    std::string reason;
+    const int opened = platform::OpenLockFile(QFile::encodeName(path).toStdString(), &reason);
+    if (opened < 0) {
+        errorText = path + QStringLiteral(": ") + QString::fromStdString(reason);
+        return Result::Failed;
+    }
+    if (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(opened);
+        if (error == EWOULDBLOCK)
+            return Result::HeldElsewhere;
+        errorText = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+        return Result::Failed;
+    }
+    fd = opened;
+    return Result::Taken;
 }
 
 } // namespace SingleInstanceUtil

@@ -1,15 +1,37 @@
 #pragma once
 
-class QSharedMemory;
+#include <QString>
 
-// The single-instance segment on a System V host. Unlike a named segment that the system frees
-// with its last handle, a System V segment outlives a copy that crashed; and its key comes from
-// the inode of a key file, so a leftover whose key file is gone can block a later start for good.
+// The single-instance guard: an exclusive flock on a lock file of this user's alone, in the
+// user's runtime folder (platform::PerUserRuntimeFolder: $XDG_RUNTIME_DIR, else a private folder
+// of the user's under the temporary folder). Other users can neither plant nor hold it, so they
+// can neither refuse nor allow a start; a copy that crashed releases it with its last descriptor.
+// Taking it never waits.
 namespace SingleInstanceUtil {
 
-// Removes the segment under `guard`'s key when no process is attached to it and the process that
-// created it has ended: a leftover nobody can own any more. A segment in use, or one just created
-// by a copy that is starting at the same moment, is left alone. True when one was removed.
-bool RemoveAbandonedSegment(const QSharedMemory& guard);
+// "Lumivo.lock".
+QString LockFileName();
+
+class InstanceLock {
+public:
+    enum class Result {
+        Taken,        // this object holds the guard until it is destroyed
+        HeldElsewhere, // another copy of this user runs
+        Failed,       // no usable folder or lock file: ErrorText() says why
+    };
+
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Tries once, without blocking, to take the guard in `folder` (empty: the runtime folder).
+    Result Take(const QString& folder = QString());
+    QString ErrorText() const { return errorText; }
+
+private:
+    int fd = -1;
+    QString errorText;
+};
 
 } // namespace SingleInstanceUtil

@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -342,13 +344,19 @@ char16_t* WriteWithoutLineBreaks(char16_t* out, QStringView text)
     return out + length;
 }
 
-// The text of order[first, last), each cell followed by its separator (none after the very last).
+// The text of a run of cells, each followed by its separator (none after the very last); with a
+// stream, also in UTF-8.
 struct ChunkText {
+    struct Report {
+        qsizetype index;  // the reported cell
+        qsizetype length; // the chunk's text up to and including what follows it
+        qsizetype bytes;  // the same in UTF-8, when streamed
+    };
     std::unique_ptr<char16_t[]> data;
     qsizetype capacity = 0;
     qsizetype length = 0;
-    qsizetype progressIndex = -1;  // the cell of the chunk that is reported, if any
-    qsizetype progressLength = 0;  // the text up to and including its separator
+    std::vector<Report> reports; // in order
+    QByteArray bytes;            // streamed: the text in UTF-8
 
     char16_t* Room(char16_t* out, qsizetype more)
     {
@@ -362,17 +370,56 @@ struct ChunkText {
         capacity = grown;
         return data.get() + written;
     }
+
+    void Encode()
+    {
+        const QStringView text(data.get(), length);
+        bytes.clear();
+        qsizetype from = 0;
+        for (Report& report : reports) {
+            bytes += text.sliced(from, report.length - from).toUtf8();
+            report.bytes = bytes.size();
+            from = report.length;
+        }
+        bytes += text.sliced(from).toUtf8();
+    }
+};
+
+// Writes one cell and what follows it; notes the report of cell i when it is due.
+class CellWriter {
+public:
+    CellWriter(const FormatContext& context, ChunkText& chunk)
+        : csv(context.kind == FormatKind::Csv), separator(csv ? u',' : u'\t'), chunk(chunk), out(chunk.data.get())
+    {
+        chunk.reports.clear();
+    }
+
+    // `follows`: 0 nothing (the last cell), 1 the separator, 2 a line end.
+    void Put(qsizetype i, QStringView text, int follows)
+    {
+        const qsizetype length = text.size();
+        out = chunk.Room(out, (csv ? CsvFieldMaxLength(length) : length) + 1);
+        out = csv ? WriteCsvField(out, text) : WriteWithoutLineBreaks(out, text);
+        if (follows != 0)
+            *out++ = follows == 1 ? separator : u'\n';
+        if (i % FormatProgressInterval == 0 && (follows != 0 || !csv))
+            chunk.reports.push_back({i, out - chunk.data.get(), 0});
+    }
+    void End() { chunk.length = out - chunk.data.get(); }
+
+private:
+    const bool csv;
+    const char16_t separator;
+    ChunkText& chunk;
+    char16_t* out;
 };
 
 // False when cancelled.
 bool WriteChunk(const CellOrder& order, qsizetype first, qsizetype last, const FormatContext& context,
                 ChunkText& chunk)
 {
-    const bool csv = context.kind == FormatKind::Csv;
-    const char16_t separator = csv ? u',' : u'\t';
     const qsizetype total = order.size();
-    chunk.progressIndex = -1;
-    char16_t* out = chunk.data.get();
+    CellWriter writer(context, chunk);
     for (qsizetype i = first; i < last; ++i) {
         if (context.Cancelled())
             return false;
@@ -383,20 +430,73 @@ bool WriteChunk(const CellOrder& order, qsizetype first, qsizetype last, const F
             Prefetch(order[i + PrefetchAhead]->text.constData());
 
         const Cell& cell = *order[i];
-        const qsizetype length = cell.text.size();
-        out = chunk.Room(out, (csv ? CsvFieldMaxLength(length) : length) + 1);
-        out = csv ? WriteCsvField(out, cell.text) : WriteWithoutLineBreaks(out, cell.text);
-        const bool more = i + 1 < total;
-        if (more)
-            *out++ = LineOf(*order[i + 1], context.byColumn) == LineOf(cell, context.byColumn) ? separator : u'\n';
-        if (i % FormatProgressInterval == 0 && (more || !csv)) {
-            chunk.progressIndex = i;
-            chunk.progressLength = out - chunk.data.get();
-        }
+        int follows = 0;
+        if (i + 1 < total)
+            follows = LineOf(*order[i + 1], context.byColumn) == LineOf(cell, context.byColumn) ? 1 : 2;
+        writer.Put(i, cell.text, follows);
     }
-    chunk.length = out - chunk.data.get();
+    writer.End();
     return true;
 }
+
+// The runs of a cell source gathered into chunks of about TextChunkCells cells.
+struct SourceChunks {
+    using Run = App::CellSource::Run;
+    std::vector<Run> runs;
+    std::vector<std::size_t> firstRun; // by chunk, and the end
+    std::vector<qsizetype> firstCell;  // by chunk, and the total
+
+    SourceChunks(const App::CellSource& source, bool byColumn)
+        : runs(source.Runs(byColumn, TextChunkCells / 4))
+    {
+        qsizetype cells = 0;
+        qsizetype inChunk = 0;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            if (r == 0 || inChunk >= TextChunkCells) {
+                firstRun.push_back(r);
+                firstCell.push_back(cells);
+                inChunk = 0;
+            }
+            inChunk += runs[r].count;
+            cells += runs[r].count;
+        }
+        firstRun.push_back(runs.size());
+        firstCell.push_back(cells);
+    }
+    qsizetype ChunkCount() const { return static_cast<qsizetype>(firstRun.size()) - 1; }
+    qsizetype Total() const { return firstCell.back(); }
+};
+
+// False when cancelled.
+bool WriteSourceChunk(const App::CellSource& source, const SourceChunks& chunks, qsizetype k,
+                      const FormatContext& context, ChunkText& chunk)
+{
+    CellWriter writer(context, chunk);
+    qsizetype i = chunks.firstCell[static_cast<std::size_t>(k)];
+    const std::size_t end = chunks.firstRun[static_cast<std::size_t>(k) + 1];
+    bool cancelled = false;
+    for (std::size_t r = chunks.firstRun[static_cast<std::size_t>(k)]; r < end && !cancelled; ++r) {
+        const SourceChunks::Run& run = chunks.runs[r];
+        // What follows the run's last cell: the next run's line decides.
+        int last = 0;
+        if (r + 1 < chunks.runs.size())
+            last = chunks.runs[r + 1].line == run.line ? 1 : 2;
+        const qsizetype runEnd = i + run.count;
+        source.ForEachCell(run, context.byColumn, [&](int, int, const QString& text) {
+            if (cancelled || context.Cancelled()) {
+                cancelled = true;
+                return;
+            }
+            writer.Put(i, text, i + 1 < runEnd ? 1 : last);
+            ++i;
+        });
+    }
+    writer.End();
+    return !cancelled;
+}
+
+// Writes chunk k into the buffer; false when cancelled.
+using ChunkMaker = std::function<bool(qsizetype k, ChunkText& chunk)>;
 
 // Chunks written by helper threads, taken in order by the job's thread. A chunk's buffer is
 // reused once the job's thread has taken the chunk that last used it.
@@ -409,10 +509,10 @@ public:
     }
 
     // A helper thread: writes chunks until none is left or the work stopped.
-    void Write(const CellOrder& order, const FormatContext& context)
+    void Write(const ChunkMaker& make)
     {
         try {
-            WriteChunks(order, context);
+            WriteChunks(make);
         } catch (...) {
             Stop();
             throw;
@@ -446,7 +546,7 @@ public:
     }
 
 private:
-    void WriteChunks(const CellOrder& order, const FormatContext& context)
+    void WriteChunks(const ChunkMaker& make)
     {
         for (;;) {
             const qsizetype k = next.fetch_add(1, std::memory_order_relaxed);
@@ -461,9 +561,7 @@ private:
                 if (stopped)
                     return;
             }
-            const qsizetype first = k * TextChunkCells;
-            const bool written = WriteChunk(order, first, std::min(first + TextChunkCells, order.size()), context,
-                                            buffers[buffer]);
+            const bool written = make(k, buffers[buffer]);
             std::lock_guard lock(mutex);
             if (written)
                 ready[buffer] = k;
@@ -492,7 +590,155 @@ private:
     bool takerWaiting = false;
 };
 
-void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTask& task)
+// Where the written chunks go, in order, with the reports on the way: the text held in memory, or
+// the stream. Reports are made as the job's thread takes the chunks.
+class TextOutput {
+public:
+    TextOutput(FormatKind kind, qsizetype total, AsyncTask& task, std::shared_ptr<App::TextFileStream> stream)
+        : csv(kind == FormatKind::Csv), total(total), task(task), stream(std::move(stream))
+    {
+    }
+
+    bool Streamed() const { return stream != nullptr; }
+    // The text's length is known ahead (a held list): storage for all of it at once.
+    void Reserve(qsizetype capacity, qsizetype least, int threads)
+    {
+        text.emplace(capacity);
+        text->Prepare(least, threads);
+    }
+
+    // False when cancelled.
+    bool Append(const ChunkText& chunk, qsizetype chunksLeft, const std::atomic<bool>& cancel)
+    {
+        if (Streamed())
+            return AppendBytes(chunk, cancel);
+        if (!text) {
+            // Made while formatted: storage as the first chunk suggests, with room to spare; pages
+            // never written cost nothing.
+            const qsizetype expected = chunk.length * (chunksLeft + 1);
+            text.emplace(expected + expected / 2 + 4096);
+        }
+        qsizetype from = 0;
+        for (const ChunkText::Report& report : chunk.reports) {
+            text->Append(chunk.data.get() + from, report.length - from);
+            Report(report.index, 0);
+            if (cancel.load(std::memory_order_relaxed))
+                return false;
+            from = report.length;
+        }
+        text->Append(chunk.data.get() + from, chunk.length - from);
+        return true;
+    }
+
+    void Complete()
+    {
+        if (Streamed()) {
+            stream->Finish();
+            task.actionCreator->SystemCompletedCsvFormat(QString());
+            return;
+        }
+        QString whole = text ? text->Take() : QString();
+        if (csv)
+            task.actionCreator->SystemCompletedCsvFormat(std::move(whole));
+        else
+            task.actionCreator->SystemCompletedTabSeparatedFormat(std::move(whole));
+    }
+
+private:
+    bool AppendBytes(const ChunkText& chunk, const std::atomic<bool>& cancel)
+    {
+        qsizetype from = 0;
+        for (const ChunkText::Report& report : chunk.reports) {
+            Write(chunk.bytes.constData() + from, report.bytes - from);
+            Report(report.index, streamed);
+            if (cancel.load(std::memory_order_relaxed))
+                return false;
+            from = report.bytes;
+        }
+        Write(chunk.bytes.constData() + from, chunk.bytes.size() - from);
+        return true;
+    }
+    void Write(const char* bytes, qsizetype length)
+    {
+        stream->Write(bytes, length);
+        streamed += length;
+    }
+
+    void Report(qsizetype index, qint64 bytes)
+    {
+        auto status = std::make_shared<App::FormatProgressStatus>();
+        status->processedCount = static_cast<int>(index);
+        status->totalCount = static_cast<int>(total);
+        if (Streamed()) {
+            status->streamedBytes = bytes;
+        } else {
+            if (index + 1 == total)
+                text->Close();
+            status->text = text->Snapshot();
+        }
+        if (csv)
+            task.actionCreator->SystemUpdateStatusCsvFormat(std::move(status));
+        else
+            task.actionCreator->SystemUpdateStatusTabSeparatedFormat(std::move(status));
+    }
+
+    const bool csv;
+    const qsizetype total;
+    AsyncTask& task;
+    const std::shared_ptr<App::TextFileStream> stream;
+    qint64 streamed = 3; // the byte-order mark
+    std::optional<TextBuffer> text;
+};
+
+// Writes the chunks, on helper threads when there are several, and hands them to the output in
+// order; false when cancelled.
+bool WriteChunks(qsizetype chunkCount, int threads, const ChunkMaker& make, TextOutput& output,
+                 const std::atomic<bool>& cancel)
+{
+    const int writers = static_cast<int>(std::min<qsizetype>(threads - 1, chunkCount - 1));
+    const auto writeAlone = [&] {
+        ChunkText chunk;
+        for (qsizetype k = 0; k < chunkCount; ++k) {
+            if (!make(k, chunk) || !output.Append(chunk, chunkCount - 1 - k, cancel))
+                return false;
+        }
+        return true;
+    };
+    if (writers < 1)
+        return writeAlone();
+    ChunkQueue queue(chunkCount, writers);
+    const auto write = [&] { queue.Write(make); };
+    Helpers helpers(writers, write);
+    bool complete = true;
+    if (helpers.Started() == 0) {
+        complete = writeAlone();
+    } else {
+        struct StopOnExit {
+            ChunkQueue& queue;
+            ~StopOnExit() { queue.Stop(); }
+        } stopOnExit{queue};
+        for (qsizetype k = 0; complete && k < chunkCount; ++k) {
+            const ChunkText* chunk = queue.Take(k);
+            complete = chunk && !cancel.load(std::memory_order_relaxed) && output.Append(*chunk, chunkCount - 1 - k, cancel);
+            queue.Release(k);
+        }
+    }
+    helpers.Join();
+    return complete;
+}
+
+// The writer of a stream ends with the job, however it ends.
+struct FinishStream {
+    App::TextFileStream* stream;
+    ~FinishStream()
+    {
+        if (stream)
+            stream->Finish();
+    }
+};
+
+void FormatList(FormatKind kind, const CellList& cells, bool byColumn, AsyncTask& task,
+                const std::shared_ptr<App::TextFileStream>& stream)
 {
     const bool csv = kind == FormatKind::Csv;
     const FormatContext context{kind, byColumn, csv ? task.csvCancelRequested : task.tabSeparatedCancelRequested,
@@ -511,86 +757,59 @@ void FormatCells(FormatKind kind, const CellList& cells, bool byColumn, AsyncTas
         return;
     }
     const qsizetype total = order.size();
-
-    // Enough for every field and separator (a CSV field at most doubles and gains two quotes);
-    // pages that are never written cost nothing.
-    TextBuffer text(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present);
-    text.Prepare(survey.textLength + survey.present, context.threads); // the text's least length
-    const auto report = [&](qsizetype index) {
-        auto status = std::make_shared<App::FormatProgressStatus>();
-        status->processedCount = static_cast<int>(index);
-        status->totalCount = static_cast<int>(total);
-        if (index + 1 == total)
-            text.Close();
-        status->text = text.Snapshot();
-        if (csv)
-            task.actionCreator->SystemUpdateStatusCsvFormat(std::move(status));
-        else
-            task.actionCreator->SystemUpdateStatusTabSeparatedFormat(std::move(status));
-    };
-    // Appends a written chunk to the text, reporting on the way; false when cancelled.
-    const auto append = [&](const ChunkText& chunk) {
-        qsizetype from = 0;
-        if (chunk.progressIndex >= 0) {
-            text.Append(chunk.data.get(), chunk.progressLength);
-            report(chunk.progressIndex);
-            if (context.Cancelled())
-                return false;
-            from = chunk.progressLength;
-        }
-        text.Append(chunk.data.get() + from, chunk.length - from);
-        return true;
-    };
-
-    const qsizetype chunkCount = (total + TextChunkCells - 1) / TextChunkCells;
-    const int writers = static_cast<int>(std::min<qsizetype>(context.threads - 1, chunkCount - 1));
-    const auto writeAlone = [&] {
-        ChunkText chunk;
-        for (qsizetype first = 0; first < total; first += TextChunkCells) {
-            if (!WriteChunk(order, first, std::min(first + TextChunkCells, total), context, chunk) || !append(chunk))
-                return false;
-        }
-        return true;
-    };
-    bool complete = true;
-    if (writers < 1) {
-        complete = writeAlone();
-    } else {
-        ChunkQueue queue(chunkCount, writers);
-        const auto write = [&] { queue.Write(order, context); };
-        Helpers helpers(writers, write);
-        if (helpers.Started() == 0) {
-            complete = writeAlone();
-        } else {
-            struct StopOnExit {
-                ChunkQueue& queue;
-                ~StopOnExit() { queue.Stop(); }
-            } stopOnExit{queue};
-            for (qsizetype k = 0; complete && k < chunkCount; ++k) {
-                const ChunkText* chunk = queue.Take(k);
-                complete = chunk && !context.Cancelled() && append(*chunk);
-                queue.Release(k);
-            }
-        }
-        helpers.Join();
+    TextOutput output(kind, total, task, stream);
+    if (!output.Streamed()) {
+        // Enough for every field and separator (a CSV field at most doubles and gains two quotes);
+        // pages that are never written cost nothing.
+        output.Reserve(csv ? 2 * survey.textLength + 3 * survey.present : survey.textLength + survey.present,
+                       survey.textLength + survey.present, context.threads); // the text's least length
     }
-    if (!complete)
-        return;
-    if (csv)
-        task.actionCreator->SystemCompletedCsvFormat(text.Take());
-    else
-        task.actionCreator->SystemCompletedTabSeparatedFormat(text.Take());
+    const ChunkMaker make = [&](qsizetype k, ChunkText& chunk) {
+        const qsizetype first = k * TextChunkCells;
+        if (!WriteChunk(order, first, std::min(first + TextChunkCells, total), context, chunk))
+            return false;
+        if (output.Streamed())
+            chunk.Encode();
+        return true;
+    };
+    if (WriteChunks((total + TextChunkCells - 1) / TextChunkCells, context.threads, make, output, context.cancel))
+        output.Complete();
 }
 
-void Start(QFuture<void>& future, std::atomic<bool>& cancel, void (*body)(CellList, bool, AsyncTask&),
-           AsyncTask& task, CellList cells, bool byColumn)
+void FormatSource(FormatKind kind, const App::CellSource& source, bool byColumn, AsyncTask& task,
+                  const std::shared_ptr<App::TextFileStream>& stream)
+{
+    const bool csv = kind == FormatKind::Csv;
+    const SourceChunks chunks(source, byColumn);
+    const FormatContext context{kind, byColumn, csv ? task.csvCancelRequested : task.tabSeparatedCancelRequested,
+                                ThreadsFor(chunks.Total())};
+    TextOutput output(kind, chunks.Total(), task, stream);
+    const ChunkMaker make = [&](qsizetype k, ChunkText& chunk) {
+        if (!WriteSourceChunk(source, chunks, k, context, chunk))
+            return false;
+        if (output.Streamed())
+            chunk.Encode();
+        return true;
+    };
+    if (WriteChunks(chunks.ChunkCount(), context.threads, make, output, context.cancel))
+        output.Complete();
+}
+
+void FormatCells(FormatKind kind, const App::CollatedCells& cells, bool byColumn, AsyncTask& task,
+                 const std::shared_ptr<App::TextFileStream>& stream)
+{
+    const FinishStream finish{stream.get()};
+    if (cells.Source())
+        FormatSource(kind, *cells.Source(), byColumn, task, stream);
+    else
+        FormatList(kind, cells.List(), byColumn, task, stream);
+}
+
+template <typename Body> void Start(QFuture<void>& future, std::atomic<bool>& cancel, Body body)
 {
     future.waitForFinished();
     cancel.store(false);
-    future = QtConcurrent::run(QThreadPool::globalInstance(),
-                               [body, &task, cells = std::move(cells), byColumn]() mutable {
-                                   body(std::move(cells), byColumn, task);
-                               });
+    future = QtConcurrent::run(QThreadPool::globalInstance(), std::move(body));
 }
 
 } // namespace
@@ -608,25 +827,30 @@ AsyncTask::~AsyncTask()
     tabSeparatedFuture.waitForFinished();
 }
 
-void RunExportJob(AsyncTask& task, CellList cells, bool byColumn)
+void RunExportJob(AsyncTask& task, CollatedCells cells, bool byColumn, std::shared_ptr<App::TextFileStream> stream)
 {
-    Start(task.csvFuture, task.csvCancelRequested, &FormatCellsAsCsv, task, std::move(cells), byColumn);
+    Start(task.csvFuture, task.csvCancelRequested,
+          [&task, cells = std::move(cells), byColumn, stream = std::move(stream)]() mutable {
+              FormatCellsAsCsv(std::move(cells), byColumn, task, std::move(stream));
+          });
 }
 
-void RunExportJob2(AsyncTask& task, CellList cells, bool byColumn)
+void RunExportJob2(AsyncTask& task, CollatedCells cells, bool byColumn)
 {
-    Start(task.tabSeparatedFuture, task.tabSeparatedCancelRequested, &FormatCellsAsTabSeparated, task,
-          std::move(cells), byColumn);
+    Start(task.tabSeparatedFuture, task.tabSeparatedCancelRequested,
+          [&task, cells = std::move(cells), byColumn]() mutable {
+              FormatCellsAsTabSeparated(std::move(cells), byColumn, task);
+          });
 }
 
-void FormatCellsAsCsv(CellList cells, bool byColumn, AsyncTask& task)
+void FormatCellsAsCsv(CollatedCells cells, bool byColumn, AsyncTask& task, std::shared_ptr<App::TextFileStream> stream)
 {
-    FormatCells(FormatKind::Csv, cells, byColumn, task);
+    FormatCells(FormatKind::Csv, cells, byColumn, task, stream);
 }
 
-void FormatCellsAsTabSeparated(CellList cells, bool byColumn, AsyncTask& task)
+void FormatCellsAsTabSeparated(CollatedCells cells, bool byColumn, AsyncTask& task)
 {
-    FormatCells(FormatKind::TabSeparated, cells, byColumn, task);
+    FormatCells(FormatKind::TabSeparated, cells, byColumn, task, nullptr);
 }
 
 } // namespace CommonUtil

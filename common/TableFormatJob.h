@@ -4,6 +4,7 @@
 // time thresholds of long work.
 
 #include "app/IActionCreator.h"
+#include "app/records/ExportRecords.h"
 #include "app/records/MeasRecords.h"
 
 #include <QFuture>
@@ -23,6 +24,7 @@ namespace CommonUtil {
 inline constexpr int FormatProgressInterval = 50000;
 
 using CellList = QList<std::shared_ptr<App::TableCellData>>;
+using App::CollatedCells;
 
 // The running export jobs of one owner: at most one of each kind. Set a cancel flag to stop the
 // running job of that kind at its next cell; a stopped job sends no completion.
@@ -45,12 +47,19 @@ public:
 
 // Start the CSV (RunExportJob) or tab-separated (RunExportJob2) job after the previous one of the
 // same kind finished. byColumn makes each line one column instead of one row.
-void RunExportJob(AsyncTask& task, CellList cells, bool byColumn);
-void RunExportJob2(AsyncTask& task, CellList cells, bool byColumn);
+//
+// With a stream the CSV text is not held: it is written to the stream as it is made (in UTF-8,
+// after the byte-order mark the stream begins with). Its reports then carry no text but the bytes
+// streamed up to the reported cell, its completion an empty text; the stream is finished when the
+// job ends, however it ends.
+void RunExportJob(AsyncTask& task, CollatedCells cells, bool byColumn,
+                  std::shared_ptr<App::TextFileStream> stream = nullptr);
+void RunExportJob2(AsyncTask& task, CollatedCells cells, bool byColumn);
 
 // The job bodies, run on the calling thread; they report through the task's action creator.
-void FormatCellsAsCsv(CellList cells, bool byColumn, AsyncTask& task);
-void FormatCellsAsTabSeparated(CellList cells, bool byColumn, AsyncTask& task);
+void FormatCellsAsCsv(CollatedCells cells, bool byColumn, AsyncTask& task,
+                      std::shared_ptr<App::TextFileStream> stream = nullptr);
+void FormatCellsAsTabSeparated(CollatedCells cells, bool byColumn, AsyncTask& task);
 
 } // namespace CommonUtil
 

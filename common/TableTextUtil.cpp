@@ -4,6 +4,7 @@
 #include "common/LocalizationUtil.h"
 #include "common/UiTexts.h"
 #include "common/ValueTextUtil.h"
+#include "config/SafeFileWriter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -203,7 +204,7 @@ QString MakeStampedFileName(const QString& first, const QString& second, const Q
 
 bool WriteTextFile(const QString& text, const QString& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || !SafeFileWriter::CheckSaveTarget(path))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -224,6 +225,15 @@ bool WriteTextFile(const QString& text, const QString& path)
         return false;
     }
     return file.commit();
+}
+
+bool WriteTextFile(const App::ExportText& text, const QString& path)
+{
+    if (!text.IsStreamed())
+        return WriteTextFile(text.Text(), path);
+    if (path.isEmpty() || path != text.Stream()->Path())
+        return false;
+    return text.Stream()->Commit(text.Length());
 }
 
 bool SaveImagePng(const QImage& image, const QString& path)

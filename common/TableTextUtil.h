@@ -3,6 +3,7 @@
 // Cell texts of the measurement list and the helpers of its exports: CSV fields, stamped file
 // names, text and PNG files, the clipboard.
 
+#include "app/records/ExportRecords.h"
 #include "app/records/ListItemCatalog.h"
 #include "app/records/MeasRecords.h"
 
@@ -64,8 +65,12 @@ QString MakeStampedFileName(const QString& first, const QString& second);
 QString MakeStampedFileName(const QString& first, const QString& second, const QDateTime& when);
 
 // Writes the UTF-8 byte-order mark and the text, replacing the file only when every step
-// succeeded. False for an empty path or any failure.
+// succeeded. False for an empty path, a path that is another user's symbolic link
+// (SafeFileWriter::CheckSaveTarget) or any failure.
 bool WriteTextFile(const QString& text, const QString& path);
+// The same for an export text; a streamed one is saved by putting its ".tmp" sibling in the place
+// of its own file (`path`).
+bool WriteTextFile(const App::ExportText& text, const QString& path);
 // Writes the image as PNG, replacing the file only on success. False for an empty path, a null
 // image or any failure.
 bool SaveImagePng(const QImage& image, const QString& path);

@@ -172,19 +172,19 @@ AppSetupInfoConfig::AppSetupInfoConfig()
 }
 
 AppSetupInfoConfig::AppSetupInfoConfig(const QString& perUserFolder, const QString& programFolder)
-    : folderPath(perUserFolder)
+    : folderPath(perUserFolder), readFolderPath(perUserFolder)
 {
     if (QFile::exists(perUserFolder + fileName)) {
         fileFound = true;
     } else if (!programFolder.isEmpty() && QFile::exists(programFolder + fileName)) {
-        folderPath = programFolder;
+        readFolderPath = programFolder;
         fileFound = true;
     }
 }
 
 bool AppSetupInfoConfig::ReadRoot(const char* method, QJsonObject& root) const
 {
-    return JsonFile::ReadObjectOrLog(FilePath(), root, QStringLiteral(": open file failed "),
+    return JsonFile::ReadObjectOrLog(ReadFilePath(), root, QStringLiteral(": open file failed "),
                                      [method](const QString& text) { LogMethod(method, text, Warning); });
 }
 

@@ -7,8 +7,9 @@
 #include <QObject>
 #include <QString>
 
-// "AppSetupInfo.json": found in the per-user folder, else beside the program, else created in the
-// per-user folder by the first save. Reading checks that every value is present with its JSON
+// "AppSetupInfo.json": read from the per-user folder, else, as defaults, from beside the program;
+// always saved in the per-user folder (the program folder is shared by every user of the
+// installation). Reading checks that every value is present with its JSON
 // kind (ranges are checked elsewhere); saving goes through "AppSetupInfo.json.tmp" and replaces
 // the settings file atomically, only with a temporary file that holds a settings document.
 class AppSetupInfoConfig : public QObject, public IAppSetupInfoConfig, public BaseAppSetupConfig<> {
@@ -37,11 +38,13 @@ public:
 private:
     QString FilePath() const { return folderPath + fileName; }
     QString TempFilePath() const { return folderPath + tempFileName; }
+    QString ReadFilePath() const { return readFolderPath + fileName; }
     // Opens and parses the settings file; logs under the method's name.
     bool ReadRoot(const char* method, QJsonObject& root) const;
 
     QString fileName = QStringLiteral("AppSetupInfo.json");
     QString tempFileName = QStringLiteral("AppSetupInfo.json.tmp");
-    QString folderPath;
+    QString folderPath;     // where the file is saved: the per-user folder
+    QString readFolderPath; // where it is read from
     bool fileFound = false;
 };

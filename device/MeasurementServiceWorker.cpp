@@ -198,6 +198,7 @@ void MeasurementServiceWorker::EndRequest(VQX::RetCode result, bool accepted, bo
         return;
     }
     state.exchange(StateMeasuring);
+    cancelVerdictPending = false;
     // The completion is waited for until the measurement's own deadline, and no longer.
     const auto wait = std::chrono::milliseconds(std::int64_t(std::max(expectedTimeSecs, 0)) * 1000
                                                 + CompletionSlackMs().load());
@@ -212,8 +213,13 @@ void MeasurementServiceWorker::OnCompletionOverdue(std::uint64_t request)
     const std::lock_guard lock(mutex);
     if (owed.erase(request) == 0 || request != currentRequest || state.load() != StateMeasuring)
         return;
-    // The plug-in never called back: the measurement failed with no reply, so nothing waits for ever.
     state.exchange(StateFinished);
+    // A cancel that found nothing to cancel and no outcome since: it stays the cancel it was.
+    if (std::exchange(cancelVerdictPending, false)) {
+        emit broadcast_measCancelled(CurrentType(), VQX::RetCode{NothingToCancelCode, 0});
+        return;
+    }
+    // The plug-in never called back: the measurement failed with no reply, so nothing waits for ever.
     if (CurrentType() == App::MeasurementType::MEAS_TYPE_DARK_MEAS)
         emit broadcast_darkMeasFailed(NoReply);
     else
@@ -224,18 +230,31 @@ void MeasurementServiceWorker::OnRegularMeasurementCompleted(const VQX::Measurem
                                                              VQX::RetCode retCode, const void*)
 {
     state.exchange(StateFinished);
+    // The cancel has been reported (now, if it was left open): nothing more.
+    if (ReportCancelLeftOpen(retCode))
+        return;
     if (retCode.code <= 999 && (retCode.category & 0xF0) == 0)
         emit broadcast_regularMeasCompleted(retCode, result);
     else if (retCode.code == EscapeKeyCode)
         emit broadcast_userPressedEscKey();
-    else if (retCode.code == MeasurementCancelledCode)
-        return;  // the cancel has been reported already
     else
         emit broadcast_regularMeasFailed(retCode, result);
 }
 
+bool MeasurementServiceWorker::ReportCancelLeftOpen(VQX::RetCode retCode)
+{
+    const bool verdictPending = std::exchange(cancelVerdictPending, false);
+    if (retCode.code != MeasurementCancelledCode)
+        return false;
+    if (verdictPending)
+        emit broadcast_measCancelled(CurrentType(), VQX::RetCode{NothingToCancelCode, 0});
+    return true;
+}
+
 void MeasurementServiceWorker::OnDarkMeasurementCompleted(VQX::RetCode retCode, const void*)
 {
+    // A cancelled dark measurement still goes out as a failure, after the cancel.
+    ReportCancelLeftOpen(retCode);
     if (!IsExactSuccess(retCode)) {
         state.exchange(StateFinished);
         if (retCode.code == EscapeKeyCode)
@@ -265,7 +284,10 @@ void MeasurementServiceWorker::do_CancelMeasurement()
     else if (current == DarkType)
         result = DeviceCommUtil::CancelDarkMeasureAsync(device);
 
-    if (IsExactSuccess(result) || result.code == NothingToCancelCode) {
+    if (result.code == NothingToCancelCode) {
+        // The measurement had ended, or ends now: its outcome, which follows, is the answer.
+        cancelVerdictPending = true;
+    } else if (IsExactSuccess(result)) {
         state.exchange(StateFinished);
         emit broadcast_measCancelled(CurrentType(), result);
     } else if (result.code == EscapeKeyCode) {

@@ -82,6 +82,9 @@ private:
     // that they take effect before the request's own outcome, as if they had come first.
     void HandleEarlierCompletions();
     void Handle(const Completion& completion);
+    // True for the outcome of a cancelled measurement; a cancel that was left open is reported
+    // cancelled now. Clears the open verdict whatever the outcome.
+    bool ReportCancelLeftOpen(VQX::RetCode retCode);
     // An earlier measurement's outcome: acted on unless the current measurement is running.
     void HandleEarlier(const Completion& completion);
     static std::atomic<int>& CompletionSlackMs();
@@ -99,6 +102,10 @@ private:
     // completion is not handled yet, each with the time after which it is no longer waited for.
     std::uint64_t currentRequest = 0;
     std::map<std::uint64_t, std::chrono::steady_clock::time_point> owed;
+    // Under mutex: the plug-in found nothing to cancel while the measurement was running; its
+    // outcome tells whether it had completed first (reported as completed) or was stopped. Without
+    // an outcome by the measurement's deadline it is reported cancelled.
+    bool cancelVerdictPending = false;
 };
 
 // The worker's thread: holds the worker alive and runs only its event loop.

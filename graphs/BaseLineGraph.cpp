@@ -87,6 +87,22 @@ void BaseLineGraph::resizeEvent(QResizeEvent* event)
     Redraw();
 }
 
+void BaseLineGraph::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (redrawPending)
+        Redraw();
+}
+
+void BaseLineGraph::RedrawWhenShown()
+{
+    if (!isVisible() && window()->isVisible()) {
+        redrawPending = true;
+        return;
+    }
+    Redraw();
+}
+
 GraphPainter::TrendFrame BaseLineGraph::TrendFrameOf(int width, int height) const
 {
     GraphPainter::TrendFrame frame;
@@ -101,6 +117,7 @@ GraphPainter::TrendFrame BaseLineGraph::TrendFrameOf(int width, int height) cons
 
 void BaseLineGraph::ShowPixmap(const QPixmap& picture)
 {
+    redrawPending = false;
     pixmap = picture;
     pixmapItem->setPixmap(pixmap);
 }

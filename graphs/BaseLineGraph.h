@@ -52,6 +52,12 @@ protected:
     // Makes the scene the picture's logical size and renders again. Derived graphs compute their
     // plot area first.
     void resizeEvent(QResizeEvent* event) override;
+    // A picture put off while hidden is rendered now.
+    void showEvent(QShowEvent* event) override;
+
+    // Renders now; or, while the graph lies hidden in a shown window (on a page not chosen), once
+    // it is shown again.
+    void RedrawWhenShown();
 
     // The trend frame of a picture of the given logical size in this graph's plot area, grid and
     // colours; counts, numbers, titles and legend are left to the caller.
@@ -76,6 +82,9 @@ protected:
     QColor backgroundColor;
     QColor plotAreaColor;
     int gridRows = 5;
+
+private:
+    bool redrawPending = false;
 };
 
 } // namespace App

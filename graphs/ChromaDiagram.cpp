@@ -85,9 +85,11 @@ void DrawLocus(QImage& image, const DiagramMapping& m, int observer, bool uv)
     }
 }
 
-void DrawGrid(QPainter& painter, const DiagramMapping& m, int size, double ratio, const QString& fontFamily,
-              const QLocale& locale, bool uv)
+// Draws the grid and returns the rectangles of its labels.
+std::vector<QRect> DrawGrid(QPainter& painter, const DiagramMapping& m, int size, double ratio,
+                            const QString& fontFamily, const QLocale& locale, bool uv)
 {
+    std::vector<QRect> labels;
     const QColor grey(100, 100, 100);
     QFont font(fontFamily);
     font.setPixelSize(std::max(10, static_cast<int>(size * 3 * ratio / 100)));
@@ -106,6 +108,7 @@ void DrawGrid(QPainter& painter, const DiagramMapping& m, int size, double ratio
         painter.drawLine(bottom, ToPixel(m, v, a));
         painter.setPen(SolidPen(grey));
         painter.drawText(bottom.x() - bounds.width() / 2, xLabelBaseline, text);
+        labels.push_back(bounds.translated(bottom.x() - bounds.width() / 2, xLabelBaseline));
     }
     for (double v = 0.0; v <= a; v += 0.1) {
         const QPoint start = ToPixel(m, 0.0, v);
@@ -116,6 +119,7 @@ void DrawGrid(QPainter& painter, const DiagramMapping& m, int size, double ratio
             const QRect bounds = metrics.boundingRect(text);
             painter.setPen(SolidPen(grey));
             painter.drawText(yLabelRight - bounds.width(), start.y() + bounds.height() / 3, text);
+            labels.push_back(bounds.translated(yLabelRight - bounds.width(), start.y() + bounds.height() / 3));
         }
     }
     painter.setPen(SolidPen(grey));
@@ -123,10 +127,11 @@ void DrawGrid(QPainter& painter, const DiagramMapping& m, int size, double ratio
     painter.drawLine(ToPixel(m, 0.0, 0.0), ToPixel(m, 0.0, a));
     painter.drawLine(ToPixel(m, 0.0, a), ToPixel(m, a, a));
     painter.drawLine(ToPixel(m, a, 0.0), ToPixel(m, a, a));
+    return labels;
 }
 
 void DrawTicks(QPainter& painter, const DiagramMapping& m, int observer, const QColor& background, int size,
-               double ratio, const QString& fontFamily, bool uv)
+               double ratio, const QString& fontFamily, bool uv, const std::vector<QRect>& gridLabels)
 {
     const QColor colour(255 - background.red(), 255 - background.green(), 255 - background.blue());
     QFont font(fontFamily);
@@ -134,7 +139,8 @@ void DrawTicks(QPainter& painter, const DiagramMapping& m, int observer, const Q
     font.setPixelSize(std::max(1, static_cast<int>(size * 3 * ratio / 100)));
     for (const WavelengthTick& tick : WavelengthTicks(observer, uv)) {
         if (tick.labelled) {
-            DrawWavelengthLabel(painter, m, colour, font, tick.end, tick.locus, QString::number(tick.wavelength));
+            DrawWavelengthLabel(painter, m, colour, font, tick.end, tick.locus, QString::number(tick.wavelength),
+                                gridLabels);
         } else {
             painter.setPen(SolidPen(colour));
             painter.drawLine(Pixel(m, tick.end), Pixel(m, tick.locus));
@@ -176,7 +182,7 @@ int LabelOctant(const QPointF& tickEnd, const QPointF& locusPoint)
 
 void DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, const QColor& colour,
                          const QFont& font, const QPointF& tickEnd, const QPointF& locusPoint,
-                         const QString& text)
+                         const QString& text, const std::vector<QRect>& keepClear)
 {
     painter.setFont(font);
     const QRect r = painter.fontMetrics().boundingRect(text);
@@ -216,6 +222,21 @@ void DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, const
         y -= h / 4;
         break;
     }
+    // Moved up or down by the least that clears the labels it would cover, at most two lines.
+    const auto covers = [&](int baseline) {
+        const QRect shown = r.translated(x, baseline);
+        return std::any_of(keepClear.begin(), keepClear.end(), [&](const QRect& other) { return shown.intersects(other); });
+    };
+    for (int shift = 0; shift <= 2 * h; ++shift) {
+        if (!covers(y + shift)) {
+            y += shift;
+            break;
+        }
+        if (!covers(y - shift)) {
+            y -= shift;
+            break;
+        }
+    }
     painter.drawText(x, y, text);
 }
 
@@ -239,10 +260,11 @@ QPixmap RenderDiagramPixmap(int observer, const QColor& background, int size, do
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
+        std::vector<QRect> gridLabels;
         if (showGrid)
-            DrawGrid(painter, mapping, size, ratio, fontFamily, locale, uv);
+            gridLabels = DrawGrid(painter, mapping, size, ratio, fontFamily, locale, uv);
         if (showWavelengthTicks)
-            DrawTicks(painter, mapping, observer, background, size, ratio, fontFamily, uv);
+            DrawTicks(painter, mapping, observer, background, size, ratio, fontFamily, uv, gridLabels);
     }
     image.setDevicePixelRatio(ratio);
     return QPixmap::fromImage(std::move(image));

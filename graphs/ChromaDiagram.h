@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -39,10 +40,12 @@ struct WavelengthTick
 std::vector<WavelengthTick> WavelengthTicks(int observer, bool uv);
 
 // One labelled wavelength tick: the line from the tick end to the locus point and the text beside
-// the tick end, on the side the tick points to. Both points are chromaticities of the mapping.
+// the tick end, on the side the tick points to. Both points are chromaticities of the mapping. A
+// text that would cover one of the keepClear rectangles (pixels: the grid's labels) moves up or
+// down by the least that clears them, by at most two text heights.
 void DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, const QColor& colour,
                          const QFont& font, const QPointF& tickEnd, const QPointF& locusPoint,
-                         const QString& text);
+                         const QString& text, const std::vector<QRect>& keepClear = {});
 
 // The octant 0 .. 8 (0 = right, counter-clockwise in 45° steps, 8 = right again) of the direction
 // from the locus point to the tick end, in chromaticity units.

@@ -80,6 +80,13 @@ ChromaPoint::ChromaPoint(double x, double y) : QObject(nullptr), QGraphicsEllips
     setFlag(QGraphicsItem::ItemIsFocusable);
 }
 
+void ChromaPoint::SetPlace(double sceneX, double sceneY)
+{
+    x = sceneX;
+    y = sceneY;
+    setPos(x, y);
+}
+
 void ChromaPoint::SetHighlighted(bool on)
 {
     highlighted = on;
@@ -146,7 +153,9 @@ ChromaGraph::ChromaGraph(QWidget* parent) : QWidget(parent), contextMenu(new Gra
     connect(this, &ChromaGraph::ChromaDrawFinished, this, &ChromaGraph::OnChromaDrawFinished);
 
     scene = new QGraphicsScene(-150, -150, 300, 300, this);
-    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    // Indexed: a repaint draws only the markers in the area it exposes, not every marker of a full
+    // list checked one by one.
+    scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
     view = new ChromaGraphicsView(scene, this);
     view->setBackgroundBrush(Qt::black);
     view->setFrameShape(QFrame::NoFrame);
@@ -255,6 +264,16 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
     if (settings.diagramKind == 2 && UpdateAbRange())
         RefreshBackground();
     const QPointF scenePos = ScenePosition(data, false, 0.0);
+    if (!spare.empty()) {
+        ChromaPoint* point = spare.back();
+        spare.pop_back();
+        point->SetPlace(std::trunc(scenePos.x()), std::trunc(scenePos.y()));
+        point->SetData(data);
+        point->SetTableItem(item);
+        point->setVisible(true);
+        points.push_back(point);
+        return;
+    }
     auto* point = new ChromaPoint(std::trunc(scenePos.x()), std::trunc(scenePos.y()));
     connect(point, &ChromaPoint::ChromaPointPressed, this, &ChromaGraph::OnChromaPointPressed);
     point->SetData(data);
@@ -298,12 +317,17 @@ void ChromaGraph::RemoveFirstPoints(int count)
     if (selectedIndex >= n)
         UnhighlightSelectedPoint();
     selectedIndex = -1;
+    // Taking an item out of a scene of many costs a search of the scene's lists: the markers
+    // are hidden and kept for the points added next.
     for (int i = 0; i < n; ++i) {
         if (ChromaPoint* point = points[static_cast<std::size_t>(i)]) {
             if (point->Data().IsBeyondAb100())
                 --outOfRangeCount;
-            scene->removeItem(point);
-            delete point;
+            point->SetHighlighted(false);
+            point->setZValue(0);
+            point->setVisible(false);
+            point->SetTableItem(nullptr);
+            spare.push_back(point);
         }
     }
     points.erase(points.begin(), points.begin() + n);
@@ -322,8 +346,18 @@ void ChromaGraph::UnhighlightSelectedPoint()
     selectedIndex = -1;
 }
 
+void ChromaGraph::DropSpares()
+{
+    for (ChromaPoint* point : spare) {
+        scene->removeItem(point);
+        delete point;
+    }
+    spare.clear();
+}
+
 void ChromaGraph::HighlightLastPoint()
 {
+    DropSpares();
     if (points.empty())
         return;
     UnhighlightSelectedPoint();

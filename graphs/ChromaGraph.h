@@ -53,6 +53,8 @@ class ChromaPoint : public QObject, public QGraphicsEllipseItem {
 public:
     ChromaPoint(double x, double y);
 
+    // Moves the marker to another scene position, as if made there.
+    void SetPlace(double sceneX, double sceneY);
     const ChromaPointData& Data() const { return data; }
     void SetData(const ChromaPointData& value) { data = value; }
     QTableWidgetItem* TableItem() const { return tableItem; }
@@ -200,6 +202,11 @@ private:
     int outOfRangeCount = 0;
     int magnification = 100;
     std::vector<ChromaPoint*> points; // one entry per list row; null for an invalid measurement
+    // Markers of removed first rows, hidden, kept for the rows added next: a full list's batch
+    // moves them rather than taking items out of the scene and putting new ones in. Dropped at
+    // the next highlight of the newest point.
+    std::vector<ChromaPoint*> spare;
+    void DropSpares();
     int selectedIndex = -1;
     GraphContextMenu* contextMenu = nullptr;
     bool overrideCursorPushed = false;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <utility>
 
 namespace GraphPainter {
@@ -26,6 +27,8 @@ namespace {
 constexpr int GraphFontPixelSize = 14;
 constexpr int TickLabelGap = 10;
 constexpr int AxisTitleInset = 24;
+constexpr int AxisTitleMargin = 2;            // pixels kept free at both ends of an axis title
+constexpr int MinimumAxisTitlePixelSize = 10;
 constexpr int LegendBaseline = 16;
 constexpr int LegendSampleLength = 15;
 constexpr int LegendSpacing = 75;
@@ -97,18 +100,34 @@ void DrawTickLabels(QPainter& painter, const QStringList& labels, const PlotArea
 void DrawAxisTitle(QPainter& painter, const PlotArea& area, const QString& title, const QColor& colour,
                    bool left, int imageWidth)
 {
-    const QFont font = GraphFont(GraphFontPixelSize);
-    const QRect bounds = QFontMetrics(font).boundingRect(title);
+    // The title runs along the picture's height: a smaller font, down to a floor, where it would not
+    // fit, and cut with an ellipsis only below that floor.
+    QFont font = GraphFont(GraphFontPixelSize);
+    const QPaintDevice* device = painter.device();
+    const int room = device ? static_cast<int>(device->height() / device->devicePixelRatioF()) - 2 * AxisTitleMargin
+                            : std::numeric_limits<int>::max();
+    for (int size = GraphFontPixelSize; size > MinimumAxisTitlePixelSize
+                                        && QFontMetrics(font).horizontalAdvance(title) > room;)
+        font.setPixelSize(--size);
+    const QString shown = QFontMetrics(font).horizontalAdvance(title) > room
+                              ? QFontMetrics(font).elidedText(title, Qt::ElideRight, std::max(room, 0))
+                              : title;
+    const QRect bounds = QFontMetrics(font).boundingRect(shown);
     painter.save();
     painter.setFont(font);
     painter.setPen(colour);
-    const float y = static_cast<float>(area.top) + static_cast<float>(area.height) * 0.5f
-                    + static_cast<float>(bounds.width()) * 0.5f;
+    float y = static_cast<float>(area.top) + static_cast<float>(area.height) * 0.5f
+              + static_cast<float>(bounds.width()) * 0.5f;
+    // Kept inside the picture when the plot area sits off its centre.
+    if (device) {
+        const float bottom = static_cast<float>(AxisTitleMargin + room);
+        y = std::clamp(y, std::min(bottom, static_cast<float>(AxisTitleMargin + bounds.width())), bottom);
+    }
     const float x = left ? static_cast<float>(AxisTitleInset)
                          : static_cast<float>(imageWidth - AxisTitleInset) - static_cast<float>(bounds.height()) * 0.5f;
     painter.translate(x, y);
     painter.rotate(-90.0);
-    painter.drawText(0, 0, title);
+    painter.drawText(0, 0, shown);
     painter.restore();
 }
 

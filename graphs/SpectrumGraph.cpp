@@ -46,7 +46,7 @@ SpectrumGraph::SpectrumGraph(QWidget* parent) : BaseLineGraph(parent), contextMe
 void SpectrumGraph::SetSpectrum(const SpectrumGraphData& spectrum)
 {
     data = spectrum;
-    Redraw();
+    RedrawWhenShown();
 }
 
 void SpectrumGraph::Clear()

@@ -115,7 +115,7 @@ void TrendGraph::RemoveFirstValues(int count)
 void TrendGraph::RefreshRanges()
 {
     trendData.ComputeRanges();
-    Redraw();
+    RedrawWhenShown();
 }
 
 void TrendGraph::Clear()

@@ -3,6 +3,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/ChromaTables.cmake)
 # The spectrum graph's colour bar, made at build time from the CIE 1931 2° table and compiled in as
 # ":/images/spectrum_color_bar_2976@2x.png".
 add_executable(lumivo_colorbar ${CMAKE_SOURCE_DIR}/tools/colorbar/ColorBarGen.cpp)
+lumivo_build_tool(lumivo_colorbar)
 target_link_libraries(lumivo_colorbar PRIVATE Qt6::Gui)
 set_target_properties(lumivo_colorbar PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 set(lumivo_colorbar_png ${CMAKE_BINARY_DIR}/generated/images/spectrum_color_bar_2976@2x.png)

@@ -136,7 +136,8 @@ void ListDeletionBatches::EndRun()
 void ListDeletionBatches::ResetCounts()
 {
     deletedCount = 0;
-    progressData.jobProgress = App::ProgressPair{};
+    // The bar starts at nothing deleted; it never shows the record's "no data" value.
+    progressData.jobProgress = App::ProgressPair{0, -1};
 }
 
 std::shared_ptr<flux_qt::Action> ListDeletionBatches::TakeFollowUp()

@@ -100,7 +100,7 @@ bool OP_CopyTableBufferToClipboard::do_Substate_06_CopyingDataStringToClipboard(
 {
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        emit broadcast_RequestForCopyStringToClipboard(work.text);
+        emit broadcast_RequestForCopyStringToClipboard(work.text.Text());
         return false;
     case ActionType::SYSTEM_MAIN_WINDOW_UPDATED_COPY_TO_CLIPBOARD_STATUS:
         copyStatus = action->payload.toBool();

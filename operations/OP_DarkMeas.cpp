@@ -12,6 +12,8 @@ using SubstateRunner::Is;
 namespace {
 
 constexpr auto DarkMeas = App::MeasurementType::MEAS_TYPE_DARK_MEAS;
+// No completion reply came within the plug-in's wait.
+constexpr int NoCompletionCode = 2015;
 
 } // namespace
 
@@ -71,6 +73,8 @@ bool OP_DarkMeas::do_Substate_00_starting_state(ActionPtr& action)
         return false;
     applicationData->darkMeasFinished = false;
     applicationData->darkMeasCancelled = false;
+    completionMissing = false;
+    stoppingForTimeout = false;
     substate = Request;
     return true;
 }
@@ -115,6 +119,12 @@ bool OP_DarkMeas::do_Substate_04_waiting_for_completion(ActionPtr& action)
         const App::MeasResultPayload payload = MeasurementPayload::Result(action);
         if (!IsOwnType(payload.measurementType))
             return false;
+        if (payload.retCode.code == NoCompletionCode) {
+            // A silent instrument is a time-out, reported at the deadline like one.
+            completionMissing = true;
+            timeline.SetLastRetCode(payload.retCode);
+            return false;
+        }
         timeline.StopTicks();
         timeline.SetLastRetCode(payload.retCode);
         // A failure that carries a success code is still a failure: waiting on would leave the
@@ -126,6 +136,11 @@ bool OP_DarkMeas::do_Substate_04_waiting_for_completion(ActionPtr& action)
     }
     case ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP:
         applicationData->darkMeasCancelled = true;
+        if (completionMissing) {
+            // Nothing runs any more: stopped as a cancel would end it.
+            timeline.StopTicks();
+            return GoTo(Exit, action);
+        }
         return GoTo(Cancel, action);
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
         return false;
@@ -142,6 +157,30 @@ bool OP_DarkMeas::do_Substate_05_showing_dark_meas_failure(ActionPtr& action)
 
 bool OP_DarkMeas::do_Substate_06_showing_dark_meas_timeout(ActionPtr& action)
 {
+    // The instrument is not left measuring: a measurement still running is stopped as Stop stops
+    // it, and the box comes once the instrument is idle.
+    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE) && !stoppingForTimeout && !completionMissing
+        && measurementService->CancelMeasurement()) {
+        stoppingForTimeout = true;
+        DebugLogger::Log(LogLine("%1: stopping the instrument's dark measurement"), LogCategory::InfoLog);
+        return false;
+    }
+    if (stoppingForTimeout) {
+        switch (action->type) {
+        case ActionType::SYSTEM_MEAS_CANCELLED:
+        case ActionType::SYSTEM_CANCELMEAS_FAILED:
+        case ActionType::SYSTEM_MEAS_COMPLETED:
+        case ActionType::SYSTEM_MEAS_FAILED:
+            stoppingForTimeout = false;
+            action = SubstateRunner::Continue();
+            break;
+        case ActionType::SYSTEM_TIMER_FIRED:
+        case ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP:
+            return false;
+        default:
+            return Unhandled(action);
+        }
+    }
     return BoxThenExit(action, MESSAGE_MSG_ERR_DARKMEAS_TIMEOUT, MESSAGE_TITLE_APPLICATION_ERROR,
                        App::UserDialogType::Error, false, "%1: Dark measurement timeout", LogCategory::ErrorLog);
 }

@@ -44,4 +44,10 @@ private:
     bool do_Substate_09_cancelling_dark_meas(ActionPtr& action);
     bool do_Substate_10_showing_dark_meas_cancel_failure(ActionPtr& action);
     bool do_Substate_xx_exiting(ActionPtr& action);
+
+    // The instrument sent no completion within the plug-in's wait (which stopped it): the operation
+    // waits for its own deadline and then reports the time-out.
+    bool completionMissing = false;
+    // At the deadline a measurement still running was cancelled; the box waits for the outcome.
+    bool stoppingForTimeout = false;
 };

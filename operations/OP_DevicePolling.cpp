@@ -3,6 +3,7 @@
 #include "device/DeviceCommSettings.h"
 #include "device/DeviceCommUtil.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -24,9 +25,21 @@ constexpr int CycleMs = 250;
 constexpr qint64 MinIntervalMs = 1000; // between two key presses, between two frequency reads
 constexpr int ExternalSync = 2;
 
+// Consecutive unparsable replies after which an instrument that still babbles counts as lost.
+constexpr int LostAfterUnparsableReplies = 3;
+// A reply the plug-in could not parse; a line without a readable status code arrives as the
+// instrument's ER99.
+constexpr VQX::RetCode UnparsableReply{2999, 0};
+constexpr VQX::RetCode UnreadableStatus{1099, 16};
+
 bool IsNoResponse(const VQX::RetCode& result)
 {
     return result.code == NoResponseCode || result.code == NoReplyCode;
+}
+
+bool IsUnparsable(const VQX::RetCode& result)
+{
+    return result == UnparsableReply || result == UnreadableStatus;
 }
 
 void LogAt(const char* where, const char* text, int category = LogCategory::WarningLog)
@@ -50,9 +63,15 @@ OP_DevicePolling::~OP_DevicePolling()
     pollingFuture.waitForFinished();
 }
 
-void OP_DevicePolling::WaitForPollingTask()
+bool OP_DevicePolling::WaitForPollingTask(int timeoutMs)
 {
-    pollingFuture.waitForFinished();
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!pollingFuture.isFinished()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 std::span<const OP_DevicePolling::Substate> OP_DevicePolling::Substates()
@@ -112,6 +131,7 @@ bool OP_DevicePolling::do_SubState_01_StartPollingTask(ActionPtr& action)
         keyTimer.invalidate();
         syncFrequencyTimer.invalidate();
         lostReported = false;
+        unparsableInARow = 0;
         RefreshSyncMode();
         pollingFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this, pollMeasureKey, pollDisconnection,
                                                                           pollSyncFrequency] {
@@ -203,6 +223,17 @@ bool OP_DevicePolling::MayCallInstrument() const
     return !applicationData->stopPolling && applicationData->measureButtonEnabled;
 }
 
+bool OP_DevicePolling::CountsAsLost(const VQX::RetCode& result)
+{
+    if (IsNoResponse(result))
+        return true;
+    if (!IsUnparsable(result)) {
+        unparsableInARow = 0;
+        return false;
+    }
+    return ++unparsableInARow >= LostAfterUnparsableReplies;
+}
+
 void OP_DevicePolling::ReportLostInstrument()
 {
     if (lostReported)
@@ -217,12 +248,12 @@ bool OP_DevicePolling::RunBodyKeyCheck()
         return true;
     bool pressed = false;
     const VQX::RetCode result = DeviceCommUtil::GetHardwareMeasureButtonPressedState(pressed, device);
-    if (DeviceCommUtil::IsFailed(result)) {
-        if (!IsNoResponse(result))
-            return true;
+    if (CountsAsLost(result)) {
         ReportLostInstrument();
         return false;
     }
+    if (DeviceCommUtil::IsFailed(result))
+        return true;
     if (pressed) {
         LogAt("OP_DevicePolling::RunBodyKeyCheck", "%1: HW Measure button is pressed", LogCategory::InfoLog);
         actionCreator->UserInstrumentPressedMeasureButton();
@@ -237,7 +268,7 @@ bool OP_DevicePolling::RunDisconnectionCheck()
         return true;
     int first = 0;
     int second = 0;
-    if (!IsNoResponse(DeviceCommUtil::GetBacklightMode(first, second, device)))
+    if (!CountsAsLost(DeviceCommUtil::GetBacklightMode(first, second, device)))
         return true;
     ReportLostInstrument();
     return false;
@@ -251,9 +282,10 @@ bool OP_DevicePolling::RunExtFreqCheck()
     syncFrequencyTimer.start();
     double frequency = 0.0;
     const VQX::RetCode result = DeviceCommUtil::GetExternalSyncFrequency(frequency, device);
+    const bool lost = CountsAsLost(result);
     if (DeviceCommUtil::IsFailed(result)) {
         LogAt("OP_DevicePolling::RunExtFreqCheck", "%1: GetExternalSyncFrequency failed!");
-        if (IsNoResponse(result)) {
+        if (lost) {
             ReportLostInstrument();
             return false;
         }

@@ -21,7 +21,7 @@
 // pops at once. The task turns presses of the instrument's own measure key into
 // USER_INSTRUMENT_PRESSED_MEASURE_BUTTON, probes instruments without key detection for a lost
 // connection, and reports the external sync frequency when it changes. A lost instrument (no
-// response) ends the task with one USER_INSTRUMENT_PRESSED_ESC_BUTTON. The task ends when
+// response, or only unparsable replies a few times in a row) ends the task with one USER_INSTRUMENT_PRESSED_ESC_BUTTON. The task ends when
 // `stopPolling` is set; a new start stops the old task first. Nothing is sent to the instrument
 // while the main window's Measure button is disabled.
 class OP_DevicePolling : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
@@ -35,8 +35,9 @@ public:
 
     void process(const std::shared_ptr<flux_qt::Action>& action) override;
 
-    // Waits until the task has ended (it has been told to stop or lost the instrument).
-    void WaitForPollingTask();
+    // Waits until the task has ended (it has been told to stop or lost the instrument), at most
+    // timeoutMs; false when it still runs.
+    bool WaitForPollingTask(int timeoutMs);
 
 signals:
     void broadcast_ExternalFrequencyChanged(double extFreq);
@@ -59,6 +60,9 @@ private:
     bool RunDisconnectionCheck();
     bool RunExtFreqCheck();
     bool MayCallInstrument() const;
+    // Whether the instrument counts as lost after this result: no response, or the last of a few
+    // unparsable replies in a row (any other result ends such a row).
+    bool CountsAsLost(const VQX::RetCode& result);
     // Dispatches USER_INSTRUMENT_PRESSED_ESC_BUTTON unless this task has done so already.
     void ReportLostInstrument();
     // Copies the sync mode of the application's conditions for the task (the store's thread).
@@ -76,6 +80,7 @@ private:
     QElapsedTimer keyTimer;
     QElapsedTimer syncFrequencyTimer;
     bool lostReported = false;
+    int unparsableInARow = 0;
     // The sync mode as the task sees it; -1 when the conditions hold none.
     std::atomic<int> syncMode{-1};
 };

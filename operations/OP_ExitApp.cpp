@@ -1,5 +1,6 @@
 #include "operations/OP_ExitApp.h"
 
+#include "app/TerminationSignals.h"
 #include "common/UiTexts.h"
 
 #include <QCoreApplication>
@@ -118,7 +119,9 @@ bool OP_ExitApp::do_Substate_00_01_CheckDataInTheList(ActionPtr& action)
         SubstateRunner::LogUnhandled(LogName(CheckList), action);
         return false;
     }
-    substate = applicationData->measurementList.empty() ? CheckInstrument : ConfirmListLoss;
+    // A close for SIGTERM or SIGHUP has nobody to answer the question.
+    substate = applicationData->measurementList.empty() || TerminationSignals::Received() ? CheckInstrument
+                                                                                          : ConfirmListLoss;
     return true;
 }
 

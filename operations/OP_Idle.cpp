@@ -136,6 +136,18 @@ bool OP_Idle::HandleCommonAction(ActionPtr& action)
     case ActionType::SYSTEM_TIMER_FIRED:
     case ActionType::SYSTEM_MAIN_WINDOW_UPDATED_CURRENT_DATA:
         return false;
+    case ActionType::SYSTEM_PREMEAS_COMPLETED:
+    case ActionType::SYSTEM_PREMEAS_FAILED:
+    case ActionType::SYSTEM_MEAS_COMPLETED:
+    case ActionType::SYSTEM_MEAS_FAILED:
+    case ActionType::SYSTEM_MEAS_CANCELLED:
+    case ActionType::SYSTEM_CANCELMEAS_FAILED:
+        // The late outcome of a measurement whose operation has ended already (a time-out, the
+        // escape key): expected here, and nothing is left to do with it.
+        DebugLogger::Log(QStringLiteral("OP_Idle::process: outcome of an ended measurement dropped: ")
+                             + ActionTypeName(action->type),
+                         LogCategory::InfoLog);
+        return false;
     case ActionType::USER_MAIN_WINDOW_PRESSED_MEASURE_SETTING_BUTTON:
         return pushFromIdle(UseCaseType::MeasureSetting);
     case ActionType::USER_MAIN_WINDOW_PRESSED_APPLICATION_SETTINGS_BUTTON:

@@ -354,7 +354,7 @@ bool OP_InstrumentUtility::do_SubState_04_InitializingSetupTab(ActionPtr& action
 {
     if (!OnlyContinue(S04_InitializingSetupTab, action))
         return false;
-    emit broadcast_UpdatedSupportedSetupSettings(BuildSupportedSetupSettings());
+    emit broadcast_UpdatedSupportedSetupSettings(SupportedSetupSettings(*Profile()));
     if (!GetInstrumentSetupInfoFromDevice())
         return ToCommunicationError(action);
     emit broadcast_UpdatedSetupInfo(deviceSetupInfo);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records/ExportRecords.h"
 #include "app/BaseState.h"
 #include "app/IActionCreator.h"
 #include "app/IUserOperation.h"
@@ -114,7 +115,7 @@ signals:
                                         QString dialogTitle, QString filter,
                                         App::FileSelectRequestCode requestCode);
     void broadcast_RequestForCopyStringToClipboard(QString textToCopy);
-    void broadcast_RequestSaveStringToCsv(QString textToSave, QString defaultFileName);
+    void broadcast_RequestSaveStringToCsv(App::ExportText textToSave, QString defaultFileName);
     void broadcast_EnableInstrumentUtilitySettingUi(bool enable);
     void broadcast_CommunicationToInstrumentOngoing(bool showBar);
     void broadcast_HideFileSelectDialog();
@@ -137,6 +138,9 @@ private:
     friend struct OP_InstrumentUtilityProbe; // tests reach the helpers through it
 
 public:
+    // The Setup tab's options for an instrument of `profile`, labelled in the current language.
+    static App::InstUtilitySupportedSetupSettings SupportedSetupSettings(const App::DataProfile& profile);
+
     // Substate indices, in table order.
     enum SubstateIndex : int {
         S00_Start = 0,
@@ -456,7 +460,6 @@ private:
     // Measurement settings and set-up (OP_InstrumentUtilitySettings.cpp).
     bool GetInstrumentMeasSettingInfoFromDevice(App::MeasConditions& target);
     bool GetInstrumentSetupInfoFromDevice();
-    App::InstUtilitySupportedSetupSettings BuildSupportedSetupSettings() const;
     bool SetRemoteMode(int mode);
     bool SetInstrumentMeasSettingInfoToDevice(bool skipSyncSpeedUserCal);
     bool SetInstrumentSetupInfoToDevice();

@@ -33,8 +33,8 @@ bool OP_InstrumentUtility::do_SubState_22_01_WaitingForSyncScanResult(ActionPtr&
     if (!OnlyContinue(S22_01_WaitingForSyncScanResult, action))
         return false;
     if (appData->syncScanSucceeded) {
-        // The scanned frequency is kept as found, even outside the entry range.
-        measSettingInfo.frequency = {true, appData->syncScanFrequency};
+        // Shown as found; the setting takes the frequency the scan held to the instrument's range.
+        measSettingInfo.frequency = {true, appData->syncScanAppliedFrequency};
         emit broadcast_UpdatedScanResult(appData->syncScanFrequency);
         UpdateApplyStatus();
     } else {

@@ -3,6 +3,7 @@
 
 #include "operations/OP_InstrumentUtility.h"
 
+#include "app/records/DialogModels.h"
 #include "common/UiTexts.h"
 #include "config/SettingsUtil.h"
 #include "device/ColorCalcUtil.h"
@@ -141,10 +142,9 @@ bool OP_InstrumentUtility::GetInstrumentSetupInfoFromDevice()
     return true;
 }
 
-App::InstUtilitySupportedSetupSettings OP_InstrumentUtility::BuildSupportedSetupSettings() const
+App::InstUtilitySupportedSetupSettings OP_InstrumentUtility::SupportedSetupSettings(const App::DataProfile& profile)
 {
     App::InstUtilitySupportedSetupSettings settings;
-    const App::DataProfile profile = *Profile();
     if (profile.rs232cBaudrate.supported) {
         for (int rate : profile.rs232cBaudrate.values) {
             if (std::find(App::SupportedRs232BaudRates.begin(), App::SupportedRs232BaudRates.end(), rate)
@@ -157,8 +157,10 @@ App::InstUtilitySupportedSetupSettings OP_InstrumentUtility::BuildSupportedSetup
     if (profile.externalVoltage.supported && volts.pitch > 0.0) {
         // The small allowance keeps the last step that rounding of the quotient would lose.
         const double n = std::floor((volts.max - volts.min) / volts.pitch + 1e-9);
+        // A damaged profile must not list billions of voltages.
+        const int last = static_cast<int>(std::min(n, static_cast<double>(App::MaxRangeOptions - 1)));
         double v = volts.min;
-        for (int i = 0; n >= 0.0 && i <= static_cast<int>(n); ++i) {
+        for (int i = 0; n >= 0.0 && i <= last; ++i) {
             const QString text = QLocale().toString(v, 'f', 1) + INSTRUMENT_UTILITY_SETUP_CMB_EV_UNIT;
             settings.externalVoltages[text] = text;
             v += volts.pitch;

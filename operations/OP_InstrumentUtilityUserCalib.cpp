@@ -228,9 +228,11 @@ bool OP_InstrumentUtility::SetUserCalibChannelForMeasurement(bool restore, int i
         emit broadcast_UnsetCursor();
         return applied;
     }
-    if (app.userCalCh.value == 0)
+    // The instrument's own channel is the one taken out of use and put back.
+    const App::ValidPair<int>& own = appData->deviceMeasConditions.userCalCh;
+    if (own.value == 0)
         return true;
-    const App::ValidPair<int> channel = restore ? app.userCalCh : App::ValidPair<int>{app.userCalCh.valid, 0};
+    const App::ValidPair<int> channel = restore ? own : App::ValidPair<int>{own.valid, 0};
     lastRetCode = DeviceCommUtil::SetUserCalibChannelSettings(channel, appData->connectedDevice);
     if (DeviceCommUtil::IsFailed(lastRetCode) && lastRetCode.code != DeviceCommUtil::NotOffered.code) {
         DebugLogger::Log(Text("%1: Failed to set user calibration channel settings!").arg(Text(LogName(index))),

@@ -374,6 +374,7 @@ bool OP_IntervalMeasure::do_SubState_07_01_StartMeasurement(ActionPtr& action)
     substate = CheckResult;
     directTimer.start();
     isRoundBaseSet = false;
+    resultBeforeRequest = data.currentResult;
     if (data.appSetupInfo.averagingTimes < 2) {
         data.progressBarData.averagingCount.current = 1;
         PushUseCase(UseCaseType::SubSingleMeasure);
@@ -388,6 +389,7 @@ bool OP_IntervalMeasure::do_SubState_07_02_CheckMeasurementResult(ActionPtr& act
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE: {
         directTimer.stop();
+        resultBeforeRequest.reset();
         const std::shared_ptr<App::MeasurementResult>& result = applicationData->currentResult;
         return ContinueAt(substate, !result || result->failed ? SendRemaining : Statistics, action);
     }
@@ -407,7 +409,7 @@ void OP_IntervalMeasure::CountDuringMeasurement()
         directTimer.stop();
         return;
     }
-    if (!data.currentResult)
+    if (!data.currentResult || (!isRoundBaseSet && data.currentResult == resultBeforeRequest))
         return;
     if (!isRoundBaseSet) {
         roundBaseTicks = data.currentResult->timeStamp;

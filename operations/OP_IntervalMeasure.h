@@ -112,5 +112,8 @@ private:
     int waitTickCount = 0;
     App::TimeStamp roundBaseTicks{};
     bool isRoundBaseSet = false;
+    // The result that was current when this measurement was requested: the countdown waits for the
+    // result of this request, not that of the previous one.
+    std::shared_ptr<App::MeasurementResult> resultBeforeRequest;
     IntervalResultDelivery delivery;
 };

@@ -5,7 +5,6 @@
 #include "config/ConfigValidationUtil.h"
 #include "device/ColorCalcUtil.h"
 
-#include <QSharedMemory>
 #include <QThread>
 
 #include <array>
@@ -112,28 +111,19 @@ bool OP_LaunchApp::do_SubState_01_StartUp(ActionPtr& action)
         SubstateRunner::LogUnhandled(LogName(1), action);
         return false;
     }
-    instanceGuard = std::make_unique<QSharedMemory>(instanceKey);
-    // A segment left behind by a copy that crashed goes away with its last attachment, so it
-    // cannot block every later start; a running copy stays attached and keeps it.
-    if (instanceGuard->attach())
-        instanceGuard->detach();
-    if (!instanceGuard->create(segmentSize, QSharedMemory::ReadWrite)) {
-        const bool exists = instanceGuard->error() == QSharedMemory::AlreadyExists;
-        // One that attach() cannot reach (its key file gone, another key file on its key) is
-        // removed once nobody holds it.
-        const bool retried = exists && SingleInstanceUtil::RemoveAbandonedSegment(*instanceGuard)
-                             && instanceGuard->create(segmentSize, QSharedMemory::ReadWrite);
-        if (!retried) {
-            DebugLogger::Log(QStringLiteral("%1: single-instance segment: %2")
-                                 .arg(QLatin1StringView(LogName(1)), instanceGuard->errorString()),
-                             LogCategory::ErrorLog);
-            // Only a segment that exists means another copy; any other failure is no reason to
-            // refuse the start.
-            if (exists) {
-                substate = 10;
-                return true;
-            }
-        }
+    instanceGuard = std::make_unique<SingleInstanceUtil::InstanceLock>();
+    switch (instanceGuard->Take()) {
+    case SingleInstanceUtil::InstanceLock::Result::Taken:
+        break;
+    case SingleInstanceUtil::InstanceLock::Result::HeldElsewhere:
+        substate = 10;
+        return true;
+    case SingleInstanceUtil::InstanceLock::Result::Failed:
+        // No reason to refuse the start: only a guard another copy holds means another copy.
+        DebugLogger::Log(QStringLiteral("%1: single-instance lock: %2")
+                             .arg(QLatin1StringView(LogName(1)), instanceGuard->ErrorText()),
+                         LogCategory::ErrorLog);
+        break;
     }
     applicationData->selectedDevice = nullptr;
     substate = 2;

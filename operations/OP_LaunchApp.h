@@ -5,6 +5,7 @@
 #include "app/IUserOperation.h"
 #include "app/records/ApplicationData.h"
 #include "app/records/SettingsRecords.h"
+#include "common/SingleInstanceUtil.h"
 #include "config/IAppSetupInfoConfig.h"
 #include "device/IDiscoveryUtil.h"
 #include "operations/SubstateRunner.h"
@@ -14,8 +15,6 @@
 
 #include <memory>
 #include <span>
-
-class QSharedMemory;
 
 // Use case 0, the first operation of every run: makes sure only one copy runs, restores and
 // checks the application settings, initialises the main window, finds the instrument (asking
@@ -27,7 +26,7 @@ class OP_LaunchApp : public QObject, public IUserOperation<DebugLogger, DefaultP
 public:
     OP_LaunchApp(std::shared_ptr<IDiscoveryUtil> discovery, std::shared_ptr<App::ApplicationData> applicationData,
                  std::shared_ptr<IActionCreator> actionCreator, std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig);
-    // Detaches the single-instance segment.
+    // Releases the single-instance guard.
     ~OP_LaunchApp() override;
 
     void process(const std::shared_ptr<flux_qt::Action>& action) override;
@@ -71,9 +70,7 @@ private:
     std::shared_ptr<App::ApplicationData> applicationData;
     std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig;
     int substate = 0;
-    std::unique_ptr<QSharedMemory> instanceGuard;
-    const QString instanceKey = QStringLiteral("VARENTO Lumivo");
-    const int segmentSize = 1;
+    std::unique_ptr<SingleInstanceUtil::InstanceLock> instanceGuard;
     const App::ColorSpace defaultColorSpace = App::ColorSpace::LvXy;
     const App::CmfStandard defaultCmf = App::CmfStandard::Cie1931_2;
 };

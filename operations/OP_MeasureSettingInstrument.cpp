@@ -92,8 +92,8 @@ bool OP_MeasureSetting::do_Substate_03_02_Waiting_For_SyncScan_Result(ActionPtr&
         return false;
     App::MeasConditions& working = Working();
     if (applicationData->syncScanSucceeded) {
-        // Kept as found, also outside the entry range; it counts only in INT SYNC.
-        working.frequency = {true, applicationData->syncScanFrequency};
+        // Shown as found; the setting takes the frequency the scan held to the instrument's range.
+        working.frequency = {true, applicationData->syncScanAppliedFrequency};
         emit broadcast_UpdatedScanResult(applicationData->syncScanFrequency,
                                          static_cast<App::SyncMode>(working.syncMode.value),
                                          static_cast<App::SpeedMode>(working.speedMode.value),

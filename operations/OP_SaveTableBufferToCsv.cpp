@@ -25,7 +25,7 @@ OP_SaveTableBufferToCsv::OP_SaveTableBufferToCsv(std::shared_ptr<App::Applicatio
     : BaseState(UseCaseType::SaveTableBufferToCsv, actionCreator), applicationData(applicationData),
       work({TableBufferExport::Format::Csv, LogName(TableBufferExport::StartSubstate), FormatSubstate, SaveSubstate,
             false, true, &MESSAGE_MSG_SAVE_ABORT_CONFIRM, &MESSAGE_MSG_SAVE_PARTIAL_CONFIRM,
-            &MESSAGE_MSG_INFO_NO_DATA_TO_SAVE},
+            &MESSAGE_MSG_INFO_NO_DATA_TO_SAVE, &filePath},
            applicationData, actionCreator, *this, this)
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records/ExportRecords.h"
 #include "app/BaseState.h"
 #include "app/IActionCreator.h"
 #include "app/IUserOperation.h"
@@ -36,7 +37,7 @@ signals:
     void broadcast_ShowFileSelectDialog(App::FileSelectType fileSelectType, QString fileName,
                                         QString dialogTitle, QString filter,
                                         App::FileSelectRequestCode requestCode);
-    void broadcast_RequestSaveStringToCsv(QString textToSave, QString defaultFileName);
+    void broadcast_RequestSaveStringToCsv(App::ExportText textToSave, QString defaultFileName);
     void broadcast_WaitingForUserResponse(QString message, QString commErrorMsg, QString commErrorDetails,
                                           QString title, App::UserDialogType dialogType,
                                           App::UserDialogResponseConfig responseConfig);

@@ -5,6 +5,7 @@
 #include "common/UiTexts.h"
 #include "common/ValueTextUtil.h"
 #include "device/ColorCalcUtil.h"
+#include "device/DeviceCommUtil.h"
 #include "device/ReplyCodeTable.h"
 #include "operations/ResultColorValues.h"
 
@@ -321,8 +322,20 @@ bool OP_SubSingleMeasure::do_Substate_09_RequestCancelMeasurement(ActionPtr& act
     switch (timeline.Cancel(action, *measurementService, RegularMeas)) {
     case MeasurementTimeline::CancelStep::Waiting:
         return false;
+    case MeasurementTimeline::CancelStep::Ended:
+        // The measurement completed before the cancel reached the instrument: its result is real
+        // and is kept and shown.
+        if (Is(action, ActionType::SYSTEM_MEAS_COMPLETED)
+            && !DeviceCommUtil::IsFailed(MeasurementPayload::Result(action).retCode)) {
+            DebugLogger::Log(Text("%1: the measurement completed before the cancel; its result is kept")
+                                 .arg(Text(LogName(Cancel))),
+                             LogCategory::InfoLog);
+            substate = Completion;
+            return do_Substate_04_WaitForMeasurementCompletion(action);
+        }
+        Result().failed = true;
+        return GoTo(Finalize, action);
     case MeasurementTimeline::CancelStep::Cancelled:
-    case MeasurementTimeline::CancelStep::Ended: // overtaken: the result is not used
         Result().failed = true;
         return GoTo(Finalize, action);
     case MeasurementTimeline::CancelStep::CancelFailed:

@@ -4,6 +4,9 @@
 #include "common/UiTexts.h"
 #include "device/DeviceCommUtil.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -153,6 +156,7 @@ bool OP_SyncScan::do_Substate_01_Starting_SyncScan(ActionPtr& action)
             return SubstateRunner::ContinueAt(substate, Warning, action);
         }
         applicationData->syncScanFrequency = found.frequency;
+        applicationData->syncScanAppliedFrequency = InRange(found.frequency);
         applicationData->syncScanSucceeded = true;
         return SubstateRunner::ContinueAt(substate, Success, action);
     }
@@ -168,10 +172,45 @@ bool OP_SyncScan::do_Substate_01_Starting_SyncScan(ActionPtr& action)
     }
 }
 
+App::IntervalRange OP_SyncScan::FrequencyRange() const
+{
+    const auto& device = applicationData->connectedDevice;
+    if (!device || !device->dataProfile.syncFrequency.supported)
+        return {};
+    return device->dataProfile.syncFrequency.internal;
+}
+
+double OP_SyncScan::InRange(double frequency) const
+{
+    const App::IntervalRange range = FrequencyRange();
+    if (range.min < 0.0 || !(range.max >= range.min))
+        return frequency; // no range known: nothing to hold it to
+    return std::clamp(frequency, range.min, range.max);
+}
+
 bool OP_SyncScan::do_Substate_02_Showing_SyncScan_Success(ActionPtr& action)
 {
-    return ShowResult(Success, action, MESSAGE_MSG_INFO_SYNCSCAN_SUCCESS, App::UserDialogType::Information,
-                      "%1: Sync scan succeeded", LogCategory::InfoLog);
+    // A frequency outside the instrument's range is kept for display; the value a setting takes is
+    // the nearest one inside, and the box says so.
+    QString message = MESSAGE_MSG_INFO_SYNCSCAN_SUCCESS;
+    const double measured = applicationData->syncScanFrequency;
+    const double applied = applicationData->syncScanAppliedFrequency;
+    if (applied != measured && Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
+        const App::IntervalRange range = FrequencyRange();
+        const QLocale locale;
+        const auto hz = [&locale](double value) { return locale.toString(value, 'f', 2); };
+        message += u'\n'
+                   + MESSAGE_MSG_INFO_SYNCSCAN_CLAMPED.arg(hz(measured), hz(range.min), hz(range.max), hz(applied));
+        DebugLogger::Log(QStringLiteral("%1: detected %2 Hz is outside %3 to %4 Hz; %5 Hz is applied")
+                             .arg(QString::fromLatin1(LogName(Success)))
+                             .arg(measured)
+                             .arg(range.min)
+                             .arg(range.max)
+                             .arg(applied),
+                         LogCategory::WarningLog);
+    }
+    return ShowResult(Success, action, message, App::UserDialogType::Information, "%1: Sync scan succeeded",
+                      LogCategory::InfoLog);
 }
 
 bool OP_SyncScan::do_Substate_03_Showing_SyncScan_Warning(ActionPtr& action)

@@ -21,8 +21,8 @@
 // Use case 15: the instrument detects the frequency of the periodic light it synchronises to.
 // Asks for confirmation while a white colour window shows, runs the scan on the store's thread
 // (the progress window follows after 3 s), closes the colour window and reports the outcome. Its
-// result is `syncScanFrequency`, valid when `syncScanSucceeded`; pops without a follow-up, or
-// with 184 / 185.
+// result is `syncScanFrequency` for display and `syncScanAppliedFrequency` for a setting, valid
+// when `syncScanSucceeded`; pops without a follow-up, or with 184 / 185.
 class OP_SyncScan : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 
@@ -68,6 +68,9 @@ private:
 
     // The scan's end: the delayed window no longer opens, an open one closes, the cursor returns.
     void EndWork();
+    // The instrument's internal synchronisation range (min -1 when unknown), and a frequency held to it.
+    App::IntervalRange FrequencyRange() const;
+    double InRange(double frequency) const;
     // A result box: on CONTINUE ends the work and shows the box (with the log line, if any); OK exits.
     bool ShowResult(int self, ActionPtr& action, const QString& message, App::UserDialogType type,
                     const char* logLine, int category, bool withResult = false);

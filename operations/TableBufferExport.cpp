@@ -72,7 +72,7 @@ bool TableBufferExport::PreFilter(ActionPtr& action)
         if (setup.reportsMoveCounter)
             progressCounter = std::make_shared<ProgressCounter>(ProgressCounter{status->processedCount,
                                                                                 status->totalCount});
-        text = status->text;
+        text = TextOf(status->text, status->streamedBytes);
         if (progressDisplay == 2 || progressDisplay == 3)
             UpdateProgressBar(status->totalCount, status->processedCount);
         return false;
@@ -116,7 +116,7 @@ bool TableBufferExport::CollateCells(ActionPtr& action, const char* logName)
         reports.ReportRequestTableCell(request);
         return false;
     case ActionType::SYSTEM_COMPLETED_COLLATED_CELL_DATA:
-        cells = action->payload.value<CommonUtil::CellList>();
+        cells = action->payload.value<CommonUtil::CollatedCells>();
         return ContinueAt(substate, setup.formatSubstate, action);
     default:
         SubstateRunner::LogUnhandled(logName, action);
@@ -128,11 +128,27 @@ void TableBufferExport::StartFormatting()
 {
     // The job keeps the only copy of the cells: a long list is freed on the pool as the job ends,
     // not here, and not only after the text has been delivered.
-    if (setup.format == Format::Csv)
-        CommonUtil::RunExportJob(exportTask, std::move(cells), request.matrixConversion);
-    else
+    if (setup.format == Format::Csv) {
+        // Streamed: the ".tmp" sibling is written as the text is made, and the file replaced by
+        // it only when the text is saved.
+        // The sibling is opened only once the previous job, which may still write its own, ended.
+        stream.reset();
+        if (setup.streamTarget) {
+            exportTask.csvFuture.waitForFinished();
+            stream = std::make_shared<App::TextFileStream>(*setup.streamTarget);
+        }
+        CommonUtil::RunExportJob(exportTask, std::move(cells), request.matrixConversion, stream);
+    } else
         CommonUtil::RunExportJob2(exportTask, std::move(cells), request.matrixConversion);
     cells.clear();
+}
+
+App::ExportText TableBufferExport::TextOf(const QString& held, qint64 streamedBytes) const
+{
+    // A streamed job's reports and completion carry no text: they stand for the stream's bytes.
+    if (stream && held.isEmpty())
+        return App::ExportText(stream, streamedBytes);
+    return held;
 }
 
 void TableBufferExport::StopFormatting()
@@ -151,7 +167,7 @@ bool TableBufferExport::FormatCells(ActionPtr& action, const char* logName)
     }
     if (Is(action, CompletedAction())) {
         reports.ReportHideMessageBox();
-        text = action->payload.toString();
+        text = TextOf(action->payload.toString(), stream ? stream->Written() : 0);
         return ContinueAt(substate, setup.deliverSubstate, action);
     }
     SubstateRunner::LogUnhandled(logName, action);
@@ -169,14 +185,14 @@ bool TableBufferExport::ConfirmStop(ActionPtr& action, const char* logName)
     case ActionType::SYSTEM_COMPLETED_COLLATED_CELL_DATA:
         // The collation ended while the question is open: format now, and resume there.
         resumeSubstate = setup.formatSubstate;
-        cells = action->payload.value<CommonUtil::CellList>();
+        cells = action->payload.value<CommonUtil::CollatedCells>();
         StartFormatting();
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
         StopFormatting();
         EndProgressDisplay();
         StopTimers();
-        return ContinueAt(substate, text.isEmpty() ? ExitSubstate : ConfirmPartialSubstate, action);
+        return ContinueAt(substate, text.IsEmpty() ? ExitSubstate : ConfirmPartialSubstate, action);
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
         reports.ReportOngoing();
         reports.ReportDisableUiForWork();
@@ -186,7 +202,7 @@ bool TableBufferExport::ConfirmStop(ActionPtr& action, const char* logName)
     default:
         if (Is(action, CompletedAction())) {
             // The formatting ended while the question is open: the whole text goes on.
-            text = action->payload.toString();
+            text = TextOf(action->payload.toString(), stream ? stream->Written() : 0);
             reports.ReportHideMessageBox();
             return ContinueAt(substate, setup.deliverSubstate, action);
         }
@@ -253,6 +269,7 @@ void TableBufferExport::FinishAndPop(BaseState& state)
     substate = StartSubstate;
     cells.clear();
     text.clear();
+    stream.reset(); // an unsaved ".tmp" sibling goes with the last holder
     if (disconnected)
         state.PopUseCase(flux_qt::Action::Create(ActionType::SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT));
     else

@@ -70,6 +70,9 @@ public:
         const QString* stopQuestion;
         const QString* partialQuestion;
         const QString* noDataMessage;
+        // The file the CSV text is streamed to as it is formatted (its ".tmp" sibling until the
+        // text is saved); null: the text is held.
+        const QString* streamTarget = nullptr;
     };
 
     // `timerParent` owns the progress timers, which fire on its thread.
@@ -98,8 +101,9 @@ public:
 
     int substate = StartSubstate;
     int resumeSubstate = StartSubstate;
-    CommonUtil::CellList cells;
-    QString text;
+    CommonUtil::CollatedCells cells;
+    App::ExportText text; // held, or the bytes of the stream formatted so far
+
     App::MeasListTableData request{};
     int progressDisplay = 0; // 0 nothing, 1 busy cursor, 2 dialog, 3 dialog with bar
     bool disconnected = false;
@@ -114,11 +118,14 @@ private:
     void StopFormatting();
     void UpdateProgressBar(int total, int done);
     ActionType CompletedAction() const;
+    // The text a report or the completion stands for.
+    App::ExportText TextOf(const QString& held, qint64 streamedBytes) const;
 
     const Setup setup;
     const std::shared_ptr<App::ApplicationData> applicationData;
     Reports& reports;
     CommonUtil::AsyncTask exportTask;
     std::shared_ptr<ProgressCounter> progressCounter;
+    std::shared_ptr<App::TextFileStream> stream; // of the running or last formatting
     ProcessTimerUtil* progressTimers; // child of the operation
 };

@@ -1,6 +1,7 @@
 # The a*b* chart images of the chromaticity graph, drawn at build time by lumivo_abchartgen and
 # attached under ":/images/lab/" as a big resource (an object file, not a C++ array).
 add_executable(lumivo_abchartgen ${CMAKE_SOURCE_DIR}/tools/abchart/AbChartGen.cpp)
+lumivo_build_tool(lumivo_abchartgen)
 target_include_directories(lumivo_abchartgen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumivo_abchartgen PRIVATE Qt6::Gui)
 set_target_properties(lumivo_abchartgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

@@ -39,13 +39,16 @@ struct Identity {
 };
 
 enum class SpectrumShape {
-    Planckian,   // a blackbody at the colour temperature
-    DaylightLike // a blackbody with the absorption dips of a daylight spectrum
+    Planckian,       // a blackbody at the colour temperature
+    Daylight,        // the CIE daylight illuminant (D series) of the colour temperature, 4000 to 25000 K
+    AbsorptionLines, // a blackbody with the solar lines and atmospheric bands of daylight
+    Measured,        // `measured`, the relative spectrum of a real source
 };
 
 // What the instrument is pointed at.
 struct LightSource {
     SpectrumShape shape = SpectrumShape::Planckian;
+    std::vector<double> measured;   // Measured: 401 relative values, 380 .. 780 nm
     double temperatureK = 2856.0;
     double luminance = 100.0;       // cd/m²
     double relativeNoise = 0.002;   // standard deviation, relative to each value
@@ -153,6 +156,8 @@ struct InstrumentState {
     // What MEAS,1 announces when it is not the measuring time (an instrument that announces 0 s).
     std::optional<int> announcedMeasurementSeconds;
     int darkSeconds = 2;
+    // What DMES announces when it is not the dark measuring time (an instrument that takes longer).
+    std::optional<int> announcedDarkSeconds;
     bool measureButtonPressed = false;
     LastMeasurement lastMeasurement;
     LastDarkMeasurement lastDark;

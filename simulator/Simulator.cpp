@@ -399,6 +399,15 @@ LogEntry Engine::Answer(const std::string& line, Clock::time_point now)
         return entry;
     }
     std::optional<Fault> fault = parsed ? TakeFault(request.name, FaultStage::Reply) : std::nullopt;
+    if (fault && fault->kind == FaultKind::CompletionFirst) {
+        // The measurement ends as the request comes in: its completion goes out first, and the
+        // request then finds it ended.
+        for (Deferred& deferred : m_deferred)
+            deferred.due = std::min(deferred.due, now);
+        FireDueCompletions(now);
+        fault.reset();
+        entry.faulted = true;
+    }
     const bool carriedOut = !fault || (fault->kind != FaultKind::ErrorReply && fault->kind != FaultKind::Silence
                                        && fault->kind != FaultKind::HangUp);
     std::string reply;
@@ -418,7 +427,7 @@ LogEntry Engine::Answer(const std::string& line, Clock::time_point now)
         }
     }
     std::vector<Output> outputs = Shape(reply, fault ? &*fault : nullptr, now);
-    entry.faulted = fault.has_value();
+    entry.faulted = entry.faulted || fault.has_value();
     if (fault && fault->kind == FaultKind::ErrorReply)
         entry.reply = ErrorReply(fault->errorCode);
     else if (!fault || fault->kind != FaultKind::Silence)

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <string_view>
 
 namespace vqsim {
 namespace {
@@ -42,7 +45,113 @@ double DaylightFactor(double nm)
     return factor;
 }
 
+// Chromaticity x of the CIE daylight locus at a correlated colour temperature.
+double DaylightX(double kelvin)
+{
+    const double t = kelvin, t2 = t * t, t3 = t2 * t;
+    if (t <= 7000.0)
+        return -4.6070e9 / t3 + 2.9678e6 / t2 + 0.09911e3 / t + 0.244063;
+    return -2.0064e9 / t3 + 1.9018e6 / t2 + 0.24748e3 / t + 0.237040;
+}
+
+double RoundTo3(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool ParseDouble(std::string_view text, double& value)
+{
+    text = Trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
 } // namespace
+
+std::vector<double> CieDaylight(double kelvin)
+{
+    const double t = std::clamp(kelvin, kLowestDaylightK, kHighestDaylightK);
+    const double x = DaylightX(t);
+    const double y = -3.000 * x * x + 2.870 * x - 0.275;
+    const double m = 0.0241 + 0.2562 * x - 0.7341 * y;
+    const double m1 = RoundTo3((-1.3515 - 1.7703 * x + 5.9114 * y) / m);
+    const double m2 = RoundTo3((0.0300 - 31.4424 * x + 30.0717 * y) / m);
+    std::vector<double> values(kSpectrumPoints);
+    for (int i = 0; i < kSpectrumPoints; ++i) {
+        const int row = std::min(i / 5, kDaylightRows - 1);
+        const int next = std::min(row + 1, kDaylightRows - 1);
+        const double f = (i - row * 5) / 5.0;
+        double component[3];
+        for (int c = 0; c < 3; ++c)
+            component[c] = kDaylightComponents[row][c] * (1.0 - f) + kDaylightComponents[next][c] * f;
+        values[i] = component[0] + m1 * component[1] + m2 * component[2];
+    }
+    return values;
+}
+
+bool ReadSpectrumFile(const std::string& path, std::vector<double>& values, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::vector<double> read;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string_view text = Trimmed(line);
+        if (text.empty())
+            continue;
+        const auto where = [&] { return path + " line " + std::to_string(number) + ": "; };
+        std::string_view valueText = text;
+        if (const std::size_t comma = text.find(','); comma != std::string_view::npos) {
+            double nm = 0.0;
+            const double expected = kFirstWavelengthNm + static_cast<double>(read.size());
+            if (!ParseDouble(text.substr(0, comma), nm)) {
+                error = where() + "\"" + std::string(text) + "\" is not nm,value";
+                return false;
+            }
+            if (nm != expected) {
+                error = where() + std::to_string(static_cast<int>(expected)) + " nm expected";
+                return false;
+            }
+            valueText = text.substr(comma + 1);
+        }
+        double value = 0.0;
+        if (!ParseDouble(valueText, value)) {
+            error = where() + "\"" + std::string(Trimmed(valueText)) + "\" is not a number";
+            return false;
+        }
+        if (value < 0.0) {
+            error = where() + "a negative value";
+            return false;
+        }
+        if (read.size() == static_cast<std::size_t>(kSpectrumPoints)) {
+            error = path + ": more than 401 values (380 to 780 nm in 1 nm steps)";
+            return false;
+        }
+        read.push_back(value);
+    }
+    if (read.size() != static_cast<std::size_t>(kSpectrumPoints)) {
+        error = path + ": " + std::to_string(read.size()) + " values, 401 expected (380 to 780 nm in 1 nm steps)";
+        return false;
+    }
+    if (!(Luminance(read) > 0.0)) {
+        error = path + ": the values give no light";
+        return false;
+    }
+    values = std::move(read);
+    return true;
+}
 
 double Luminance(const std::vector<double>& spectrum)
 {
@@ -57,11 +166,17 @@ std::vector<double> SourceSpectrum(const LightSource& source)
 {
     std::vector<double> values(kSpectrumPoints);
     const double kelvin = std::clamp(source.temperatureK, 500.0, 100000.0);
-    for (int i = 0; i < kSpectrumPoints; ++i) {
-        const double nm = kFirstWavelengthNm + i;
-        values[i] = Planck(nm, kelvin);
-        if (source.shape == SpectrumShape::DaylightLike)
-            values[i] *= DaylightFactor(nm);
+    if (source.shape == SpectrumShape::Daylight) {
+        values = CieDaylight(kelvin);
+    } else if (source.shape == SpectrumShape::Measured && source.measured.size() == values.size()) {
+        values = source.measured;
+    } else {
+        for (int i = 0; i < kSpectrumPoints; ++i) {
+            const double nm = kFirstWavelengthNm + i;
+            values[i] = Planck(nm, kelvin);
+            if (source.shape == SpectrumShape::AbsorptionLines)
+                values[i] *= DaylightFactor(nm);
+        }
     }
     const double unscaled = Luminance(values);
     const double scale = unscaled > 0.0 ? std::max(0.0, source.luminance) / unscaled : 0.0;

@@ -56,6 +56,8 @@ enum class FaultKind {
     DoubleReply,    // the reply and a second one (`bytes`, default the same reply) in one write
     Delay,          // the reply `gap` late
     HangUp,         // the line is hung up instead of replying; the simulator stops serving
+    CompletionFirst, // the running measurement completes just before the request is carried out:
+                     // its completion line goes out first, then the reply to the request
 };
 
 enum class FaultStage {
@@ -82,6 +84,7 @@ struct Fault {
     static Fault DoubleReply(std::string second = {}) { return Make(FaultKind::DoubleReply).Bytes(std::move(second)); }
     static Fault Delay(std::chrono::milliseconds gap) { return Make(FaultKind::Delay).Gap(gap); }
     static Fault HangUp() { return Make(FaultKind::HangUp); }
+    static Fault CompletionFirst() { return Make(FaultKind::CompletionFirst); }
 
     Fault& At(FaultStage s) { stage = s; return *this; }
     Fault& Times(int n) { times = n; return *this; }

@@ -8,6 +8,7 @@
 // A second vqsim on a DIR that another one laid out adds its own instrument (give it its own
 // --tty) and, when it stops, removes only what it added.
 
+#include "simulator/Spectrum.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
 
@@ -36,7 +37,14 @@ constexpr const char* kUsage =
     "  --tty N              serial node dev/ttyACM<N>, that is COM<N+1> (0)\n"
     "  --bus NAME           USB device folder sys/bus/usb/devices/NAME (1-<N+1>)\n"
     "  --raw-usb            a USB device without serial port, served through dev/vrlink440/<k>\n"
-    "  --spectrum KIND      planckian or daylight (planckian)\n"
+    "  --spectrum KIND      the light measured (planckian):\n"
+    "                       planckian   a blackbody at --cct\n"
+    "                       daylight    the CIE daylight illuminant at --cct, 4000 to 25000 K\n"
+    "                                   (6504 without --cct: D65; 5003: D50)\n"
+    "                       absorption  a blackbody at --cct with the solar and atmospheric\n"
+    "                                   absorption lines of daylight\n"
+    "  --spectrum-file FILE a measured spectrum: 401 values for 380 to 780 nm in 1 nm steps,\n"
+    "                       one value a line or \"nm,value\" lines, scaled to --luminance\n"
     "  --cct K              colour temperature in kelvin, 1000 to 25000 (2856)\n"
     "  --luminance L        luminance in cd/m2, 0 to 1e7 (100)\n"
     "  --noise R            relative noise of the spectral values, 0 to 0.1 (0.002)\n"
@@ -120,6 +128,8 @@ int main(int argc, char** argv)
     bool verbose = false;
     std::optional<std::string> firmware;
     std::optional<std::array<int, 4>> spectrumBlocks;
+    bool cctGiven = false;
+    std::optional<std::string> spectrumKind;
 
     std::vector<std::string_view> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -177,12 +187,21 @@ int main(int argc, char** argv)
             if (v == "planckian")
                 options.source.shape = vqsim::SpectrumShape::Planckian;
             else if (v == "daylight")
-                options.source.shape = vqsim::SpectrumShape::DaylightLike;
+                options.source.shape = vqsim::SpectrumShape::Daylight;
+            else if (v == "absorption")
+                options.source.shape = vqsim::SpectrumShape::AbsorptionLines;
             else
-                return Usage("the spectrum must be planckian or daylight");
+                return Usage("the spectrum must be planckian, daylight or absorption");
+            spectrumKind = v;
+        } else if (arg == "--spectrum-file") {
+            std::string error;
+            if (!vqsim::ReadSpectrumFile(std::string(v), options.source.measured, error))
+                return Usage("the spectrum file is refused: " + error);
+            options.source.shape = vqsim::SpectrumShape::Measured;
         } else if (arg == "--cct") {
             if (!ParseNumber(v, options.source.temperatureK, 1000.0, 25000.0))
                 return Usage("the colour temperature must be 1000 to 25000 K");
+            cctGiven = true;
         } else if (arg == "--luminance") {
             if (!ParseNumber(v, options.source.luminance, 0.0, 1e7))
                 return Usage("the luminance must be 0 to 1e7 cd/m2");
@@ -200,6 +219,14 @@ int main(int argc, char** argv)
         } else {
             return Usage("unknown argument " + std::string(arg));
         }
+    }
+    if (spectrumKind && !options.source.measured.empty())
+        return Usage("--spectrum and --spectrum-file exclude each other");
+    if (options.source.shape == vqsim::SpectrumShape::Daylight) {
+        if (!cctGiven)
+            options.source.temperatureK = 6504.0;
+        if (options.source.temperatureK < vqsim::kLowestDaylightK)
+            return Usage("the daylight series covers 4000 to 25000 K");
     }
     if (model.empty())
         return Usage("--model is missing");

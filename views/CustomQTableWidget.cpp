@@ -309,6 +309,163 @@ CustomQTableWidget::CellList CustomQTableWidget::BuildCollatedCells(const TableC
     return ListOf(std::move(block), threads);
 }
 
+namespace {
+
+// The cells of a snapshot made as they are formatted: every visible cell, or the selected ones,
+// in the order of the text (by row, or by column), as BuildCollatedCells would list them.
+class SnapshotCellSource final : public App::CellSource {
+public:
+    explicit SnapshotCellSource(Snapshot snapshot) : s(std::move(snapshot)), all(s.scope == Snapshot::Scope::AllCells)
+    {
+        for (int c = 0; c < s.columnCount; ++c) {
+            if (s.visualColumn[static_cast<std::size_t>(c)] > 0)
+                order.push_back(c);
+        }
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return Visual(a) < Visual(b); });
+        if (!all) {
+            fullRow.resize(static_cast<std::size_t>(std::max(s.rowCount, 0)));
+            for (int r = 0; r < s.rowCount; ++r)
+                fullRow[static_cast<std::size_t>(r)] = s.IsRowFullySelected(r);
+        }
+    }
+
+    std::vector<Run> Runs(bool byColumn, qsizetype longest) const override
+    {
+        return byColumn ? ColumnRuns(static_cast<int>(std::clamp<qsizetype>(longest, 1, 1 << 30))) : RowRuns();
+    }
+
+    void ForEachCell(const Run& run, bool byColumn, const Visit& visit) const override
+    {
+        if (!byColumn) {
+            if (run.first < 0) {
+                visit(0, 0, s.cornerTitle);
+                for (const int c : order)
+                    visit(0, Visual(c), s.headerTexts.value(c));
+                return;
+            }
+            const int r = run.first;
+            const MeasListRow& row = s.rows[static_cast<std::size_t>(r)];
+            if (all || fullRow[static_cast<std::size_t>(r)])
+                visit(r + 1, 0, QString::number(r + 1));
+            for (const int c : order) {
+                if (all || IsSelected(r, c))
+                    visit(r + 1, Visual(c), row.RawText(s.source, c));
+            }
+            return;
+        }
+        const int c = run.column;
+        if (c < 0) {
+            if (run.head)
+                visit(0, 0, s.cornerTitle);
+            for (int r = run.first; r < run.last; ++r) {
+                if (all || fullRow[static_cast<std::size_t>(r)])
+                    visit(r + 1, 0, QString::number(r + 1));
+            }
+            return;
+        }
+        if (run.head)
+            visit(0, Visual(c), s.headerTexts.value(c));
+        for (int r = run.first; r < run.last; ++r) {
+            if (all || IsSelected(r, c))
+                visit(r + 1, Visual(c), s.rows[static_cast<std::size_t>(r)].RawText(s.source, c));
+        }
+    }
+
+private:
+    int Visual(int c) const { return s.visualColumn[static_cast<std::size_t>(c)]; }
+    bool IsSelected(int r, int c) const
+    {
+        for (const auto& [from, to] : s.selected[static_cast<std::size_t>(r)]) {
+            if (c >= from && c <= to)
+                return true;
+        }
+        return false;
+    }
+    qsizetype SelectedVisibleIn(int r) const
+    {
+        qsizetype count = 0;
+        for (const int c : order)
+            count += IsSelected(r, c) ? 1 : 0;
+        return count;
+    }
+
+    std::vector<Run> RowRuns() const
+    {
+        std::vector<Run> runs;
+        const auto visible = static_cast<qsizetype>(order.size());
+        if (all)
+            runs.push_back({0, 1 + visible, -1, -1, 0, true});
+        for (int r = 0; r < s.rowCount; ++r) {
+            const qsizetype count = all ? 1 + visible : (fullRow[static_cast<std::size_t>(r)] ? 1 : 0) + SelectedVisibleIn(r);
+            if (count > 0)
+                runs.push_back({static_cast<std::uint32_t>(r) + 1, count, r, r + 1, 0, false});
+        }
+        return runs;
+    }
+
+    // Each line in blocks of rows; a block's cells: the line's title first (in the first block of
+    // a whole collation), then one a row, or one a selected row.
+    std::vector<Run> ColumnRuns(int block) const
+    {
+        const int blocks = (s.rowCount + block - 1) / block;
+        // Selected cells by block and column, and fully selected rows by block.
+        std::vector<std::vector<qsizetype>> selectedIn;
+        std::vector<qsizetype> fullIn(static_cast<std::size_t>(blocks), 0);
+        if (!all) {
+            selectedIn.assign(static_cast<std::size_t>(blocks),
+                              std::vector<qsizetype>(static_cast<std::size_t>(s.columnCount) + 1, 0));
+            for (int r = 0; r < s.rowCount; ++r) {
+                auto& counts = selectedIn[static_cast<std::size_t>(r / block)];
+                for (const auto& [from, to] : s.selected[static_cast<std::size_t>(r)]) {
+                    ++counts[static_cast<std::size_t>(from)];
+                    --counts[static_cast<std::size_t>(to) + 1];
+                }
+                fullIn[static_cast<std::size_t>(r / block)] += fullRow[static_cast<std::size_t>(r)] ? 1 : 0;
+            }
+            for (auto& counts : selectedIn) {
+                for (std::size_t c = 1; c < counts.size(); ++c)
+                    counts[c] += counts[c - 1];
+            }
+        }
+        std::vector<Run> runs;
+        const auto line = [&](std::uint32_t key, int column) {
+            if (all && blocks == 0)
+                runs.push_back({key, 1, 0, 0, column, true});
+            for (int b = 0; b < blocks; ++b) {
+                const int first = b * block;
+                const int last = std::min(s.rowCount, first + block);
+                const bool head = all && b == 0;
+                qsizetype count = 0;
+                if (all)
+                    count = (last - first) + (head ? 1 : 0);
+                else
+                    count = column < 0 ? fullIn[static_cast<std::size_t>(b)]
+                                       : selectedIn[static_cast<std::size_t>(b)][static_cast<std::size_t>(column)];
+                if (count > 0)
+                    runs.push_back({key, count, first, last, column, head});
+            }
+        };
+        line(0, -1);
+        for (const int c : order)
+            line(static_cast<std::uint32_t>(Visual(c)), c);
+        return runs;
+    }
+
+    const Snapshot s;
+    const bool all;
+    std::vector<int> order;    // visible logical columns in visual order
+    std::vector<bool> fullRow; // by row, for a selection
+};
+
+} // namespace
+
+App::CollatedCells CustomQTableWidget::CollatedCellsOf(TableCollationSnapshot snapshot)
+{
+    if (snapshot.scope == Snapshot::Scope::HeaderTitles)
+        return BuildCollatedCells(snapshot);
+    return App::CollatedCells(std::make_shared<const SnapshotCellSource>(std::move(snapshot)));
+}
+
 // CustomQTableWidget
 
 CustomQTableWidget::CustomQTableWidget(QWidget* parent)
@@ -675,8 +832,9 @@ TableCollationSnapshot CustomQTableWidget::TakeCollationSnapshot(TableCollationS
 void CustomQTableWidget::Collate(TableCollationSnapshot::Scope scope)
 {
     WaitForCollation();
-    collation = QtConcurrent::run(QThreadPool::globalInstance(), [this, snapshot = TakeCollationSnapshot(scope)] {
-        emit broadcast_TableCellDataCollationFinished(BuildCollatedCells(snapshot));
+    // Every cell of a list is made only while it is formatted.
+    collation = QtConcurrent::run(QThreadPool::globalInstance(), [this, snapshot = TakeCollationSnapshot(scope)]() mutable {
+        emit broadcast_TableCellDataCollationFinished(CollatedCellsOf(std::move(snapshot)));
     });
 }
 

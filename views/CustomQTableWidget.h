@@ -6,6 +6,7 @@
 // and saving. The cells live in a MeasListTableModel; CustomQTableWidgetItem is a light handle
 // over one of them.
 
+#include "app/records/ExportRecords.h"
 #include "app/records/MeasRecords.h"
 #include "views/MeasListTableModel.h"
 
@@ -112,6 +113,9 @@ public:
     TableCollationSnapshot TakeCollationSnapshot(TableCollationSnapshot::Scope scope) const;
     // The cells of a snapshot, in the order of the collation; any thread.
     static CellList BuildCollatedCells(const TableCollationSnapshot& snapshot);
+    // What a collation hands on: the cells of the header titles, or a source that makes the
+    // cells of the others, in the order of the text, while they are formatted. Any thread.
+    static App::CollatedCells CollatedCellsOf(TableCollationSnapshot snapshot);
 
     // Table-widget style access to the cells.
     MeasListTableModel* Model() const { return cellModel; }
@@ -130,7 +134,7 @@ public:
     qint64 SelectedCellCount() const;
 
 signals:
-    void broadcast_TableCellDataCollationFinished(QList<std::shared_ptr<App::TableCellData>> tableCellDataList);
+    void broadcast_TableCellDataCollationFinished(App::CollatedCells tableCellDataList);
 
 public slots:
     void ShowMainBodyContextMenu(QPoint pos);

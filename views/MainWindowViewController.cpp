@@ -214,7 +214,7 @@ void MainWindowViewController::ConnectButtonsAndEdits()
     button(ui->m_btnSaveToCsv, "MainWindow user pressed SaveToCsv button", &A::UserMainWindowPressedSaveToCsvButton);
     // Direct: the collation job emits from a pool thread, and the action creator serves any thread.
     connect(ui->m_tblMeasList, &CustomQTableWidget::broadcast_TableCellDataCollationFinished, this,
-            [this](QList<std::shared_ptr<App::TableCellData>> cells) {
+            [this](App::CollatedCells cells) {
                 m_actionCreator->SystemCompletedCollatedCellData(std::move(cells));
             },
             direct);

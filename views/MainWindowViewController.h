@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records/ExportRecords.h"
 #include "app/ViewControllerLogger.h"
 #include "app/records/DeviceRecords.h"
 #include "app/records/InstUtilityRecords.h"
@@ -184,7 +185,7 @@ public slots:
     void receive_SingleMeasurementFinished();
     void receive_UpdateListHeaders(TableHeaderList headerList);
     void receive_CopyStringToClipboard(QString textToCopy);
-    void receive_SaveStringToCsv(QString textToSave, QString defaultFileName);
+    void receive_SaveStringToCsv(App::ExportText textToSave, QString defaultFileName);
     void receive_DeleteDataItemInUi(App::DeleteItemInUIData deleteItemUIData);
 
     // Store: round trips of the window's input.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -146,10 +147,17 @@ void MainWindowViewController::receive_UpdateListHeaders(TableHeaderList headerL
         int column = 0;
         for (const auto& [position, id] : m_headerList.GetIdsByPosition())
             m_itemColumns[id] = column++;
+        // A column takes the width of the applied settings (the saved one), else its default.
+        const TableHeaderList::PositionPairs defaultWidths = m_headerList.GetWidthsByPosition();
+        std::map<int, int> savedWidths;
+        for (const auto& [id, width] : m_headerList.GetCurrentWidthsById())
+            savedWidths.emplace(id, width);
         int section = 0;
-        for (const auto& [position, width] : m_headerList.GetWidthsByPosition()) {
+        for (const auto& [position, id] : m_headerList.GetIdsByPosition()) {
             if (section >= table->columnCount())
                 break;
+            const auto saved = savedWidths.find(id);
+            const int width = saved != savedWidths.end() ? saved->second : defaultWidths[section].second;
             header->resizeSection(section++, width > 0 ? width : m_defaultColumnWidth);
         }
     } else {
@@ -289,8 +297,11 @@ void MainWindowViewController::receive_DeleteDataItemInUi(App::DeleteItemInUIDat
         m_selectedRow = m_noRow;
         ResetCurrentDataValues();
         ui->m_chromaGraph->UnhighlightSelectedPoint();
-        SetPeakLabel(MAIN_SPECTRUM_LBL_PEAK_DEFAULT);
-        ui->m_spectrumGraph->Clear();
+        // The spectrum the last batch hands over (the newest remaining row's) stays shown.
+        if (table->rowCount() == 0 || deleteItemUIData.spectrumGraphData.values.empty()) {
+            SetPeakLabel(MAIN_SPECTRUM_LBL_PEAK_DEFAULT);
+            ui->m_spectrumGraph->Clear();
+        }
         table->clearSelection();
     } else {
         m_selectedRow = selectedRows.constLast().row();
@@ -377,7 +388,7 @@ void MainWindowViewController::receive_CopyStringToClipboard(QString textToCopy)
     m_actionCreator->SystemMainWindowUpdatedCopyToClipboardStatus(CommonUtil::CopyTextToClipboard(textToCopy));
 }
 
-void MainWindowViewController::receive_SaveStringToCsv(QString textToSave, QString defaultFileName)
+void MainWindowViewController::receive_SaveStringToCsv(App::ExportText textToSave, QString defaultFileName)
 {
     if (CommonUtil::WriteTextFile(textToSave, defaultFileName))
         return;

@@ -113,7 +113,8 @@ ProgressBarWindowView::ProgressBarWindowView(QWidget* parent, int progressKind)
         row.current->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row.slash = MakeLabel(grid, stem + QStringLiteral("Slash"), QStringLiteral(" / "));
         row.slash->setMaximumWidth(10);
-        row.slash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Centred: " / " is wider than 10 pixels, and the blanks, not the slash, are cut evenly.
+        row.slash->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         row.total = MakeLabel(grid, stem + QStringLiteral("Total"), QString::fromLatin1(i == CountRow ? "67890" : "10"));
         row.total->setMaximumWidth(spec.totalWidth);
         row.units = MakeLabel(grid, stem + QStringLiteral("Units"), QString());

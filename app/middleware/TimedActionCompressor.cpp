@@ -1,6 +1,7 @@
 #include "app/middleware/TimedActionCompressor.h"
 
 #include "app/LogCategory.h"
+#include "app/flux/Dispatcher.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -23,15 +24,6 @@ void DeleteTimer(QTimer* timer)
 
 } // namespace
 
-TimedActionCompressor::TimedActionCompressor(ActionType watchedType, std::function<void()> publish,
-                                             int intervalMs)
-    : QObject(nullptr)
-    , watchedType(watchedType)
-    , publish(std::move(publish))
-    , intervalMs(intervalMs)
-{
-}
-
 TimedActionCompressor::TimedActionCompressor(ActionType watchedType, std::function<void(flux_qt::Action*)> dispatch,
                                              QVariant payload, int intervalMs)
     : QObject(nullptr)
@@ -40,6 +32,17 @@ TimedActionCompressor::TimedActionCompressor(ActionType watchedType, std::functi
     , dispatch(std::move(dispatch))
     , payload(std::move(payload))
 {
+}
+
+std::function<void(flux_qt::Action*)>
+TimedActionCompressor::DispatchThrough(const std::shared_ptr<flux_qt::Dispatcher>& dispatcher)
+{
+    return [weak = std::weak_ptr<flux_qt::Dispatcher>(dispatcher)](flux_qt::Action* action) {
+        if (const auto target = weak.lock())
+            target->dispatch(action);
+        else
+            delete action;
+    };
 }
 
 TimedActionCompressor::~TimedActionCompressor()
@@ -54,8 +57,8 @@ std::shared_ptr<flux_qt::Action> TimedActionCompressor::process(const std::share
     if (!action || action->type != watchedType)
         return action;
 
-    if (publishing && (!dispatch || action.get() == published)) {
-        const std::size_t burst = dispatch ? std::min(burstSize, pool.size()) : pool.size();
+    if (publishing && action.get() == published) {
+        const std::size_t burst = std::min(burstSize, pool.size());
         LogDeferred(LogCategory::InfoLog, [&] {
             return QStringLiteral("TimedActionCompressor::process: Publishing a single ")
                    + ActionTypeName(action->type) + QStringLiteral(" action from ")
@@ -91,15 +94,12 @@ std::shared_ptr<flux_qt::Action> TimedActionCompressor::process(const std::share
 void TimedActionCompressor::OnTimeout()
 {
     const QMutexLocker lock(&mutex);
-    if (dispatch) {
-        // The action stands for the actions pooled so far.
-        auto* action = new flux_qt::Action{watchedType, payload, false};
-        burstSize = pool.size();
-        published = action;
-        publishing = true;
-        dispatch(action);
-    } else if (publish) {
-        publishing = true;
-        publish();
-    }
+    if (!dispatch || pool.empty())
+        return;
+    // The action stands for the actions pooled so far.
+    auto* action = new flux_qt::Action{watchedType, payload, false};
+    burstSize = pool.size();
+    published = action;
+    publishing = true;
+    dispatch(action);
 }

@@ -14,14 +14,18 @@
 
 class QTimer;
 
+namespace flux_qt {
+class Dispatcher;
+}
+
 // Logging base of the action compressor.
 template <typename Logger = DebugLogger>
 class BaseTimedActionCompressor : public Logger {
 };
 
 // Pools a burst of actions of one type and lets one action of that type through once the burst
-// has been quiet for the interval: the timer's time-out calls `publish`, which sends a fresh
-// action, and that action is the one that passes. Actions of other types pass unchanged.
+// has been quiet for the interval: the timer's time-out hands `dispatch` a fresh action, and that
+// action is the one that passes. Actions of other types pass unchanged.
 //
 // `process` runs in the dispatcher's thread, where the timer is made and lives; the time-out runs
 // in the thread of the compressor object. The mutex serialises the two.
@@ -31,7 +35,6 @@ class TimedActionCompressor : public QObject,
     Q_OBJECT
 
 public:
-    TimedActionCompressor(ActionType watchedType, std::function<void()> publish, int intervalMs);
     // Publishes by handing `dispatch` an action of the watched type with `payload`; that action,
     // and no other, is the one that passes, so an action that arrives while it is on its way is
     // pooled as the start of a new burst instead of passing in its place.
@@ -39,13 +42,16 @@ public:
                           QVariant payload, int intervalMs);
     ~TimedActionCompressor() override;
 
+    // A `dispatch` that sends the published action through `dispatcher` as the action creator
+    // would, or deletes it once the dispatcher is gone.
+    static std::function<void(flux_qt::Action*)> DispatchThrough(const std::shared_ptr<flux_qt::Dispatcher>& dispatcher);
+
     std::shared_ptr<flux_qt::Action> process(const std::shared_ptr<flux_qt::Action>& action) override;
 
     void OnTimeout();
 
 private:
     const ActionType watchedType;
-    const std::function<void()> publish;
     std::shared_ptr<QTimer> timer;  // null while nothing is pooled
     const int intervalMs;
     QMutex mutex;  // guards timer, pool and publishing

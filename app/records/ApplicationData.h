@@ -68,7 +68,8 @@ struct ApplicationData
     MeasurementResultList measurementList; // oldest first
     bool darkMeasCancelled = false;
     bool darkMeasFinished = false;
-    double syncScanFrequency = 0.0; // Hz
+    double syncScanFrequency = 0.0; // Hz, as the instrument measured it
+    double syncScanAppliedFrequency = 0.0; // Hz, syncScanFrequency held to the instrument's range
     bool syncScanSucceeded = false;
     ApplicationMeasConditions preMeasConditions;
     bool preMeasResultReturned = false;

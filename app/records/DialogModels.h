@@ -41,10 +41,6 @@ InstUtilitySupportedACCSettings MakeSupportedACCSettings(const DeviceInfo& devic
 // The user-calibration limits of the connected instrument's profile.
 InstUtilitySupportedUserCalibSettings MakeSupportedUserCalibSettings(const DataProfile& profile);
 
-// The set-up tab's options of the connected instrument's profile.
-InstUtilitySupportedSetupSettings MakeSupportedSetupSettings(const DataProfile& profile,
-                                                             const UiTextLookup& text);
-
 // The instrument keeps its backlight as on/off plus a brightness mode: an instrument that reports
 // the backlight on and a brightness mode gets 1 (high) for mode 1 and 2 (low) for mode 0.
 ValidPair<int> FoldBacklight(ValidPair<int> backlight, ValidPair<int> brightnessMode);

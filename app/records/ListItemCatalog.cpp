@@ -212,3 +212,13 @@ TableHeaderList::PositionPairs TableHeaderList::GetCurrentIdsByPosition() const
 {
     return SortedPairs(items, [](const TableHeaderItem& item) { return item.id; });
 }
+
+TableHeaderList::PositionPairs TableHeaderList::GetCurrentWidthsById() const
+{
+    PositionPairs pairs;
+    pairs.reserve(items.size());
+    for (const TableHeaderItem& item : items)
+        pairs.emplace_back(item.id, item.width);
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}

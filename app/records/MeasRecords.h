@@ -296,6 +296,7 @@ struct FormatProgressStatus
     int totalCount = 0;
     QString text; // formatted so far; shares the job's storage until changed, so while the job
                   // runs it is not NUL-terminated: read it by its size
+    qint64 streamedBytes = 0; // a streamed text: the bytes written so far, the byte-order mark included
 };
 
 // Device-interface path of a USB arrival or removal; empty for a pooled action.
@@ -348,6 +349,8 @@ struct TableHeaderList
     PositionPairs GetIdsByPosition() const;
     PositionPairs GetWidthsByPosition() const;
     PositionPairs GetCurrentIdsByPosition() const;
+    // (id, width) of `items`, by id: the widths of the applied column settings.
+    PositionPairs GetCurrentWidthsById() const;
     int size() const { return static_cast<int>(items.size()); }
 
     int count = 0; // columns added since the last reset: the next position

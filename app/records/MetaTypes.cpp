@@ -1,5 +1,7 @@
 #include "app/records/MetaTypes.h"
 
+#include "app/records/ExportRecords.h"
+
 #include "app/records/ApplicationData.h"
 #include "app/records/ChromaRecords.h"
 #include "app/records/DeviceRecords.h"
@@ -108,6 +110,17 @@ void RegisterMetaTypes()
         "std::map<App::CmfStandard,std::pair<int,QString>>");
     qRegisterMetaType<QList<std::shared_ptr<App::TableCellData>>>(
         "QList<std::shared_ptr<App::TableCellData>>");
+    qRegisterMetaType<App::CollatedCells>("App::CollatedCells");
+    qRegisterMetaType<App::ExportText>("App::ExportText");
+    // Payloads read as the list or the text they stand for.
+    if (!QMetaType::hasRegisteredConverterFunction<App::CollatedCells, QList<std::shared_ptr<App::TableCellData>>>()) {
+        QMetaType::registerConverter<App::CollatedCells, QList<std::shared_ptr<App::TableCellData>>>(
+            [](const App::CollatedCells& cells) { return cells.Materialize(); });
+        QMetaType::registerConverter<QList<std::shared_ptr<App::TableCellData>>, App::CollatedCells>(
+            [](const QList<std::shared_ptr<App::TableCellData>>& cells) { return App::CollatedCells(cells); });
+        QMetaType::registerConverter<App::ExportText, QString>(
+            [](const App::ExportText& text) { return text.Text(); });
+    }
 
     // Records of the plug-in interface.
     qRegisterMetaType<VQX::RetCode>("VQX::RetCode");

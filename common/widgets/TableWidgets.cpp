@@ -37,4 +37,7 @@ void ColorWindowPushButton::paintEvent(QPaintEvent* event)
     const QRect frame = rect().adjusted(8, 8, -8, -8);
     painter.fillRect(frame, QColor(112, 112, 112));
     painter.fillRect(frame.adjusted(2, 2, -2, -2), color);
+    // Disabled, the swatch is dimmed like the rest of the button, so it does not invite a click.
+    if (!isEnabled())
+        painter.fillRect(frame, QColor(0, 0, 0, 176));
 }

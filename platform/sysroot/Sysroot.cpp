@@ -1,5 +1,7 @@
 #include "platform/sysroot/Sysroot.h"
 
+#include "platform/sysroot/FileTrust.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -30,10 +32,7 @@ std::optional<int> ParseCanonicalNumber(std::string_view digits)
 
 std::string SysRoot()
 {
-    const char* root = std::getenv("VQX_SYSROOT");
-    if (root == nullptr || *root == '\0')
-        return "/";
-    return root;
+    return RedirectFolder("VQX_SYSROOT").value_or("/");
 }
 
 std::string UnderSysRoot(std::string_view absolutePath)

@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// $VQX_SYSROOT, or "/" when it is unset or empty. Read again at every call.
+// $VQX_SYSROOT, or "/" when it is unset, empty or not a trusted folder (platform::RedirectFolder).
+// Read again at every call.
 std::string SysRoot();
 
 // An absolute path ("/dev/ttyACM0") under the current root.

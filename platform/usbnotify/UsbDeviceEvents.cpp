@@ -182,7 +182,8 @@ std::unique_ptr<UsbDeviceEventSource> CreateFolderUsbDeviceEventSource(const QSt
 
 std::unique_ptr<UsbDeviceEventSource> CreateDefaultUsbDeviceEventSource()
 {
-    if (!qEnvironmentVariableIsEmpty("VQX_SYSROOT"))
+    // Only a root that is in effect (set, and a trusted folder) replaces the system's events.
+    if (SysRoot() != "/")
         return CreateFolderUsbDeviceEventSource(QString::fromStdString(UnderSysRoot("/sys/bus/usb/devices")));
     return CreateUdevUsbDeviceEventSource();
 }

@@ -46,8 +46,8 @@ protected:
     void Report(QStringView action, QStringView devicePath);
 };
 
-// The watcher of <root>/sys/bus/usb/devices when VQX_SYSROOT is set and not empty, else the
-// libudev monitor. Null when the source cannot be made: the program then runs without
+// The watcher of <root>/sys/bus/usb/devices when VQX_SYSROOT is in effect (platform::SysRoot),
+// else the libudev monitor. Null when the source cannot be made: the program then runs without
 // notifications.
 std::unique_ptr<UsbDeviceEventSource> CreateDefaultUsbDeviceEventSource();
 

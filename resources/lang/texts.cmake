@@ -2,6 +2,7 @@
 # lumivo_textgen turns it into the three translation sources and the text globals; lrelease
 # compiles the translations, which are attached to LumivoCore under ":/lang/".
 add_executable(lumivo_textgen ${CMAKE_SOURCE_DIR}/tools/textgen/TextGen.cpp)
+lumivo_build_tool(lumivo_textgen)
 set_target_properties(lumivo_textgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 set(lumivo_text_table ${CMAKE_CURRENT_LIST_DIR}/texts.tsv)

@@ -128,7 +128,7 @@ VQSIM_COMMAND_FAMILY(Measurement)
             return kInvalidCommand;
         const int seconds = std::max(1, context.State().darkSeconds);
         context.Defer("DMES", std::chrono::seconds(seconds), DarkMeasure);
-        return "OK00," + std::to_string(seconds);
+        return "OK00," + std::to_string(context.State().announcedDarkSeconds.value_or(seconds));
     });
 
     table.Add("DMDR", [](const Request& request, Context& context) -> std::string {

@@ -85,8 +85,8 @@ T Sample()
         return image;
     } else if constexpr (std::is_same_v<T, QList<QModelIndex>>)
         return QList<QModelIndex>{QModelIndex()};
-    else if constexpr (std::is_same_v<T, QList<std::shared_ptr<App::TableCellData>>>)
-        return {std::make_shared<App::TableCellData>(App::TableCellData{1, 2, QStringLiteral("cell")})};
+    else if constexpr (std::is_same_v<T, App::CollatedCells>)
+        return App::CollatedCells({std::make_shared<App::TableCellData>(App::TableCellData{1, 2, QStringLiteral("cell")})});
     else if constexpr (IsSharedPtr<T>::value)
         return std::make_shared<typename T::element_type>();
     else if constexpr (std::is_enum_v<T>)
@@ -106,8 +106,8 @@ bool HoldsSample(const QVariant& payload)
     const T held = payload.value<T>();
     if constexpr (IsSharedPtr<T>::value)
         return held != nullptr;
-    else if constexpr (std::is_same_v<T, QList<std::shared_ptr<App::TableCellData>>>)
-        return held.size() == 1 && held.front() && held.front()->text == QStringLiteral("cell");
+    else if constexpr (std::is_same_v<T, App::CollatedCells>)
+        return held.List().size() == 1 && held.List().front() && held.List().front()->text == QStringLiteral("cell");
     else if constexpr (std::is_same_v<T, StateChangePayload>)
         return held.from == UseCaseType::Idle && held.to == UseCaseType::SingleMeasure;
     else if constexpr (std::equality_comparable<T>)
@@ -145,7 +145,7 @@ const std::vector<CreatorCase> Cases = {
     NONE(9, SystemTimerFired, 11),
     NONE(10, SystemMessageDialogTimeThresholdReached, 12),
     NONE(11, SystemProgressDialogTimeThresholdReached, 13),
-    WITH(12, SystemCompletedCollatedCellData, QList<std::shared_ptr<App::TableCellData>>, 14),
+    WITH(12, SystemCompletedCollatedCellData, App::CollatedCells, 14),
     WITH(13, SystemUpdateStatusTabSeparatedFormat, std::shared_ptr<App::FormatProgressStatus>, 15),
     WITH(14, SystemCompletedTabSeparatedFormat, QString, 16),
     WITH(15, SystemUpdateStatusCsvFormat, std::shared_ptr<App::FormatProgressStatus>, 17),

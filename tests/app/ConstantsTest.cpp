@@ -62,7 +62,6 @@ TEST(AppDataPath, AStartCreatesTheMissingPerUserFolder)
 TEST(AppDirPath, IsTheProgramFolder)
 {
     EXPECT_EQ(CommonUtil::GetAppDirPath(), QStringLiteral(LUMIVO_BIN_DIR "/"));
-    EXPECT_EQ(CommonUtil::GetAppDirPath(), CommonUtil::GetAppDirPath());
 }
 
 TEST(InputPatterns, AcceptAndReject)

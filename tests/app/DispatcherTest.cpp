@@ -2,6 +2,7 @@
 #include "app/flux/Dispatcher.h"
 
 #include "support/QtPrinters.h"
+#include "support/BoundedQtWait.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ protected:
     {
         if (thread.isRunning()) {
             thread.quit();
-            thread.wait();
+            BoundedWait::ThreadEnd(thread, "the dispatcher thread's end");
         }
     }
     // An upper bound only: on two loaded cores each of the stores' yields may cost a time slice.

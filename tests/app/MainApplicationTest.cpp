@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 
 #include "support/LogCapture.h"
+#include "support/BoundedQtWait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     {
         if (thread.isRunning()) {
             thread.quit();
-            thread.wait();
+            BoundedWait::ThreadEnd(thread, "the store thread's end");
         }
     }
 
@@ -136,7 +137,7 @@ TEST_F(Store, ActionsHandedOverInTheDispatcherThreadAreRoutedOnceEachInTheStoreT
     ASSERT_TRUE(QTest::qWaitFor([&] { return count() >= sequence.size(); }, 5000));
     QTest::qWait(50);  // nothing delivered twice
     thread.quit();
-    thread.wait();
+    BoundedWait::ThreadEnd(thread, "the store thread's end");
 
     ASSERT_EQ(routed.size(), sequence.size());
     for (std::size_t i = 0; i < sequence.size(); ++i) {

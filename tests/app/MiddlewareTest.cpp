@@ -7,6 +7,7 @@
 
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
+#include "support/BoundedQtWait.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QThread>
 
 #include <functional>
+#include <type_traits>
 #include <mutex>
 #include <vector>
 
@@ -66,14 +68,20 @@ TEST(ActionLogger, LogsEveryActionButTimerTicksAndPassesEachUnchanged)
     EXPECT_EQ(lines[186 - 1], QStringLiteral("ActionLogger::process ActionType::SYSTEM_RECONNECTED_ACTIVE_INSTRUMENT"));
 }
 
-// A compressor driven by hand: its timer never fires by itself; OnTimeout() stands in for it.
+// The compressor has one way to publish: the action it makes itself, the one that then passes.
+static_assert(!std::is_constructible_v<TimedActionCompressor, ActionType, std::function<void()>, int>);
+
+// A compressor driven by hand: its timer never fires by itself; OnTimeout() stands in for it. The
+// actions it publishes are kept, not sent on.
 struct HandDriven {
     HandDriven()
-        : compressor(ActionType::USER_USB_PORT_REMOVED_INSTRUMENT, [this] { ++published; }, 60000)
+        : compressor(ActionType::USER_USB_PORT_REMOVED_INSTRUMENT,
+                     [this](Action* action) { sent.push_back(ActionPtr(action)); },
+                     QVariant::fromValue(App::USBDeviceAddRemovePayload{}), 60000)
     {
     }
     ActionPtr Removal() const { return Action::Create(ActionType::USER_USB_PORT_REMOVED_INSTRUMENT); }
-    int published = 0;
+    std::vector<ActionPtr> sent;
     TimedActionCompressor compressor;
 };
 
@@ -101,28 +109,41 @@ TEST(TimedActionCompressor, SwallowsABurstAndLetsOneActionPassAfterTheTimeout)
     }
     EXPECT_EQ(rig.compressor.process(rig.Removal()), nullptr);
     EXPECT_FALSE(firstPooled.expired());  // kept in the pool
-    EXPECT_EQ(rig.published, 0);
+    EXPECT_TRUE(rig.sent.empty());
 
     rig.compressor.OnTimeout();
-    EXPECT_EQ(rig.published, 1);
-
-    // The next watched action is the published one, whatever it carries.
-    ActionPtr published = std::make_shared<Action>(
-        Action{ActionType::USER_USB_PORT_REMOVED_INSTRUMENT,
-               QVariant::fromValue(App::USBDeviceAddRemovePayload{QStringLiteral("not the published one")}), false});
-    EXPECT_EQ(rig.compressor.process(published), published);
+    ASSERT_EQ(rig.sent.size(), 1u);
+    EXPECT_EQ(rig.compressor.process(rig.sent[0]), rig.sent[0]);
     EXPECT_TRUE(firstPooled.expired());  // the pool is emptied
 
-    // Back to idle: the published action that comes after it is pooled again.
+    // Back to idle: the next removal is pooled again.
     EXPECT_EQ(rig.compressor.process(rig.Removal()), nullptr);
 
     EXPECT_EQ(TextsOf(log, QStringLiteral("InfoLog")),
               (QStringList{Consuming(Removed), Consuming(Removed), Publishing(Removed, 2), Consuming(Removed)}));
 }
 
+// A removal that arrives while the published action is on its way does not pass in its place: it
+// starts a new burst, and each burst is published once.
+TEST(TimedActionCompressor, AnActionArrivingWhileThePublishedOneIsOnItsWayIsPooled)
+{
+    const LogCapture log;
+    HandDriven rig;
+    EXPECT_EQ(rig.compressor.process(rig.Removal()), nullptr);
+    rig.compressor.OnTimeout();
+    ASSERT_EQ(rig.sent.size(), 1u);
+    EXPECT_EQ(rig.compressor.process(rig.Removal()), nullptr) << "a real removal overtook the published one";
+    EXPECT_EQ(rig.compressor.process(rig.sent[0]), rig.sent[0]);
+    rig.compressor.OnTimeout();
+    ASSERT_EQ(rig.sent.size(), 2u);
+    EXPECT_EQ(rig.compressor.process(rig.sent[1]), rig.sent[1]);
+    EXPECT_EQ(TextsOf(log, QStringLiteral("InfoLog")),
+              (QStringList{Consuming(Removed), Consuming(Removed), Publishing(Removed, 1), Publishing(Removed, 1)}));
+}
+
 TEST(TimedActionCompressor, WithoutACallbackATimeoutPublishesNothing)
 {
-    TimedActionCompressor compressor(ActionType::USER_USB_PORT_REMOVED_INSTRUMENT, nullptr, 60000);
+    TimedActionCompressor compressor(ActionType::USER_USB_PORT_REMOVED_INSTRUMENT, nullptr, QVariant(), 60000);
     EXPECT_EQ(compressor.process(Action::Create(ActionType::USER_USB_PORT_REMOVED_INSTRUMENT)), nullptr);
     compressor.OnTimeout();
     EXPECT_EQ(compressor.process(Action::Create(ActionType::USER_USB_PORT_REMOVED_INSTRUMENT)), nullptr);
@@ -164,19 +185,20 @@ protected:
         store = std::make_shared<TimedStore>(clock);
         dispatcher->AddStore(store);
         dispatcher->AddMiddleware(std::make_shared<ActionLogger>());
-        dispatcher->AddMiddleware(std::make_shared<TimedActionCompressor>(
-            ActionType::USER_USB_PORT_REMOVED_INSTRUMENT,
-            [creator = creator] { creator->UserUsbPortRemovedInstrument(App::USBDeviceAddRemovePayload{}); }, 1000));
-        dispatcher->AddMiddleware(std::make_shared<TimedActionCompressor>(
-            ActionType::USER_USB_PORT_INSERTED_INSTRUMENT,
-            [creator = creator] { creator->UserUsbPortInsertedInstrument(App::USBDeviceAddRemovePayload{}); }, 1000));
+        // Published as the program publishes: through the dispatcher, with an empty path.
+        const auto publish = TimedActionCompressor::DispatchThrough(dispatcher);
+        const QVariant payload = QVariant::fromValue(App::USBDeviceAddRemovePayload{});
+        dispatcher->AddMiddleware(std::make_shared<TimedActionCompressor>(ActionType::USER_USB_PORT_REMOVED_INSTRUMENT,
+                                                                          publish, payload, 1000));
+        dispatcher->AddMiddleware(std::make_shared<TimedActionCompressor>(ActionType::USER_USB_PORT_INSERTED_INSTRUMENT,
+                                                                          publish, payload, 1000));
         dispatcher->moveToThread(&thread);
         thread.start();
     }
     void TearDown() override
     {
         thread.quit();
-        thread.wait();
+        BoundedWait::ThreadEnd(thread, "the dispatcher thread's end");
     }
 
     static App::USBDeviceAddRemovePayload Path(const char* path) { return {QString::fromLatin1(path)}; }

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <set>
 #include <string>
@@ -62,17 +66,13 @@ std::string TypeName(const std::shared_ptr<VQX::ISensor>& plugin)
     return name;
 }
 
-// A tree root/a/b/c/<program> with the second folder root/plugins/lib/release (four levels up, or
-// five when the program folder is called debug or release).
+// A program folder and a second (private) folder of plug-ins.
 class PluginFolders {
 public:
-    explicit PluginFolders(const QString& programName = QStringLiteral("bin"))
+    PluginFolders()
     {
-        const QString parent = programName.toLower() == u"debug" || programName.toLower() == u"release"
-            ? QStringLiteral("/a/b/c/d/")
-            : QStringLiteral("/a/b/c/");
-        program = root.path() + parent + programName;
-        second = root.path() + QStringLiteral("/plugins/lib/release");
+        program = root.path() + QStringLiteral("/bin");
+        second = root.path() + QStringLiteral("/lib/lumivo");
         QDir().mkpath(program);
     }
 
@@ -100,6 +100,13 @@ public:
             + QLatin1StringView(placement.fileName);
     }
 
+    PluginLoader::PluginList Load(VQX::RetCode& result) const
+    {
+        PluginLoader::PluginList plugins{nullptr};  // replaced, not appended to
+        result = PluginLoader::LoadPluginsFrom({program, second}, {1, 0, 0, 0}, plugins);
+        return plugins;
+    }
+
     QTemporaryDir root;
     QString program;
     QString second;
@@ -115,7 +122,6 @@ struct LoadCase {
     std::set<std::string> accepted;  // type names of the accepted objects
     int code;
     QStringList log;
-    const char* programName = "bin";
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os)
@@ -128,13 +134,13 @@ class PluginLoading : public ::testing::TestWithParam<LoadCase> {};
 TEST_P(PluginLoading, AcceptsExactlyTheCompatiblePlugins)
 {
     const LoadCase& c = GetParam();
-    PluginFolders folders{QLatin1StringView(c.programName)};
+    PluginFolders folders;
     for (const Placement& placement : c.placements)
         ASSERT_TRUE(folders.Place(placement)) << placement.fileName;
     const LogCapture log;
 
-    PluginLoader::PluginList plugins{nullptr};  // replaced, not appended to
-    const VQX::RetCode result = PluginLoader::LoadPlugins(folders.program, {1, 0, 0, 0}, plugins);
+    VQX::RetCode result;
+    const PluginLoader::PluginList plugins = folders.Load(result);
 
     std::set<std::string> accepted;
     for (const auto& plugin : plugins) {
@@ -153,81 +159,119 @@ const LoadCase LoadCases[] = {
     {"HigherMinorIsAccepted", {{"fixture_v1_3", "libVQ7700Plugin.so"}}, {"fixture_v1_3"}, 0, {}},
     {"MajorTwoIsRejected", {{"fixture_v2_0", "libVQ7700Plugin.so"}}, {}, 9000, {NoneCompatible}},
     {"MajorZeroIsRejected", {{"fixture_v0_9", "libVQ7700Plugin.so"}}, {}, 9000, {NoneCompatible}},
-    {"FailedVersionQueryIsRejected", {{"fixture_version_error", "libA.so"}}, {}, 9000,
+    {"FailedVersionQueryIsRejected", {{"fixture_version_error", "libAPlugin.so"}}, {}, 9000,
      {NoneCompatible}},
-    {"ObjectWithoutPluginInfoIsRejected", {{"fixture_no_info", "libA.so"}}, {}, 9000,
+    {"ObjectWithoutPluginInfoIsRejected", {{"fixture_no_info", "libAPlugin.so"}}, {}, 9000,
      {NoneCompatible}},
     {"OnlyTheCompatibleOfSeveral",
-     {{"fixture_v2_0", "libA.so"}, {"fixture_v1_0", "libB.so"}, {"fixture_v0_9", "libC.so"},
-      {"fixture_v1_3", "libD.so.1"}},
+     {{"fixture_v2_0", "libAPlugin.so"}, {"fixture_v1_0", "libBPlugin.so"}, {"fixture_v0_9", "libCPlugin.so"},
+      {"fixture_v1_3", "libDPlugin.so"}},
      {"fixture_v1_0", "fixture_v1_3"}, 0, {}},
     {"EmptyFolders", {}, {}, 9000, {NoValid}},
-    {"NoEntryPoint", {{"fixture_no_entry", "libA.so"}}, {}, 9000, {NoValid}},
-    {"NullObject", {{"fixture_null_object", "libA.so"}}, {}, 9000, {NoValid}},
-    {"SymlinkIsNotFollowed", {{"fixture_v1_0", "libA.so", Where::Program, How::Symlink}}, {},
+    {"NoEntryPoint", {{"fixture_no_entry", "libAPlugin.so"}}, {}, 9000, {NoValid}},
+    {"NullObject", {{"fixture_null_object", "libAPlugin.so"}}, {}, 9000, {NoValid}},
+    {"SymlinkIsNotFollowed", {{"fixture_v1_0", "libAPlugin.so", Where::Program, How::Symlink}}, {},
      9000, {NoValid}},
-    {"FileWithoutDotIsNeverLoaded", {{"fixture_v1_0", "libA"}}, {}, 9000, {NoValid}},
-    {"DataFileIsPassedOver", {{"not a library", "notes.txt", Where::Program, How::Text}}, {}, 9000,
+    {"OnlyPluginFileNamesAreLoaded",
+     {{"fixture_v1_0", "libChromalyx.so"}, {"fixture_v1_0", "libAPlugin.so.1"}, {"fixture_v1_0", "libAPlugin"},
+      {"fixture_v1_0", "Plugin.so"}, {"fixture_v1_0", "libPlugin.so"}, {"fixture_v1_0", "APlugin.so"}},
+     {}, 9000, {NoValid}},
+    {"DataFileIsPassedOver", {{"not a library", "libNotesPlugin.so", Where::Program, How::Text}}, {}, 9000,
      {NoValid}},
     {"SecondFolderAddsItsPlugins",
-     {{"fixture_v1_0", "libA.so"}, {"fixture_v1_3", "libB.so", Where::Second}},
+     {{"fixture_v1_0", "libAPlugin.so"}, {"fixture_v1_3", "libBPlugin.so", Where::Second}},
      {"fixture_v1_0", "fixture_v1_3"}, 0, {}},
     {"ProgramFolderWinsABaseName",
-     {{"fixture_v1_0", "libA.so"}, {"fixture_v1_3", "libA.so.2", Where::Second}},
+     {{"fixture_v1_0", "libAPlugin.so"}, {"fixture_v1_3", "libAPlugin.so", Where::Second}},
      {"fixture_v1_0"}, 0, {}},
-    {"ReleaseFolderLooksFiveLevelsUp", {{"fixture_v1_3", "libB.so", Where::Second}},
-     {"fixture_v1_3"}, 0, {}, "Release"},
-    {"DebugFolderLooksFiveLevelsUp", {{"fixture_v1_3", "libB.so", Where::Second}},
-     {"fixture_v1_3"}, 0, {}, "DEBUG"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PluginLoading, ::testing::ValuesIn(LoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PluginSearchFolders, SecondFolderNeedsTheWholePluginsLibReleaseChain)
+TEST(PluginSearchFolders, StartWithTheProgramFolderAndNeverReachAboveTheInstallation)
 {
-    const struct {
-        const char* name;
-        const char* programName;
-        const char* made;  // folder made below the root
-        bool searched;
-    } cases[] = {
-        {"whole chain", "bin", "plugins/lib/release", true},
-        {"no release", "bin", "plugins/lib", false},
-        {"no lib", "bin", "plugins/release", false},
-        {"release program folder, chain four up", "release", "a/plugins/lib/release", false},
-        {"release program folder, chain five up", "release", "plugins/lib/release", true},
-    };
-    for (const auto& c : cases) {
-        PluginFolders folders{QLatin1StringView(c.programName)};
-        QDir().mkpath(folders.root.path() + u'/' + QLatin1StringView(c.made));
-        const QStringList searched = PluginLoader::SearchFolders(folders.program);
-        QStringList expected{folders.program};
-        if (c.searched)
-            expected << folders.second;
-        EXPECT_EQ(searched, expected) << c.name;
-    }
+    // The old search also looked in plugins/lib/release four or five levels above the program.
+    QTemporaryDir root;
+    const QString program = root.path() + QStringLiteral("/a/b/c/d/release");
+    QDir().mkpath(program);
+    QDir().mkpath(root.path() + QStringLiteral("/plugins/lib/release"));
+    QDir().mkpath(root.path() + QStringLiteral("/a/plugins/lib/release"));
+    const QStringList searched = PluginLoader::SearchFolders(program);
+    ASSERT_FALSE(searched.isEmpty());
+    EXPECT_EQ(searched.front(), program);
+    for (const QString& folder : searched)
+        EXPECT_FALSE(folder.contains(QStringLiteral("plugins/lib/release"))) << folder.toStdString();
+    EXPECT_LE(searched.size(), 2);
 }
 
-TEST(PluginSearchFolders, GoingUpFromTheRootStaysThere)
+// A plug-in, or its folder, that another user owns or may change is never handed to the dynamic
+// loader (its constructors would run as this user). Under root the other user is uid 65534
+// (chown); group- and other-writable modes are played with chmod.
+TEST(PluginTrust, AFileOrFolderAnotherUserCouldHaveWrittenIsNotLoaded)
 {
-    EXPECT_EQ(PluginLoader::SearchFolders(QStringLiteral("/")).value(0), QStringLiteral("/"));
-    EXPECT_LE(PluginLoader::SearchFolders(QStringLiteral("/")).size(), 2);
+    constexpr uid_t kOther = 65534;
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        bool needsRoot;
+        std::function<bool(const QString& file, const QString& folder)> fault;
+        const char* logged;
+    } cases[] = {
+        {"file of another user", true,
+         [](const QString& file, const QString&) { return ::chown(QFile::encodeName(file), kOther, kOther) == 0; },
+         "owned by uid 65534"},
+        {"file writable by its group", false,
+         [](const QString& file, const QString&) { return ::chmod(QFile::encodeName(file), 0775) == 0; },
+         "writable by its group"},
+        {"file writable by others", false,
+         [](const QString& file, const QString&) { return ::chmod(QFile::encodeName(file), 0757) == 0; },
+         "writable by others"},
+        {"folder of another user", true,
+         [](const QString&, const QString& folder) { return ::chown(QFile::encodeName(folder), kOther, kOther) == 0; },
+         "owned by uid 65534"},
+        {"folder writable by others, sticky", false,
+         [](const QString&, const QString& folder) { return ::chmod(QFile::encodeName(folder), 01777) == 0; },
+         "writable by others"},
+        {"folder is a link to a folder", false,
+         [](const QString&, const QString& folder) {
+             const QString real = folder + QStringLiteral(".real");
+             return QDir().rename(folder, real) && QFile::link(real, folder);
+         },
+         "a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        if (c.needsRoot && !root)
+            continue;
+        PluginFolders folders;
+        const Placement plugin{"fixture_v1_0", "libVQ7700Plugin.so", Where::Second};
+        ASSERT_TRUE(folders.Place(plugin)) << c.name;
+        const QString file = folders.PathOf(plugin);
+        ASSERT_TRUE(c.fault(file, folders.second)) << c.name;
+        const LogCapture log;
+        VQX::RetCode result;
+        const PluginLoader::PluginList plugins = folders.Load(result);
+        EXPECT_TRUE(plugins.empty()) << c.name;
+        EXPECT_EQ(result, (VQX::RetCode{9000, 0})) << c.name;
+        EXPECT_FALSE(IsMapped(file)) << c.name << ": the library was loaded";
+        EXPECT_TRUE(log.Texts().join(u'\n').contains(QLatin1StringView(c.logged)))
+            << c.name << ": " << log.Texts().join(u'\n').toStdString();
+    }
 }
 
 TEST(PluginLifetime, RejectedObjectsAreDestroyedAndOnlyLibrariesWithoutObjectAreUnloaded)
 {
     PluginFolders folders;
-    const Placement accepted{"fixture_v1_0", "libA.so"};
-    const Placement rejected{"fixture_v2_0", "libB.so"};
-    const Placement noEntry{"fixture_no_entry", "libC.so"};
-    const Placement shadowed{"fixture_v1_3", "libA.so", Where::Second};
+    const Placement accepted{"fixture_v1_0", "libAPlugin.so"};
+    const Placement rejected{"fixture_v2_0", "libBPlugin.so"};
+    const Placement noEntry{"fixture_no_entry", "libCPlugin.so"};
+    const Placement shadowed{"fixture_v1_3", "libAPlugin.so", Where::Second};
     for (const Placement& placement : {accepted, rejected, noEntry, shadowed})
         ASSERT_TRUE(folders.Place(placement));
 
-    PluginLoader::PluginList plugins;
-    ASSERT_EQ(PluginLoader::LoadPlugins(folders.program, {1, 0, 0, 0}, plugins),
-              (VQX::RetCode{0, 0}));
+    VQX::RetCode result;
+    PluginLoader::PluginList plugins = folders.Load(result);
+    ASSERT_EQ(result, (VQX::RetCode{0, 0}));
     ASSERT_EQ(plugins.size(), 1u);
 
     EXPECT_EQ(LiveObjects(folders.PathOf(accepted)), 1);

@@ -29,7 +29,7 @@ const std::vector<const char*> Catalogue = {
     "broadcast_SetBusyCursor()",
     "broadcast_UnsetCursor()",
     "broadcast_ShowFileSelectDialog(App::FileSelectType fileSelectType, QString fileName, QString dialogTitle, QString filter, App::FileSelectRequestCode requestCode)",
-    "broadcast_RequestSaveStringToCsv(QString textToSave, QString defaultFileName)",
+    "broadcast_RequestSaveStringToCsv(App::ExportText textToSave, QString defaultFileName)",
     "broadcast_RequestForCopyStringToClipboard(QString textToCopy)",
     "broadcast_EnableUiForCellDataCollate()",
     "broadcast_DisableUiForCellDataCollate()",

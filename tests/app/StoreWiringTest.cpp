@@ -3,6 +3,7 @@
 #include "operations/OP_Idle.h"
 #include "operations/OP_InstrumentUtility.h"
 #include "operations/OP_DevicePolling.h"
+#include "support/BoundedQtWait.h"
 
 #include <gtest/gtest.h>
 
@@ -502,7 +503,7 @@ TEST_F(StoreWiring, AReportFromAPoolThreadReachesAQueuedReceiverOnTheGuiThread)
         emit polling->broadcast_ExternalFrequencyChanged(60.0);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
-    QThreadPool::globalInstance()->waitForDone();
+    BoundedWait::PoolIdle("the emitting pool task's end");
     EXPECT_EQ(received[0], std::make_pair(59.94, QThread::currentThread()));
     EXPECT_EQ(received[1], std::make_pair(60.0, QThread::currentThread()));
 }

@@ -159,3 +159,34 @@ TEST(ManualPath, IsTheLanguagesFileInTheProgramFolder)
               programFolder + QStringLiteral("manual/lumivo_v10_instruction_jpn.pdf"));
     QDir::setCurrent(previous);
 }
+
+// Installed (bin/ beside share/), the manuals are in the install's manual folder once it exists;
+// until then, and in the build tree, beside the program.
+TEST(ManualPath, InstalledProgramUsesTheManualFolderOfTheInstall)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QString programFolder = prefix.path() + QStringLiteral("/bin/");
+    ASSERT_TRUE(QDir().mkpath(programFolder));
+    const QString installed = QDir::cleanPath(programFolder + QStringLiteral(LUMIVO_MANUAL_DIR));
+    ASSERT_TRUE(installed.startsWith(prefix.path() + u'/')) << qPrintable(installed);
+    const struct {
+        App::Language language;
+        const char* file;
+    } cases[] = {
+        {App::English, "lumivo_v10_instruction_eng.pdf"},
+        {App::Japanese, "lumivo_v10_instruction_jpn.pdf"},
+        {App::Chinese, "lumivo_v10_instruction_chi.pdf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocalizationUtil::GetManualPath(c.language, programFolder),
+                  programFolder + QStringLiteral("manual/") + QLatin1StringView(c.file))
+            << c.file;
+    }
+    ASSERT_TRUE(QDir().mkpath(installed));
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocalizationUtil::GetManualPath(c.language, programFolder),
+                  installed + u'/' + QLatin1StringView(c.file))
+            << c.file;
+    }
+}

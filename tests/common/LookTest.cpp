@@ -8,7 +8,18 @@
 #include <QImage>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QRawFont>
+#include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -142,4 +153,115 @@ TEST(Resources, IconsAndIndicatorsRender)
         const QImage image(QString::fromLatin1(path));
         EXPECT_FALSE(image.isNull()) << path;
     }
+}
+
+// The shipped display font: registered as "SE_FONT_E", every glyph the current-data and colour-select
+// labels show, and ten digits of one width so a value does not move between measurements.
+TEST(AppFont, RegisteredUnderItsFamilyWithTheLabelsGlyphsAndEvenDigits)
+{
+    QFile file(QStringLiteral(":/font/SE_FONT_E_002.ttf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(QFontDatabase::applicationFontFamilies(id), QStringList{QStringLiteral("SE_FONT_E")});
+    QFont font(QStringLiteral("SE_FONT_E"));
+    font.setPixelSize(50);
+    const QRawFont raw = QRawFont::fromFont(font);
+    ASSERT_TRUE(raw.isValid());
+    EXPECT_EQ(raw.familyName(), QStringLiteral("SE_FONT_E"));
+    for (const QChar c : QStringLiteral("AZaz09.-+*'\u00B0\u00B5\u03BC\u03BB\u0394\u00B2/%"))
+        EXPECT_TRUE(raw.supportsCharacter(c)) << int(c.unicode());
+    const QFontMetricsF metrics(font);
+    for (const QChar digit : QStringLiteral("123456789"))
+        EXPECT_EQ(metrics.horizontalAdvance(digit), metrics.horizontalAdvance(u'0')) << digit.toLatin1();
+    QFontDatabase::removeApplicationFont(id);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(LUMIVO_SOURCE_DIR "/resources/font/LICENSE-SE_FONT_E.txt")));
+}
+
+// The program icon reaches windows made without a parent, drawn at the smallest and largest size.
+TEST(AppIcon, EveryParentlessWindowGetsTheProgramIcon)
+{
+    CommonUtil::ApplyAppIcon();
+    const QWidget window;
+    const QIcon icon = window.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : {16, 256}) {
+        const QImage image = icon.pixmap(size, size).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        int opaque = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                opaque += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+        EXPECT_GT(opaque, size * size / 2) << size;
+    }
+    QApplication::setWindowIcon(QIcon());
+}
+
+namespace {
+
+// The colours a widget shows in the style sheet over its parent: the pixels counted by colour.
+std::map<QRgb, int> ColoursOf(QWidget& widget)
+{
+    widget.ensurePolished();
+    const QImage image = widget.parentWidget()->grab(widget.geometry()).toImage();
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++colours[image.pixel(x, y) | 0xff000000u];
+    return colours;
+}
+
+QRgb MostCommon(const std::map<QRgb, int>& colours)
+{
+    return std::max_element(colours.begin(), colours.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+}
+
+} // namespace
+
+// In the dark style sheet a disabled input field, button or radio button shows another fill and
+// dimmer text than the enabled one, so it does not read as usable.
+TEST(StyleSheet, DisabledControlsLookDisabled)
+{
+    qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+    QWidget window; // black behind the controls, as the program's windows
+    window.setObjectName(QStringLiteral("window"));
+    window.setAttribute(Qt::WA_StyledBackground);
+    window.setStyleSheet(QStringLiteral("QWidget#window { background-color: #000000; }"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* lineEdit = new QLineEdit(QStringLiteral("81400001"), &window);
+    auto* spinBox = new QSpinBox(&window);
+    spinBox->setValue(250);
+    auto* doubleSpinBox = new QDoubleSpinBox(&window);
+    auto* comboBox = new QComboBox(&window);
+    comboBox->addItem(QStringLiteral("INT SYNC"));
+    auto* button = new QPushButton(QStringLiteral("Colour window"), &window);
+    auto* radio = new QRadioButton(QStringLiteral("EXT-ND 10"), &window);
+    const std::pair<const char*, QWidget*> controls[] = {{"line edit", lineEdit}, {"spin box", spinBox},
+                                                         {"double spin box", doubleSpinBox}, {"combo box", comboBox},
+                                                         {"push button", button}, {"radio button", radio}};
+    for (const auto& [name, control] : controls)
+        layout->addWidget(control);
+    window.resize(300, window.sizeHint().height());
+    layout->activate();
+    for (const auto& [name, control] : controls) {
+        SCOPED_TRACE(name);
+        control->setEnabled(true);
+        const std::map<QRgb, int> enabled = ColoursOf(*control);
+        control->setEnabled(false);
+        const std::map<QRgb, int> disabled = ColoursOf(*control);
+        if (control != radio) {
+            EXPECT_NE(MostCommon(enabled), MostCommon(disabled)) << std::hex << MostCommon(enabled);
+        }
+        // The brightest colour besides the background (text or frame) is dimmer when disabled.
+        const auto brightness = [](const std::map<QRgb, int>& colours) {
+            int brightest = 0;
+            for (const auto& [colour, count] : colours)
+                if (count >= 3 && colour != MostCommon(colours))
+                    brightest = std::max(brightest, qGray(colour));
+            return brightest;
+        };
+        EXPECT_LT(brightness(disabled), brightness(enabled));
+    }
+    qApp->setStyleSheet(QString());
 }

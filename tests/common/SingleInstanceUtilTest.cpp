@@ -1,102 +1,159 @@
 #include "common/SingleInstanceUtil.h"
 
+#include "platform/sysroot/FileTrust.h"
+
+#include <QDir>
 #include <QFile>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
+
 namespace {
 
-const QString Key = QStringLiteral("VARENTO Lumivo");
+using SingleInstanceUtil::InstanceLock;
+using Result = InstanceLock::Result;
 
-// Each test keeps its key files in a folder of its own, so runs at the same time do not meet.
-class SingleInstanceSegment : public ::testing::Test {
-protected:
-    SingleInstanceSegment() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", folder.path().toLocal8Bit()); }
-    ~SingleInstanceSegment() override
+constexpr uid_t kOther = 65534;
+
+// Sets an environment variable for the scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name(name), had(qEnvironmentVariableIsSet(name)), saved(qgetenv(name))
     {
-        for (const int id : made)
-            shmctl(id, IPC_RMID, nullptr);
-        qputenv("TMPDIR", saved);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
+    ~ScopedEnv() { had ? qputenv(name, saved) : qunsetenv(name); }
 
-    // The key Qt derives from the key file, the file made first as a starting copy would.
-    key_t KeyOnFile()
-    {
-        const QString file = QSharedMemory(Key).nativeKey();
-        QFile touch(file);
-        EXPECT_TRUE(touch.open(QIODevice::WriteOnly)) << file.toStdString();
-        return ftok(QFile::encodeName(file).constData(), 'Q');
-    }
-
-    // A segment made under `key` by a child process that ends without attaching or removing it.
-    void LeaveSegmentOfAnEndedProcess(key_t key)
-    {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            _exit(shmget(key, 1, IPC_CREAT | IPC_EXCL | 0600) == -1 ? 1 : 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        made.push_back(shmget(key, 0, 0));
-    }
-
-    QTemporaryDir folder;
+private:
+    const char* name;
+    bool had;
     QByteArray saved;
-    std::vector<int> made;
 };
 
-TEST_F(SingleInstanceSegment, ALeftoverNobodyHoldsIsRemovedAndTheSegmentCanBeCreated)
-{
-    const key_t key = KeyOnFile();
-    ASSERT_NE(key, -1);
-    LeaveSegmentOfAnEndedProcess(key);
+class InstanceLockTest : public ::testing::Test {
+protected:
+    QString LockPath() const { return runtime.path() + u'/' + SingleInstanceUtil::LockFileName(); }
 
-    QSharedMemory guard(Key);
-    ASSERT_FALSE(guard.create(1));
-    ASSERT_EQ(guard.error(), QSharedMemory::AlreadyExists);
-    EXPECT_TRUE(SingleInstanceUtil::RemoveAbandonedSegment(guard));
-    EXPECT_TRUE(guard.create(1)) << guard.errorString().toStdString();
-    EXPECT_FALSE(SingleInstanceUtil::RemoveAbandonedSegment(guard)); // now attached
+    QTemporaryDir runtime; // 0700, this user's
+    ScopedEnv env{"XDG_RUNTIME_DIR", runtime.path().toLocal8Bit()};
+};
+
+TEST_F(InstanceLockTest, OneHolderAtATimeAndAnEndedHolderReleasesIt)
+{
+    {
+        InstanceLock first;
+        ASSERT_EQ(first.Take(), Result::Taken) << first.ErrorText().toStdString();
+        InstanceLock second;
+        EXPECT_EQ(second.Take(), Result::HeldElsewhere);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(LockPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    InstanceLock afterwards;
+    EXPECT_EQ(afterwards.Take(), Result::Taken);
 }
 
-TEST_F(SingleInstanceSegment, ASegmentInUseOrOfALiveCreatorIsKept)
+TEST_F(InstanceLockTest, ACopyThatEndedWithoutCleaningUpDoesNotBlock)
 {
-    // Held by a running copy.
-    QSharedMemory running(Key);
-    ASSERT_TRUE(running.create(1));
-    QSharedMemory second(Key);
-    EXPECT_FALSE(second.create(1));
-    EXPECT_FALSE(SingleInstanceUtil::RemoveAbandonedSegment(second));
-    EXPECT_TRUE(running.isAttached());
-    EXPECT_FALSE(second.create(1));
-    running.detach();
-
-    // Created by a live process that has not attached yet, as a copy starting at the same moment.
-    const key_t key = KeyOnFile();
-    const int id = shmget(key, 1, IPC_CREAT | IPC_EXCL | 0600);
-    ASSERT_NE(id, -1);
-    made.push_back(id);
-    QSharedMemory third(Key);
-    EXPECT_FALSE(third.create(1));
-    EXPECT_FALSE(SingleInstanceUtil::RemoveAbandonedSegment(third));
-    shmid_ds info{};
-    EXPECT_EQ(shmctl(id, IPC_STAT, &info), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* lock = new InstanceLock; // never destroyed, like a crash
+        _exit(lock->Take() == Result::Taken ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(QFile::exists(LockPath()));
+    InstanceLock next;
+    EXPECT_EQ(next.Take(), Result::Taken);
 }
 
-TEST_F(SingleInstanceSegment, NoSegmentOrNoKeyFileRemovesNothing)
+// Whatever stands at the lock file's path and is not this user's private file is not used, and
+// taking the guard never waits on it. Under root another user's file is one chowned to 65534.
+TEST_F(InstanceLockTest, APlantedLockFileFailsAtOnceWithoutTouchingWhatItPointsTo)
 {
-    QSharedMemory guard(Key);
-    EXPECT_FALSE(SingleInstanceUtil::RemoveAbandonedSegment(guard)); // no key file
-    KeyOnFile();
-    EXPECT_FALSE(SingleInstanceUtil::RemoveAbandonedSegment(guard)); // no segment on it
+    const QString elsewhere = runtime.path() + QStringLiteral("/victim.json");
+    const struct {
+        const char* name;
+        bool needsRoot;
+        std::function<bool(const QByteArray&)> plant;
+    } cases[] = {
+        {"symbolic link", false, [&](const QByteArray& path) { return QFile::link(elsewhere, QFile::decodeName(path)); }},
+        {"FIFO", false, [](const QByteArray& path) { return ::mkfifo(path.constData(), 0600) == 0; }},
+        {"folder", false, [](const QByteArray& path) { return ::mkdir(path.constData(), 0700) == 0; }},
+        {"file every user may write", false,
+         [](const QByteArray& path) { return QFile(QFile::decodeName(path)).open(QIODevice::WriteOnly) && ::chmod(path.constData(), 0666) == 0; }},
+        {"file of another user", true,
+         [](const QByteArray& path) {
+             return QFile(QFile::decodeName(path)).open(QIODevice::WriteOnly) && ::chmod(path.constData(), 0600) == 0
+                 && ::chown(path.constData(), kOther, kOther) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        QDir(runtime.path()).removeRecursively();
+        QDir().mkpath(runtime.path());
+        QFile victim(elsewhere);
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly) && victim.write("kept") == 4);
+        victim.close();
+        const QByteArray path = QFile::encodeName(LockPath());
+        ASSERT_TRUE(c.plant(path)) << c.name;
+        const auto start = std::chrono::steady_clock::now();
+        InstanceLock lock;
+        EXPECT_EQ(lock.Take(), Result::Failed) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+        EXPECT_TRUE(lock.ErrorText().contains(LockPath())) << c.name << ": " << lock.ErrorText().toStdString();
+        QFile check(elsewhere);
+        ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+        EXPECT_EQ(check.readAll(), "kept") << c.name;
+    }
+}
+
+// Without $XDG_RUNTIME_DIR the guard lives in <temporary folder>/lumivo-<uid>, mode 0700; a folder
+// of that name that another user made first (played by chown to 65534), or a runtime folder that
+// is not the user's, is never used.
+TEST(PerUserRuntimeFolder, FallsBackToAPrivateFolderAndTrustsNoFolderOfAnotherUser)
+{
+    QTemporaryDir shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const ScopedEnv tmp("TMPDIR", shared.path().toLocal8Bit());
+    const ScopedEnv unset("XDG_RUNTIME_DIR", QByteArray());
+    const QString fallback = shared.path() + QStringLiteral("/lumivo-") + QString::number(::geteuid());
+
+    EXPECT_EQ(QString::fromStdString(platform::PerUserRuntimeFolder()), fallback);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fallback).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    InstanceLock lock;
+    EXPECT_EQ(lock.Take(), Result::Taken);
+    EXPECT_TRUE(QFile::exists(fallback + u'/' + SingleInstanceUtil::LockFileName()));
+
+    ::chmod(QFile::encodeName(fallback).constData(), 0777);
+    EXPECT_EQ(platform::PerUserRuntimeFolder(), "") << "a fallback folder others may write";
+    if (::geteuid() == 0) {
+        ::chmod(QFile::encodeName(fallback).constData(), 0700);
+        ASSERT_EQ(::chown(QFile::encodeName(fallback).constData(), kOther, kOther), 0);
+        EXPECT_EQ(platform::PerUserRuntimeFolder(), "") << "a fallback folder another user made";
+        InstanceLock refused;
+        EXPECT_EQ(refused.Take(), Result::Failed);
+
+        QTemporaryDir otherRuntime;
+        ASSERT_EQ(::chown(QFile::encodeName(otherRuntime.path()).constData(), kOther, kOther), 0);
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", otherRuntime.path().toLocal8Bit());
+        EXPECT_EQ(platform::PerUserRuntimeFolder(), "") << "$XDG_RUNTIME_DIR of another user, fallback taken";
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/TableTextUtil.h"
 
 #include "support/NullActionCreator.h"
+#include "support/BoundedQtWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -84,7 +85,7 @@ private:
 // reads that follow (the future's own wait is invisible to the thread checker).
 void WaitFor(QFuture<void>& future, Recorder& recorder)
 {
-    future.waitForFinished();
+    BoundedWait::FutureEnd(future, "the format job's end");
     const std::lock_guard lock(recorder.mutex);
 }
 
@@ -383,7 +384,8 @@ TEST(TableFormatJob, CancellingOneKindLeavesTheOtherRunning)
     CommonUtil::RunExportJob2(task, Grid(40000), false);
     {
         std::unique_lock lock(recorder->mutex);
-        recorder->changed.wait(lock, [&] { return !recorder->tabProgress.empty(); });
+        BoundedWait::Condition(recorder->changed, lock, [&] { return !recorder->tabProgress.empty(); },
+                               "the first progress of the tab job");
     }
     task.csvCancelRequested = true; // the other kind
     recorder->blockTab = false;
@@ -394,7 +396,8 @@ TEST(TableFormatJob, CancellingOneKindLeavesTheOtherRunning)
     CommonUtil::RunExportJob2(task, Grid(40000), false);
     {
         std::unique_lock lock(recorder->mutex);
-        recorder->changed.wait(lock, [&] { return recorder->tabProgress.size() == 2; });
+        BoundedWait::Condition(recorder->changed, lock, [&] { return recorder->tabProgress.size() == 2; },
+                               "the second progress of the tab job");
     }
     task.tabSeparatedCancelRequested = true;
     recorder->blockTab = false;

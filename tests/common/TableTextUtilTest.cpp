@@ -1,12 +1,14 @@
 // List cell texts, CSV fields, stamped names, files and the clipboard.
 #include "common/LocalizationUtil.h"
 #include "common/TableTextUtil.h"
+#include "config/SafeFileWriter.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -15,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +210,42 @@ TEST_F(TableText, LongTextsAreWrittenWholeAcrossTheEncodingPieces)
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(bytes.size(), 3 + long_.toUtf8().size());
     EXPECT_TRUE(bytes == QByteArray("\xEF\xBB\xBF") + long_.toUtf8());
+}
+
+// In a folder other users may write (sticky, like /tmp), another user plants a link under the
+// stamped name the save dialog proposes, pointing at a file of the victim. Under root the other
+// user is played by lchown to uid 65534.
+TEST_F(TableText, TheSaveRefusesALinkAnotherUserPlantedUnderTheName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play a second user";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString victim = dir.filePath(QStringLiteral("thesis.txt"));
+    ASSERT_TRUE(CommonUtil::WriteTextFile(QStringLiteral("kept"), victim));
+    const QByteArray before = [&] { QFile f(victim); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QString planted = dir.filePath(QStringLiteral("Meas_12345678_20260101120000.csv"));
+    ASSERT_TRUE(QFile::link(victim, planted));
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+
+    SafeFileWriter::Error error;
+    EXPECT_FALSE(SafeFileWriter::CheckSaveTarget(planted, &error));
+    EXPECT_TRUE(error.text.contains(planted) && error.text.contains(QStringLiteral("another user")))
+        << error.text.toStdString();
+    EXPECT_FALSE(CommonUtil::WriteTextFile(QStringLiteral("a,b\n"), planted));
+    QFile check(victim);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), before);
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+
+    // A link of the user's own is written through, as before.
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 0, 0), 0);
+    EXPECT_TRUE(SafeFileWriter::CheckSaveTarget(planted));
+    EXPECT_TRUE(CommonUtil::WriteTextFile(QStringLiteral("a,b\n"), planted));
+    check.close();
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("\xEF\xBB\xBF" "a,b\n"));
 }
 
 TEST_F(TableText, FailedWritesReportFalseAndKeepTheOldFile)

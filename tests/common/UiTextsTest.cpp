@@ -152,6 +152,37 @@ TEST(LanguageSwitch, EachLanguageFillsEveryGlobalWithItsOwnText)
     EXPECT_EQ(GlobalsDifferingFrom(En), "");
 }
 
+// Qt's own texts (standard buttons, the file dialog, the context menu of an input field) follow
+// the interface language from the catalogues compiled into the program, and English again after.
+TEST(LanguageSwitch, QtsOwnTextsFollowTheLanguageFromTheCompiledCatalogues)
+{
+    struct QtText {
+        const char* context;
+        const char* source;
+        const char* ja;
+        const char* zh;
+    };
+    const QtText texts[] = {
+        {"QPlatformTheme", "Save", "保存", "保存"},
+        {"QPlatformTheme", "Cancel", "キャンセル", "取消"},
+        {"QFileDialog", "File &name:", "ファイル名(&N):", "文件名称(&N)："},
+        {"QFileDialog", "Files of type:", "ファイルの種類:", "文件类型："},
+        {"QLineEdit", "&Copy", "コピー(&C)", "复制(&C)"},
+    };
+    EXPECT_TRUE(QFile::exists(LocalizationUtil::QtTranslationFilePath(App::Japanese)));
+    EXPECT_TRUE(QFile::exists(LocalizationUtil::QtTranslationFilePath(App::Chinese)));
+    for (const App::Language language : {App::Japanese, App::Chinese, App::English, App::Chinese, App::Japanese}) {
+        SCOPED_TRACE(int(language));
+        SwitchTo(language);
+        for (const QtText& t : texts) {
+            const char* expected = language == App::Japanese ? t.ja : language == App::Chinese ? t.zh : t.source;
+            EXPECT_EQ(QCoreApplication::translate(t.context, t.source), QString::fromUtf8(expected)) << t.source;
+        }
+    }
+    SwitchTo(App::English);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
 TEST(LanguageSwitch, JapaneseAndChineseDifferFromEnglishExceptNamesUnitsAndSymbols)
 {
     SwitchTo(App::English);

@@ -353,6 +353,17 @@ TEST(ColorWindowPushButtonTest, SwatchWithGreyFrame)
     EXPECT_EQ(image.pixelColor(89, 29), QColor(Qt::red));
     EXPECT_NE(image.pixelColor(7, 7), grey);
     EXPECT_NE(image.pixelColor(92, 32), grey);
+
+    // Disabled: the same swatch, dimmed.
+    button.setEnabled(false);
+    const QImage dimmed = button.grab().toImage();
+    const QColor swatch = dimmed.pixelColor(50, 20);
+    const QColor frame = dimmed.pixelColor(8, 8);
+    EXPECT_GT(swatch.red(), 0);
+    EXPECT_LT(swatch.red(), 128);
+    EXPECT_EQ(swatch.green(), 0);
+    EXPECT_LT(frame.red(), grey.red());
+    EXPECT_EQ(frame.red(), frame.green());
 }
 
 TEST(ClearButtonsUnderMouseTest, ClearsEveryNestedButton)

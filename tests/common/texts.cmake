@@ -2,6 +2,8 @@
 lumivo_add_gtest(common_texts_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/UiTextsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/CjkRenderingTest.cpp)
 lumivo_add_gtest(common_locale_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/LocaleTest.cpp)
+# The installed manual folder as the program sees it from its own folder.
+target_compile_definitions(common_locale_tests PRIVATE LUMIVO_MANUAL_DIR="${LUMIVO_MANUALDIR_FROM_BIN}")
 
 # The system language comes from the environment before main runs, so each language is a CTest
 # entry of its own: {name, LANGUAGE, expected App::Language, expected decimal point}.

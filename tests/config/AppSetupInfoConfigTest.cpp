@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -256,12 +257,11 @@ TEST_F(SettingsFolders, FolderRule)
         bool inProgram;
         bool found;
         int averagingTimes;  // what a read gives, 0 when nothing is read
-        bool savedInProgram;
     } cases[] = {
-        {"nowhere", false, false, false, 0, false},
-        {"only in the program folder", false, true, true, 7, true},
-        {"in both", true, true, true, 3, false},
-        {"only in the per-user folder", true, false, true, 3, false},
+        {"nowhere", false, false, false, 0},
+        {"only in the program folder, read as defaults", false, true, true, 7},
+        {"in both", true, true, true, 3},
+        {"only in the per-user folder", true, false, true, 3},
     };
     for (const auto& c : cases) {
         QFile::remove(UserFile());
@@ -282,9 +282,14 @@ TEST_F(SettingsFolders, FolderRule)
         ASSERT_TRUE(config.WriteToAppSetupInfoTempFile(info)) << c.name;
         ASSERT_TRUE(config.OverWriteAppSetupInfoFile()) << c.name;
         ASSERT_TRUE(config.DeleteAppSetupInfoTempFile()) << c.name;
-        const QString saved = c.savedInProgram ? ProgramFile() : UserFile();
-        EXPECT_TRUE(ReadFileBytes(saved).contains("\"averagingTimes\": 42")) << c.name;
-        EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".tmp"))) << c.name;
+        // Always saved for this user: the program folder is every user's.
+        EXPECT_TRUE(ReadFileBytes(UserFile()).contains("\"averagingTimes\": 42")) << c.name;
+        EXPECT_FALSE(QFile::exists(UserTemp())) << c.name;
+        EXPECT_EQ(QFile::exists(ProgramFile()), c.inProgram) << c.name;
+        if (c.inProgram) {
+            EXPECT_EQ(ReadFileBytes(ProgramFile()), program7) << c.name;
+        }
+        EXPECT_FALSE(QFile::exists(ProgramFile() + QStringLiteral(".tmp"))) << c.name;
         EXPECT_EQ(config.IsAppSetupInfoFileFound(), c.found) << c.name << ": fixed at construction";
     }
 }
@@ -369,13 +374,14 @@ TEST_F(SettingsFolders, FailedSaveKeepsThePreviousSettings)
         bool createFails;
         bool writeFails;
         QString logged;  // a line that tells why, after the method name; empty: none
+        // The size any file may reach during the write (the log too), 0 for no limit.
+        rlim_t writeLimit = 0;
     } cases[] = {
         {"temporary file is a folder",
          [](const SettingsFolders& f) { QDir().mkpath(f.UserTemp()); }, true, true,
          QStringLiteral("WarningLog: AppSetupInfoConfig::CreateAppSetupInfoTempFile: open file failed ")},
-        {"temporary file on a full disk",
-         [](const SettingsFolders& f) { QFile::link(QStringLiteral("/dev/full"), f.UserTemp()); }, false,
-         true, QStringLiteral("WarningLog: AppSetupInfoConfig::WriteToAppSetupInfoTempFile: cannot write")},
+        {"temporary file on a full disk", [](const SettingsFolders&) {}, false, true,
+         QStringLiteral("WarningLog: AppSetupInfoConfig::WriteToAppSetupInfoTempFile: cannot write"), 1500},
     };
     for (const auto& c : cases) {
         QFile::remove(UserTemp());
@@ -387,7 +393,12 @@ TEST_F(SettingsFolders, FailedSaveKeepsThePreviousSettings)
         config.GetDefaultAppSetupInfo(info);
         const LogCapture log;
         EXPECT_EQ(config.CreateAppSetupInfoTempFile(), !c.createFails) << c.name;
-        EXPECT_EQ(config.WriteToAppSetupInfoTempFile(info), !c.writeFails) << c.name;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.writeLimit > 0)
+                limit.emplace(c.writeLimit);
+            EXPECT_EQ(config.WriteToAppSetupInfoTempFile(info), !c.writeFails) << c.name;
+        }
         EXPECT_FALSE(config.OverWriteAppSetupInfoFile()) << c.name;
         EXPECT_EQ(ReadFileBytes(UserFile()), previous) << c.name;
         ASSERT_FALSE(log.Texts().isEmpty()) << c.name;

@@ -79,7 +79,9 @@ TEST(SettingsNowhere, FirstRunWritesTheDefaultFileInThePerUserFolder)
     EXPECT_TRUE(AppSetupInfoConfig().IsAppSetupInfoFileFound());
 }
 #elif SETTINGS_STATE == 2
-TEST(SettingsBesideTheProgram, AreReadAndReplacedThere)
+// A file beside the program gives the defaults of a user without settings; every user's changes go
+// to that user's own file, never into the program folder that all users of the install share.
+TEST(SettingsBesideTheProgram, AreReadAsDefaultsAndSavedInThePerUserFolder)
 {
     ExpectOwnFolders();
     QFile::remove(UserFile());
@@ -96,9 +98,11 @@ TEST(SettingsBesideTheProgram, AreReadAndReplacedThere)
     EXPECT_EQ(info.language, App::Language::Japanese);
     info.averagingTimes = 17;
     SaveAtExit(config, info);
-    EXPECT_TRUE(ReadFileBytes(ProgramFile()).contains("\"averagingTimes\": 17"));
-    EXPECT_FALSE(QFile::exists(UserFile()));
+    EXPECT_EQ(ReadFileBytes(ProgramFile()), WithLanguage("Japanese")) << "the shared file is left as it was";
+    EXPECT_TRUE(ReadFileBytes(UserFile()).contains("\"averagingTimes\": 17"));
+    EXPECT_TRUE(ReadFileBytes(UserFile()).contains("Japanese"));
     EXPECT_FALSE(QFile::exists(ProgramFile() + QStringLiteral(".tmp")));
+    EXPECT_FALSE(QFile::exists(UserFile() + QStringLiteral(".tmp")));
     QFile::remove(ProgramFile());
 }
 #elif SETTINGS_STATE == 3

@@ -616,8 +616,11 @@ TEST_F(ConditionsFiles, ReplacingKeepsTheFileUnlessTheTemporaryFileHoldsConditio
         EXPECT_FALSE(config.OverWriteAppMeasConditionsFile()) << "full disk";
     }
     EXPECT_EQ(ReadFileBytes(config.AppFilePath()), saved);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), config.InstrumentTempFilePath()));
-    EXPECT_FALSE(config.WriteToInstrumentMeasConditionsTempFile(conditions.measSettings));
+    {
+        const FileSizeLimit limit(16);
+        EXPECT_FALSE(config.WriteToInstrumentMeasConditionsTempFile(conditions.measSettings)) << "full disk";
+    }
+    EXPECT_FALSE(QFile::exists(config.InstrumentTempFilePath())) << "a failed write leaves no sibling";
 }
 
 TEST_F(ConditionsFiles, DeletingWhatDoesNotExistFailsSilently)

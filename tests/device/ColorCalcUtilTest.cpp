@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,13 +45,13 @@ std::vector<double> Spectrum()
 }
 
 // The library's own result for a standard and white point, as reference.
-tagVQMultipleOutputData Direct(int standard, int whitePoint)
+tagVQMultipleOutputData Direct(int standard, int whitePoint, tagDataType type = DATA_TYPE_SPECTRAL_RADIANCE)
 {
     Chromalyx library;
     library.SetColorMatchingObservationField(static_cast<tagColorMatchingObservationField>(standard));
     library.SetWhitePointType(static_cast<tagWhitePointType>(whitePoint));
     const std::vector<double> spectrum = Spectrum();
-    library.SetMeasurementData(&spectrum, DATA_TYPE_SPECTRAL_RADIANCE);
+    library.SetMeasurementData(&spectrum, type);
     tagVQMultipleOutputData out{};
     library.GetAll(&out);
     return out;
@@ -103,12 +104,31 @@ TEST_F(ColorCalcUtilTest, TheUserFunctionsAreHandedToTheLibrary)
         }
     }
     user.km = 683.0;
-    tagVQMultipleOutputData values{};
-    std::vector<QString> errors;
-    EXPECT_TRUE(ColorCalcUtil::CalculateColorValues(Spectrum(), settings, false, values, errors));
-    const tagVQMultipleOutputData reference = Direct(0, 1);
-    EXPECT_NEAR(values.entry[OUTPUT_X].value, reference.entry[OUTPUT_X].value, 1e-9);
-    EXPECT_NEAR(values.entry[OUTPUT_Z].value, reference.entry[OUTPUT_Z].value, 1e-9);
+    // Every output, for radiance and for irradiance: a table mixed up (one function used for
+    // another) or a flag dropped changes at least one of them.
+    for (const bool irradiance : {false, true}) {
+        SCOPED_TRACE(irradiance ? "irradiance" : "radiance");
+        tagVQMultipleOutputData values{};
+        std::vector<QString> errors;
+        EXPECT_TRUE(ColorCalcUtil::CalculateColorValues(Spectrum(), settings, irradiance, values, errors));
+        const tagVQMultipleOutputData reference =
+            Direct(0, 1, irradiance ? DATA_TYPE_SPECTRAL_IRRADIANCE : DATA_TYPE_SPECTRAL_RADIANCE);
+        for (int i = 0; i < OUTPUT_COUNT; ++i) {
+            EXPECT_EQ(values.entry[i].valid, reference.entry[i].valid) << i;
+            // The library gives no temperature, dominant wavelength or L*a*b* for user functions.
+            if (i >= OUTPUT_TCP && i <= OUTPUT_B_STAR)
+                EXPECT_EQ(values.entry[i].value, Chromalyx::NO_DATA_VALUE) << i;
+            else
+                EXPECT_NEAR(values.entry[i].value, reference.entry[i].value,
+                            1e-9 * std::max(1.0, std::abs(reference.entry[i].value)))
+                    << i;
+        }
+    }
+    // The two kinds of data fill different outputs, so the comparison above tells them apart.
+    const tagVQMultipleOutputData radiance = Direct(0, 1);
+    const tagVQMultipleOutputData irradiance = Direct(0, 1, DATA_TYPE_SPECTRAL_IRRADIANCE);
+    EXPECT_NE(radiance.entry[OUTPUT_LE].valid, irradiance.entry[OUTPUT_LE].valid);
+    EXPECT_NE(radiance.entry[OUTPUT_EE].valid, irradiance.entry[OUTPUT_EE].valid);
 }
 
 TEST_F(ColorCalcUtilTest, CollectsEveryFailedStepInOrder)

@@ -245,10 +245,28 @@ std::vector<Row> Rows()
         {"CancelRegularThenItsCallbackIsSilent",
          {StartRegular(true), Await(1), Cancel(true), Await(2), StartRegular(true), Await(3)},
          {PreDone(Regular), Cancelled(Regular, Ok), PreDone(Regular)}},
-        {"CancelWithNothingLeftIsCancelled",
-         {StartRegular(true), Await(1), Cancel(true), Await(2), Finish({2005, 0})},
-         {PreDone(Regular), Cancelled(Regular, {2006, 0})},
+        // Nothing left to cancel: the outcome that follows tells whether the measurement was
+        // stopped (reported cancelled) or had completed first (its result is reported).
+        {"CancelWithNothingLeftThenStoppedIsCancelled",
+         {StartRegular(true), Await(1), Cancel(true), Finish({2005, 0}), Await(2), StartRegular(true), Await(3)},
+         {PreDone(Regular), Cancelled(Regular, {2006, 0}), PreDone(Regular)},
          {{"CancelMeasureAsync", {{2006, 0}}}}},
+        {"CancelWithNothingLeftThenCompletedKeepsTheResult",
+         {StartRegular(true), Await(1), Cancel(true), StartRegular(false), Finish(Ok), Await(2)},
+         {PreDone(Regular), Done()},
+         {{"CancelMeasureAsync", {{2006, 0}}}}},
+        {"CancelWithNothingLeftThenFailedIsTheFailure",
+         {StartRegular(true), Await(1), Cancel(true), Finish(InstrumentError), Await(2)},
+         {PreDone(Regular), Failed(InstrumentError)},
+         {{"CancelMeasureAsync", {{2006, 0}}}}},
+        {"CancelDarkWithNothingLeftThenStoppedIsCancelledThenFails",
+         {StartDark(true), Await(1), Cancel(true), FinishDark({2005, 0}), Await(3)},
+         {PreDone(Dark), Cancelled(Dark, {2006, 0}), DarkFailed({2005, 0})},
+         {{"CancelDarkMeasureAsync", {{2006, 0}}}}},
+        {"CancelDarkWithNothingLeftThenCompletedKeepsTheResult",
+         {StartDark(true), Await(1), Cancel(true), FinishDark(Ok), Await(2)},
+         {PreDone(Dark), DarkDone(Ok, true)},
+         {{"CancelDarkMeasureAsync", {{2006, 0}}}}},
         {"CancelFailureKeepsMeasuringUntilTheCompletion",
          {StartRegular(true), Await(1), Cancel(true), Await(2), StartRegular(false), Finish(Ok), Await(3)},
          {PreDone(Regular), CancelFailed(Regular, {1017, 16}), Done()},
@@ -495,8 +513,8 @@ TEST_F(MeasurementServiceLife, DestroyingTheServiceDuringAMeasurementLeavesTheCa
 // the worker runs the first and drops the second.
 TEST_F(MeasurementServiceLife, TwoStartsInARowFromFinishedRunOne)
 {
-    // A dark measurement whose cancel found nothing to cancel: its completion is still owed.
-    sensor->Script("CancelDarkMeasureAsync", {{2006, 0}});
+    // A cancelled dark measurement whose outcome the plug-in has not delivered yet: it is still owed.
+    sensor->FakeDarkMeasurePart::measurement.deferDeliveryUntilNextStart = true;
     StartAccepted(Dark);
     const VQX::DarkMeasurementCompletionCallback darkCallback = sensor->RegisteredDarkCallback();
     ASSERT_TRUE(service->CancelMeasurement());
@@ -505,8 +523,8 @@ TEST_F(MeasurementServiceLife, TwoStartsInARowFromFinishedRunOne)
     sensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {0, 0}});
     ASSERT_TRUE(actions->WaitForCount(4));
 
-    // The owed dark completion comes after the regular one has ended; its result read keeps the
-    // worker busy.
+    // The owed dark outcome, a completion after all, comes after the regular one has ended; its
+    // result read keeps the worker busy.
     sensor->Hold("GetDarkResult");
     std::thread([&] { darkCallback({0, 0}, nullptr); }).join();
     ASSERT_TRUE(sensor->AwaitCalls("GetDarkResult", 1));
@@ -577,8 +595,9 @@ TEST_F(MeasurementServiceLife, AMissingCompletionEndsTheMeasurementAtItsDeadline
     MeasurementServiceWorker::SetCompletionSlack(std::chrono::milliseconds(MeasurementServiceWorker::DefaultCompletionSlackMs));
 }
 
-// A cancel that found nothing to cancel, from a plug-in that then never calls back: the completion
-// it owes is forgotten at its deadline, and the next measurement's outcome is taken as its own.
+// A cancel that found nothing to cancel, from a plug-in that then never calls back: at the
+// measurement's deadline it is reported cancelled, the completion it owes is forgotten, and the
+// next measurement's outcome is taken as its own.
 TEST_F(MeasurementServiceLife, AnOwedCompletionThatNeverComesIsForgottenAtItsDeadline)
 {
     MeasurementServiceWorker::SetCompletionSlack(std::chrono::milliseconds(50));
@@ -587,6 +606,8 @@ TEST_F(MeasurementServiceLife, AnOwedCompletionThatNeverComesIsForgottenAtItsDea
     StartAccepted(Regular);
     ASSERT_TRUE(service->CancelMeasurement());
     ASSERT_TRUE(actions->WaitForCount(2));
+    EXPECT_EQ(actions->Types().back(), ActionType::SYSTEM_MEAS_CANCELLED);
+    EXPECT_EQ(actions->Records().back().payload.value<App::MeasStatusPayload>().retCode, (VQX::RetCode{2006, 0}));
     sensor->FakeMeasurementPart::measurement.Stop();
     RecordingActionCreator::Settle(300);  // past the cancelled measurement's deadline
 

@@ -97,6 +97,7 @@ struct Seen {
     bool bothColorWindowsShown = false;
     bool cwButtonDisabledWhileOpen = false;
     QColor swatchBefore;
+    QColor swatchWhileOpen;
     QColor swatchAfter;
     QColor windowColor;
     bool cwButtonEnabledAfterClose = false;
@@ -172,16 +173,23 @@ protected:
                      setting->ui->m_spinBoxColorWinSettingG->setValue(40);
                      setting->ui->m_spinBoxColorWinSettingB->setValue(10);
                  }},
+                // The button is disabled while the window is open: its swatch takes the colour dimmed.
                 {QStringLiteral("CW button repainted"),
-                 [cw] { return Swatch(cw()) == QColor(200, 40, 10); },
                  [cw] {
-                     seen.swatchAfter = Swatch(cw());
+                     return Shown<ColorWindowView>()->GetColor() == QColor(200, 40, 10) && Swatch(cw()) != seen.swatchBefore;
+                 },
+                 [cw] {
+                     seen.swatchWhileOpen = Swatch(cw());
                      seen.windowColor = Shown<ColorWindowView>()->GetColor();
                      Shown<ColorWindowView>()->reject();  // Esc
                  }},
                 {QStringLiteral("colour window closed"),
-                 [cw] { return seen.colorClosed >= 1 && !Shown<ColorWindowView>() && cw()->isEnabled(); },
+                 [cw] {
+                     return seen.colorClosed >= 1 && !Shown<ColorWindowView>() && cw()->isEnabled()
+                            && Swatch(cw()) == QColor(200, 40, 10);
+                 },
                  [cw, d] {
+                     seen.swatchAfter = Swatch(cw());
                      seen.cwButtonEnabledAfterClose = cw()->isEnabled() && !Shown<ColorWindowSettingView>();
                      d->creator->UserMainWindowPressedCloseButton();
                  }},
@@ -215,6 +223,8 @@ TEST_F(ColorWindowsEndToEnd, TheLargeDataAndColourWindowButtonsOpenTheirWindows)
     EXPECT_TRUE(seen.bothColorWindowsShown);
     EXPECT_TRUE(seen.cwButtonDisabledWhileOpen);
     EXPECT_NE(seen.swatchBefore, QColor(200, 40, 10));
+    EXPECT_LT(seen.swatchWhileOpen.red(), 200) << "a disabled button's swatch is dimmed";
+    EXPECT_GT(seen.swatchWhileOpen.red(), seen.swatchWhileOpen.green()) << "and still shows its colour";
     EXPECT_EQ(seen.swatchAfter, QColor(200, 40, 10));
     EXPECT_EQ(seen.windowColor, QColor(200, 40, 10));
     EXPECT_TRUE(seen.cwButtonEnabledAfterClose);

@@ -1,8 +1,9 @@
-// The whole program in this process against a simulated VQ-7700, twice on the same per-user
+// The whole program in this process against a simulated VQ-7700, three times on the same per-user
 // folder. The first run connects with no saved conditions, so the connection writes the default
-// column layout; between the runs the file's column order is changed, and the second run's
-// connection shows the instrument's settings and lays the list out from that file: its columns,
-// order, hidden columns and widths in the real main window, and the connection goes on to its end.
+// column layout; between the runs the file's column order and some widths are changed as a user's,
+// and the second run's connection shows the instrument's settings and lays the list out from that
+// file: its columns, order, hidden columns and widths in the real main window, and the connection
+// goes on to its end. The third run shows the same: the user's widths survive every restart.
 #include "app/AppMain.h"
 #include "app/IActionCreator.h"
 #include "app/MainApplication.h"
@@ -157,7 +158,7 @@ QString ConditionsFile(const QString& perUser)
 }
 
 // The saved layout of the second run: the date (434) first, Lv (3) second, then the other value,
-// condition and information columns in id order; the spectral columns hidden. Widths as saved.
+// condition and information columns in id order; the spectral columns hidden.
 std::map<int, int> SavedPositions()
 {
     std::map<int, int> positions;
@@ -172,6 +173,10 @@ std::map<int, int> SavedPositions()
     return positions;
 }
 
+// The widths a user gave some columns, in points as saved: wider, narrower, with a fraction, and
+// 0 (the view's default) for one that has a default width of its own.
+const std::map<int, double> kUserWidths = {{3, 231.6}, {434, 188.0}, {0, 61.0}, {15, 47.0}, {418, 0.0}};
+
 bool RewriteListPositions(const QString& path, const std::map<int, int>& positions, std::map<int, double>& widths)
 {
     QFile file(path);
@@ -185,6 +190,9 @@ bool RewriteListPositions(const QString& path, const std::map<int, int>& positio
     for (QJsonValueRef value : list) {
         QJsonObject column = value.toObject();
         const int id = column.value(QStringLiteral("id")).toInt();
+        const auto user = kUserWidths.find(id);
+        if (user != kUserWidths.end())
+            column.insert(QStringLiteral("width_pt"), user->second);
         widths[id] = column.value(QStringLiteral("width_pt")).toDouble();
         column.insert(QStringLiteral("pos"), positions.at(id));
         value = column;
@@ -205,13 +213,16 @@ protected:
         first = RunProgram("e2e_list_layout_tests");
         conditionsFile = ConditionsFile(run.folders.perUser);
         rewritten = !conditionsFile.isEmpty() && RewriteListPositions(conditionsFile, SavedPositions(), savedWidths);
-        if (rewritten)
+        if (rewritten) {
             second = RunProgram("e2e_list_layout_tests");
+            third = RunProgram("e2e_list_layout_tests");
+        }
 
     }
 
     static Seen first;
     static Seen second;
+    static Seen third;
     static QString conditionsFile;
     static bool rewritten;
     static std::map<int, double> savedWidths;
@@ -219,6 +230,7 @@ protected:
 
 Seen ListLayoutEndToEnd::first;
 Seen ListLayoutEndToEnd::second;
+Seen ListLayoutEndToEnd::third;
 QString ListLayoutEndToEnd::conditionsFile;
 bool ListLayoutEndToEnd::rewritten = false;
 std::map<int, double> ListLayoutEndToEnd::savedWidths;
@@ -256,24 +268,33 @@ TEST_F(ListLayoutEndToEnd, FirstConnectionLaysTheListOutFromTheDefaults)
     EXPECT_EQ(first.labels.value(17), QStringLiteral("380nm"));
 }
 
-TEST_F(ListLayoutEndToEnd, SecondConnectionShowsTheSavedOrderHiddenColumnsAndWidths)
+TEST_F(ListLayoutEndToEnd, LaterConnectionsShowTheSavedOrderHiddenColumnsAndWidths)
 {
     ASSERT_FALSE(conditionsFile.isEmpty()) << "the first connection wrote no conditions file";
     ASSERT_TRUE(rewritten) << conditionsFile.toStdString();
-    ExpectConnectionRoad(second);
-    ASSERT_EQ(second.columns, kColumnCount);
-    // The table's columns follow the default positions (column = id); the saved positions give
-    // their visual order, and -1 hides a column.
-    const std::map<int, int> positions = SavedPositions();
-    for (int id = 0; id < kColumnCount; ++id) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(second.visualIndex.at(id), positions.at(id));
-        if (positions.at(id) >= 0) { // a hidden section has no size
-            EXPECT_EQ(second.widths.at(id), ShownWidth(savedWidths.at(id)));
+    for (const Seen* run : {&second, &third}) {
+        SCOPED_TRACE(run == &second ? "second run" : "third run");
+        ExpectConnectionRoad(*run);
+        ASSERT_EQ(run->columns, kColumnCount);
+        // The table's columns follow the default positions (column = id); the saved positions give
+        // their visual order, and -1 hides a column.
+        const std::map<int, int> positions = SavedPositions();
+        for (int id = 0; id < kColumnCount; ++id) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(run->visualIndex.at(id), positions.at(id));
+            if (positions.at(id) >= 0) { // a hidden section has no size
+                EXPECT_EQ(run->widths.at(id), ShownWidth(savedWidths.at(id)));
+            }
         }
+        // The user's widths, not the defaults.
+        EXPECT_EQ(run->widths.at(3), 231);
+        EXPECT_EQ(run->widths.at(434), 188);
+        EXPECT_EQ(run->widths.at(0), 61);
+        EXPECT_EQ(run->widths.at(15), 47);
+        EXPECT_EQ(run->widths.at(418), 104);
+        EXPECT_EQ(run->labels.value(3), QStringLiteral("Lv"));
+        EXPECT_EQ(run->labels.value(15), QStringLiteral("Le"));
     }
-    EXPECT_EQ(second.labels.value(3), QStringLiteral("Lv"));
-    EXPECT_EQ(second.labels.value(15), QStringLiteral("Le"));
 }
 
 } // namespace

@@ -183,8 +183,9 @@ inline QString Joined(const ShownList& list, QChar separator, bool csv)
     return lines.join(u'\n');
 }
 
-// True when `shown` is `value` to the digits shown ("1.234", "1234", "1.23E+02").
-inline bool AgreesToShownDigits(const QString& shown, double value)
+// True when `shown` is `value` to the digits shown ("1.234", "1234", "1.23E+02"): within half a unit
+// of the last digit shown, or within `units` units of it.
+inline bool AgreesToShownDigits(const QString& shown, double value, double units = 0.5)
 {
     bool ok = false;
     const double number = QLocale::c().toDouble(shown, &ok);
@@ -195,8 +196,8 @@ inline bool AgreesToShownDigits(const QString& shown, double value)
     const int exponent = exponentAt < 0 ? 0 : shown.mid(exponentAt + 1).toInt();
     const qsizetype point = mantissa.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(mantissa.size() - point - 1);
-    const double halfStep = 0.5 * std::pow(10.0, exponent - decimals);
-    return std::abs(number - value) <= halfStep * (1 + 1e-9);
+    const double allowed = units * std::pow(10.0, exponent - decimals);
+    return std::abs(number - value) <= allowed * (1 + 1e-9);
 }
 
 struct Export {
@@ -229,6 +230,7 @@ struct Seen {
     QStringList answered; // the texts of the boxes answered on the way
     QString perUser;
     QString shots;
+    int rowsAtFault = -1; // rows listed when the line was made to hang up
     int rowsAtLoss = -1;
     QByteArray settingsBefore, settingsAfter, conditionsAfter;
     QString saveTextBefore, saveTextAfter;

@@ -16,6 +16,8 @@ std::vector<Step> ModelARoad(Road& r)
     std::vector<Step> road;
     AddConnection(r, road);
     road.push_back({QStringLiteral("first measure"), [] { return true; }, [&r] {
+                        // The first measurement without noise: the source itself, illuminant A.
+                        r.sim.UpdateState([](vqsim::InstrumentState& s) { s.source.relativeNoise = 0.0; });
                         r.seen.measureAt = r.Commands();
                         r.ClickMeasure();
                     }});
@@ -36,6 +38,8 @@ std::vector<Step> ModelARoad(Road& r)
                             r.seen.spectrumMax = std::max(r.seen.spectrumMax, v);
                         r.seen.chromaPoints = ui->m_chromaGraph->EntryCount();
                         r.Shot(TheMainWindow(), QStringLiteral("en_single_measurement"));
+                        r.sim.UpdateState(
+                            [](vqsim::InstrumentState& s) { s.source.relativeNoise = vqsim::LightSource{}.relativeNoise; });
                         TypeInto(ui->m_editAveTime, QStringLiteral("3"));
                         r.seen.averagedFrom = r.Commands();
                         r.ClickMeasure();
@@ -127,8 +131,10 @@ std::vector<Step> HangUpRoad(Road& r)
     std::vector<Step> road;
     AddConnection(r, road);
     AddSeries(r, road, 10, 1);
-    road.push_back({QStringLiteral("fourth row"), [] { return Rows() >= 4; },
-                    [&r] { r.sim.InjectFault("MEAS", vqsim::Fault::HangUp()); }});
+    road.push_back({QStringLiteral("fourth row"), [] { return Rows() >= 4; }, [&r] {
+                        r.seen.rowsAtFault = Rows();
+                        r.sim.InjectFault("MEAS", vqsim::Fault::HangUp());
+                    }});
     road.push_back(AnsweringBoxesUntil(r, QStringLiteral("loss answered"), [&r] {
         return !r.seen.answered.isEmpty() && MainForm()->m_btnSaveToCsv->isEnabled();
     }));
@@ -351,6 +357,24 @@ TEST_F(ModelAGui, TheMeasuredRowTheSpectrumAndTheChromaticityPointAgreeWithTheCo
     EXPECT_EQ(seen.chromaPoints, 1);
 }
 
+// The first measurement is of the simulator's 2856 K Planckian source without noise, which is CIE
+// illuminant A: its published chromaticity and temperature, not our colour code, are the oracle.
+// Illuminant A is defined as a 2848 K radiator with the older second radiation constant, 2855.5 K
+// with today's, so the 2856 K source lies 3e-5 from A's x: the cells may differ from A by one unit
+// of their last digit, no more.
+TEST_F(ModelAGui, TheNoiseFreeLampIsListedAsIlluminantA)
+{
+    ASSERT_ROAD_DRIVEN();
+    ASSERT_EQ(seen.firstRow.size(), 4);
+    const struct {
+        const char* name;
+        double expected;
+    } cells[] = {{"Lv", 100.0}, {"x", 0.44757}, {"y", 0.40745}, {"Tcp", 2856.0}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(AgreesToShownDigits(seen.firstRow[i], cells[i].expected, 1.0))
+            << cells[i].name << " shown " << seen.firstRow[i].toStdString() << ", illuminant A " << cells[i].expected;
+}
+
 TEST_F(ModelAGui, AveragingAndAnIntervalSeriesAddTheirRowsAndTheTrendGraphHoldsTheSeries)
 {
     ASSERT_ROAD_DRIVEN();
@@ -385,7 +409,11 @@ TEST_F(HangUpGui, TheRowsMeasuredBeforeTheLineWasHungUpStayInTheListAndTheCsv)
     ASSERT_ROAD_DRIVEN();
     EXPECT_EQ(seen.exitCode, 0);
     EXPECT_EQ(seen.answered.join(u"|").toStdString(), "No response from instrument");
-    EXPECT_GE(seen.rowsAtLoss, 4);
+    // The next measurement started hangs up the line: the rows listed then stay, and at most the one
+    // measurement already under way joins them, however late the road saw the fourth row.
+    EXPECT_GE(seen.rowsAtFault, 4);
+    EXPECT_GE(seen.rowsAtLoss, seen.rowsAtFault);
+    EXPECT_LE(seen.rowsAtLoss, seen.rowsAtFault + 1);
     EXPECT_LT(seen.rowsAtLoss, 10);
     EXPECT_EQ(seen.rowsAtExit, seen.rowsAtLoss);
     ASSERT_EQ(seen.exports.size(), 1u);

@@ -63,8 +63,8 @@ public:
                     ++this->seen.copies;
                 }, queued);
         connect(s, &StoreSignals::broadcast_RequestSaveStringToCsv, this,
-                [this](const QString& text, const QString& path) {
-                    this->seen.saved = text;
+                [this](const App::ExportText& text, const QString& path) {
+                    this->seen.saved = text.Text(); // the stored data's text is held, never streamed
                     this->seen.savedPath = path;
                     ++this->seen.saves;
                 }, queued);

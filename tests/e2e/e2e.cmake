@@ -45,6 +45,14 @@ if(TARGET e2e_main_window_list_tests)
     set_tests_properties(e2e_main_window_list_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots")
   endif()
 endif()
+# The list's chromaticity of the simulated VQ-7700 pointed at CIE daylight illuminants.
+lumivo_add_e2e_test(e2e_daylight_source_tests DaylightSourceEndToEndTest.cpp e2e_per_user_folder)
+if(TARGET e2e_daylight_source_tests)
+  set_target_properties(e2e_daylight_source_tests PROPERTIES AUTOUIC OFF)
+  target_link_libraries(e2e_daylight_source_tests PRIVATE Qt6::Test)
+  target_include_directories(e2e_daylight_source_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
+    ${CMAKE_CURRENT_SOURCE_DIR})
+endif()
 # Interval series into the real main window's list against the simulated VQ-7700.
 lumivo_add_e2e_test(e2e_interval_tests IntervalMeasureEndToEndTest.cpp e2e_per_user_folder)
 # The instrument-utility dialog at work with a simulated VQ-7700 and a simulated VQ-5500 in one device
@@ -66,13 +74,18 @@ endif()
 # race-checker build: it is not checked there.
 if(NOT LUMIVO_TSAN)
   add_executable(e2e_program_gui_tests ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiManualTest.cpp)
   target_link_libraries(e2e_program_gui_tests PRIVATE lumivo_test_support LumivoCore VqSim Qt6::Test
     GTest::gtest GTest::gtest_main)
+  lumivo_use_test_pch(e2e_program_gui_tests QT)
   set_target_properties(e2e_program_gui_tests PROPERTIES BUILD_RPATH "$ORIGIN" AUTOUIC OFF)
   target_include_directories(e2e_program_gui_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
     ${CMAKE_CURRENT_SOURCE_DIR})
   add_dependencies(e2e_program_gui_tests VQ7700Plugin VQ5500Plugin)
+  if(TARGET lumivo_manual)
+    add_dependencies(e2e_program_gui_tests lumivo_manual)
+    target_compile_definitions(e2e_program_gui_tests PRIVATE LUMIVO_MANUAL_BUILT)
+  endif()
   set(gui_home ${CMAKE_BINARY_DIR}/testhome/e2e_program_gui_tests)
   file(MAKE_DIRECTORY ${gui_home}/data ${gui_home}/config ${gui_home}/lock ${gui_home}/run)
   file(CHMOD ${gui_home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -84,7 +97,7 @@ if(NOT LUMIVO_TSAN)
     set(gui_platform offscreen)
   endif()
   foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui
-      MeasureSettingGui InstrumentUtilityGui)
+      MeasureSettingGui InstrumentUtilityGui ManualGui)
     add_test(NAME e2e_program_gui.${fixture}
       COMMAND ${gui_launch} $<TARGET_FILE:e2e_program_gui_tests> --gtest_filter=${fixture}.*)
     set_tests_properties(e2e_program_gui.${fixture} PROPERTIES
@@ -102,21 +115,34 @@ if(X11_FOUND)
   target_link_libraries(e2e_close_window PRIVATE X11::X11)
   set(program_run_driver ${CMAKE_CURRENT_LIST_DIR}/program_run.sh)
   set(program_run_close $<TARGET_FILE:e2e_close_window>)
-  if(LUMIVO_X11_RUN)
-    add_test(NAME e2e_program_run
-      COMMAND ${LUMIVO_X11_RUN} -s "-screen 0 1280x800x24 -dpi 96"
-        bash ${program_run_driver} program ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/screenshots/program-run
-        ${program_run_close})
-  else()
-    add_test(NAME e2e_program_run COMMAND bash -c "echo 'SKIPPED: Xvfb or xauth is not installed'; exit 77")
-  endif()
+  # Items "program_sigterm" and "program_sighup": the same run ended by that signal instead.
+  set(program_run_tests e2e_program_run)
+  foreach(ending close SIGTERM SIGHUP)
+    if(ending STREQUAL close)
+      set(program_run_test e2e_program_run)
+      set(program_run_shots program-run)
+    else()
+      string(TOLOWER ${ending} ending_name)
+      set(program_run_test e2e_program_run_${ending_name})
+      set(program_run_shots program-run-${ending_name})
+      list(APPEND program_run_tests ${program_run_test})
+    endif()
+    if(LUMIVO_X11_RUN)
+      add_test(NAME ${program_run_test}
+        COMMAND ${CMAKE_COMMAND} -E env LUMIVO_RUN_END=${ending} ${LUMIVO_X11_RUN} -s "-screen 0 1280x800x24 -dpi 96"
+          bash ${program_run_driver} program ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/screenshots/${program_run_shots}
+          ${program_run_close})
+    else()
+      add_test(NAME ${program_run_test} COMMAND bash -c "echo 'SKIPPED: Xvfb or xauth is not installed'; exit 77")
+    endif()
+  endforeach()
   # ./run.sh builds and uses build/ of the source tree: only checked from that tree.
   if(CMAKE_BINARY_DIR STREQUAL "${CMAKE_SOURCE_DIR}/build")
     add_test(NAME e2e_run_sh
       COMMAND bash ${program_run_driver} run.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/screenshots/run-sh
         ${program_run_close} ${CMAKE_SOURCE_DIR})
   endif()
-  foreach(program_run_test e2e_program_run e2e_run_sh)
+  foreach(program_run_test ${program_run_tests} e2e_run_sh)
     if(TEST ${program_run_test})
       set_tests_properties(${program_run_test} PROPERTIES
         LABELS "e2e;gui" TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK e2e_per_user_folder)

@@ -11,6 +11,8 @@
 #       that run.sh starts through the cookie file named by LUMIVO_XVFB_AUTH_FILE.
 #
 # CLOSE_WINDOW: the helper that sends WM_DELETE_WINDOW. Exits 77 (skipped) where a tool is missing.
+# LUMIVO_RUN_END=SIGTERM or SIGHUP (mode "program" only): the program is sent that signal instead of
+# the close, as at a logout or a `kill`; it must end as on a close, without the question.
 # Every wait polls for a state (a window, a log line, a file, a settled screen) within a bound.
 set -uo pipefail
 
@@ -19,6 +21,8 @@ build=$(cd "${2:?build dir}" && pwd)
 shots=${3:?screenshot dir}
 close_window=${4:?close-window helper}
 source_dir=${5:-}
+end=${LUMIVO_RUN_END:-close}
+case $end in close | SIGTERM | SIGHUP) ;; *) echo "FAILED: unknown ending $end" >&2; exit 1 ;; esac
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() {
@@ -49,7 +53,7 @@ esac
 main_title='Software for Spectroradiometer'
 quit_title='Confirmation'
 
-home=$build/testhome/e2e_program_run_${mode//./_}
+home=$build/testhome/e2e_program_run_${mode//./_}$([ "$end" = close ] || echo "_$end")
 run=$home/run-$$
 per_user=$run/data/VARENTO/Lumivo/
 rm -rf "$home"/run-*
@@ -65,17 +69,8 @@ export XDG_RUNTIME_DIR=$run/xdg-run
 export VQX_LOCKDIR=$run/lock TMPDIR=$home/tmp LANG=en_US.UTF-8 LANGUAGE=en_US LC_ALL=
 export QT_QPA_PLATFORM=xcb
 
-# poll SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails after SECONDS.
-poll() {
-  local bound=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + bound))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "no $what within ${bound} s"
-    alive || fail "the program ended while waiting for $what"
-    sleep 0.1
-  done
-}
+# poll SECONDS WHAT COMMAND...
+source "$(dirname "${BASH_SOURCE[0]}")/../support/poll.sh"
 
 program_pid=""
 sim_pid=""
@@ -183,18 +178,26 @@ poll 60 "end of the measurement" logged "MainWindowViewController::receive_Singl
 # The log line comes before the window has painted the row: the screenshot waits for the row.
 shoot 2_measured shows_selected_row
 
-# The window manager's close; with a row in the list the program asks before it quits.
-"$close_window" "$window" || fail "the main window did not take the close message"
-poll 30 "quit question \"$quit_title\"" has_window "$quit_title"
-shoot 3_quit_question
-box=$(window_of "$quit_title")
-# Yes, the left of the two buttons at the bottom right of the box.
-click_from_bottom_right "$box" 209 29
-
 pid=${program_pid:-$runner_pid}
+if [ "$end" = close ]; then
+  # The window manager's close; with a row in the list the program asks before it quits.
+  "$close_window" "$window" || fail "the main window did not take the close message"
+  poll 30 "quit question \"$quit_title\"" has_window "$quit_title"
+  shoot 3_quit_question
+  box=$(window_of "$quit_title")
+  # Yes, the left of the two buttons at the bottom right of the box.
+  click_from_bottom_right "$box" 209 29
+  after="the answer Yes"
+else
+  [ "$mode" = program ] || fail "LUMIVO_RUN_END=$end needs mode program"
+  kill -s "${end#SIG}" "$pid" || fail "cannot send $end to the program"
+  after=$end
+fi
+
 deadline=$((SECONDS + 60))
 while kill -0 "$pid" 2>/dev/null; do
-  ((SECONDS < deadline)) || fail "the program did not end within 60 s of the answer Yes"
+  ((SECONDS < deadline)) || fail "the program did not end within 60 s of $after"
+  [ "$end" = close ] || ! has_window "$quit_title" || fail "the program asked a question after $end"
   sleep 0.1
 done
 wait "$pid"

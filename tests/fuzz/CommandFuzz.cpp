@@ -12,6 +12,7 @@
 #include "plugins/common/commands/StoredDataCommands.h"
 #include "plugins/common/commands/TargetCommands.h"
 #include "plugins/common/commands/UserCalibrationCommands.h"
+#include "plugins/vq5500/commands/VQ5500Commands.h"
 
 #include <algorithm>
 #include <array>
@@ -55,10 +56,11 @@ Factory Make(Args... args)
     return [=] { return std::make_unique<Command>(args...); };
 }
 
-// Every reply parser, with the forms that choose a different reading of the reply.
-const std::array<Factory, 47>& Commands()
+// Every reply parser, with the forms that choose a different reading of the reply. New entries go
+// at the end: a seed's first byte keeps picking its command.
+const std::array<Factory, 55>& Commands()
 {
-    static const std::array<Factory, 47> table = {
+    static const std::array<Factory, 55> table = {
         Make<CommandRMTR>(), Make<CommandSTSS>(1), Make<CommandSTAD>(),
         Make<CommandBDTR>(), Make<CommandDTCR>(), Make<CommandPOTR>(), Make<CommandPCDR>(),
         Make<CommandIDDR>(), Make<CommandVERR>(), Make<CommandCTNR>(),
@@ -80,6 +82,12 @@ const std::array<Factory, 47>& Commands()
         Make<CommandNFCR>(LensFilterForm::kDate, 1),
         Make<CommandACCR>(LensFilterForm::kLevel, 1, 0, 1), Make<CommandACCR>(LensFilterForm::kId, 1),
         Make<CommandACCR>(LensFilterForm::kDate, 1),
+        // The second model's replies of measurements, stored data and targets.
+        Make<vq5500::CommandMEDR>(CommandMEDR::kInformation, 0, 1), Make<vq5500::CommandMEDR>(CommandMEDR::kSpectrum, 1, 2),
+        Make<vq5500::CommandMEDR>(CommandMEDR::kColor, 1, 1),
+        Make<vq5500::CommandSTDR>(1, CommandSTDR::kInformation, 0, 1), Make<vq5500::CommandSTDR>(1, CommandSTDR::kSpectrum, 1, 3),
+        Make<vq5500::CommandSTDR>(1, CommandSTDR::kColor, 1, 1),
+        Make<vq5500::CommandTGDR>(CommandTGDR::kColorData, 1, ColorDataNumber(4, 0)), Make<vq5500::CommandSTAD>(),
     };
     return table;
 }

@@ -4,12 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <cstdint>
 
 namespace {
+
+// The readers expect an application object, as in the fuzz targets.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "fuzz_corpus_tests";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+    }
+};
+const auto* const application = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 struct Target {
     const char* name;

@@ -521,4 +521,55 @@ TEST(DrawWavelengthLabel, TextSitsOnTheSideTheTickPointsTo)
     }
 }
 
+// A label that would cover a grid label (the 490 nm label beside "0.3" of the x,y diagram) moves
+// up or down until it clears it, and stays beside its tick.
+TEST(DrawWavelengthLabel, MovesClearOfTheGridLabelsItWouldCover)
+{
+    const Chroma::DiagramMapping m = Chroma::MappingForSide(400, false, 1.0);
+    const QPointF p(0.4, 0.4);
+    const QPointF end(0.35, 0.4); // the tick points left: the text ends at the tick end
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    const auto textRect = [&](const std::vector<QRect>& keepClear) {
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QImage tick = image;
+        {
+            QPainter painter(&image);
+            Chroma::DrawWavelengthLabel(painter, m, Qt::white, font, end, p, QStringLiteral("490"), keepClear);
+            QPainter tickPainter(&tick);
+            Chroma::DrawWavelengthLabel(tickPainter, m, Qt::white, font, end, p, QString(), keepClear);
+        }
+        QRect text;
+        for (int row = 0; row < 400; ++row)
+            for (int column = 0; column < 400; ++column)
+                if (image.pixel(column, row) != tick.pixel(column, row))
+                    text |= QRect(column, row, 1, 1);
+        return text;
+    };
+    const QRect free = textRect({});
+    ASSERT_FALSE(free.isNull());
+    const int lineHeight = QFontMetrics(font).height();
+    struct Case {
+        const char* name;
+        QRect grid;
+        bool down;
+    };
+    const Case cases[] = {
+        {"upper half covered", QRect(free.left() - 8, free.top() - 20, free.width() + 16, 22), true},
+        {"lower half covered", QRect(free.left() - 8, free.bottom() - 1, free.width() + 16, 22), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect moved = textRect({c.grid, QRect(0, 0, 4, 4)});
+        ASSERT_FALSE(moved.isNull());
+        EXPECT_FALSE(moved.intersects(c.grid));
+        EXPECT_EQ(moved.left(), free.left());
+        EXPECT_EQ(moved.top() > free.top(), c.down);
+        EXPECT_LE(std::abs(moved.top() - free.top()), 2 * lineHeight);
+    }
+    // Rectangles it does not reach leave it where it was.
+    EXPECT_EQ(textRect({QRect(0, 0, 20, 20), free.translated(0, 3 * lineHeight)}), free);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "graphs/ChromaGraph.h"
 #include "graphs/GraphContextMenu.h"
 #include "GraphTestSupport.h"
+#include "support/BoundedQtWait.h"
 
 #include <gtest/gtest.h>
 
@@ -404,7 +405,7 @@ TEST(ChromaGraph, DoubleClickResetsButNotWhileRendering)
         started.release();
         release.acquire();
     });
-    started.acquire();
+    ASSERT_TRUE(started.tryAcquire(1, BoundedWait::DefaultMs)) << "the blocking task did not start";
     Wheel(graph, 120);
     ASSERT_TRUE(graph.IsRendering());
     graph.View()->setToolTip(QString());
@@ -412,7 +413,7 @@ TEST(ChromaGraph, DoubleClickResetsButNotWhileRendering)
     EXPECT_EQ(graph.Magnification(), 160);
     EXPECT_TRUE(graph.View()->toolTip().isEmpty());
     release.release();
-    blocker.waitForFinished();
+    BoundedWait::FutureEnd(blocker, "the task that blocked the pool");
     FinishRender(graph);
     pool->setMaxThreadCount(threads);
 

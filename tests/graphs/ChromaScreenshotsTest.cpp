@@ -5,6 +5,7 @@
 #include "app/records/Language.h"
 #include "common/CommonUtilLook.h"
 #include "graphs/ChromaDiagram.h"
+#include "graphs/ChromaMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,25 @@ void Save(const QPixmap& pixmap, const QString& name)
     EXPECT_TRUE(pixmap.toImage().save(Folder() + QLatin1Char('/') + name)) << name.toStdString();
 }
 
+// Known chromaticities at their places: the equal-energy white light and near grey, a green towards
+// the green end of the locus, the background outside the locus (each clear of the grid lines). A
+// diagram drawn wrongly, misplaced or scaled wrongly fails this.
+void ExpectDiagram(const QPixmap& pixmap, int size, double ratio, bool uv, const QColor& background,
+                   const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    const Chroma::DiagramMapping m = Chroma::MappingForSide(static_cast<int>(size * ratio), uv, ratio);
+    const QRgb white = image.pixel(uv ? Chroma::ToPixel(m, 0.2105, 0.4737) : Chroma::ToPixel(m, 0.3333, 0.3333));
+    EXPECT_GT(qRed(white), 150);
+    EXPECT_GT(qGreen(white), 150);
+    EXPECT_GT(qBlue(white), 150);
+    const QRgb green = image.pixel(uv ? Chroma::ToPixel(m, 0.07, 0.57) : Chroma::ToPixel(m, 0.21, 0.63));
+    EXPECT_GT(qGreen(green), qRed(green) + 40);
+    EXPECT_GT(qGreen(green), qBlue(green) + 40);
+    EXPECT_EQ(image.pixel(uv ? Chroma::ToPixel(m, 0.65, 0.15) : Chroma::ToPixel(m, 0.65, 0.75)), background.rgb());
+}
+
 TEST(ChromaScreenshots, VariantsBackgroundsSizesAndRatios)
 {
     const QString family = CommonUtil::ChooseUiFontFamily(App::English);
@@ -39,11 +59,13 @@ TEST(ChromaScreenshots, VariantsBackgroundsSizesAndRatios)
                         0, black ? Qt::black : Qt::white, size, ratio, family, QLocale(QLocale::English), true,
                         true, uv);
                     EXPECT_EQ(pixmap.width(), size * ratio);
-                    Save(pixmap, QStringLiteral("chroma_%1_%2_%3_r%4.png")
-                                     .arg(uv ? QStringLiteral("uv") : QStringLiteral("xy"),
-                                          black ? QStringLiteral("black") : QStringLiteral("white"))
-                                     .arg(size)
-                                     .arg(ratio));
+                    const QString name = QStringLiteral("chroma_%1_%2_%3_r%4.png")
+                                             .arg(uv ? QStringLiteral("uv") : QStringLiteral("xy"),
+                                                  black ? QStringLiteral("black") : QStringLiteral("white"))
+                                             .arg(size)
+                                             .arg(ratio);
+                    ExpectDiagram(pixmap, size, ratio, uv, black ? Qt::black : Qt::white, name);
+                    Save(pixmap, name);
                 }
 }
 
@@ -62,10 +84,13 @@ TEST(ChromaScreenshots, LanguagesAndLocales)
     };
     for (const auto& c : cases) {
         const QString family = CommonUtil::ChooseUiFontFamily(c.language);
-        for (const bool uv : {false, true})
-            Save(Chroma::RenderDiagramPixmap(0, Qt::black, 400, 1.0, family, c.locale, true, true, uv),
-                 QStringLiteral("chroma_%1_%2.png").arg(uv ? QStringLiteral("uv") : QStringLiteral("xy"),
-                                                       QLatin1String(c.name)));
+        for (const bool uv : {false, true}) {
+            const QPixmap pixmap = Chroma::RenderDiagramPixmap(0, Qt::black, 400, 1.0, family, c.locale, true, true, uv);
+            const QString name = QStringLiteral("chroma_%1_%2.png").arg(uv ? QStringLiteral("uv") : QStringLiteral("xy"),
+                                                                       QLatin1String(c.name));
+            ExpectDiagram(pixmap, 400, 1.0, uv, Qt::black, name);
+            Save(pixmap, name);
+        }
     }
     CommonUtil::ChooseUiFontFamily(App::English);
 }

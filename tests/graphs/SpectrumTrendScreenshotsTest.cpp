@@ -15,6 +15,7 @@
 #include "simulator/Spectrum.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -62,6 +63,47 @@ App::MeasurementResult Measure(double temperatureK, double luminance)
     return result;
 }
 
+bool IsPeakPink(QColor c)
+{
+    return c.red() > 200 && c.green() < 140 && c.blue() > 70 && c.blue() < 170;
+}
+
+// The curve of the data at its height at three wavelengths with nothing whitish well above it, and
+// the peak marker in the column of the peak wavelength.
+void ExpectSpectrumDrawn(const App::SpectrumGraph& graph, const App::SpectrumGraphData& data, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    const QImage image = graph.Pixmap().toImage();
+    const PlotArea a = graph.GetPlotArea();
+    for (const int nm : {450, 550, 650}) {
+        const double fy = (data.values[static_cast<std::size_t>(nm - 380)] - data.axisMin) / (data.axisMax - data.axisMin);
+        const QPoint p = GraphPainter::ToPixel(a, (nm - 380) / 400.0, fy);
+        EXPECT_TRUE(AnyPixel(image, QRectF(p.x() - 2, p.y() - 3, 4, 6), IsWhitish)) << nm;
+        EXPECT_FALSE(AnyPixel(image, QRectF(p.x() - 2, a.top + 2, 4, p.y() - 12 - a.top), IsWhitish)) << nm;
+    }
+    const int peak = GraphPainter::ToPixel(a, (data.peakWavelength - 380) / 400.0, 0).x();
+    EXPECT_TRUE(AnyPixel(image, QRectF(peak - 2, a.top, 4, a.height), IsPeakPink)) << data.peakWavelength;
+    EXPECT_FALSE(AnyPixel(image, QRectF(a.left + 2, a.top, peak - 12 - a.left, a.height), IsPeakPink));
+}
+
+// From three measurements on, the pen colour of every series of the colour space is in the plot
+// area; below three the plot area holds none of them.
+void ExpectTrendDrawn(const App::TrendGraph& graph, int space, int count, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    const QImage image = graph.Pixmap().toImage();
+    const PlotArea a = graph.GetPlotArea();
+    const QRectF plot(a.left + 2.0, a.top + 2.0, a.width - 4.0, a.height - 4.0);
+    for (const QPen& pen : GraphPainter::SeriesPens(space, graph.BackgroundColor())) {
+        const QColor colour = pen.color();
+        const bool drawn = AnyPixel(image, plot, [&](QColor c) {
+            return std::abs(c.red() - colour.red()) < 24 && std::abs(c.green() - colour.green()) < 24
+                   && std::abs(c.blue() - colour.blue()) < 24;
+        });
+        EXPECT_EQ(drawn, count >= 3) << colour.name().toStdString();
+    }
+}
+
 class SpectrumTrendScreenshots : public ::testing::Test {
 protected:
     template <typename Graph>
@@ -84,7 +126,9 @@ TEST_F(SpectrumTrendScreenshots, SpectrumGraph)
         App::SpectrumGraph graph(nullptr);
         Show(graph);
         Save(graph.Pixmap().toImage(), "spectrum_empty_" + language);
-        graph.SetSpectrum(GraphPainter::MakeSpectrumGraphData(source));
+        const App::SpectrumGraphData data = GraphPainter::MakeSpectrumGraphData(source);
+        graph.SetSpectrum(data);
+        ExpectSpectrumDrawn(graph, data, "spectrum_2856K_" + language);
         Save(graph.Pixmap().toImage(), "spectrum_2856K_" + language);
         if (language == "en") {
             Save(graph.RenderToPixmap(Qt::white), "spectrum_2856K_export_white");
@@ -113,6 +157,7 @@ TEST_F(SpectrumTrendScreenshots, TrendGraph)
             graph.RefreshRanges();
             for (int space = 0; space <= 5; ++space) {
                 graph.SetColorSpace(static_cast<App::ColorSpace>(space));
+                ExpectTrendDrawn(graph, space, count, QStringLiteral("trend_%1_%2_%3").arg(space).arg(count).arg(language));
                 Save(graph.Pixmap().toImage(), QStringLiteral("trend_%1_%2_%3").arg(space).arg(count).arg(language));
                 if (language == "en" && count == 25 && space == 1) {
                     Save(graph.RenderToPixmap(Qt::white), "trend_1_25_export_white");

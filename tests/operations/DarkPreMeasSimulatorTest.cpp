@@ -24,26 +24,49 @@ TEST_F(DarkPreMeasSimulatorTest, ADarkMeasurementSucceeds)
     EXPECT_EQ(h.RequestTexts().last(), "pop");
 }
 
-// The plug-in stops waiting for the completion 2 s after the announced time and reports the
-// missing reply, so the box is the failure's, before the program's own deadline 4 s after it.
-TEST_F(DarkPreMeasSimulatorTest, ASilentCompletionIsReportedByThePluginBeforeTheProgramsDeadline)
+// An instrument that stays silent far beyond the dark time it announced: the plug-in stops it as a
+// cancel does once its own wait is over, and the user sees the time-out box at the program's
+// deadline (announced time + 4 s after the first response), not a communication error. The
+// instrument is idle afterwards: the next dark measurement is taken.
+TEST_F(DarkPreMeasSimulatorTest, ASilentDarkMeasurementEndsWithTheTimeoutBoxAndAStoppedInstrument)
 {
-    const int announcedSecs = sim->State().darkSeconds;
-    sim->InjectFault("DMES", vqsim::Fault::Silence().At(vqsim::FaultStage::Completion));
+    constexpr int announcedSecs = 1;
+    sim->UpdateState([=](vqsim::InstrumentState& s) {
+        s.announcedDarkSeconds = announcedSecs;
+        s.darkSeconds = 100000; // scaled by the simulator's time factor, still far beyond every deadline
+    });
     OP_DarkMeas op(service, h.data, h.creator);
     SignalRecorder recorder(&op);
+    sim->ClearLog();
     const auto started = std::chrono::steady_clock::now();
     h.Start(op);
-    ASSERT_TRUE(Pump(op, [&] { return recorder.Count(AskUser) > 0; }));
+    ASSERT_TRUE(Pump(op, [&] { return recorder.Count(AskUser) > 0; }, 60s)) << "waited 60 s for the dark box";
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(LastBoxMessage(recorder), "Communication error with instrument.");
-    EXPECT_FALSE(recorder.Last(AskUser).Arg<QString>(1).isEmpty()); // the plug-in's result
+    EXPECT_EQ(LastBoxMessage(recorder), "Timeout occurred during dark measurement.");
     EXPECT_FALSE(h.data->darkMeasFinished);
-    EXPECT_GT(elapsed, std::chrono::seconds(announcedSecs) + 2s);
-    std::printf("dark failure box after %.3f s (announced %d s): %s\n", std::chrono::duration<double>(elapsed).count(),
-                announcedSecs, recorder.Last(AskUser).Arg<QString>(1).toStdString().c_str());
+    // Not before the program's deadline; the box follows it at the next tick.
+    EXPECT_GE(elapsed, std::chrono::seconds(announcedSecs + 4));
+    std::printf("dark time-out box after %.3f s (announced %d s, deadline %d s)\n",
+                std::chrono::duration<double>(elapsed).count(), announcedSecs, announcedSecs + 4);
+
+    // The instrument was stopped: MEAS,0 after the DMES, answered OK00.
+    const std::vector<vqsim::LogEntry> log = sim->ReceivedCommands();
+    const auto stop = std::find_if(log.begin(), log.end(), [](const vqsim::LogEntry& e) { return e.request == "MEAS,0"; });
+    ASSERT_NE(stop, log.end()) << "the instrument was left measuring";
+    EXPECT_EQ(stop->reply, "OK00");
     h.Send(op, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
     EXPECT_EQ(h.RequestTexts().last(), "pop");
+
+    // The next command finds the instrument idle.
+    sim->UpdateState([](vqsim::InstrumentState& s) {
+        s.announcedDarkSeconds.reset();
+        s.darkSeconds = 2;
+    });
+    OP_DarkMeas again(service, h.data, h.creator);
+    SignalRecorder againRecorder(&again);
+    h.Start(again);
+    ASSERT_TRUE(Pump(again, [&] { return againRecorder.Count(AskUser) > 0; }, 60s)) << "waited 60 s for the second dark box";
+    EXPECT_EQ(LastBoxMessage(againRecorder), "Dark measurement is successful.");
 }
 
 TEST_F(DarkPreMeasSimulatorTest, APreMeasurementSucceedsAndTheInstrumentIsLeftInManual)
@@ -88,8 +111,8 @@ TEST_F(DarkPreMeasSimulatorTest, APreMeasurementSucceedsAndTheInstrumentIsLeftIn
     EXPECT_EQ(h.RequestTexts().last(), "pop");
 }
 
-// With no completion at all, through the real service, timer and clock: the time-out box comes
-// after the expected end plus 4 s, never before. How late it may come is bounded loosely (a
+// With no completion at all, through the real service, timer and clock: the dark measurement is
+// stopped and the time-out box comes after the expected end plus 4 s, never before. How late it may come is bounded loosely (a
 // loaded machine or a sanitizer build runs late); the exact tick is checked with a fake clock.
 TEST(DarkMeasRealTime, WithoutACompletionTheTimeOutComesJustOverFourSecondsAfterTheExpectedEnd)
 {
@@ -109,9 +132,18 @@ TEST(DarkMeasRealTime, WithoutACompletionTheTimeOutComesJustOverFourSecondsAfter
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const std::vector<RecordingActionCreator::Record> records = h.creator->Records();
         for (; next < records.size(); ++next) {
-            if (records[next].type != ActionType::SYSTEM_PREMEAS_COMPLETED
-                && records[next].type != ActionType::SYSTEM_TIMER_FIRED)
+            // The service's answers and the ticks; the operation's own requests are not actions.
+            switch (records[next].type) {
+            case ActionType::SYSTEM_PREMEAS_COMPLETED:
+            case ActionType::SYSTEM_TIMER_FIRED:
+            case ActionType::SYSTEM_MEAS_CANCELLED:
+            case ActionType::SYSTEM_CANCELMEAS_FAILED:
+            case ActionType::SYSTEM_MEAS_COMPLETED:
+            case ActionType::SYSTEM_MEAS_FAILED:
+                break;
+            default:
                 continue;
+            }
             auto action = flux_qt::Action::Create(records[next].type);
             action->payload = records[next].payload;
             op.process(action);
@@ -122,6 +154,7 @@ TEST(DarkMeasRealTime, WithoutACompletionTheTimeOutComesJustOverFourSecondsAfter
     ASSERT_EQ(recorder.Last(AskUser).Arg<QString>(0), "Timeout occurred during dark measurement.");
     EXPECT_GT(elapsed, 1s + 4s);
     EXPECT_LT(elapsed, 1s + 4s + 20s);
+    EXPECT_EQ(sensor->CallCount("CancelDarkMeasureAsync"), 1) << "the dark measurement was left running";
     std::printf("dark time-out box after %.3f s (expected 1 s)\n", std::chrono::duration<double>(elapsed).count());
     service->Stop();
 }

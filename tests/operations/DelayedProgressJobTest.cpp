@@ -1,5 +1,7 @@
 #include "operations/DelayedProgressJob.h"
 
+#include "support/BoundedWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -104,7 +106,7 @@ TEST(DelayedProgressJob, FinishWaitsForACallUnderWay)
     std::shared_future<void> open = gate.get_future().share();
     job.Start([&] {
         entered.set_value();
-        open.wait();
+        BoundedWait::StdFutureReady(open, "the test to open the gate");
         journal.Add("open progress window");
     });
     ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ namespace {
 void AnswerEveryBox()
 {
     auto* timer = new QTimer(QCoreApplication::instance());
-    auto* clock = new QElapsedTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -66,6 +66,39 @@ TEST_F(MeasureSettingSimulatorTest, ScanFillsTheDialogsFrequencyFromTheInstrumen
     EXPECT_TRUE(dialogSignals.Last("broadcast_EnableMeasureSettingUi").Arg<bool>(0));
 }
 
+// A scan that finds a frequency beyond the instrument's range: the dialog shows what was found, the
+// box says which frequency is set, and Apply sets that one, which the instrument takes.
+TEST_F(MeasureSettingSimulatorTest, AScannedFrequencyOutOfRangeIsShownAsFoundAndAppliedWithinTheRange)
+{
+    h.Send(dialog, ActionType::USER_MEASURE_SETTING_DIALOG_SELECTED_SYNC_MODE,
+           QVariant::fromValue(App::SyncSettingsPayload{App::SyncMode::InternalSync, QStringLiteral("60")}));
+    sim->UpdateState([](vqsim::InstrumentState& state) { state.structured.externalSyncFrequency = 25000; });
+    h.Send(dialog, ActionType::USER_MEASURE_SETTING_DIALOG_PRESSED_SYNC_SCAN_BUTTON);
+    ASSERT_EQ(LastRequest(), "push 15");
+    OP_SyncScan scan(h.data, h.creator);
+    SignalRecorder scanSignals(&scan);
+    h.Start(scan);
+    h.Send(scan, ActionType::USER_MESSAGE_DIALOG_PRESSED_YES);
+    EXPECT_EQ(scanSignals.Last(AskUser).Arg<QString>(0),
+              "Frequency detection is successful.\nThe detected 250.00 Hz is outside 0.50 to 200.00 Hz; 200.00 Hz is set.");
+    h.Send(scan, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+    ASSERT_EQ(LastRequest(), "pop");
+    h.Resume(dialog);
+    EXPECT_DOUBLE_EQ(dialogSignals.Last("broadcast_UpdatedScanResult").Arg<double>(0), 250.0);
+
+    sim->ClearLog();
+    h.Send(dialog, ActionType::USER_MEASURE_SETTING_DIALOG_PRESSED_APPLY_BUTTON);
+    if (dialogSignals.Last(AskUser).Arg<QString>(0).contains(u'?'))
+        h.Send(dialog, ActionType::USER_MESSAGE_DIALOG_PRESSED_YES);
+    const std::vector<vqsim::LogEntry> log = sim->ReceivedCommands();
+    const auto sync = std::find_if(log.begin(), log.end(), [](const vqsim::LogEntry& e) {
+        return e.request.rfind("SCMS", 0) == 0;
+    });
+    ASSERT_NE(sync, log.end()) << "no sync setting was sent";
+    EXPECT_EQ(sync->reply, "OK00") << sync->request;
+    EXPECT_EQ(sim->State().conditions.syncFrequency, 20000);
+}
+
 TEST_F(MeasureSettingSimulatorTest, AcquireDarkWritesTheChangedConditionsAndThenMeasuresTheDark)
 {
     h.Send(dialog, ActionType::USER_MEASURE_SETTING_DIALOG_SELECTED_SPEED_MODE,

@@ -203,9 +203,33 @@ TEST_F(DarkMeasTest, AFailureOfAnotherMeasurementTypeIsIgnored)
     EXPECT_TRUE(h.data->darkMeasFinished);
 }
 
-TEST_F(DarkMeasTest, TimesOutAtTheFirstTickMoreThanFourSecondsPastTheExpectedEnd)
+// At the program's deadline a dark measurement still running is stopped as Stop stops it, and the
+// time-out box comes once the service has answered; one that has ended already is not cancelled.
+struct TimeoutCase {
+    const char* name;
+    bool pluginGaveUp = false; // the plug-in reported no completion (2015) before the deadline
+    bool running = true;       // the service still measures, so it takes the cancel
+    ActionType answer = ActionType::SYSTEM_MEAS_CANCELLED; // what the service answers the cancel with
+    QVariant payload = Status(0);
+};
+
+void PrintTo(const TimeoutCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class DarkTimeoutTest : public DarkMeasTest, public ::testing::WithParamInterface<TimeoutCase> {};
+
+TEST_P(DarkTimeoutTest, TimesOutAtTheFirstTickMoreThanFourSecondsPastTheExpectedEnd)
+{
+    const TimeoutCase& c = GetParam();
+    service->acceptCancel = c.running;
     StartAndRespond(0.5, 10); // expected end 10.5 s after the request
+    if (c.pluginGaveUp) {
+        clock->steadyNs = 12500 * Ms;
+        h.Send(op, ActionType::SYSTEM_MEAS_FAILED, Ended(2015));
+        EXPECT_EQ(recorder.Count(AskUser), 0) << "a silent instrument is a time-out, at the deadline";
+    }
     for (const std::int64_t at : {14000 * Ms, 14500 * Ms}) { // 14.5 s: exactly 4 s past it
         clock->steadyNs = at;
         h.Send(op, ActionType::SYSTEM_TIMER_FIRED);
@@ -213,11 +237,27 @@ TEST_F(DarkMeasTest, TimesOutAtTheFirstTickMoreThanFourSecondsPastTheExpectedEnd
     EXPECT_EQ(recorder.Count(AskUser), 0);
     EXPECT_TRUE(Ticks()->isActive());
     EXPECT_EQ(LastProgress().measTime.current, 14);
+    EXPECT_EQ(service->cancels, 0);
 
     clock->steadyNs = 14500 * Ms + 1;
     h.Send(op, ActionType::SYSTEM_TIMER_FIRED);
     EXPECT_FALSE(Ticks()->isActive());
-    EXPECT_EQ(service->cancels, 0); // the instrument's measurement is not cancelled
+    EXPECT_EQ(service->cancels, c.pluginGaveUp ? 0 : 1);
+    if (c.pluginGaveUp || !c.running) {
+        EXPECT_EQ(h.LogLinesWith("stopping the instrument's dark measurement").size(), 0);
+    } else {
+        // Stopping: no box until the instrument is idle; ticks and Stop change nothing.
+        EXPECT_EQ(h.LogLinesWith("do_Substate_06_showing_dark_meas_timeout: stopping the instrument's dark "
+                                 "measurement").size(),
+                  1);
+        EXPECT_EQ(recorder.Count(AskUser), 0);
+        h.Send(op, ActionType::SYSTEM_TIMER_FIRED);
+        h.Send(op, ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP);
+        EXPECT_EQ(recorder.Count(AskUser), 0);
+        EXPECT_EQ(service->cancels, 1);
+        h.Send(op, c.answer, c.payload);
+    }
+    ASSERT_EQ(recorder.Count(AskUser), 1);
     const Box box = LastBox();
     EXPECT_EQ(box.message, "Timeout occurred during dark measurement.");
     EXPECT_TRUE(box.error.isEmpty());
@@ -226,6 +266,33 @@ TEST_F(DarkMeasTest, TimesOutAtTheFirstTickMoreThanFourSecondsPastTheExpectedEnd
     EXPECT_EQ(h.LogLinesWith("do_Substate_06_showing_dark_meas_timeout: Dark measurement timeout").size(), 1);
     EXPECT_FALSE(h.data->darkMeasFinished);
     ExpectOkEnds();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DarkMeas, DarkTimeoutTest,
+    ::testing::Values(TimeoutCase{"StoppedThenCancelled"},
+                      TimeoutCase{"StoppedButTheCancelFailed", false, true, ActionType::SYSTEM_CANCELMEAS_FAILED,
+                                  Status(1010)},
+                      TimeoutCase{"StoppedButItCompletedFirst", false, true, ActionType::SYSTEM_MEAS_COMPLETED,
+                                  Ended(0)},
+                      TimeoutCase{"StoppedButItFailedFirst", false, true, ActionType::SYSTEM_MEAS_FAILED, Ended(1010)},
+                      TimeoutCase{"NothingRunningAnyMore", false, false},
+                      TimeoutCase{"ThePluginGaveUpEarlier", true}),
+    [](const ::testing::TestParamInfo<TimeoutCase>& info) { return info.param.name; });
+
+// Once the plug-in has given up on the completion nothing runs: Stop ends without a cancel or a box.
+TEST_F(DarkMeasTest, StopAfterThePluginGaveUpEndsWithoutACancel)
+{
+    StartAndRespond(0.5, 10);
+    clock->SetSeconds(12.5);
+    h.Send(op, ActionType::SYSTEM_MEAS_FAILED, Ended(2015));
+    h.Send(op, ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP);
+    EXPECT_EQ(service->cancels, 0);
+    EXPECT_TRUE(h.data->darkMeasCancelled);
+    EXPECT_FALSE(Ticks()->isActive());
+    EXPECT_EQ(recorder.Count(AskUser), 0);
+    EXPECT_EQ(h.RequestTexts(), QStringList{"pop"});
+    EXPECT_FALSE(h.data->darkMeasFinished);
 }
 
 TEST_F(DarkMeasTest, NoDeadlineBeforeTheFirstResponse)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -29,6 +31,20 @@ const std::string KeyState = "GetHardwareMeasureButtonPressedState";
 const std::string Backlight = "GetBacklightMode";
 const std::string Frequency = "GetExternalSyncFrequency";
 
+// A task ends within one cycle of a stop request or a loss; this bound is generous for a busy machine.
+constexpr int TaskEndMs = 10000;
+
+// Tells the task to stop and waits for its end. A task that does not end would hang the operation's
+// destructor too, so the run stops here and says so.
+void StopTask(OperationHarness& h, OP_DevicePolling& op)
+{
+    h.data->stopPolling = true;
+    if (!op.WaitForPollingTask(TaskEndMs)) {
+        std::fprintf(stderr, "The polling task did not end within %d ms of the stop request.\n", TaskEndMs);
+        std::abort();
+    }
+}
+
 int Count(const std::vector<ActionType>& types, ActionType type)
 {
     return static_cast<int>(std::count(types.begin(), types.end(), type));
@@ -45,11 +61,7 @@ void ConnectTo(OperationHarness& harness, std::shared_ptr<VQX::ISensor> sensor, 
 class PollingTest : public ::testing::Test {
 protected:
     // A polling task still running emits into the recorder, which goes before the operation.
-    ~PollingTest() override
-    {
-        h.data->stopPolling = true;
-        op.WaitForPollingTask();
-    }
+    ~PollingTest() override { StopTask(h, op); }
     void Connect(std::shared_ptr<VQX::ISensor> sensor, bool keyDetection, const std::string& serial = "P1")
     {
         ConnectTo(h, std::move(sensor), keyDetection, serial);
@@ -129,8 +141,7 @@ TEST_F(PollingTest, EachInstrumentGetsThePollsItsProfileAndInterfacesAllow)
         if (!c.logged.isEmpty()) {
             EXPECT_FALSE(h.LogLinesWith(c.logged).isEmpty()) << c.logged.toStdString();
         }
-        h.data->stopPolling = true;
-        op.WaitForPollingTask();
+        StopTask(h, op);
     }
 }
 
@@ -155,8 +166,7 @@ TEST_F(PollingTest, HeldMeasureKeyGivesAtMostOneMeasureRequestPerSecond)
     h.Start(op);
     ASSERT_TRUE(AwaitCalls(*sensor, KeyState, 1));
     RecordingActionCreator::Settle(1500);
-    h.data->stopPolling = true;
-    op.WaitForPollingTask();
+    StopTask(h, op);
     const int presses = Count(h.creator->Types(), ActionType::USER_INSTRUMENT_PRESSED_MEASURE_BUTTON);
     EXPECT_GE(presses, 1);
     EXPECT_LE(presses, 1 + static_cast<int>(clock.elapsed() / 1000));
@@ -200,8 +210,7 @@ TEST_F(PollingTest, ExternalFrequencyIsReadAboutOnceASecondAndReportedOnChange)
     clock.start();
     ASSERT_TRUE(AwaitCalls(*sensor, Frequency, 3, 6000));
     EXPECT_GE(clock.elapsed(), 2000);
-    h.data->stopPolling = true;
-    op.WaitForPollingTask();
+    StopTask(h, op);
     EXPECT_EQ(recorder.Names(), QStringList{"broadcast_ExternalFrequencyChanged"});
     EXPECT_EQ(recorder.Last("broadcast_ExternalFrequencyChanged").Arg<double>(0), 120.0);
     EXPECT_EQ(h.data->extSyncFrequency.load(), 120.0);
@@ -234,12 +243,74 @@ TEST_F(PollingTest, NoResponseEndsTheTaskWithOneLostInstrumentAction)
         ConnectTo(h, sensor, c.keyDetection);
         h.data->appMeasConditions.measSettings.syncMode = {true, 2};
         h.Start(op);
-        op.WaitForPollingTask();
+        ASSERT_TRUE(op.WaitForPollingTask(TaskEndMs)) << "the task did not end after the loss";
         EXPECT_EQ(sensor->CallCount(c.first), 1);
         EXPECT_EQ(sensor->CallCount(Frequency), 1);
         EXPECT_EQ(Count(h.creator->Types(), ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON), 1);
         EXPECT_EQ(h.LogLinesWith("GetExternalSyncFrequency failed").size(), 1);
         EXPECT_TRUE(Quiet(*sensor, c.first, 400));
+    }
+}
+
+// An instrument that still answers, but only with lines that do not parse: {2999, 0} from the
+// plug-in's parse, {1099, 16} from a line without a readable status code.
+TEST_F(PollingTest, UnparsableRepliesInARowCountAsLostLikeSilence)
+{
+    struct Case {
+        const char* name;
+        bool keyDetection;
+        std::string check;
+        VQX::RetCode garbage;
+    };
+    const Case cases[] = {
+        {"measure key, unparsable", true, KeyState, {2999, 0}},
+        {"probe, unparsable", false, Backlight, {2999, 0}},
+        {"probe, no readable status", false, Backlight, {1099, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OperationHarness h;
+        OP_DevicePolling op(h.data, h.creator);
+        auto sensor = std::make_shared<PolledSensor>();
+        sensor->pressed = false;
+        sensor->SetDefaultResult(c.check, c.garbage);
+        ConnectTo(h, sensor, c.keyDetection);
+        h.Start(op);
+        ASSERT_TRUE(AwaitCalls(*sensor, c.check, 3));
+        ASSERT_TRUE(op.WaitForPollingTask(TaskEndMs)) << "the task did not end after the unparsable replies";
+        EXPECT_EQ(sensor->CallCount(c.check), 3);
+        EXPECT_EQ(Count(h.creator->Types(), ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON), 1);
+    }
+}
+
+TEST_F(PollingTest, AParsableReplyBetweenUnparsableOnesKeepsTheInstrument)
+{
+    auto sensor = std::make_shared<PolledSensor>();
+    sensor->pressed = false;
+    const VQX::RetCode garbage{2999, 0};
+    sensor->Script(Backlight, {garbage, garbage, {0, 0}, garbage, garbage, {2010, 0}, garbage, garbage});
+    sensor->SetDefaultResult(Backlight, {0, 0});
+    Connect(sensor, false);
+    h.Start(op);
+    EXPECT_TRUE(AwaitCalls(*sensor, Backlight, 10));
+    h.data->stopPolling = true;
+    ASSERT_TRUE(op.WaitForPollingTask(TaskEndMs)) << "the task did not end after the stop request";
+    EXPECT_EQ(Count(h.creator->Types(), ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON), 0);
+}
+
+TEST_F(PollingTest, EveryLossAfterAReconnectionIsReportedAgain)
+{
+    // One operation serves the whole run: lost, plugged in again, lost again gives two actions.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        auto sensor = std::make_shared<KeyOnlySensor>();
+        sensor->pressed = false;
+        sensor->Script(KeyState, {{0, 0}, {1000, 16}});
+        Connect(sensor, true, round == 1 ? "P1" : "P2");
+        h.Start(op);
+        ASSERT_TRUE(op.WaitForPollingTask(TaskEndMs)) << "the task did not end after the loss";
+        EXPECT_EQ(sensor->CallCount(KeyState), 2);
+        EXPECT_EQ(Count(h.creator->Types(), ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON), round);
     }
 }
 
@@ -256,8 +327,7 @@ TEST_F(PollingTest, OtherFailuresKeepPolling)
     h.Start(op);
     EXPECT_TRUE(AwaitCalls(*sensor, KeyState, 4));
     EXPECT_TRUE(AwaitCalls(*sensor, Frequency, 2, 6000));
-    h.data->stopPolling = true;
-    op.WaitForPollingTask();
+    StopTask(h, op);
     EXPECT_EQ(Count(h.creator->Types(), ActionType::USER_INSTRUMENT_PRESSED_ESC_BUTTON), 0);
     // A failed read withdraws the value (no number shown, never a made-up 0 Hz); the next good read
     // reports the frequency again.

@@ -171,6 +171,18 @@ TEST_F(IdleTest, UnexpectedActionIsLoggedWithTheDispatchersName)
                           "ActionType::USER_MESSAGE_DIALOG_PRESSED_OK"});
 }
 
+// Outcomes of a measurement whose operation ended (time-out, escape key) reach the idle operation
+// in any substate; they are expected there and leave no unhandled-action line.
+TEST_F(IdleTest, LateMeasurementOutcomesAreDroppedWithoutAnUnhandledLine)
+{
+    for (const ActionType type : {ActionType::SYSTEM_PREMEAS_COMPLETED, ActionType::SYSTEM_PREMEAS_FAILED,
+                                  ActionType::SYSTEM_MEAS_COMPLETED, ActionType::SYSTEM_MEAS_FAILED,
+                                  ActionType::SYSTEM_MEAS_CANCELLED, ActionType::SYSTEM_CANCELMEAS_FAILED})
+        h.Send(op, type);
+    EXPECT_TRUE(h.LogLinesWith("unhandled").isEmpty()) << h.LogLinesWith("unhandled").join(u'\n').toStdString();
+    EXPECT_EQ(h.LogLinesWith("outcome of an ended measurement dropped").size(), 6);
+}
+
 TEST_F(IdleTest, ColourSpaceButtonsReportTheirSpaceInButtonOrder)
 {
     const ActionType buttons[] = {ActionType::USER_MAIN_WINDOW_PRESSED_X_Y_Z_BUTTON,

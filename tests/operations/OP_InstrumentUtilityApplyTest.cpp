@@ -664,7 +664,7 @@ TEST_F(AccessoryTest, ClosingHandsOnlyAVolatileInstrumentBackBeforeTheDialogClos
 
 // --- Meas Setting tab --------------------------------------------------------------------------
 
-TEST_F(AccessoryTest, ScanResultStaysUnclampedWhileTheApplicationsConditionsAreClamped)
+TEST_F(AccessoryTest, ScanResultIsShownAsFoundAndTheSettingTakesTheValueTheScanHeldToTheRange)
 {
     Start();
     Probe::Supported(op).frequencyRange = {20.0, 200.0, QStringLiteral("Hz")};
@@ -674,8 +674,9 @@ TEST_F(AccessoryTest, ScanResultStaysUnclampedWhileTheApplicationsConditionsAreC
     EXPECT_FALSE(recorder.Last(EnableUi).Arg<bool>(0));
     h.data->syncScanSucceeded = true;
     h.data->syncScanFrequency = 500.0;
+    h.data->syncScanAppliedFrequency = 200.0;
     h.Resume(op);
-    EXPECT_EQ(P(Probe::EditedMeas(op).frequency), std::make_pair(true, 500.0));
+    EXPECT_EQ(P(Probe::EditedMeas(op).frequency), std::make_pair(true, 200.0));
     EXPECT_DOUBLE_EQ(recorder.Last("broadcast_UpdatedScanResult").Arg<double>(0), 500.0);
     EXPECT_TRUE(recorder.Last(EnableUi).Arg<bool>(0));
     EXPECT_EQ(op.CurrentSubstate(), Op::S08_IdleState);
@@ -686,7 +687,7 @@ TEST_F(AccessoryTest, ScanResultStaysUnclampedWhileTheApplicationsConditionsAreC
     Send(ActionType::USER_INST_UTILITY_DIALOG_PRESSED_SYNC_SCAN_BUTTON);
     h.Resume(op);
     EXPECT_EQ(recorder.Names(), (QStringList{EnableUi, "broadcast_UpdatedMeasSettingInfo", EnableUi}));
-    EXPECT_EQ(Probe::EditedMeas(op).frequency.value, 500.0);
+    EXPECT_EQ(Probe::EditedMeas(op).frequency.value, 200.0);
 
     App::MeasConditions& app = h.data->appMeasConditions.measSettings;
     app.syncMode = {true, 1};

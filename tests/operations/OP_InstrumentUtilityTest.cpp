@@ -25,7 +25,7 @@ struct OP_InstrumentUtilityProbe {
     static void StopProgress(OP_InstrumentUtility& op) { op.StopProgressTask(); }
     static App::InstUtilitySupportedSetupSettings SetupOptions(OP_InstrumentUtility& op)
     {
-        return op.BuildSupportedSetupSettings();
+        return OP_InstrumentUtility::SupportedSetupSettings(*op.Profile());
     }
     static bool ReadSetup(OP_InstrumentUtility& op) { return op.GetInstrumentSetupInfoFromDevice(); }
     static bool WriteSetup(OP_InstrumentUtility& op) { return op.SetInstrumentSetupInfoToDevice(); }

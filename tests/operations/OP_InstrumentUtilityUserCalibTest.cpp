@@ -416,9 +416,12 @@ TEST_F(UserCalibTest, MeasurementWithoutAFullTargetOrResultLeavesTheDataAlone)
     }
 }
 
+// On an instrument without volatile memory the instrument's own channel (here 4, the
+// application's being 2) is taken out of use for the measurement and put back afterwards.
 TEST_F(UserCalibTest, TheChannelIsTakenOutOfUseForTheMeasurementAndPutBack)
 {
     h.data->appMeasConditions.measSettings.userCalCh = {true, 2};
+    h.data->deviceMeasConditions.userCalCh = {true, 4};
     Start();
     Send(ActionType::USER_INST_UTILITY_DIALOG_PRESSED_USER_CALIB_MEASURE);
     EXPECT_EQ(h.RequestTexts(), (QStringList{"push 18"}));
@@ -427,7 +430,7 @@ TEST_F(UserCalibTest, TheChannelIsTakenOutOfUseForTheMeasurementAndPutBack)
     sensor->ClearCalls();
     h.data->userCalMeasFinished = false;
     h.Resume(op);
-    EXPECT_EQ(Writes(sensor->Calls()), (Strings{"SetUserCalibChannel(7,2)"}));
+    EXPECT_EQ(Writes(sensor->Calls()), (Strings{"SetUserCalibChannel(7,4)"})) << "the instrument's own channel";
     EXPECT_EQ(recorder.Last("broadcast_ColorWindowUpdateCloseButtonEnabled").Arg<bool>(0), true);
 
     // A failure putting it back offers the retry, which repeats it.
@@ -441,8 +444,8 @@ TEST_F(UserCalibTest, TheChannelIsTakenOutOfUseForTheMeasurementAndPutBack)
                   .size(),
               1);
     Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_YES);
-    EXPECT_EQ(Writes(sensor->Calls()), (Strings{"SetUserCalibChannel(7,0)", "SetUserCalibChannel(7,2)",
-                                                "SetUserCalibChannel(7,2)"}));
+    EXPECT_EQ(Writes(sensor->Calls()), (Strings{"SetUserCalibChannel(7,0)", "SetUserCalibChannel(7,4)",
+                                                "SetUserCalibChannel(7,4)"}));
     EXPECT_EQ(op.CurrentSubstate(), Op::S08_IdleState);
 
     // ESC on the instrument during the measurement: the dialog closes, 184 goes down; nothing put back.

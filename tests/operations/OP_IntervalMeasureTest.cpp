@@ -5,6 +5,7 @@
 #include "operations/support/FakeMeasurementService.h"
 #include "operations/support/OperationHarness.h"
 #include "support/QtPrinters.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -260,7 +261,7 @@ TEST_F(IntervalMeasureTest, StopWhileWaitingSendsTheHeldResultsBeforeTheWindowIs
     QObject::connect(&op, &OP_IntervalMeasure::broadcast_MeasurementDataUpdated, &op,
                      [&](const App::MainWindowUIData&) {
                          if (++emissions == 2)
-                             gate.wait(); // the last batch is still on its way
+                             BoundedWait::StdFutureReady(gate, "the test to open the gate"); // the last batch is still on its way
                      },
                      Qt::DirectConnection);
     Begin();
@@ -366,6 +367,26 @@ TEST_F(IntervalMeasureTest, TheIntervalTimeCountsOnWhileAMeasurementRuns)
     recorder.Clear();
     Tick();
     EXPECT_EQ(recorder.Count(Progress), 0);
+}
+
+// A tick that comes before the next measurement has made its result must not take the previous
+// result's request time: the countdown of the second measurement starts from its own request.
+TEST_F(IntervalMeasureTest, TheCountdownOfAMeasurementStartsFromItsOwnRequest)
+{
+    Begin();
+    SubOperationLeaves(Measured(0.5));
+    clock->Advance(9500000000); // 10 s after the first request
+    for (int tick = 0; tick < 100 && !Pushed(); ++tick)
+        Tick();
+    ASSERT_TRUE(Pushed());
+    // The second measurement is pushed; its operation has not made its result yet.
+    clock->Advance(2000000000);
+    Tick();
+    h.data->currentResult = Measured(0.0); // the second request, 2 s after it was pushed
+    recorder.Clear();
+    clock->Advance(3200000000);
+    Tick();
+    EXPECT_EQ(LastProgress().intervalTime.current, 3) << "counted from the previous request";
 }
 
 TEST_F(IntervalMeasureTest, TheInstrumentsEscapeKeyOrALostInstrumentUnwindsInAnySubstate)

@@ -5,15 +5,22 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QDir>
 #include <QSharedMemory>
+#include <QSystemSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -24,15 +31,19 @@ const QString InitGui[] = {QStringLiteral("broadcast_DisplayLanguageChanged"),
                            QStringLiteral("broadcast_InitializeDefaultColorSpace"),
                            QStringLiteral("broadcast_InitializeCMF")};
 
-// Every test has a temporary folder of its own, where the single-instance segment's key file
-// lives, so tests running at the same time do not see each other's segment.
-class OwnTempFolder {
+// Sets an environment variable to a folder of its own for the scope.
+class OwnFolderIn {
 public:
-    OwnTempFolder() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", folder.path().toLocal8Bit()); }
-    ~OwnTempFolder() { qputenv("TMPDIR", saved); }
+    explicit OwnFolderIn(const char* variable) : variable(variable), saved(qgetenv(variable))
+    {
+        qputenv(variable, folder.path().toLocal8Bit());
+    }
+    ~OwnFolderIn() { qputenv(variable, saved); }
+    QString Path() const { return folder.path(); }
 
 private:
     QTemporaryDir folder;
+    const char* variable;
     QByteArray saved;
 };
 
@@ -71,7 +82,10 @@ protected:
         EXPECT_EQ(box.Arg<App::UserDialogResponseConfig>(5), buttons);
     }
 
-    OwnTempFolder temp;
+    // Every test has a runtime folder of its own, where the single-instance guard lives, so tests
+    // running at the same time do not see each other's guard; and a temporary folder of its own.
+    OwnFolderIn runtime{"XDG_RUNTIME_DIR"};
+    OwnFolderIn temp{"TMPDIR"};
     OperationHarness h;
     std::unique_ptr<OP_LaunchApp> op = MakeOperation();
     std::unique_ptr<SignalRecorder> recorder = std::make_unique<SignalRecorder>(op.get());
@@ -104,35 +118,27 @@ TEST_F(LaunchAppTest, SecondStartSaysAlreadyRunningAndLeavesTheSettingsFileAlone
     EXPECT_FALSE(h.UserFileExists("AppSetupInfo.json.tmp"));
 }
 
-TEST_F(LaunchAppTest, ASegmentThatCannotBeMadeForAnotherReasonIsLoggedAndTheStartGoesOn)
+TEST_F(LaunchAppTest, AGuardThatCannotBeTakenForAnotherReasonIsLoggedAndTheStartGoesOn)
 {
-    // The temporary folder is a file: no key file, so no segment can be made, yet no other copy
-    // is running.
-    const QByteArray saved = qgetenv("TMPDIR");
-    const QTemporaryDir parent;
-    const QString notAFolder = parent.path() + QStringLiteral("/file");
-    QFile file(notAFolder);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    qputenv("TMPDIR", notAFolder.toLocal8Bit());
+    // A folder where the lock file should be: no guard can be taken, yet no other copy runs.
+    ASSERT_TRUE(QDir().mkpath(runtime.Path() + QStringLiteral("/Lumivo.lock")));
     h.Start(*op);
-    qputenv("TMPDIR", saved);
 
     EXPECT_EQ(recorder->Count(AskUser), 0);
     EXPECT_EQ(recorder->Names().value(0), GlobalAppInfo);
-    const QStringList lines = h.LogLinesWith("single-instance segment");
+    const QStringList lines = h.LogLinesWith("single-instance lock");
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].startsWith("ErrorLog: OP_LaunchApp::do_SubState_01_StartUp: single-instance segment: "))
+    EXPECT_TRUE(lines[0].startsWith("ErrorLog: OP_LaunchApp::do_SubState_01_StartUp: single-instance lock: "))
         << lines[0].toStdString();
 }
 
-TEST_F(LaunchAppTest, SegmentOfACrashedCopyDoesNotBlockTheStart)
+TEST_F(LaunchAppTest, TheGuardOfACrashedCopyDoesNotBlockTheStart)
 {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        QSharedMemory segment(QStringLiteral("VARENTO Lumivo"));
-        _exit(segment.create(1) ? 0 : 1); // ends without detaching, like a crash
+        auto* guard = new SingleInstanceUtil::InstanceLock; // never released, like a crash
+        _exit(guard->Take() == SingleInstanceUtil::InstanceLock::Result::Taken ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -141,6 +147,63 @@ TEST_F(LaunchAppTest, SegmentOfACrashedCopyDoesNotBlockTheStart)
     h.Start(*op);
     EXPECT_EQ(recorder->Count(AskUser), 0);
     EXPECT_EQ(recorder->Names().value(0), GlobalAppInfo);
+}
+
+TEST_F(LaunchAppTest, ASecondCopyOfTheUserIsRefusedWhateverItsTemporaryFolder)
+{
+    h.Start(*op); // the first copy holds the guard
+    OwnFolderIn otherTemp{"TMPDIR"};
+    OperationHarness second;
+    second.discovery->devices = h.discovery->devices;
+    OP_LaunchApp copy(second.discovery, second.data, second.creator, h.appSetupConfig);
+    SignalRecorder copySignals(&copy);
+    second.Start(copy);
+    EXPECT_EQ(copySignals.Last(AskUser).Arg<QString>(0), "Lumivo is already running.");
+    EXPECT_EQ(second.discovery->refreshCount, 0);
+}
+
+// What another user leaves in the shared temporary folder (played by a child that becomes uid
+// 65534 under root): a System V semaphore at 0 under the key the old guard used would block the
+// start for ever, a segment of theirs would refuse it. Neither is looked at.
+TEST_F(LaunchAppTest, WhatAnotherUserLeftInTheTemporaryFolderNeitherBlocksNorRefusesTheStart)
+{
+    ::chmod(QFile::encodeName(temp.Path()).constData(), 01777);
+    const QString oldKey = QStringLiteral("VARENTO Lumivo");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(2);
+        auto* segment = new QSharedMemory(oldKey);
+        const bool made = segment->create(1); // takes and gives back the segment's semaphore
+        auto* semaphore = new QSystemSemaphore(oldKey, 0, QSystemSemaphore::Create); // now at 0
+        _exit(semaphore->error() == QSystemSemaphore::NoError && made ? 0 : 1); // both left behind
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::atomic<bool> started{false};
+    std::thread watchdog([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!started && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!started) {
+            std::fprintf(stderr, "the start still waited on the other user's semaphore after 30 s\n");
+            std::_Exit(1);
+        }
+    });
+    h.Start(*op);
+    started = true;
+    watchdog.join();
+    EXPECT_EQ(recorder->Count(AskUser), 0);
+    EXPECT_EQ(recorder->Names().value(0), GlobalAppInfo);
+    // The leftovers go with their creator's key: the semaphore by taking it over, the segment by
+    // removing it.
+    QSystemSemaphore owner(oldKey, 1, QSystemSemaphore::Create);
+    QSharedMemory segment(oldKey);
+    if (segment.attach())
+        segment.detach();
 }
 
 TEST_F(LaunchAppTest, WithoutSettingsFileStartsOnDefaultsWithoutAsking)
@@ -253,7 +316,7 @@ TEST_F(LaunchAppTest, CmfSelectionIsResolvedOrFallsBackToTheFirstStandard)
     };
     for (const Case c : {Case{1, App::CmfStandard::Cie170_2_10, false}, Case{2, App::CmfStandard::Cie1931_2, true},
                          Case{-1, App::CmfStandard::Cie1931_2, true}}) {
-        OwnTempFolder ownTemp;
+        OwnFolderIn ownRuntime{"XDG_RUNTIME_DIR"};
         OperationHarness run;
         run.discovery->devices = h.discovery->devices;
         OP_LaunchApp launch(run.discovery, run.data, run.creator, std::make_shared<DefaultsSelectingCmf>(c.index));

@@ -205,7 +205,7 @@ TEST(ClearList, ALongClearingOpensTheWindowAtTheFirstThresholdAndItsBarAtTheSeco
     EXPECT_EQ(r.Trace(), (QStringList{"DisableUiForClearData", "SetBusyCursor", "DeleteDataItemInUi 100",
                                       "UnsetCursor", "DisplayProgressDialog 15", "ClearDataOngoing",
                                       "DeleteDataItemInUi 500", "CloseProgressDialog", "DisplayProgressDialog 14",
-                                      "UpdateProgressBar -1/1200", "ClearDataOngoing", "UpdateProgressBar 1100/1200",
+                                      "UpdateProgressBar 0/1200", "ClearDataOngoing", "UpdateProgressBar 1100/1200",
                                       "DeleteDataItemInUi 500", "UpdateProgressBar 1200/1200",
                                       "DeleteDataItemInUi 100 last", "CloseProgressDialog", "EnableUiForClearData"}));
     const auto bar = r.recorder.Last("broadcast_UpdateProgressBar").Arg<App::ProgressBarData>(0);
@@ -430,9 +430,9 @@ TEST(RemoveDataItem, TheProgressWindowGetsTheBarDataAsSoonAsItOpens)
     ASSERT_TRUE(r.RunUntilPops(1));
     EXPECT_EQ(r.Trace(),
               (QStringList{"WaitingForUserResponse", "DisableUiForClearData", "SetBusyCursor", "DeleteDataItemInUi 100",
-                           "UnsetCursor", "DisplayProgressDialog 15", "UpdateProgressBar -1/1200", "ClearDataOngoing",
+                           "UnsetCursor", "DisplayProgressDialog 15", "UpdateProgressBar 0/1200", "ClearDataOngoing",
                            "DeleteDataItemInUi 500", "CloseProgressDialog", "DisplayProgressDialog 14",
-                           "UpdateProgressBar -1/1200", "ClearDataOngoing", "UpdateProgressBar 1100/1200",
+                           "UpdateProgressBar 0/1200", "ClearDataOngoing", "UpdateProgressBar 1100/1200",
                            "DeleteDataItemInUi 500", "UpdateProgressBar 1200/1200", "DeleteDataItemInUi 100 last",
                            "CloseProgressDialog", "EnableUiForClearData"}));
     EXPECT_EQ(r.Remaining(), Serials(Up(1200, 1299)));

@@ -36,7 +36,7 @@ protected:
 
 // ---- Scan -------------------------------------------------------------------------------------
 
-TEST_F(MeasureSettingInstrumentTest, AFoundFrequencyBecomesTheWorkingFrequencyUnclamped)
+TEST_F(MeasureSettingInstrumentTest, AFoundFrequencyIsShownAsFoundAndTheValueTheScanHeldToTheRangeIsApplied)
 {
     h.data->appMeasConditions.measSettings.syncMode = {true, 1};
     Opened();
@@ -46,6 +46,7 @@ TEST_F(MeasureSettingInstrumentTest, AFoundFrequencyBecomesTheWorkingFrequencyUn
 
     h.data->syncScanSucceeded = true;
     h.data->syncScanFrequency = 250.0; // above the entry range of 20 to 200 Hz
+    h.data->syncScanAppliedFrequency = 200.0;
     Returned();
     EXPECT_EQ(recorder.Names(), (QStringList{ScanResult, ApplyStatus, Enable}));
     const auto scan = recorder.Last(ScanResult);
@@ -57,9 +58,9 @@ TEST_F(MeasureSettingInstrumentTest, AFoundFrequencyBecomesTheWorkingFrequencyUn
     EXPECT_TRUE(recorder.Last(ApplyStatus).Arg<bool>(0));
     EXPECT_EQ(Enables(), std::vector<bool>{true});
 
-    // Applied as found.
+    // Applied as the scan held it: a value the instrument takes.
     Apply();
-    EXPECT_EQ(SetterCalls(), std::vector<std::string>{"SetSyncMode(7,1,250)"});
+    EXPECT_EQ(SetterCalls(), std::vector<std::string>{"SetSyncMode(7,1,200)"});
 }
 
 TEST_F(MeasureSettingInstrumentTest, AFrequencyFoundInNoSyncIsKeptButChangesNothingToApply)
@@ -68,6 +69,7 @@ TEST_F(MeasureSettingInstrumentTest, AFrequencyFoundInNoSyncIsKeptButChangesNoth
     Send(ActionType::USER_MEASURE_SETTING_DIALOG_PRESSED_SYNC_SCAN_BUTTON);
     h.data->syncScanSucceeded = true;
     h.data->syncScanFrequency = 59.94;
+    h.data->syncScanAppliedFrequency = 59.94;
     Returned();
     EXPECT_EQ(recorder.Last(ScanResult).Arg<App::SyncMode>(1), App::SyncMode::NoSync);
     EXPECT_FALSE(recorder.Last(ApplyStatus).Arg<bool>(0));

@@ -235,17 +235,45 @@ TEST_F(SubSingleTest, StopBeforeTheFirstResponseIsHeldUntilItComes)
     EXPECT_EQ(h.RequestTexts(), QStringList{"pop"});
 }
 
-TEST_F(SubSingleTest, AResultAfterTheCancelRequestIsDiscarded)
+// The service reports a completion during the cancel only when the measurement had completed
+// before the cancel reached the instrument: that result is real and kept; a failure is not.
+TEST_F(SubSingleTest, AnOutcomeDuringTheCancelKeepsOnlyACompletedResult)
 {
-    StartAndRespond();
-    h.Send(op, ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP);
-    EXPECT_EQ(service->cancels, 1);
-    h.Send(op, ActionType::SYSTEM_MEAS_COMPLETED, Completed());
-    EXPECT_TRUE(Result().failed);
-    EXPECT_FALSE(Result().completed);
-    EXPECT_TRUE(Result().spectrum.empty());
-    EXPECT_FALSE(Result().colorValues[0].valid);
-    EXPECT_EQ(h.RequestTexts(), QStringList{"pop"});
+    const struct {
+        const char* name;
+        ActionType type;
+        QVariant payload;
+        bool kept;
+    } cases[] = {
+        {"completed", ActionType::SYSTEM_MEAS_COMPLETED, Completed(), true},
+        {"completed with a warning", ActionType::SYSTEM_MEAS_COMPLETED, Completed(PluginResult(), 23), true},
+        {"completed with a failing code", ActionType::SYSTEM_MEAS_COMPLETED, Completed(PluginResult(), 1010), false},
+        {"failed", ActionType::SYSTEM_MEAS_FAILED, Completed(PluginResult(), 1010), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Forget();
+        h.data->currentResult.reset();
+        const QString keptLine = QStringLiteral("the measurement completed before the cancel; its result is kept");
+        const qsizetype keptBefore = h.LogLinesWith(keptLine).size();
+        const int cancelsBefore = service->cancels;
+        StartAndRespond();
+        h.Send(op, ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP);
+        EXPECT_EQ(service->cancels, cancelsBefore + 1);
+        clock->SetSeconds(3.25);
+        h.Send(op, c.type, c.payload);
+        EXPECT_EQ(Result().failed, !c.kept);
+        EXPECT_EQ(Result().completed, c.kept);
+        EXPECT_EQ(Result().spectrum.empty(), !c.kept);
+        EXPECT_EQ(Result().colorValues[std::size_t(App::ColorValueIndex::Y)].valid, c.kept);
+        if (c.kept) {
+            EXPECT_EQ(Result().spectrum, PluginResult().spectralData.values);
+            EXPECT_EQ(Result().info.integrationTimeUsec, 100000);
+        }
+        EXPECT_EQ(h.LogLinesWith(keptLine).size() - keptBefore, c.kept ? 1 : 0);
+        EXPECT_EQ(recorder.Count(AskUser), 0);
+        EXPECT_EQ(h.RequestTexts(), QStringList{"pop"});
+    }
 }
 
 TEST_F(SubSingleTest, ARefusedCancelCountsAsCancelled)

@@ -115,6 +115,42 @@ TEST_F(SyncScanTest, ClosingTheWindowKeepsTheQuestionAndYesThenScansAndStoresThe
     EXPECT_EQ(h.RequestTexts(), QStringList{"pop"});
 }
 
+// A frequency outside the instrument's internal range is kept for display; what a setting takes is
+// the nearest one inside, and the box says so.
+TEST_F(SyncScanTest, AFrequencyOutsideTheRangeIsKeptAndTheValueToApplyIsHeldToIt)
+{
+    const QString success = QStringLiteral("Frequency detection is successful.");
+    const struct {
+        const char* name;
+        bool supported;
+        double found;
+        double applied;
+        QString note; // second line of the box; empty: none
+    } cases[] = {
+        {"inside", true, 59.94, 59.94, {}},
+        {"at the top", true, 200.0, 200.0, {}},
+        {"above", true, 250.5, 200.0, "The detected 250.50 Hz is outside 20.00 to 200.00 Hz; 200.00 Hz is set."},
+        {"below", true, 12.0, 20.0, "The detected 12.00 Hz is outside 20.00 to 200.00 Hz; 20.00 Hz is set."},
+        {"no range known", false, 250.5, 250.5, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.ClearActions();
+        h.log.Clear();
+        device->dataProfile.syncFrequency.supported = c.supported;
+        device->dataProfile.syncFrequency.internal = {20.0, 200.0, 0.01};
+        sensor->scanned = {c.found, "OK00"};
+        Confirmed();
+        EXPECT_TRUE(h.data->syncScanSucceeded);
+        EXPECT_DOUBLE_EQ(h.data->syncScanFrequency, c.found);
+        EXPECT_DOUBLE_EQ(h.data->syncScanAppliedFrequency, c.applied);
+        EXPECT_EQ(LastBox().message, c.note.isEmpty() ? success : success + u'\n' + c.note);
+        EXPECT_EQ(h.LogLinesWith("is outside 20 to 200 Hz").size(), c.note.isEmpty() ? 0 : 1);
+        h.Send(op, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+        EXPECT_EQ(h.RequestTexts(), QStringList{"pop"});
+    }
+}
+
 TEST_F(SyncScanTest, EveryOtherOutcomeShowsItsBoxAndLeavesNoResult)
 {
     const struct {

@@ -121,7 +121,7 @@ public: // the cases of StopAnswers drive it
         QObject::connect(&op, &OP_SaveTableBufferToCsv::broadcast_RequestTableCell, &op,
                          [this](App::MeasListTableData) { d.CollateRequested(); });
         QObject::connect(&op, &OP_SaveTableBufferToCsv::broadcast_RequestSaveStringToCsv, &op,
-                         [](const QString& text, const QString& path) { CommonUtil::WriteTextFile(text, path); });
+                         [](const App::ExportText& text, const QString& path) { CommonUtil::WriteTextFile(text, path); });
         d.tableCells = Cells({{"No.", "X", "Y"}, {"1", "0,5", "say \"hi\""}, {"2", "3", "4"}});
         d.SetRequest(true, 9);
     }

@@ -11,3 +11,6 @@ lumivo_add_gtest(op_instrument_utility_user_calib_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/OP_InstrumentUtilityUserCalibTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/support/ConnectFakes.h ${CMAKE_CURRENT_LIST_DIR}/support/ConnectFakes.cpp
   LIBS lumivo_operation_harness LABELS threaded)
+# The Setup tab's options built from an instrument's profile.
+lumivo_add_gtest(op_instrument_utility_setup_options_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstrumentUtilitySetupOptionsTest.cpp LIBS lumivo_operation_harness)

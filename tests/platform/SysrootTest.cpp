@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
 
 using namespace platform;
 
@@ -61,22 +67,77 @@ TEST(PortName, EveryPortRoundTrips)
     }
 }
 
+// Sets VQX_SYSROOT (unset for a null value) for the scope.
+class ScopedSysRoot {
+public:
+    explicit ScopedSysRoot(const char* value)
+    {
+        if (const char* old = std::getenv("VQX_SYSROOT"))
+            saved = old;
+        value ? ::setenv("VQX_SYSROOT", value, 1) : ::unsetenv("VQX_SYSROOT");
+    }
+    ~ScopedSysRoot() { saved ? ::setenv("VQX_SYSROOT", saved->c_str(), 1) : ::unsetenv("VQX_SYSROOT"); }
+
+private:
+    std::optional<std::string> saved;
+};
+
 TEST(SysRoot, DefaultsToSlashAndFollowsTheVariable)
 {
-    const char* saved = std::getenv("VQX_SYSROOT");
-    const std::string keep = saved ? saved : "";
-    ::unsetenv("VQX_SYSROOT");
-    EXPECT_EQ(SysRoot(), "/");
-    EXPECT_EQ(UnderSysRoot("/dev/ttyACM0"), "/dev/ttyACM0");
-    ::setenv("VQX_SYSROOT", "", 1);
-    EXPECT_EQ(SysRoot(), "/");
-    ::setenv("VQX_SYSROOT", "/tmp/root/", 1);
-    EXPECT_EQ(UnderSysRoot("/dev/ttyACM0"), "/tmp/root/dev/ttyACM0");
-    EXPECT_EQ(UnderSysRoot("dev"), "/tmp/root/dev");
-    if (saved)
-        ::setenv("VQX_SYSROOT", keep.c_str(), 1);
-    else
-        ::unsetenv("VQX_SYSROOT");
+    testsupport::SysrootTree tree;
+    {
+        const ScopedSysRoot unset(nullptr);
+        EXPECT_EQ(SysRoot(), "/");
+        EXPECT_EQ(UnderSysRoot("/dev/ttyACM0"), "/dev/ttyACM0");
+    }
+    {
+        const ScopedSysRoot empty("");
+        EXPECT_EQ(SysRoot(), "/");
+    }
+    const std::string root = tree.Root() + "/";
+    const ScopedSysRoot set(root.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(UnderSysRoot("/dev/ttyACM0"), tree.Root() + "/dev/ttyACM0");
+    EXPECT_EQ(UnderSysRoot("dev"), tree.Root() + "/dev");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "VQX_SYSROOT=" + root + " is in effect\n") << "one line for the value";
+}
+
+// A root another user could fill with devices of their choosing is not used: the variable is
+// ignored, with a line on standard error. Under root the other user is uid 65534 (chown).
+TEST(SysRoot, ARootAnotherUserOwnsOrMayWriteIsIgnored)
+{
+    const struct {
+        const char* name;
+        bool needsRoot;
+        std::function<bool(const std::string&)> make;
+        const char* reason;
+    } cases[] = {
+        {"missing", false, [](const std::string&) { return true; }, "no such folder"},
+        {"writable by others", false,
+         [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0 && ::chmod(p.c_str(), 0777) == 0; },
+         "writable by others"},
+        {"of another user", true,
+         [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0 && ::chown(p.c_str(), 65534, 65534) == 0; },
+         "owned by uid 65534"},
+        {"a link to a folder", false,
+         [](const std::string& p) { return ::mkdir((p + ".real").c_str(), 0700) == 0 && ::symlink((p + ".real").c_str(), p.c_str()) == 0; },
+         "a symbolic link"},
+    };
+    testsupport::SysrootTree scratch;
+    int n = 0;
+    for (const auto& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        const std::string root = scratch.Path("root" + std::to_string(++n));
+        ASSERT_TRUE(c.make(root)) << c.name;
+        const ScopedSysRoot set(root.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SysRoot(), "/") << c.name;
+        EXPECT_EQ(UnderSysRoot("/dev/ttyACM0"), "/dev/ttyACM0") << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "VQX_SYSROOT=" + root + " is ignored: " + c.reason + "\n") << c.name;
+    }
 }
 
 TEST(ResolveComPort, TellsWhatIsBehindTheName)

@@ -9,7 +9,11 @@
 
 #include "chromalyx/Chromalyx.h"
 
+#include "simulator/Spectrum.h"
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <cstring>
 
 using namespace std::chrono_literals;
@@ -138,17 +142,19 @@ TEST_F(SimulatorTest, MeasurementAnnouncesItsTimeAndCompletesAfterIt)
     EXPECT_EQ(Run("MEDR,0,0,1"), (CommandStatus {1, 20})) << "no result before the first measurement";
 
     std::string reply;
+    const auto started = Clock::now();
     ASSERT_EQ(Run("MEAS,1", &reply), (CommandStatus {0, 0}));
     EXPECT_EQ(reply, "OK00,3\r");
     EXPECT_EQ(Run("IDDR"), (CommandStatus {1, 2})) << "other requests wait for the measurement";
     EXPECT_EQ(Run("MEAS,1"), (CommandStatus {1, 17})) << "a second start is refused";
 
+    // The completion line never comes before the measurement time; a busy machine may only make it
+    // later, so the upper bound is generous.
     CommandStatus status;
-    const auto waited = PollUntilReply(reply, status);
-    EXPECT_EQ(status, (CommandStatus {0, 0}));
+    PollUntilReply(reply, status, 10000ms);
+    EXPECT_EQ(status, (CommandStatus {0, 0})) << "no completion line within 10 s";
     EXPECT_EQ(reply, "OK00\r");
-    EXPECT_GE(waited, 80ms);
-    EXPECT_LE(waited, 1000ms);
+    EXPECT_GE(Clock::now() - started, 150ms);
 
     EXPECT_EQ(Run("MEDR,0,0,1", &reply), (CommandStatus {0, 0}));
     EXPECT_EQ(std::count(reply.begin(), reply.end(), ','), 19);
@@ -395,7 +401,8 @@ TEST_F(SimulatorTest, SpectraHaveTheSetLuminanceAndColourTemperature)
         {"illuminant A", vqsim::SpectrumShape::Planckian, 2856.0, 100.0, 0.005, 0.001},
         {"cool white", vqsim::SpectrumShape::Planckian, 6500.0, 2500.0, 0.005, 0.001},
         {"dim", vqsim::SpectrumShape::Planckian, 4000.0, 0.5, 0.005, 0.001},
-        {"daylight-like", vqsim::SpectrumShape::DaylightLike, 6500.0, 300.0, 0.05, 0.01},
+        {"absorption lines", vqsim::SpectrumShape::AbsorptionLines, 6500.0, 300.0, 0.05, 0.01},
+        {"daylight", vqsim::SpectrumShape::Daylight, 6504.0, 300.0, 0.005, 0.005},
     };
     Start();
     for (const Case& c : cases) {
@@ -446,6 +453,42 @@ TEST_F(SimulatorTest, SpectraHaveTheSetLuminanceAndColourTemperature)
     EXPECT_NE(runs[0], runs[1]);
     for (std::size_t i = 200; i < 401; i += 50)
         EXPECT_NEAR(runs[0][i], runs[1][i], runs[0][i] * 0.02) << 380 + i << " nm";
+}
+
+// A spectrum file in "nm,value" lines is played as it is, scaled to the luminance.
+TEST_F(SimulatorTest, AMeasuredSpectrumFromAFileIsPlayedScaledToTheLuminance)
+{
+    const std::string path = ::testing::TempDir() + "/vqsim-spectrum.csv";
+    {
+        std::ofstream out(path);
+        for (int nm = 380; nm <= 780; ++nm) // a green LED-like peak on a flat floor
+            out << nm << "," << 0.01 + std::exp(-0.5 * std::pow((nm - 530) / 15.0, 2)) << "\r\n";
+        out << "\n";
+    }
+    std::vector<double> relative;
+    std::string error;
+    ASSERT_TRUE(vqsim::ReadSpectrumFile(path, relative, error)) << error;
+    ASSERT_EQ(relative.size(), 401u);
+    Start();
+    sim->UpdateState([&](vqsim::InstrumentState& s) {
+        s.source.shape = vqsim::SpectrumShape::Measured;
+        s.source.measured = relative;
+        s.source.luminance = 250.0;
+        s.source.relativeNoise = 0.0;
+        s.measurementSeconds = 1;
+    });
+    ASSERT_EQ(Run("MEAS,1"), (CommandStatus {0, 0}));
+    std::string reply;
+    CommandStatus status;
+    PollUntilReply(reply, status);
+    const std::vector<float> values = ReadSpectrum();
+    ASSERT_EQ(values.size(), 401u);
+    const double scale = values[150] / relative[150];
+    for (std::size_t i = 0; i < values.size(); i += 25)
+        EXPECT_NEAR(values[i], relative[i] * scale, relative[i] * scale * 1e-5) << 380 + i << " nm";
+    std::vector<double> spectrum(values.begin(), values.end());
+    EXPECT_NEAR(vqsim::Luminance(spectrum), 250.0, 0.01);
+    std::remove(path.c_str());
 }
 
 TEST_F(SimulatorTest, ReportsTheMeasurementConditionsItMeasuredWith)

@@ -19,7 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -304,14 +306,36 @@ TEST_F(VqsimTool, BadArgumentsAreRefusedWithAMessageAndNoTree)
         {{"--model", "VQ-7700", "--root", "R", "--serial", "A,B"}, 2, "serial number"},
         {{"--model", "VQ-7700", "--root", "R", "--serial", "123456789"}, 2, "serial number"},
         {{"--model", "VQ-7700", "--root", "R", "--tty", "256"}, 2, "tty number"},
-        {{"--model", "VQ-7700", "--root", "R", "--spectrum", "led"}, 2, "planckian or daylight"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum", "led"}, 2, "planckian, daylight or absorption"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum", "daylight", "--cct", "2856"}, 2, "4000 to 25000 K"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SFEW"}, 2, "400 values, 401 expected"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SMANY"}, 2, "more than 401 values"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SNEG"}, 2, "line 3: a negative value"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "STXT"}, 2, "line 2: \"n/a\" is not a number"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SNM"}, 2, "line 2: 381 nm expected"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SDARK"}, 2, "the values give no light"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SNONE"}, 2, "cannot read"},
         {{"--model", "VQ-7700", "--root", "R", "--time-factor"}, 2, "missing value of --time-factor"},
         {{"--model", "VQ-7700", "--root", "R", "--bogus", "1"}, 2, "unknown argument --bogus"},
     };
+    // Spectrum files, each wrong in one way.
+    const auto spectrumFile = [&](const std::string& name, const std::function<std::string(int)>& line, int count) {
+        std::ofstream out(scratch / name);
+        for (int i = 0; i < count; ++i)
+            out << line(i) << "\n";
+    };
+    spectrumFile("SFEW", [](int) { return "1"; }, 400);
+    spectrumFile("SMANY", [](int) { return "1"; }, 402);
+    spectrumFile("SNEG", [](int i) { return i == 2 ? "-0.5" : "1"; }, 401);
+    spectrumFile("STXT", [](int i) { return i == 1 ? "n/a" : "1"; }, 401);
+    spectrumFile("SNM", [](int i) { return std::to_string(i == 1 ? 382 : 380 + i) + ",1"; }, 401);
+    spectrumFile("SDARK", [](int) { return "0"; }, 401);
     for (Case& c : cases) {
         for (std::string& a : c.args)
             if (a == "R")
                 a = root.string();
+            else if (a.size() > 1 && a[0] == 'S' && std::isupper(static_cast<unsigned char>(a[1])))
+                a = (scratch / a).string();
         SCOPED_TRACE(c.message);
         Launch(c.args);
         EXPECT_EQ(WaitForExit(), c.exitCode);

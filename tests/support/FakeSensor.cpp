@@ -1,5 +1,7 @@
 #include "support/FakeSensor.h"
 
+#include "support/BoundedWait.h"
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -104,7 +106,7 @@ VQX::RetCode FakeSensorCore::Enter(const std::string& method, const std::string&
     lastCommand = method + "(" + arguments + ")";
     calls.push_back(lastCommand);
     changed.notify_all();
-    changed.wait(lock, [&] { return !held[method]; });
+    BoundedWait::Condition(changed, lock, [&] { return !held[method]; }, "the test to release a held call");
     auto script = scripts.find(method);
     if (script != scripts.end() && !script->second.empty()) {
         const VQX::RetCode result = script->second.front();
@@ -178,7 +180,7 @@ void FakeAsyncRun::Start(Deliver deliver)
     int index = 0;
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return !startsHeld; });
+        BoundedWait::Condition(changed, lock, [&] { return !startsHeld; }, "the test to release held measurement starts");
         index = ++starts;
         changed.notify_all();
         previous = std::move(thread);

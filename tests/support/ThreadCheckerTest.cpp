@@ -2,6 +2,8 @@
 // calls or thread pool is ordered, and a race inside a queued slot or a pool task is still
 // reported. Each case runs a scenario in a child process of this binary and reads the checker's
 // report from its error output.
+#include "support/BoundedQtWait.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -92,7 +94,7 @@ void RunScenario(bool slotRace, bool poolRace)
     loop.exec();
     sending.join();
     workerThread.quit();
-    workerThread.wait();
+    BoundedWait::ThreadEnd(workerThread, "the worker thread's end");
     EXPECT_EQ(received, 2 * kRounds);
     EXPECT_EQ(echoed, kRounds);
 
@@ -106,9 +108,7 @@ void RunScenario(bool slotRace, bool poolRace)
         lastWritten = 42;
         ending.quit();
     }, Qt::QueuedConnection);
-    while (ending.isRunning())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ending.wait();
+    BoundedWait::ThreadEnd(ending, "the ending thread's end");
     EXPECT_EQ(lastWritten, 42);
 
     // A race the checker misses now and then on a loaded machine is still reported within a few

@@ -7,6 +7,7 @@
 #include "views/ApplicationSettingView.h"
 #include "views/ApplicationSettingViewController.h"
 #include "views/DialogTestSupport.h"
+#include "support/BoundedQtWait.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
@@ -138,7 +139,7 @@ TEST(ApplicationSettingEndToEnd, ChosenDateFormatIsAppliedSavedAndTheDialogClose
     QMetaObject::invokeMethod(&op, [&op] { op.moveToThread(QCoreApplication::instance()->thread()); },
                               Qt::BlockingQueuedConnection);
     storeThread.quit();
-    storeThread.wait();
+    BoundedWait::ThreadEnd(storeThread, "the store thread's end");
 
     EXPECT_FALSE(view->isVisible());
     const QJsonObject saved = QJsonDocument::fromJson(h.ReadUserFile(QStringLiteral("AppSetupInfo.json"))).object();

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,32 @@ void ExpectButtonTextsFit(QWidget* view, const char* language, const char* file)
     }
 }
 
+// Nothing sticks out of the dialog, and its layout needs no more room than the dialog has.
+void ExpectInsideTheDialog(QWidget* view, const char* language, const char* file)
+{
+    EXPECT_LE(view->layout()->minimumSize().width(), view->width()) << language << ' ' << file;
+    EXPECT_LE(view->layout()->sizeHint().width(), view->width()) << language << ' ' << file;
+    EXPECT_LE(view->layout()->minimumSize().height(), view->height()) << language << ' ' << file;
+    for (const QWidget* child : view->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(view) || child->isWindow())
+            continue;
+        const QRect inDialog(child->mapTo(view, QPoint(0, 0)), child->size());
+        EXPECT_TRUE(view->rect().contains(inDialog))
+            << language << ' ' << file << ' ' << child->objectName().toStdString() << ' ' << inDialog.x() << ','
+            << inDialog.y() << ' ' << inDialog.width() << 'x' << inDialog.height();
+    }
+}
+
+// The gray panel of the manager takes the height the dialog has: no wide empty band above the footer.
+void ExpectNoEmptyBand(ChDataManagementView* view, const char* language)
+{
+    const QWidget* panel = view->findChild<QWidget*>(QStringLiteral("frame"));
+    const QWidget* footer = view->findChild<QWidget*>(QStringLiteral("footer"));
+    ASSERT_TRUE(panel && footer);
+    const int gap = footer->mapTo(view, QPoint(0, 0)).y() - (panel->mapTo(view, QPoint(0, 0)).y() + panel->height());
+    EXPECT_LE(gap, 48) << language; // the spacer's own 40 pixels and the margin, less than the 56 above
+}
+
 TEST(ChDataManagementScreenshots, ManagerAndEditorInThreeLanguages)
 {
     const QString folder = DialogTest::ScreenshotFolder("ch-data-management");
@@ -77,6 +104,8 @@ TEST(ChDataManagementScreenshots, ManagerAndEditorInThreeLanguages)
                 EXPECT_TRUE(manager->ApplyButton()->isEnabled());
                 Shoot(manager.get(), folder, l.name, "manager");
                 ExpectButtonTextsFit(manager.get(), l.name, "manager");
+                ExpectInsideTheDialog(manager.get(), l.name, "manager");
+                ExpectNoEmptyBand(manager.get(), l.name);
             }));
         for (const bool empty : {true, false}) {
             const char* file = empty ? "editor_empty" : "editor_filled";
@@ -86,6 +115,7 @@ TEST(ChDataManagementScreenshots, ManagerAndEditorInThreeLanguages)
                 [&] {
                     Shoot(editor.get(), folder, l.name, file);
                     ExpectButtonTextsFit(editor.get(), l.name, file);
+                    ExpectInsideTheDialog(editor.get(), l.name, file);
                 }));
         }
     }

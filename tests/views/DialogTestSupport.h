@@ -120,20 +120,29 @@ inline bool UseShotLanguage(App::Language language)
 {
     if (!LoadLocalizationResource(qApp, language))
         return false;
+    static const bool fontRegistered = (CommonUtil::RegisterAppFont(), true);
+    (void)fontRegistered;
     CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), language);
     qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
     return true;
 }
 
-// Saves the view as <folder>/<language>_<file>.png and checks that every visible label fits. The
-// progress window's slash labels are " / " squeezed into 10 pixels on purpose: only the slash must show.
+// The progress window's slash labels are " / " squeezed into 10 pixels on purpose: the slash itself
+// shows whole when it is centred and no wider than the label.
+inline bool SlashShows(const QLabel* label)
+{
+    return label->alignment().testFlag(Qt::AlignHCenter) &&
+           QFontMetrics(label->font()).boundingRect(QStringLiteral("/")).width() <= label->contentsRect().width();
+}
+
+// Saves the view as <folder>/<language>_<file>.png and checks that every visible label fits.
 inline void Shoot(QWidget* view, const QString& folder, const char* language, const QString& file)
 {
     const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(language), file);
     EXPECT_TRUE(view->grab().save(path)) << path.toStdString();
     for (const QLabel* label : view->findChildren<QLabel*>())
         EXPECT_TRUE(!label->isVisibleTo(view) || label->text().isEmpty() ||
-                    label->objectName().endsWith(QLatin1String("Slash")) || LabelFits(label))
+                    (label->objectName().endsWith(QLatin1String("Slash")) ? SlashShows(label) : LabelFits(label)))
             << language << ' ' << file.toStdString() << ' ' << label->objectName().toStdString();
 }
 

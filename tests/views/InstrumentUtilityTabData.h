@@ -6,6 +6,7 @@
 #include "app/records/InstUtilityRecords.h"
 #include "app/records/SettingsRecords.h"
 #include "common/LocalizationUtil.h"
+#include "operations/OP_InstrumentUtility.h"
 #include "support/LogCapture.h"
 #include "support/RecordingActionCreator.h"
 #include "ui_InstrumentUtilityView.h"
@@ -99,10 +100,7 @@ inline App::InstUtilitySupportedSetupSettings SetupSettings()
         offer(*list, {0, 1});
     offer(profile.dateFormat, {0, 1, 2});
     offer(profile.colorSpaceMode, {0, 1, 2, 3, 4, 5});
-    auto settings = App::MakeSupportedSetupSettings(profile, [](const char* key) { return QObject::tr(key); });
-    // The operation puts LOW among the backlights when the brightness list has it.
-    settings.backlights.emplace(App::Backlight::Low, QObject::tr("INSTRUMENT_UTILITY_SETUP_RADIO_BL_LOW"));
-    return settings;
+    return OP_InstrumentUtility::SupportedSetupSettings(profile);
 }
 
 // The ACC Setting tab's options: the accessories named (1..5), every pupil aperture, IDs and deletes

@@ -177,6 +177,28 @@ protected:
     QStringList messages;
 };
 
+// A user function's file name with a quote and a comma beside a number, as literal lines: the
+// quoting is checked against the file format itself, not against the program's escaping.
+TEST_F(ListExportWindow, AFieldWithAQuoteAndACommaIsQuotedInTheCsvAndLeftAsItIsInTheTabText)
+{
+    constexpr int CmfNameId = 423;
+    TableHeaderList headers = AllColumns();
+    constexpr int SerialId = 441;
+    headers.ApplyColumnSettings({{SerialId, {0, 0}}, {CmfNameId, {1, 0}}});
+    Emit(&StoreSignals::broadcast_UpdateListHeaders, headers);
+    App::MainWindowUIData batch;
+    batch.results.push_back(MeasuredResult(0));
+    batch.results.back()->info.cmfName = QStringLiteral("my \"best\", 2.txt");
+    data->measurementList.push_back(batch.results.back());
+    controller->receive_MeasurementDataUpdated(batch);
+    Table()->clearSelection();
+    const QByteArray csv = "\xEF\xBB\xBFNo.,SERIAL NO,CMF\n1,10001234,\"my \"\"best\"\", 2.txt\"";
+    const QString tabs = QStringLiteral("No.\tSERIAL NO\tCMF\n1\t10001234\tmy \"best\", 2.txt");
+    const QByteArray saved = SaveBy(&Controller::receive_saveAllCells);
+    EXPECT_EQ(saved, csv) << saved.toStdString();
+    EXPECT_EQ(CopyBy(&Controller::receive_copyAllCells), tabs);
+}
+
 #if !defined(LUMIVO_COMMA_DECIMAL_LOCALE)
 
 TEST_F(ListExportWindow, AllCellsOfTheDefaultListAsCsvAndAsTabText)

@@ -1,11 +1,16 @@
 // The main window with a connected instrument, its three status rows and a list laid out and
 // filled through the list slots, in English, Japanese and Chinese with the application's style
 // sheet, under the build tree or into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
+#include "graphs/ChromaGraph.h"
+#include "graphs/TrendGraph.h"
 #include "support/NullActionCreator.h"
 #include "views/DialogTestSupport.h"
 #include "views/support/MainWindowRowsSupport.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QTest>
 
@@ -86,6 +91,78 @@ TEST(MainWindowListScreenshots, StatusRowsAndAUserLayoutInThreeLanguages)
         EXPECT_EQ(MainWindowViewController::StatusColumns(row3.mid(time)), 31) << l.name;
     }
     ASSERT_TRUE(DialogTest::UseShotLanguage(App::English));
+}
+
+// A full list takes batches as an empty one does: the markers of the rows that go are moved to the
+// new rows, and the trend graph on its hidden page draws only once it is shown, with every batch.
+TEST(MainWindowListScreenshots, AFullListsBatchesInThreeLanguages)
+{
+    constexpr int Limit = 60;
+    const QString folder = DialogTest::ScreenshotFolder("main-window-full-list");
+    for (const auto& l : DialogTest::shotLanguages) {
+        ASSERT_TRUE(DialogTest::UseShotLanguage(l.language));
+        auto view = std::make_shared<MainWindowView>(nullptr, nullptr);
+        auto controller =
+            std::make_shared<MainWindowViewController>(view, nullptr, std::make_shared<NullActionCreator>(), nullptr);
+        Ui::MainWindowView* ui = view->ui;
+        controller->SetUiState(MainWindowViewController::StateReady);
+        controller->receive_UpdateListHeaders(MainWindowTest::AllColumns());
+        MainWindowTestAccess::SetMaxListRows(*controller, Limit);
+        view->resize(1600, 900);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+
+        std::vector<std::shared_ptr<App::MeasurementResult>> all;
+        for (int batch = 0; batch < 5; ++batch) {
+            App::MainWindowUIData data;
+            for (int i = 0; i < 20; ++i) {
+                auto result = MainWindowTest::MeasuredResult(static_cast<double>(all.size()));
+                // Points spread over the diagram, one a measurement that did not complete.
+                result->colorValues[5] = {0.2 + 0.004 * static_cast<double>(all.size() % 100), true};
+                result->colorValues[6] = {0.25 + 0.003 * static_cast<double>(all.size() % 97), true};
+                result->completed = all.size() != 70;
+                all.push_back(result);
+                data.results.push_back(result);
+            }
+            data.spectrumGraphData.values.assign(401, 0.01);
+            controller->receive_MeasurementDataUpdated(data);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(ui->m_tblMeasList->rowCount(), Limit);
+        ASSERT_EQ(ui->m_chromaGraph->EntryCount(), Limit);
+        ASSERT_EQ(ui->m_trendGraph->Count(), Limit);
+        // Entry i is the point of row i: the newest 60 results, the invalid one empty.
+        for (int i = 0; i < Limit; ++i) {
+            const App::MeasurementResult& shown = *all[all.size() - Limit + static_cast<std::size_t>(i)];
+            const App::ChromaPoint* point = ui->m_chromaGraph->PointAt(i);
+            if (!shown.completed) {
+                EXPECT_EQ(point, nullptr) << i;
+                continue;
+            }
+            ASSERT_NE(point, nullptr) << i;
+            EXPECT_TRUE(point->isVisible());
+            EXPECT_DOUBLE_EQ(point->Data().x, shown.colorValues[5].value) << i;
+            EXPECT_EQ(point->IsHighlighted(), i == Limit - 1) << i;
+        }
+        int shownMarkers = 0;
+        for (QGraphicsItem* item : ui->m_chromaGraph->findChild<QGraphicsView*>()->scene()->items()) {
+            if (dynamic_cast<App::ChromaPoint*>(item) && item->isVisible())
+                ++shownMarkers;
+        }
+        EXPECT_EQ(shownMarkers, Limit - 1);
+        const QString listShot = folder + QStringLiteral("/%1_full_list.png").arg(QLatin1String(l.name));
+        EXPECT_TRUE(view->grab().save(listShot)) << listShot.toStdString();
+
+        // The trend graph was on a hidden page: its picture is made as it is shown.
+        ASSERT_FALSE(ui->m_trendGraph->isVisible());
+        const qint64 before = ui->m_trendGraph->Pixmap().cacheKey();
+        controller->receive_ShowListTrend();
+        QApplication::processEvents();
+        ASSERT_TRUE(ui->m_trendGraph->isVisible());
+        EXPECT_NE(ui->m_trendGraph->Pixmap().cacheKey(), before);
+        const QString trendShot = folder + QStringLiteral("/%1_full_list_trend.png").arg(QLatin1String(l.name));
+        EXPECT_TRUE(view->grab().save(trendShot)) << trendShot.toStdString();
+    }
 }
 
 } // namespace

@@ -170,12 +170,20 @@ TEST_F(MainWindowList, APointPressSelectsItsRow)
 
 TEST_F(MainWindowList, TheFirstHeadersBuildTheColumnsALaterListOnlyRelabelsHidesAndOrders)
 {
+    // Column 5 has a width of the user's own (the applied settings), column 6 a default of its own;
+    // the others the default width.
     TableHeaderList headers = AllColumns();
-    headers.items2[5].width = 152;
+    for (TableHeaderItem& item : headers.items)
+        if (item.id == 5)
+            item.width = 152;
+    for (TableHeaderItem& item : headers.items2)
+        if (item.id == 6)
+            item.width = 130;
     Header()->setSectionResizeMode(QHeaderView::Interactive);
     BuildColumns(headers);
     ASSERT_EQ(Table()->columnCount(), 443);
     EXPECT_EQ(Header()->sectionSize(5), 152);
+    EXPECT_EQ(Header()->sectionSize(6), 104) << "the applied settings' width wins over the default";
     EXPECT_EQ(Header()->sectionSize(0), 104);
     EXPECT_EQ(Header()->sectionSize(442), 104);
     for (const int id : {0, 3, 16, 380, DateId, 442})
@@ -345,18 +353,33 @@ TEST_F(MainWindowList, DeletingRowsKeepsTheGraphsInStepAndClearsTheDisplayWhereT
                   .values[0],
               "----");
 
+    // The last batch of a removal with rows left hands over the newest row's spectrum: it stays.
+    Table()->SelectOnlyRow(0);
+    App::DeleteItemInUIData last;
+    last.deletedIndices = {0};
+    last.isListEmpty = true;
+    last.spectrumGraphData.values = std::vector<double>(401, 0.5);
+    last.spectrumGraphData.startWavelength = 380.0;
+    last.spectrumGraphData.endWavelength = 780.0;
+    last.spectrumGraphData.wavelengthStep = 1.0;
+    controller->receive_DeleteDataItemInUi(last);
+    ASSERT_EQ(Table()->rowCount(), 1);
+    EXPECT_EQ(ui->m_spectrumGraph->Data().values.size(), 401u) << "the spectrum was cleared although a row remains";
+    EXPECT_EQ(controller->SelectedRow(), -1);
+
     // The list emptied: the time field reads "Ready" and the peak its default.
     controller->receive_DisplaySingleMeasTime(12.5);
     App::DeleteItemInUIData rest;
-    rest.deletedIndices = {1, 0};
+    rest.deletedIndices = {0};
     rest.isListEmpty = true;
     controller->receive_DeleteDataItemInUi(rest);
+    EXPECT_TRUE(ui->m_spectrumGraph->Data().values.empty());
     EXPECT_EQ(Table()->rowCount(), 0);
     EXPECT_EQ(ui->m_chromaGraph->EntryCount(), 0);
     EXPECT_EQ(ui->m_trendGraph->Count(), 0);
     EXPECT_EQ(ui->m_lblStatusRow3->text().mid(33, 31).trimmed(), "[Ready]");
     EXPECT_EQ(ui->m_lblPeakValue->text(), "---.--[nm]");
-    EXPECT_EQ(CountOf(ActionType::SYSTEM_MAIN_WINDOW_DELETED_MEAS_DATA), 2u);
+    EXPECT_EQ(CountOf(ActionType::SYSTEM_MAIN_WINDOW_DELETED_MEAS_DATA), 3u);
 }
 
 TEST_F(MainWindowList, CollectionRequestsCarryTheirScopeFlagsAndExpectedCount)

@@ -54,8 +54,7 @@ TEST(ManualOpeningTest, OpensTheLanguagesFileInTheProgramFolderWhateverTheWorkin
         EXPECT_EQ(viewer.opened[i], expected) << cases[i].language;
         EXPECT_TRUE(viewer.opened[i].isLocalFile());
     }
-    // The files are not there: no message, no log line.
-    EXPECT_FALSE(QFile::exists(viewer.opened[0].toLocalFile()));
+    // Nothing is said or logged, whether or not the build has made the files.
     EXPECT_TRUE(log.Lines().empty());
 }
 

@@ -344,8 +344,8 @@ TEST_F(MeasListTable, CollationRunsOnThePoolAndEmitsItsList)
     Cells cells;
     int lists = 0;
     QObject::connect(table.get(), &CustomQTableWidget::broadcast_TableCellDataCollationFinished, &receiver,
-                     [&](const Cells& list) {
-                         cells = list;
+                     [&](const App::CollatedCells& list) {
+                         cells = list.Materialize();
                          ++lists;
                      });
     table->CollateAllCells();

@@ -90,6 +90,24 @@ TEST(SettingsScreenshots, ApplicationSettingAndFileDialogInThreeLanguages)
             QCoreApplication::processEvents();
             const QString path = folder + QStringLiteral("/%1_file_select_save.png").arg(QLatin1String(l.name));
             EXPECT_TRUE(dialog->grab().save(path)) << path.toStdString();
+            // Qt's own texts of the dialog in the interface language.
+            QStringList shown;
+            for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->isVisibleTo(dialog))
+                    shown << button->text();
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->isVisibleTo(dialog))
+                    shown << label->text();
+            const QStringList english = {QStringLiteral("&Save"), QStringLiteral("Save"), QStringLiteral("Cancel"),
+                                         QStringLiteral("&Cancel"), QStringLiteral("File &name:"),
+                                         QStringLiteral("Look in:"), QStringLiteral("Files of type:")};
+            int englishShown = 0;
+            for (const QString& text : english)
+                englishShown += shown.count(text);
+            if (l.language == App::English)
+                EXPECT_GE(englishShown, 4) << shown.join(u'|').toStdString();
+            else
+                EXPECT_EQ(englishShown, 0) << l.name << ' ' << shown.join(u'|').toStdString();
             shot = true;
             dialog->reject();
         };

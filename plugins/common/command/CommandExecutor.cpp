@@ -32,6 +32,9 @@ int CommandExecutor::Exchange(AbstractCommand& command, bool send, int timeoutFa
     const int receiveResult = command.Receive(m_connection, m_mutex, timeoutFactor, replyText);
     if (receiveResult != 0) return receiveResult;
 
+    // A status-only reply (no comma) is kept without its final CR, as its status code reads it.
+    if (replyText.find(',') == std::string::npos && !replyText.empty() && replyText.back() == '\r')
+        replyText.pop_back();
     std::lock_guard<std::mutex> lock(m_logMutex);
     m_log.emplace_back(std::move(sentText), std::move(replyText));
     return 0;

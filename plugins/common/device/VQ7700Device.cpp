@@ -163,6 +163,8 @@ void VQ7700Device::WaitForPreviousWorker()
 bool VQ7700Device::Launch(WorkerKind kind, int announcedSeconds)
 {
     cancelRequested = false;
+    completedBeforeCancel = false;
+    runningKind = kind;
     busy = true;
     expectedSeconds = announcedSeconds > 0 ? static_cast<std::uint32_t>(announcedSeconds) : 0U;
     try {
@@ -212,7 +214,7 @@ void VQ7700Device::RunMeasurementWorker(VQX::MeasurementCompletionCallback callb
     }
 
     VQX::RetCode outcome = PluginRetCode::kMeasurementCancelled;
-    if (!cancelRequested) {
+    if (!CancelledForGood()) {
         outcome = ToRet(lastPollStatus);
         if (lastPollStatus.IsOk()) outcome = Readout(*storedResult);
     }
@@ -255,16 +257,44 @@ void VQ7700Device::RunDarkWorker(VQX::DarkMeasurementCompletionCallback callback
     }
 
     VQX::RetCode outcome = PluginRetCode::kMeasurementCancelled;
-    if (!cancelRequested) outcome = ToRet(lastPollStatus);
+    const bool cancelled = CancelledForGood();
+    if (!cancelled) outcome = ToRet(lastPollStatus);
+    if (!cancelled && outcome == PluginRetCode::kNoReplyYet) {
+        // No completion in time: the instrument may still be measuring dark. It is stopped as a
+        // cancel stops it, so that the next command finds it idle; a completion that came in the
+        // meantime is the outcome after all.
+        Locked([&] {
+            const CommandStatus late = deviceQuery->DarkMeasureStatus();
+            if (ToRet(late) != PluginRetCode::kNoReplyYet) {
+                outcome = ToRet(late);
+                return late;
+            }
+            return deviceQuery->CancelMeasurement();
+        });
+    }
     busy = false;
     if (callback) callback(outcome, context);
     workerThread = std::thread::id{};
+}
+
+bool VQ7700Device::CancelledForGood()
+{
+    if (!cancelRequested) return false;
+    // The cancel decides under its lock whether the measurement had ended before it.
+    const std::lock_guard verdict(cancelVerdict);
+    // A completion that this worker read itself, or one the cancel found, is the measurement's end.
+    if (completedBeforeCancel.exchange(false)) {
+        lastPollStatus = CommandStatus{CommandStatus::kOk, 0};
+        if (runningKind == WorkerKind::Measurement) storedResult->finishResponseCode = foundCompletionCode;
+    }
+    return !lastPollStatus.IsOk();
 }
 
 VQX::RetCode VQ7700Device::Cancel()
 {
     if (!BeginOperation()) return PluginRetCode::kUnknownHandle;
     if (!busy) return PluginRetCode::kNothingToCancel;
+    const std::lock_guard verdict(cancelVerdict);
     // Set before the lock is taken: the worker stops polling after its current poll, so the cancel
     // reply cannot be read by the worker.
     cancelRequested = true;
@@ -278,15 +308,34 @@ VQX::RetCode VQ7700Device::Cancel()
         const CommandStatus pending = deviceQuery->MeasureStatus(completion);
         if (ToRet(pending) != PluginRetCode::kNoReplyYet) {
             endedFirst = true;
-            busy = false;
+            foundCompletionCode = completion;
             return pending;
         }
         const CommandStatus reply = deviceQuery->CancelMeasurement();
+        if (reply == CommandStatus{CommandStatus::kOk, 0}) {
+            // A completion sent just before the cancel's reply reads "OK00" as well: the
+            // instrument's measurement status tells which of the two this was.
+            bool refusalQueued = false;
+            const CommandStatus after = deviceQuery->MeasurementStatusAfterCancel(refusalQueued);
+            if (refusalQueued || (runningKind == WorkerKind::Measurement && after.IsOk())) {
+                endedFirst = true;
+                foundCompletionCode = "OK00";
+                return reply;
+            }
+        }
         if (reply == CommandStatus{CommandStatus::kOk, 0} || IsError(reply, kErrorRefusedValue)) busy = false;
         return reply;
     });
-    // Ended well: nothing to cancel; ended by the escape key or a lost line: that outcome.
-    if (endedFirst) return status.IsOk() ? PluginRetCode::kNothingToCancel : ToRet(status);
+    if (endedFirst) {
+        // Ended well: the worker reports that completion with its data; ended by the escape key or
+        // a lost line: that outcome.
+        if (status.IsOk()) {
+            completedBeforeCancel = true;
+            return PluginRetCode::kNothingToCancel;
+        }
+        busy = false;
+        return ToRet(status);
+    }
     if (status == CommandStatus{CommandStatus::kOk, 0}) return PluginRetCode::kSuccess;
     if (IsError(status, kErrorRefusedValue)) return PluginRetCode::kNothingToCancel;
     // Any other answer leaves the device busy until the worker, which sees the cancel, ends.

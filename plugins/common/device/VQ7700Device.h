@@ -10,6 +10,7 @@
 #include "plugins/vqx/VQXRecords.h"
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -210,6 +211,9 @@ protected:
 
 private:
     enum class WorkerKind { Measurement, Dark };
+    // For a worker whose measurement was asked to stop: true when it was cancelled, false when it
+    // had ended before the cancel (read by the worker or found by the cancel).
+    bool CancelledForGood();
 
     VQX::RetCode ToRet(const CommandStatus& status) const;
     // Clears the command log; false when the device has no command layer (never connected).
@@ -251,6 +255,14 @@ private:
     void* darkContext = nullptr;
     std::atomic<bool> cancelRequested{false};
     std::atomic<bool> busy{false};
+    // Held by a cancel from setting `cancelRequested` to its verdict: a worker that sees the
+    // request waits here to learn whether the measurement had ended before the cancel.
+    std::mutex cancelVerdict;
+    // The cancel found that the measurement had completed: the worker reports that completion.
+    std::atomic<bool> completedBeforeCancel{false};
+    // Under cancelVerdict: the response code of the completion that the cancel found.
+    std::string foundCompletionCode;
+    std::atomic<WorkerKind> runningKind{WorkerKind::Measurement};
     std::atomic<std::uint32_t> expectedSeconds{0};
     std::uint32_t marginMs = kMarginMs;
     CommandStatus lastPollStatus;

@@ -45,10 +45,9 @@ int Discovery::SearchAllDevices(std::vector<PortRecord>& records, PortRecord& re
     std::optional<IPCMutex> searchLock;
     if (helper->GetIpcMutexNames(namespaceName, mutexName)) {
         searchLock.emplace(namespaceName.c_str(), mutexName.c_str());
-        // Without a lock file the search still runs: the exclusive open of each port keeps two
-        // searches off one port, at worst one of them misses an instrument. A search that keeps
-        // the lock past the wait (a hung process) fails this one: nothing found.
-        if (!searchLock->Lock(searchLockWait) && searchLock->TimedOut()) return kNothingFound;
+        // Without the lock, or past the wait, the search still runs: the exclusive open of each
+        // port keeps two searches off one port, at worst one of them misses an instrument.
+        searchLock->Lock(searchLockWait);
     }
     try {
         return Search(records, record, mode, portNumber, keepOpen);

@@ -1,8 +1,8 @@
 #include "plugins/common/ipc/IPCMutex.h"
 
-#include <fcntl.h>
+#include "platform/sysroot/FileTrust.h"
+
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +11,6 @@
 #include <thread>
 
 namespace {
-
-constexpr mode_t kEveryUser = 0666;
 
 // Keeps letters, digits, '-' and '_'; every other byte becomes %XX, so no name can reach
 // outside the lock folder or collide with another.
@@ -34,34 +32,13 @@ std::string EncodeName(const std::string& name)
     return out;
 }
 
-// Opens the lock file, creating it for every user when it does not exist. An existing file is
-// opened without O_CREAT: a sticky shared folder may refuse O_CREAT on another user's file.
-int OpenLockFile(const std::string& path)
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0 && errno == EACCES)
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // flock needs no write
-        if (fd >= 0 || errno != ENOENT)
-            return fd;
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kEveryUser);
-        if (fd >= 0) {
-            ::fchmod(fd, kEveryUser); // the umask may have taken bits away
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-        // Another process created it in between: open the existing one.
-    }
-    return -1;
-}
-
 } // namespace
 
 std::string IPCMutex::LockFolder()
 {
-    const char* folder = std::getenv("VQX_LOCKDIR");
-    return (folder != nullptr && *folder != '\0') ? folder : "/var/lock";
+    if (std::getenv("VQX_LOCKDIR") != nullptr && *std::getenv("VQX_LOCKDIR") != '\0')
+        return platform::RedirectFolder("VQX_LOCKDIR").value_or(std::string());
+    return platform::PerUserRuntimeFolder();
 }
 
 std::string IPCMutex::LockFilePath(const std::string& folder, const std::string& namespaceName,
@@ -76,15 +53,10 @@ IPCMutex::IPCMutex(const char* namespaceName, const char* mutexName)
     if (namespaceName == nullptr || mutexName == nullptr || *namespaceName == '\0'
         || *mutexName == '\0')
         return;
-    const int fd = OpenLockFile(LockFilePath(LockFolder(), namespaceName, mutexName));
-    if (fd < 0)
+    const std::string folder = LockFolder();
+    if (folder.empty())
         return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return;
-    }
-    m_fd = fd;
+    m_fd = platform::OpenLockFile(LockFilePath(folder, namespaceName, mutexName));
 }
 
 IPCMutex::~IPCMutex()

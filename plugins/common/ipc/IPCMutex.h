@@ -1,12 +1,13 @@
 #pragma once
 
-// A mutex shared by every process of the machine, named by a namespace and a mutex name.
+// A mutex shared by the processes of one user, named by a namespace and a mutex name.
 //
-// It is an exclusive flock on a lock file in a shared lock folder ($VQX_LOCKDIR, else
-// /var/lock), created so that every user can lock it. A holder that ends without releasing it
-// releases it all the same, so the next waiter owns it. Any failure of construction leaves the
-// object without a mutex; Lock then returns false at once. A wait is bounded, so that a holder
-// that hangs cannot block this process for ever.
+// It is an exclusive flock on a lock file of mode 0600 in the user's runtime folder (or
+// $VQX_LOCKDIR when that is a trusted folder), so no other user can plant the file or hold the
+// lock. A holder that ends without releasing it releases it all the same, so the next waiter owns
+// it. Any failure of construction (no usable folder, a lock file that is not this user's regular
+// file) leaves the object without a mutex; Lock then returns false at once. A wait is bounded, so
+// that a holder that hangs cannot block this process for ever.
 
 #include <chrono>
 #include <string>
@@ -29,7 +30,8 @@ public:
     // The lock file of a namespace and mutex name in a lock folder.
     static std::string LockFilePath(const std::string& folder, const std::string& namespaceName,
                                     const std::string& mutexName);
-    // $VQX_LOCKDIR when set and not empty, else /var/lock.
+    // $VQX_LOCKDIR when set and not empty (empty when that folder is not trusted), else
+    // platform::PerUserRuntimeFolder().
     static std::string LockFolder();
 
 private:

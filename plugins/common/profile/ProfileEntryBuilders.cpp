@@ -106,8 +106,8 @@ UserCalibrationItem MakeUserCalibrationItem(const ProfileEntry& entry, double le
     item.levelMax = 1000.0;
     item.waveMin = -2.0;
     item.waveMax = 2.0;
-    item.calibTypes =
-        std::make_shared<CalibTypeProfile>(MakeNamedItem(entry, {"Wavelength", "Level"}));
+    // Braced: older clang has no parenthesised aggregate initialisation.
+    item.calibTypes = std::make_shared<CalibTypeProfile>(CalibTypeProfile{MakeNamedItem(entry, {"Wavelength", "Level"})});
     return item;
 }
 

@@ -104,6 +104,11 @@ CommandStatus VQ7700DeviceQuery::CancelMeasurement()
     return Execute(command, result);
 }
 
+CommandStatus VQ7700DeviceQuery::MeasurementStatusAfterCancel(bool& refusalQueued)
+{
+    return StatusAfterCancel<CommandMEDR>(refusalQueued);
+}
+
 CommandStatus VQ7700DeviceQuery::DarkMeasure(int& measurementTime)
 {
     CommandDMES command;

@@ -52,6 +52,13 @@ public:
     // Type 2 with the transport's "no reply yet" code while the measurement runs.
     CommandStatus MeasureStatus(std::string& code);
     CommandStatus CancelMeasurement();
+    // After a cancel answered "OK00", which a completion also reads: the instrument's measurement
+    // status (the information form of MEDR). `refusalQueued` is set when the cancel's own reply,
+    // an ER17 (nothing to cancel) that followed a completion, came in its place; the read's own
+    // reply is then taken too. Otherwise the status is that of the read: OK with the data of a
+    // completed measurement, or the refusal of an instrument that holds no result. The read is the
+    // model's own MEDR, so that its information reply parses.
+    virtual CommandStatus MeasurementStatusAfterCancel(bool& refusalQueued);
 
     // Dark measurement: started, then polled for its completion reply like a measurement.
     CommandStatus DarkMeasure(int& measurementTime);
@@ -242,6 +249,20 @@ protected:
     CommandStatus Execute(Command& command, typename Command::ResultType& result)
     {
         return m_executor->Execute(command, result, GetTimeoutFactor());
+    }
+
+    // MeasurementStatusAfterCancel with the information form of the model's MEDR command.
+    template <class MedrCommand>
+    CommandStatus StatusAfterCancel(bool& refusalQueued)
+    {
+        constexpr int kNothingToCancel = 17;
+        MedrCommand command(MedrCommand::kInformation, 0, 1);
+        typename MedrCommand::ResultType result;
+        const CommandStatus status = Execute(command, result);
+        refusalQueued = status == CommandStatus{CommandStatus::kRefused, kNothingToCancel};
+        if (!refusalQueued) return status;
+        typename MedrCommand::ResultType own;
+        return m_executor->ExecuteReceiveOnly(command, own, GetTimeoutFactor());
     }
 
     // Execute as a callable, for the exchange loops.

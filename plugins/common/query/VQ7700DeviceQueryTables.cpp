@@ -371,12 +371,17 @@ CommandStatus VQ7700DeviceQuery::SetTargetSpectralData(int channel, const VQX::S
 
 CommandStatus VQ7700DeviceQuery::GetStoredMeasurementData(int number, VQX::MeasurementResult& measurement)
 {
+    bool onGrid = true;
     const CommandStatus spectrumStatus =
         Read(CommandSTDR(number, CommandSTDR::kSpectrum, 1, 0), [&](const StoredDataReadResult& result) {
+            // Anything but one value per grid point is a garbled reply, as for a measured spectrum.
+            onGrid = result.spectrum.size() == static_cast<std::size_t>(kTablePoints);
+            if (!onGrid) return;
             auto& values = measurement.spectralData.values;
             values.insert(values.end(), result.spectrum.begin(), result.spectrum.end());
         });
     if (!spectrumStatus.IsOk()) return spectrumStatus;
+    if (!onGrid) return {CommandStatus::kFailed, CommandStatus::kUnparsableReply};
     return Read(CommandSTDR(number, CommandSTDR::kInformation, 1, 1),
                     [&](StoredDataReadResult& result) {
                         FillConditions(result.information, measurement);

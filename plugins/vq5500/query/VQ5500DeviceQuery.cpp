@@ -80,6 +80,11 @@ CommandStatus VQ5500DeviceQuery::ReadSpectralData(VQX::SpectralData& spectrum)
     return status;
 }
 
+CommandStatus VQ5500DeviceQuery::MeasurementStatusAfterCancel(bool& refusalQueued)
+{
+    return StatusAfterCancel<vq5500::CommandMEDR>(refusalQueued);
+}
+
 CommandStatus VQ5500DeviceQuery::GetStoredMeasurementData(int number, VQX::MeasurementResult& measurement)
 {
     std::vector<double>& values = measurement.spectralData.values;

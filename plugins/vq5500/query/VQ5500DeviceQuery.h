@@ -28,6 +28,8 @@ public:
     // Four blocks appended in order, then the wavelength grid. A failing block ends the read with
     // the blocks before it appended; blocks that do not add up to 401 values are an unparsable reply.
     CommandStatus ReadSpectralData(VQX::SpectralData& spectrum) override;
+    // The status read after a cancel, through the model's MEDR (eight condition values).
+    CommandStatus MeasurementStatusAfterCancel(bool& refusalQueued) override;
     // The spectrum in four blocks as ReadSpectralData, then the conditions and the information
     // reply's first four characters; the grid is set once both reads succeeded.
     CommandStatus GetStoredMeasurementData(int number, VQX::MeasurementResult& result) override;

@@ -26,6 +26,7 @@ TEST(ApplicationDataDefaults, FreshRecord)
         {"totalMeasTimeMsec", data.totalMeasTimeMsec, 0},
         {"aveMeasTimeMsec", data.aveMeasTimeMsec, 0},
         {"syncScanFrequency", data.syncScanFrequency, 0},
+        {"syncScanAppliedFrequency", data.syncScanAppliedFrequency, 0},
         {"measSyncFrequency", data.measSyncFrequency, 0},
         {"languageAtStartup", double(data.languageAtStartup), 0},
         {"intervalMeasCount", double(data.intervalMeasCount), 0},

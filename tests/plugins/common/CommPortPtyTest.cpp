@@ -8,6 +8,7 @@
 #include "support/PtyPair.h"
 #include "support/SysrootTree.h"
 #include "support/ThreadProbe.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ TEST_F(CommPortPtyTest, HangUpIsAnErrorNotAHang)
     CommandCommonResult result;
     // A lost line, not the reply time-out (that would give kNoReplyYet).
     EXPECT_EQ(executor->Execute(command, result, 1), (CommandStatus {2, CommPort::kLineLost}));
+    BoundedWait::StdFutureReady(hangUp, "the hang-up of the line");
     hangUp.get();
     CommandCommon after("IDDR");
     EXPECT_EQ(executor->Execute(after, result, 1), (CommandStatus {2, CommPort::kLineLost}));

@@ -38,12 +38,14 @@ TEST_F(CommandExecutorTest, AnExchangeThatGotAReplyIsLoggedWithBothTexts)
         std::string reply;
         CommandStatus status;
         std::string parsedReply;
+        std::string loggedReply; // a status-only reply is logged without its final CR
     };
     const Case cases[] = {
-        {"accepted", "OK00,1,2\r", {0, 0}, "OK00,1,2\r"},
-        {"warning", "OK07\r", {0, 7}, "OK07\r"},
-        {"refused", "ER17\r", {1, 17}, "ER17\r"},
-        {"garbled status", "\x01\x02\r", {1, 99}, "\x01\x02\r"},
+        {"accepted", "OK00,1,2\r", {0, 0}, "OK00,1,2\r", "OK00,1,2\r"},
+        {"warning", "OK07\r", {0, 7}, "OK07\r", "OK07"},
+        {"refused", "ER17\r", {1, 17}, "ER17\r", "ER17"},
+        {"garbled status", "\x01\x02\r", {1, 99}, "\x01\x02\r", "\x01\x02"},
+        {"status without CR", "OK00", {0, 0}, "OK00", "OK00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,7 +56,7 @@ TEST_F(CommandExecutorTest, AnExchangeThatGotAReplyIsLoggedWithBothTexts)
         EXPECT_EQ(executor.Execute(command, result, 1), c.status);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.reply, c.parsedReply);
-        EXPECT_EQ(LogOf(executor), (std::vector<LogLine>{{"IDDR\r", c.reply}}));
+        EXPECT_EQ(LogOf(executor), (std::vector<LogLine>{{"IDDR\r", c.loggedReply}}));
     }
 }
 
@@ -147,7 +149,7 @@ TEST_F(CommandExecutorTest, TheLogHoldsTheExchangesSinceTheLastClearOldestFirst)
         CommandCommonResult result;
         executor.Execute(command, result, 1);
     }
-    EXPECT_EQ(LogOf(executor), (std::vector<LogLine>{{"AAAA\r", "OK00,1\r"}, {"BBBB\r", "ER10\r"},
+    EXPECT_EQ(LogOf(executor), (std::vector<LogLine>{{"AAAA\r", "OK00,1\r"}, {"BBBB\r", "ER10"},
                                                      {"CCCC\r", "OK00,3\r"}}));
     executor.ClearLog();
     EXPECT_TRUE(executor.GetLog().empty());

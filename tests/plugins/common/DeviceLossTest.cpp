@@ -1,6 +1,7 @@
 // The instrument lost while connected, and a port that another device object holds.
 
 #include "support/PtyPair.h"
+#include "plugins/common/protocol/ProtocolText.h"
 #include "plugins/common/support/SimulatedDevice.h"
 
 #include <future>
@@ -61,7 +62,8 @@ TEST_F(SimulatedDeviceTest, ASecondDeviceObjectOnAnOpenPortIsRefusedAndTheFirstK
 }
 
 // The test plays the instrument on a pseudo-terminal, so that a completion line can be put on the
-// line exactly between the worker's polls and the cancel.
+// line exactly between the worker's polls and the cancel. The measurement had ended: no cancel is
+// sent, and the worker reads the result out and reports it as completed.
 TEST(DeviceCancel, ACompletionLineJustBeforeTheCancelIsTheMeasurementsEndNotTheCancelsReply)
 {
     testsupport::SysrootTree tree;
@@ -86,6 +88,8 @@ TEST(DeviceCancel, ACompletionLineJustBeforeTheCancelIsTheMeasurementsEndNotTheC
     auto remote = answer("OK00\r");
     ASSERT_EQ(device->Connect(info, 1, handle), kOk);
     EXPECT_EQ(remote.get(), "RMTS,1\r");
+    CompletionSink sink;
+    ASSERT_EQ(device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr), kOk);
     auto start = answer("OK00,100\r");
     int seconds = 0;
     ASSERT_EQ(device->MeasureAsync(seconds), kOk);
@@ -100,7 +104,21 @@ TEST(DeviceCancel, ACompletionLineJustBeforeTheCancelIsTheMeasurementsEndNotTheC
         ASSERT_TRUE(pty.Write("OK00\r"));
         EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
     }
-    EXPECT_EQ(pty.ReadAvailable(), "") << "no cancel was sent for a measurement that had ended";
+    std::string information = "OK00";
+    for (int v = 1; v <= 19; ++v) information += "," + std::to_string(v);
+    std::string spectrum = "OK00";
+    for (int p = 0; p < 401; ++p) spectrum += "," + FormatFloatHex(0.5F);
+    auto conditions = answer(information + "\r");
+    EXPECT_EQ(conditions.get(), "MEDR,0,0,1\r") << "no cancel was sent for a measurement that had ended";
+    auto values = answer(spectrum + "\r");
+    EXPECT_EQ(values.get(), "MEDR,1,1,0\r");
+    ASSERT_TRUE(sink.WaitFor(1, std::chrono::seconds(30)));
+    const std::vector<Completion> completions = sink.Completions();
+    ASSERT_EQ(completions.size(), 1U);
+    EXPECT_EQ(completions.front().code, kOk);
+    ExpectMeasuredSpectrum(completions.front().result);
+    EXPECT_EQ(completions.front().result.spectralData.values.front(), 0.5);
+    EXPECT_EQ(pty.ReadAvailable(), "");
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0})) << "idle";
     manager->Close(handle);
 }

@@ -90,7 +90,9 @@ TEST_F(DeviceMeasurementTest, CancellingEndsTheMeasurementWithTheCancelledOutcom
     // The worker stops after its current poll, long before the instrument would finish.
     ASSERT_TRUE(sink.WaitFor(1, 30s));
     EXPECT_EQ(sink.Completions().front().code, kCancelled);
-    EXPECT_EQ(LoggedRequests(), (std::vector<std::string>{"MEAS,0\r"}));
+    // The cancel, then the instrument's measurement status, which tells a cancel's "OK00" from a
+    // completion's.
+    EXPECT_EQ(LoggedRequests(), (std::vector<std::string>{"MEAS,0\r", "MEDR,0,0,1\r"}));
 
     // Idle again: nothing to cancel, and a new measurement starts on the instrument and completes.
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));

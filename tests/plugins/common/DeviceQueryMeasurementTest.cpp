@@ -85,7 +85,7 @@ TEST(QueryMeasurePolls, TheCompletionReplyIsLoggedWithoutASentText)
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].GetCommand(), "MEAS,1\r");
     EXPECT_EQ(log[1].GetCommand(), "");
-    EXPECT_EQ(log[1].GetResponse(), "OK00\r");
+    EXPECT_EQ(log[1].GetResponse(), "OK00");
     EXPECT_EQ(rig.Writes().size(), 1u);
 }
 
@@ -326,5 +326,5 @@ TEST(QueryRawCommand, TheTextGoesOutUnchangedAndTheReplyComesBackWithoutItsCarri
     EXPECT_EQ(rig.Writes(), (std::vector<std::string>{"LUUR\r", "XXXX,1\r"}));
     const auto log = rig.Log();
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[1].GetResponse(), "ER01\r");
+    EXPECT_EQ(log[1].GetResponse(), "ER01");
 }

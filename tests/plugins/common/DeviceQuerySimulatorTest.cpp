@@ -181,3 +181,50 @@ TEST_F(DeviceQuerySimulatorTest, APreliminaryMeasurementReportsItsTwoValues)
     EXPECT_EQ(query->PreliminaryMeasure(3, 0, x, y), (CommandStatus{1, 17})) << "a speed mode it does not take";
     EXPECT_EQ(x, 1);
 }
+
+// The command log keeps a status-only reply without its CR; a reply with values keeps its text.
+TEST_F(DeviceQuerySimulatorTest, TheCommandLogKeepsAStatusOnlyReplyWithoutItsCarriageReturn)
+{
+    Start({});
+    query->ClearComCommandLog();
+    ASSERT_EQ(query->CancelMeasurement(), (CommandStatus{1, 17}));
+    int seconds = 0;
+    std::string code;
+    ASSERT_TRUE(query->MeasureStart(seconds, code).IsOk());
+    std::vector<std::shared_ptr<VQX::AbstractComCommand>> log;
+    query->GetComCommandLog(log);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]->GetResponse(), "ER17");
+    EXPECT_EQ(log[0]->GetResponseCode(), "ER17");
+    EXPECT_EQ(log[1]->GetResponseCode(), "OK00");
+    EXPECT_EQ(log[1]->GetResponse(), "OK00," + std::to_string(seconds) + "\r");
+    EXPECT_EQ(query->CancelMeasurement(), (CommandStatus{0, 0}));
+}
+
+// A stored spectrum read back must hold one value per grid point, as a measured one must: fewer
+// values are a garbled reply; more do not fit the reply buffer (401 hex values fill it) and are
+// the transport's reply-too-long. Either leaves nothing read, and the line serves the next read.
+TEST_F(DeviceQuerySimulatorTest, AStoredSpectrumOfAnotherCountIsAGarbledReply)
+{
+    Start({});
+    const struct {
+        std::size_t count;
+        CommandStatus status;
+    } cases[] = {
+        {400u, {CommandStatus::kFailed, CommandStatus::kUnparsableReply}},
+        {1u, {CommandStatus::kFailed, CommandStatus::kUnparsableReply}},
+        {402u, {CommandStatus::kFailed, CommPort::kReplyTooLong}},
+        {401u, {CommandStatus::kOk, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        sim->UpdateState([count = c.count](vqsim::InstrumentState& state) {
+            vqsim::StoredMeasurement& stored = state.stored[5];
+            stored.spectrum.assign(count, 0.25f);
+            stored.conditions = {0, 0, 12000};
+        });
+        VQX::MeasurementResult read;
+        EXPECT_EQ(query->GetStoredMeasurementData(5, read), c.status);
+        EXPECT_EQ(read.spectralData.values.size(), c.status.IsOk() ? 401u : 0u);
+    }
+}

@@ -404,7 +404,15 @@ TEST(QueryStoredData, SpectrumThenInformation)
     std::string information = "OK00";
     for (int v = 1; v <= 19; ++v) information += "," + std::to_string(v);
     information += "\r";
-    const std::string spectrum = ReplyWith("OK00", {HexAt(0), HexAt(1), HexAt(2)});
+    // A spectrum reply of `count` values, point p holding ValueAt(p).
+    const auto spectrumOf = [](int count) {
+        std::string reply = "OK00";
+        for (int p = 0; p < count; ++p) reply += "," + HexAt(p);
+        return reply + "\r";
+    };
+    const std::string spectrum = spectrumOf(kPoints);
+    Values withSpectrum{7.0};
+    for (double v : FullTable()) withSpectrum.push_back(v);
 
     VQX::MeasurementResult stale;
     stale.startResponseCode = "stale";
@@ -418,7 +426,7 @@ TEST(QueryStoredData, SpectrumThenInformation)
         VQX::MeasurementResult result = stale;
         EXPECT_EQ(rig.query.GetStoredMeasurementData(42, result), (CommandStatus{0, 0}));
         EXPECT_EQ(rig.Writes(), (std::vector<std::string>{"STDR,42,1,1,0\r", "STDR,42,0,1,1\r"}));
-        EXPECT_EQ(result.spectralData.values, (Values{7.0, ValueAt(0), ValueAt(1), ValueAt(2)}));
+        EXPECT_EQ(result.spectralData.values, withSpectrum);
         ASSERT_EQ(result.conditions.size(), 13u);
         for (int key = 0; key < 13; ++key) EXPECT_EQ(result.conditions[key], key + 1);
         EXPECT_EQ(result.extendedConditions, (std::array<int, 6>{14, 15, 16, 17, 18, 19}));
@@ -439,8 +447,20 @@ TEST(QueryStoredData, SpectrumThenInformation)
         rig.connection->QueueReply("ER21\r");
         VQX::MeasurementResult result = stale;
         EXPECT_EQ(rig.query.GetStoredMeasurementData(42, result), (CommandStatus{1, 21}));
-        EXPECT_EQ(result.spectralData.values.size(), 4u);
+        EXPECT_EQ(result.spectralData.values, withSpectrum);
         EXPECT_EQ(result.conditions, stale.conditions);
         EXPECT_EQ(result.startResponseCode, "stale");
+    }
+    // A spectrum of another count than one value per grid point is a garbled reply; nothing is used.
+    for (const int count : {0, 3, kPoints - 1}) {
+        SCOPED_TRACE(count);
+        QueryRig rig;
+        rig.connection->QueueReply(spectrumOf(count));
+        rig.connection->RepeatReply(information);
+        VQX::MeasurementResult result = stale;
+        EXPECT_EQ(rig.query.GetStoredMeasurementData(42, result),
+                  (CommandStatus{CommandStatus::kFailed, CommandStatus::kUnparsableReply}));
+        EXPECT_EQ(rig.Writes().size(), 1u) << "no information read after a garbled spectrum";
+        EXPECT_EQ(result, stale);
     }
 }

@@ -321,7 +321,7 @@ TEST_F(DiscoveryTest, SearchHoldsTheModelsCrossProcessLock)
     EXPECT_EQ(search.get(), Discovery::kDone);
 }
 
-TEST_F(DiscoveryTest, ALockKeptPastTheWaitFailsTheSearchWithoutProbing)
+TEST_F(DiscoveryTest, ALockKeptPastTheWaitDelaysTheSearchButDoesNotStopIt)
 {
     AddDevice("1-1", "ttyACM0");
     helper->Attach("COM1", {});
@@ -331,10 +331,9 @@ TEST_F(DiscoveryTest, ALockKeptPastTheWaitFailsTheSearchWithoutProbing)
     std::vector<PortRecord> records;
     PortRecord record;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(waiting.SearchAllDevices(records, record, Discovery::kProbeAll, 0, false), Discovery::kNothingFound);
+    EXPECT_EQ(waiting.SearchAllDevices(records, record, Discovery::kProbeAll, 0, false), Discovery::kDone);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
-    EXPECT_TRUE(records.empty());
-    EXPECT_TRUE(helper->Exchanges().empty());
+    EXPECT_FALSE(helper->Exchanges().empty());
 }
 
 TEST(PortRecordFields, LongTextsAreCutToTheField)

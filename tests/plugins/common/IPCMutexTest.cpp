@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <thread>
 
@@ -226,9 +228,10 @@ TEST_F(IPCMutexTest, FailuresMakeLockReturnFalseAtOnce)
     }
 }
 
-// Whether a process of the user `uid` gets the mutex in `folder`; the parent waits for the answer.
-// Root drops to that user in a child first, as permissions do not bind root.
-bool LocksAs(uid_t uid, const std::string& folder)
+// Whether a process of the user `uid` gets the mutex in `folder`; nothing when the child is still
+// in the constructor or in Lock after `bound`. Root drops to that user in a child first, as
+// permissions do not bind root.
+std::optional<bool> LocksAsWithin(uid_t uid, const std::string& folder, std::chrono::milliseconds bound)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -236,46 +239,150 @@ bool LocksAs(uid_t uid, const std::string& folder)
             ::_exit(2);
         ::setenv("VQX_LOCKDIR", folder.c_str(), 1);
         IPCMutex mutex(kNamespace, kName);
-        ::_exit(mutex.Lock() ? 0 : 1);
+        ::_exit(mutex.Lock(100ms) ? 0 : 1);
     }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        ADD_FAILURE() << "no answer from the child";
+    if (pid < 0) {
+        ADD_FAILURE() << "no child process";
         return false;
     }
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 2) << "could not become user " << uid;
-    return WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST_F(IPCMutexTest, ReadOnlyFolderGivesNoMutex)
+bool LocksAs(uid_t uid, const std::string& folder)
 {
-    // Under root (as in CI) the case runs as the unprivileged user "nobody".
-    constexpr uid_t kNobody = 65534;
-    const uid_t user = ::geteuid() == 0 ? kNobody : ::geteuid();
+    const std::optional<bool> locked = LocksAsWithin(uid, folder, 30s);
+    EXPECT_TRUE(locked.has_value()) << "no answer from the child within 30 s";
+    return locked.value_or(false);
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Under root (as in CI) a case of "this user" runs as the unprivileged user "nobody", so that
+// root's own files play those of another user.
+uid_t Victim()
+{
+    return ::geteuid() == 0 ? kNobody : ::geteuid();
+}
+
+TEST_F(IPCMutexTest, OnlyAFolderOfTheUserNobodyElseMayWriteHoldsTheMutex)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play a second user";
+    fs::create_directories(scratch.Path("own"));
+    fs::create_directories(scratch.Path("shared"));
     fs::create_directories(scratch.Path("ro"));
-    fs::create_directories(scratch.Path("rw"));
     ::chmod(scratch.Root().c_str(), 0711);
-    ::chmod(scratch.Path("rw").c_str(), 0777);
+    ASSERT_EQ(::chown(scratch.Path("own").c_str(), kNobody, kNobody), 0);
+    ::chmod(scratch.Path("own").c_str(), 0700);
+    ::chmod(scratch.Path("shared").c_str(), 01777); // like /tmp: anyone can plant a file
     ::chmod(scratch.Path("ro").c_str(), 0555);
-    EXPECT_TRUE(LocksAs(user, scratch.Path("rw"))) << "the user can lock where it may write";
-    EXPECT_FALSE(LocksAs(user, scratch.Path("ro")));
+    EXPECT_TRUE(LocksAs(Victim(), scratch.Path("own")));
+    EXPECT_FALSE(LocksAs(Victim(), scratch.Path("shared")));
+    EXPECT_FALSE(LocksAs(Victim(), scratch.Path("ro")));
     ::chmod(scratch.Path("ro").c_str(), 0755);
 }
 
-TEST_F(IPCMutexTest, EveryUserMayLockTheFile)
+TEST_F(IPCMutexTest, ALockFileAnotherUserPlantedGivesNoMutexAtOnce)
 {
-    const mode_t oldMask = ::umask(077);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play a second user";
+    // The victim's own lock folder; root, the other user, plants the lock file in it.
+    const std::string folder = scratch.Path("victim");
+    fs::create_directories(folder);
+    ::chmod(scratch.Root().c_str(), 0711);
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    const std::string lockFile = IPCMutex::LockFilePath(folder, kNamespace, kName);
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"a FIFO (its read-only open would block)", [&] { return ::mkfifo(lockFile.c_str(), 0644) == 0; }},
+        {"another user's readable file (enough for flock)",
+         [&] { return std::ofstream(lockFile).good() && ::chmod(lockFile.c_str(), 0644) == 0; }},
+        {"another user's file every user may write",
+         [&] { return std::ofstream(lockFile).good() && ::chmod(lockFile.c_str(), 0666) == 0; }},
+    };
+    for (const auto& c : cases) {
+        fs::remove(lockFile);
+        ASSERT_TRUE(c.plant()) << c.what;
+        const std::optional<bool> locked = LocksAsWithin(kNobody, folder, 5s);
+        ASSERT_TRUE(locked.has_value()) << c.what << ": the open hung";
+        EXPECT_FALSE(*locked) << c.what << ": the planted file was used";
+    }
+}
+
+TEST_F(IPCMutexTest, TheLockFileIsTheUsersAloneAndAFileOthersMayWriteIsRefused)
+{
+    const std::string lockFile = IPCMutex::LockFilePath(scratch.Root(), kNamespace, kName);
     {
         IPCMutex mutex(kNamespace, kName);
         EXPECT_TRUE(mutex.Lock());
     }
-    ::umask(oldMask);
     struct stat st {};
-    ASSERT_EQ(::stat(IPCMutex::LockFilePath(scratch.Root(), kNamespace, kName).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
     // The file stays for the next holder, who opens it again.
     IPCMutex again(kNamespace, kName);
     EXPECT_TRUE(again.Lock());
+
+    ::chmod(lockFile.c_str(), 0666);
+    IPCMutex writableByAll(kNamespace, kName);
+    EXPECT_FALSE(writableByAll.Lock(30s));
+    EXPECT_FALSE(writableByAll.TimedOut());
+    if (::geteuid() == 0) {
+        ::chmod(lockFile.c_str(), 0600);
+        ASSERT_EQ(::chown(lockFile.c_str(), kNobody, kNobody), 0);
+        IPCMutex anotherUsers(kNamespace, kName);
+        EXPECT_FALSE(anotherUsers.Lock(30s)) << "root may open it, but it is not root's";
+    }
+}
+
+TEST(IPCMutexFolder, IsTheUsersRuntimeFolderUnlessATrustedLockFolderIsNamed)
+{
+    const char* oldLock = std::getenv("VQX_LOCKDIR");
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keepLock = oldLock ? oldLock : "", keepRuntime = oldRuntime ? oldRuntime : "";
+    testsupport::SysrootTree scratch;
+    const std::string runtime = scratch.Path("run");
+    fs::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    ::unsetenv("VQX_LOCKDIR");
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_EQ(IPCMutex::LockFolder(), runtime);
+
+    const std::string shared = scratch.Path("shared");
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 0777);
+    ::setenv("VQX_LOCKDIR", shared.c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(IPCMutex::LockFolder(), "") << "a lock folder anyone may write is not used";
+    IPCMutex refused(kNamespace, kName);
+    EXPECT_FALSE(refused.Lock());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("VQX_LOCKDIR=" + shared + " is ignored: writable by others"), std::string::npos) << said;
+    EXPECT_EQ(said.find("VQX_LOCKDIR", said.find('\n')), std::string::npos) << "said once: " << said;
+
+    ::setenv("VQX_LOCKDIR", runtime.c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(IPCMutex::LockFolder(), runtime);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("VQX_LOCKDIR=" + runtime + " is in effect"),
+              std::string::npos);
+
+    oldLock ? ::setenv("VQX_LOCKDIR", keepLock.c_str(), 1) : ::unsetenv("VQX_LOCKDIR");
+    oldRuntime ? ::setenv("XDG_RUNTIME_DIR", keepRuntime.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(IPCMutexTest, AWaitEndsAtItsLimitWhileAnotherProcessHoldsTheMutex)

@@ -2,6 +2,7 @@
 #include "plugins/common/command/CommandExecutor.h"
 #include "plugins/common/connection/ConnectionManager.h"
 #include "plugins/common/support/FakeConnection.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(CommandLogThreads, ClearAndAppendFromTwoThreads)
         EXPECT_EQ(executor.Execute(cancel, result, 1), (CommandStatus{0, 0}));
         for (const auto& entry : executor.GetLog()) {
             ASSERT_TRUE(entry.GetCommand().empty() || entry.GetCommand() == "MEAS,0\r");
-            ASSERT_EQ(entry.GetResponse(), "OK00\r");
+            ASSERT_EQ(entry.GetResponse(), "OK00");
         }
     }
     worker.join();
@@ -62,9 +63,9 @@ TEST(ConnectionManagerThreads, CloseWaitsForTheConnectionLockOutsideTheRegistryL
     std::thread reader([&] {
         ConnectionLock lock(*busyMutex);  // as a command's Receive holds it
         locked.set_value();
-        release.get_future().wait();
+        BoundedWait::StdFutureReady(release.get_future(), "the test to release the lock");
     });
-    locked.get_future().wait();
+    BoundedWait::StdFutureReady(locked.get_future(), "the reader to take the lock");
 
     auto closing = std::async(std::launch::async, [&] { return manager.Close(busy); });
     EXPECT_EQ(closing.wait_for(50ms), std::future_status::timeout) << "Close must wait for the lock";

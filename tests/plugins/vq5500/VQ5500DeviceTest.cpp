@@ -5,6 +5,7 @@
 #include "plugins/vq5500/device/VQ5500DeviceModel.h"
 #include "plugins/vq7700/device/VQ7700DeviceModel.h"
 #include "plugins/vq5500/support/SimulatedVQ5500Device.h"
+#include "support/BoundedWait.h"
 #include "support/ThreadProbe.h"
 
 #include <nlohmann/json.hpp>
@@ -322,6 +323,42 @@ TEST_P(SharedMeasurementWorkerTest, ACancelWhoseReplyIsLostStillLeavesTheDeviceR
     sim->InjectFault("MEAS", vqsim::Fault::Garbage());
     EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{1099, 16}));
     ExpectCancelledThenStartedAgain();
+}
+
+// The measurement's completion goes out just before the reply to the cancel, which then finds
+// nothing to cancel: the "OK00" read as the cancel's reply was the completion, and the measured
+// result is reported, read through the model's own commands.
+TEST_P(SharedMeasurementWorkerTest, ACompletionJustBeforeTheCancelsReplyIsTheMeasurementsEnd)
+{
+    ConnectModel();
+    StartLong();
+    sim->InjectFault("MEAS", vqsim::Fault::CompletionFirst());
+    EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
+    ASSERT_TRUE(sink.WaitFor(1, 30s));
+    ExpectCompleteMeasurement(sink.Completions().front());
+    EXPECT_EQ(CountOf(Requests(), "MEAS,0"), 1U);
+    EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0})) << "idle";
+}
+
+// An instrument that has measured, sent no completion, and acknowledges the cancel with "OK00":
+// its measurement status, read with the model's MEDR, shows the result, which is reported.
+TEST_P(SharedMeasurementWorkerTest, ACancelAcknowledgedAfterTheMeasurementEndedKeepsTheResult)
+{
+    ConnectModel();
+    sim->UpdateState([](vqsim::InstrumentState& state) {
+        state.measurementSeconds = 1;            // measured within 50 ms
+        state.announcedMeasurementSeconds = 100; // the worker waits on far beyond that
+    });
+    sim->InjectFault("MEAS", vqsim::Fault::Silence().At(vqsim::FaultStage::Completion));
+    device->RegisterMeasurementCompletionCallback(sink.Callback(), nullptr);
+    int seconds = 0;
+    ASSERT_EQ(device->MeasureAsync(seconds), kOk);
+    ASSERT_TRUE(BoundedWait::Until([&] { return sim->State().lastMeasurement.valid; })) << "never measured";
+    sim->InjectFault("MEAS", vqsim::Fault::Garbage("OK00"));
+    EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0}));
+    ASSERT_TRUE(sink.WaitFor(1, 30s));
+    ExpectCompleteMeasurement(sink.Completions().front());
+    EXPECT_EQ(device->CancelMeasureAsync(), (VQX::RetCode{2006, 0})) << "idle";
 }
 
 TEST_P(SharedMeasurementWorkerTest, AStartWhileBusyIsRefusedAndLeavesTheStoredResult)

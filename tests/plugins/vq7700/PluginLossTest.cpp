@@ -6,6 +6,7 @@
 #include "simulator/VqSim.h"
 
 #include "support/SysrootTree.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,8 @@ TEST_F(PluginLossTest, ConcurrentConnectionsOfOneInstrumentRegisterItOnce)
         for (int i = 0; i < kThreads; ++i) {
             threads.emplace_back([&, i] {
                 ++ready;
-                while (ready.load() < kThreads) std::this_thread::yield();
+                if (!BoundedWait::Until([&] { return ready.load() >= kThreads; }))
+                    BoundedWait::Fail("every connecting thread to start", BoundedWait::DefaultMs);
                 results[i] = plugin.Connect(found[0], 1, handles[i]);
             });
         }

@@ -9,6 +9,7 @@
 #include "plugins/common/support/FakeConnection.h"
 #include "plugins/common/support/PluginOnSimulator.h"
 #include "plugins/vqx/VqxCases.h"
+#include "support/BoundedWait.h"
 #include "support/SysrootTree.h"
 
 #include <gtest/gtest.h>
@@ -280,10 +281,13 @@ TEST_F(PluginTest, PollingWhileDisconnecting)
             ++polls;
         }
     });
-    while (polls < 3) std::this_thread::yield();
+    // A poll that hangs fails the test, saying which polls did not come, instead of hanging it.
+    const bool before = BoundedWait::Until([&] { return polls >= 3; }, 10000);
+    EXPECT_TRUE(before) << "3 polls before the disconnection did not come within 10 s";
     EXPECT_EQ(plugin.Disconnect(handle), kOk);
     disconnected = true;
-    while (pollsAfter < 3) std::this_thread::yield();
+    EXPECT_TRUE(before && BoundedWait::Until([&] { return pollsAfter >= 3; }, 10000))
+        << "3 polls after the disconnection did not come within 10 s";
     stop = true;
     poller.join();
     EXPECT_EQ(wrongAfter, 0);

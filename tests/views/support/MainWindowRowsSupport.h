@@ -36,6 +36,7 @@ struct MainWindowTestAccess
         c.m_numberFormat = format;
     }
     static void SetLuminanceUnitFlag(MainWindowViewController& c, bool flag) { c.m_luminanceUnitFlag = flag; }
+    static void SetMaxListRows(MainWindowViewController& c, int rows) { c.m_maxListRows = rows; }
     static void SetIlluminanceMode(MainWindowViewController& c, bool on) { c.m_isIlluminanceMode = on; }
     static void SetDateFormat(MainWindowViewController& c, const QString& format) { c.m_dateFormat = format; }
     static void SetListFont(MainWindowViewController& c, const QFont& font) { c.m_listFont = font; }

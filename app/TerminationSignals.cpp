@@ -1,0 +1,84 @@
+#include "app/TerminationSignals.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+constexpr int HandledSignals[] = {SIGTERM, SIGHUP};
+
+std::atomic<bool> receivedFlag{false};
+std::atomic<int> writeEnd{-1};
+
+// Only what is safe in a signal handler: an atomic store and a write to the pipe.
+void OnSignal(int signalNumber)
+{
+    const int saved = errno;
+    receivedFlag.store(true);
+    const int fd = writeEnd.load();
+    if (fd >= 0) {
+        const unsigned char byte = static_cast<unsigned char>(signalNumber);
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+    errno = saved;
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals(QWidget* mainWindow) : mainWindow(mainWindow)
+{
+    lastResort.setSingleShot(true);
+    connect(&lastResort, &QTimer::timeout, this, [] { QCoreApplication::exit(0); });
+    connect(this, &TerminationSignals::received, this, [this] {
+        if (this->mainWindow != nullptr)
+            this->mainWindow->close(); // the close event's handler asks the store to exit
+        if (!lastResort.isActive())
+            lastResort.start(LastResortMs);
+    });
+    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    writeEnd.store(pipeFds[1]);
+    notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] { Drain(); });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signalNumber : HandledSignals)
+        ::sigaction(signalNumber, &action, nullptr);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    for (const int signalNumber : HandledSignals)
+        std::signal(signalNumber, SIG_DFL);
+    writeEnd.store(-1);
+    delete notifier;
+    for (const int fd : pipeFds) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+bool TerminationSignals::Received()
+{
+    return receivedFlag.load();
+}
+
+void TerminationSignals::Drain()
+{
+    unsigned char bytes[16];
+    ssize_t count = 0;
+    while ((count = ::read(pipeFds[0], bytes, sizeof bytes)) > 0) {
+        for (ssize_t i = 0; i < count; ++i)
+            emit received(bytes[i]);
+    }
+}

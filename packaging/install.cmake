@@ -1,0 +1,112 @@
+# cmake --install and cpack -G DEB. The layout is set in layout.cmake.
+set(LUMIVO_APP_ID io.lumivo.Lumivo)
+option(LUMIVO_INSTALL_SIMULATOR "Install the instrument simulator vqsim with the program" OFF)
+
+# Run paths: the program finds LumivoCore in the private folder, which holds everything else it
+# loads; each library there finds the others beside itself ($ORIGIN, set with the targets).
+# The build tree has the installed run paths already, so the install does not rewrite them: a run
+# path to be rewritten is padded with empty entries in the build tree, and an empty entry is the
+# working folder. The programs look beside themselves (the build tree) and in the private folder.
+set_target_properties(Chromalyx vrlink440 PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(Lumivo vqsim PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/${LUMIVO_PRIVATE_LIBDIR_FROM_BIN}")
+set_target_properties(Lumivo vqsim LumivoCore Chromalyx vrlink440 VQ7700Plugin VQ5500Plugin
+                      PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+install(TARGETS Lumivo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+install(TARGETS LumivoCore Chromalyx vrlink440 VQ7700Plugin VQ5500Plugin
+        LIBRARY DESTINATION ${LUMIVO_INSTALL_PRIVATE_LIBDIR} COMPONENT Runtime)
+# vqsim: the program without an instrument. In the default install only with the option;
+# otherwise `cmake --install build --component Simulator` adds it.
+if(LUMIVO_INSTALL_SIMULATOR)
+  install(TARGETS vqsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Simulator)
+else()
+  install(TARGETS vqsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Simulator EXCLUDE_FROM_ALL)
+endif()
+
+# The manuals, made in build/bin/manual/ by the build; the program looks for them here when installed.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/manual/ DESTINATION ${LUMIVO_INSTALL_MANUALDIR} COMPONENT Runtime
+        OPTIONAL FILES_MATCHING PATTERN "lumivo_v10_instruction_*.pdf")
+
+# The icon: the drawing, and PNGs rendered from it at build time for desktops that want pixels.
+set(LUMIVO_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/icons/lumivo.svg)
+set(LUMIVO_ICON_SIZES 48 256)
+set(lumivo_icon_dir ${CMAKE_BINARY_DIR}/packaging/icons)
+add_executable(lumivo_iconpng ${CMAKE_SOURCE_DIR}/tools/iconpng/IconPngGen.cpp)
+target_link_libraries(lumivo_iconpng PRIVATE Qt6::Gui Qt6::Svg)
+set_target_properties(lumivo_iconpng PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+lumivo_build_tool(lumivo_iconpng)
+set(lumivo_icon_pngs)
+foreach(size ${LUMIVO_ICON_SIZES})
+  list(APPEND lumivo_icon_pngs ${lumivo_icon_dir}/${size}x${size}/apps/${LUMIVO_APP_ID}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${lumivo_icon_pngs}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:lumivo_iconpng>
+          ${LUMIVO_ICON_SVG} ${lumivo_icon_dir} ${LUMIVO_APP_ID} ${LUMIVO_ICON_SIZES}
+  DEPENDS lumivo_iconpng ${LUMIVO_ICON_SVG}
+  COMMENT "Rendering the application icon"
+  VERBATIM)
+
+# Documentation: the manual page and the Debian changelog compressed as Debian wants them.
+set(lumivo_doc_dir ${CMAKE_BINARY_DIR}/packaging/doc)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Lumivo.1 ${lumivo_doc_dir}/Lumivo.1 @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${lumivo_doc_dir}/changelog @ONLY)
+find_program(LUMIVO_GZIP gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${lumivo_doc_dir}/Lumivo.1.gz ${lumivo_doc_dir}/changelog.gz
+  COMMAND ${LUMIVO_GZIP} -9nkf ${lumivo_doc_dir}/Lumivo.1 ${lumivo_doc_dir}/changelog
+  DEPENDS ${lumivo_doc_dir}/Lumivo.1 ${lumivo_doc_dir}/changelog
+  COMMENT "Compressing the manual page and the changelog"
+  VERBATIM)
+add_custom_target(lumivo_install_files ALL DEPENDS ${lumivo_icon_pngs}
+                  ${lumivo_doc_dir}/Lumivo.1.gz ${lumivo_doc_dir}/changelog.gz)
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${LUMIVO_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
+install(FILES ${LUMIVO_ICON_SVG} RENAME ${LUMIVO_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT Runtime)
+foreach(size ${LUMIVO_ICON_SIZES})
+  install(FILES ${lumivo_icon_dir}/${size}x${size}/apps/${LUMIVO_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT Runtime)
+endforeach()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/70-lumivo.rules
+        DESTINATION ${LUMIVO_INSTALL_UDEVRULESDIR} COMPONENT Runtime)
+# Read by the package checker only.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides RENAME lumivo DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        COMPONENT Runtime)
+install(FILES ${lumivo_doc_dir}/Lumivo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright ${lumivo_doc_dir}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+
+# cpack -G DEB: one package "lumivo" of the default install, dependencies found from the binaries.
+# It packs what the build made: installing does not build everything first (test binaries too).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumivo)
+set(CPACK_PACKAGE_VENDOR "Lumivo developers")
+set(CPACK_PACKAGE_CONTACT "Lumivo developers <packaging@lumivo.io>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "light and colour measurement with spectroradiometers")
+# CPack puts the summary before it as the synopsis line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Lumivo connects one VQ-7700 or VQ-5500 spectroradiometer over USB or RS-232,
+sets its measurement conditions, measures once, with averaging or at an
+interval, and shows the results as colour values with a spectrum graph, a
+chromaticity diagram and a trend graph. Its user interface is in English,
+Japanese and Chinese.
+.
+The package holds the program, its two device plug-ins, the Chromalyx colour
+library, the USB driver layer, the manuals, and a udev rule that lets the
+user logged in at the seat open the instruments.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Not found from the binaries: the fonts of the Japanese and Chinese texts, and Qt's SVG image
+# and icon plug-ins that draw the program's SVG images.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-droid-fallback, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/postinst ${CMAKE_CURRENT_LIST_DIR}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

@@ -1,0 +1,121 @@
+#include "platform/sysroot/FileTrust.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace platform {
+
+bool IsTrusted(const struct stat& st)
+{
+    return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string UntrustedReason(const struct stat& st)
+{
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return "owned by uid " + std::to_string(st.st_uid);
+    if ((st.st_mode & S_IWOTH) != 0)
+        return "writable by others";
+    if ((st.st_mode & S_IWGRP) != 0)
+        return "writable by its group";
+    return {};
+}
+
+std::string UntrustedFolderReason(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "no such folder";
+    if (S_ISLNK(st.st_mode))
+        return "a symbolic link";
+    if (!S_ISDIR(st.st_mode))
+        return "not a folder";
+    return UntrustedReason(st);
+}
+
+int OpenLockFile(const std::string& path, std::string* reason)
+{
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = -1;
+    // A process that makes the file at the same moment makes this one open the existing file.
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+        fd = ::open(path.c_str(), kFlags);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        if (reason != nullptr)
+            *reason = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else
+        why = UntrustedReason(st);
+    if (why.empty())
+        return fd;
+    ::close(fd);
+    if (reason != nullptr)
+        *reason = why;
+    return -1;
+}
+
+std::string PerUserRuntimeFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0' && UntrustedFolderReason(runtime).empty())
+        return runtime;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = (tmp != nullptr && *tmp == '/') ? tmp : "/tmp";
+    folder += "/lumivo-" + std::to_string(::geteuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // A folder of that name that another user made first is never used.
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+std::optional<std::string> RedirectFolder(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    std::string folder = value;
+    const std::string reason = UntrustedFolderReason(folder);
+    static std::mutex mutex;
+    static std::map<std::string, std::string> reported;
+    {
+        const std::lock_guard lock(mutex);
+        auto [at, added] = reported.try_emplace(variable, folder);
+        if (added || at->second != folder) {
+            at->second = folder;
+            if (reason.empty())
+                std::fprintf(stderr, "%s=%s is in effect\n", variable, folder.c_str());
+            else
+                std::fprintf(stderr, "%s=%s is ignored: %s\n", variable, folder.c_str(),
+                             reason.c_str());
+        }
+    }
+    if (!reason.empty())
+        return std::nullopt;
+    return folder;
+}
+
+} // namespace platform

@@ -1,0 +1,72 @@
+#include "app/TerminationSignals.h"
+
+#include "operations/OP_ExitApp.h"
+#include "operations/support/OperationHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QWidget>
+
+#include <csignal>
+
+namespace {
+
+class CountingWindow : public QWidget {
+public:
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closes;
+        event->ignore(); // as the main window: the store decides
+    }
+};
+
+bool AwaitCloses(const CountingWindow& window, int count)
+{
+    const QDeadlineTimer deadline(10000);
+    while (window.closes < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return window.closes >= count;
+}
+
+TEST(TerminationSignals, EachSignalClosesTheWindowOnItsThreadAndTheDefaultComesBackAfterwards)
+{
+    CountingWindow window;
+    {
+        const TerminationSignals termination(&window);
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_TRUE(TerminationSignals::Received());
+        EXPECT_EQ(window.closes, 0) << "the handler itself only notes the signal";
+        EXPECT_TRUE(AwaitCloses(window, 1)) << "no close after SIGTERM within 10 s";
+        ASSERT_EQ(std::raise(SIGHUP), 0);
+        EXPECT_TRUE(AwaitCloses(window, 2)) << "no close after SIGHUP within 10 s";
+    }
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signalNumber, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signalNumber;
+    }
+}
+
+TEST(TerminationSignals, TheExitAfterASignalAsksNothingAndSavesTheSettings)
+{
+    const TerminationSignals termination(nullptr);
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    OperationHarness h;
+    OP_ExitApp op{h.data, h.creator, h.appSetupConfig};
+    SignalRecorder recorder{&op};
+    h.data->measurementList.push_back(std::make_shared<App::MeasurementResult>());
+    h.data->appSetupInfo.averagingTimes = 9;
+    h.Start(op);
+    EXPECT_EQ(recorder.Count(QStringLiteral("broadcast_WaitingForUserResponse")), 0);
+    ASSERT_TRUE(h.UserFileExists("AppSetupInfo.json"));
+    EXPECT_FALSE(h.UserFileExists("AppSetupInfo.json.tmp"));
+    EXPECT_TRUE(h.data->stopPolling.load());
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+# The pictures in docs/ show the windows of this tree (see tools/doc-pictures.sh).
+add_test(NAME docs.pictures_show_the_current_windows
+  COMMAND ${CMAKE_COMMAND} -DMODE=check -DROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/tools/doc-pictures.cmake)
+set_tests_properties(docs.pictures_show_the_current_windows PROPERTIES LABELS "unit;docs")
+
+# Each built manual reads as its language and runs to several numbered pages with its fonts embedded.
+if(TARGET lumivo_manual)
+  set(manual_src ${CMAKE_SOURCE_DIR}/docs/manual)
+  foreach(entry "eng;en;Contents" "jpn;ja;目次" "chi;zh;目录")
+    list(GET entry 0 code)
+    list(GET entry 1 tag)
+    list(GET entry 2 contents)
+    set(others)
+    foreach(other en ja zh)
+      if(NOT other STREQUAL tag)
+        list(APPEND others ${manual_src}/manual_${other}.md)
+      endif()
+    endforeach()
+    add_test(NAME docs.manual_pdf_${code}
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_manual_pdf.sh ${LUMIVO_MANUAL_DIR}/lumivo_v10_instruction_${code}.pdf
+              ${manual_src}/manual_${tag}.md ${contents} 8 ${others})
+    set_tests_properties(docs.manual_pdf_${code} PROPERTIES LABELS "unit;docs")
+  endforeach()
+  # Faulty sources are refused with their reason, and the PDF made before is kept.
+  add_test(NAME docs.manual_tool_refuses_faulty_sources
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/manualpdf_faults.sh $<TARGET_FILE:lumivo_manualpdf> ${LUMIVO_CJK_FONT_DIR}
+            ${CMAKE_BINARY_DIR}/testhome/docs_manual_tool)
+  set_tests_properties(docs.manual_tool_refuses_faulty_sources PROPERTIES LABELS "unit;docs")
+endif()

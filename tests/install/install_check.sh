@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The installed program as a user's machine holds it.
+#
+#   install_check.sh tree BUILD STAGE PREFIX BINDIR LIBDIR MANUALDIR DATADIR UDEVDIR DOCDIR MANDIR
+#       cmake --install into STAGE (DESTDIR), the tree checked file by file, then the Simulator
+#       component added and the staged program started offscreen against the staged vqsim, once
+#       for a VQ-7700 and once for a VQ-5500, with no environment of its own beyond VQX_SYSROOT:
+#       its debug log must show it connected.
+#   install_check.sh deb BUILD OUT VERSION LIBDIR
+#       cpack -G DEB into OUT, the package's fields and files checked with dpkg-deb.
+#
+# The folders are the install's, relative to the prefix. Exits 77 (skipped) where a tool is missing.
+set -uo pipefail
+
+mode=${1:?mode}
+build=$(cd "${2:?build dir}" && pwd)
+out=${3:?output folder}
+app_id=io.lumivo.Lumivo
+plugins=(libVQ7700Plugin.so libVQ5500Plugin.so)
+libraries=(libLumivoCore.so libChromalyx.so libvrlink440.so)
+manuals=(lumivo_v10_instruction_eng.pdf lumivo_v10_instruction_jpn.pdf lumivo_v10_instruction_chi.pdf)
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+need() {
+  local tool
+  for tool; do command -v "$tool" >/dev/null || skip "$tool is not installed (tools/deps.sh installs it)"; done
+}
+expect_file() { [ -f "$1" ] || fail "missing: ${1#"$stage"}"; }
+
+# poll SECONDS WHAT COMMAND...
+source "$(dirname "${BASH_SOURCE[0]}")/../support/poll.sh"
+alive() { [ -z "$program_pid" ] || kill -0 "$program_pid" 2>/dev/null; }
+
+program_pid=""
+sim_pid=""
+cleanup() {
+  # Only what this script started, by its id.
+  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+  [ -n "$sim_pid" ] && kill -TERM "$sim_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# PNG width and height from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
+
+# Every run path of an ELF file; none may lead out of the installed tree.
+check_run_paths() {
+  local file=$1 paths entry
+  paths=$(readelf -d "$file" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]/\2/p')
+  IFS=: read -ra entries <<<"$paths"
+  for entry in "${entries[@]}"; do
+    case $entry in
+      '$ORIGIN' | '$ORIGIN/'*) ;;
+      *) fail "${file#"$stage"} has the run path $entry (only \$ORIGIN-relative ones are installed)" ;;
+    esac
+  done
+  # Every library it needs is found from its own folder or the system's.
+  local missing
+  missing=$(env -u LD_LIBRARY_PATH ldd "$file" 2>&1 | grep 'not found')
+  [ -z "$missing" ] || fail "${file#"$stage"} needs libraries that are not found: $missing"
+}
+
+# run_model MODEL: the staged program against a staged simulated instrument of that model.
+run_model() {
+  local model=$1 run="$out/run-${1}" sim_root per_user log
+  sim_root=$run/root
+  per_user=$run/data/VARENTO/Lumivo
+  rm -rf "$run"
+  # The per-user folder as on a first start; its "debug" folder turns on the program's log.
+  mkdir -p "$per_user/debug" "$run/config" "$run/cache" "$run/home" "$run/xdg-run" "$run/tmp" || fail "cannot make $run"
+  chmod 700 "$run/xdg-run"
+  "$bin/vqsim" --model "$model" --root "$sim_root" >"$run/vqsim.log" 2>&1 &
+  sim_pid=$!
+  poll 30 "device tree of the simulated $model" test -e "$sim_root/dev"
+
+  # The udev rule names the product id the instrument reports over USB.
+  local product
+  product=$(cat "$sim_root"/sys/bus/usb/devices/*/idProduct 2>/dev/null | head -n 1)
+  [ -n "$product" ] || fail "the simulated $model reports no USB product id"
+  for subsystem in usb tty; do
+    grep -E "^SUBSYSTEM==\"$subsystem\".*ATTRS?\{idVendor\}==\"5e7a\".*ATTRS?\{idProduct\}==\"$product\".*TAG\+=\"uaccess\"" \
+      "$rules" >/dev/null || fail "the udev rule does not give the $subsystem device of product $product (the $model) to the seat's user"
+  done
+
+  # Nothing of the build tree or of this shell: a home of its own, an offscreen display, the device
+  # tree. No LD_LIBRARY_PATH, no plug-in path.
+  env -i PATH=/usr/bin:/bin HOME="$run/home" LANG=C.UTF-8 TMPDIR="$run/tmp" QT_QPA_PLATFORM=offscreen \
+    XDG_DATA_HOME="$run/data" XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" XDG_RUNTIME_DIR="$run/xdg-run" \
+    VQX_SYSROOT="$sim_root" "$bin/Lumivo" >"$run/lumivo.out" 2>&1 &
+  program_pid=$!
+  log_file() { ls "$per_user"/debug/debug_*.log 2>/dev/null | head -n 1; }
+  connected() { log=$(log_file) && [ -n "$log" ] && grep -qF "OfficializeConnectionToTargetDevice: Device Connected" "$log"; }
+  if ! (poll 120 "connection to the simulated $model" connected); then
+    echo "--- program output" >&2; cat "$run/lumivo.out" >&2
+    [ -n "$(log_file)" ] && { echo "--- debug log (last lines)" >&2; tail -n 30 "$(log_file)" >&2; }
+    fail "the installed program did not connect to the simulated $model (kept: $run)"
+  fi
+  echo "the installed program connected to the simulated $model"
+  # With the plug-ins of the private folder.
+  local plugin
+  for plugin in "${plugins[@]}"; do
+    grep -qF "$private/$plugin" "/proc/$program_pid/maps" || fail "the program did not load $private/$plugin"
+  done
+  kill -TERM "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+  program_pid=""
+  kill -TERM "$sim_pid" && wait "$sim_pid"
+  sim_pid=""
+  rm -rf "$run"
+}
+
+case $mode in
+tree)
+  prefix=${4:?prefix} bindir=${5:?} libdir=${6:?} manualdir=${7:?} datadir=${8:?} udevdir=${9:?} docdir=${10:?} mandir=${11:?}
+  need cmake readelf ldd desktop-file-validate od
+  stage=$out/stage
+  rm -rf "$out"
+  mkdir -p "$out" || fail "cannot make $out"
+  # Prefix-relative folders; an absolute one stands as it is.
+  under() { case $1 in /*) echo "$stage$1" ;; *) echo "$stage$prefix/$1" ;; esac; }
+  bin=$(under "$bindir")
+  private=$(under "$libdir")
+  DESTDIR=$stage cmake --install "$build" >"$out/install.log" 2>&1 || { cat "$out/install.log" >&2; fail "cmake --install failed"; }
+
+  # The program and what it loads; no simulator and no test program by default.
+  [ -x "$bin/Lumivo" ] || fail "no program ${bin#"$stage"}/Lumivo"
+  for name in "${libraries[@]}" "${plugins[@]}"; do expect_file "$private/$name"; done
+  extra=$(ls "$bin" | grep -vx Lumivo)
+  [ -z "$extra" ] || fail "more than the program in ${bin#"$stage"}: $extra"
+  for file in "$bin/Lumivo" "$private"/*.so; do check_run_paths "$file"; done
+  [ -z "$(find "$stage" -name '*_tests' -o -name 'lumivo_bench' -o -name 'lib*Fixture*')" ] || fail "test programs were installed"
+
+  # The manuals, where the program looks for them when installed, once the build makes them.
+  if [ -d "$build/bin/manual" ]; then
+    for name in "${manuals[@]}"; do expect_file "$(under "$manualdir")/$name"; done
+  else
+    echo "no manuals in the build tree ($build/bin/manual): not checked"
+  fi
+
+  # The desktop entry, valid, naming the installed program and icon, in three languages.
+  desktop=$(under "$datadir")/applications/$app_id.desktop
+  expect_file "$desktop"
+  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects ${desktop#"$stage"}"
+  for key in Name Comment 'Comment\[ja\]' 'Comment\[zh_CN\]' "Icon=$app_id" 'Exec=Lumivo' 'Categories=.*Science;' 'Categories=.*Engineering;'; do
+    grep -q "^$key" "$desktop" || fail "the desktop entry lacks $key"
+  done
+  icons=$(under "$datadir")/icons/hicolor
+  expect_file "$icons/scalable/apps/$app_id.svg"
+  for size in 48 256; do
+    png=$icons/${size}x${size}/apps/$app_id.png
+    expect_file "$png"
+    [ "$(png_size "$png")" = "${size}x${size}" ] || fail "${png#"$stage"} is $(png_size "$png"), not ${size}x${size}"
+  done
+
+  rules=$(under "$udevdir")/70-lumivo.rules
+  expect_file "$rules"
+  docs=$(under "$docdir")
+  for name in README.md copyright changelog.gz; do expect_file "$docs/$name"; done
+  expect_file "$(under "$mandir")/man1/Lumivo.1.gz"
+  echo "staged tree checked: $stage$prefix"
+
+  # vqsim comes with its component.
+  DESTDIR=$stage cmake --install "$build" --component Simulator >>"$out/install.log" 2>&1 \
+    || { cat "$out/install.log" >&2; fail "cmake --install --component Simulator failed"; }
+  [ -x "$bin/vqsim" ] || fail "the Simulator component did not install vqsim"
+
+  run_model VQ-7700
+  run_model VQ-5500
+  rm -rf "$out"
+  echo "passed"
+  ;;
+deb)
+  version=${4:?version} libdir=${5:?}
+  need cpack dpkg-deb dpkg-shlibdeps
+  rm -rf "$out"
+  mkdir -p "$out" || fail "cannot make $out"
+  (cd "$build" && cpack -G DEB -B "$out") >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log" >&2; fail "cpack -G DEB failed"; }
+  deb=$(ls "$out"/lumivo_*.deb 2>/dev/null | head -n 1)
+  [ -n "$deb" ] || fail "cpack made no lumivo_*.deb in $out"
+  echo "package: $(basename "$deb")"
+
+  field() { dpkg-deb -f "$deb" "$1"; }
+  [ "$(field Package)" = lumivo ] || fail "package name $(field Package)"
+  [ "$(field Version)" = "$version" ] || fail "version $(field Version), the project's is $version"
+  [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "no maintainer address: $(field Maintainer)"
+  depends=$(field Depends)
+  echo "Depends: $depends"
+  # Found from the binaries (dpkg-shlibdeps), and the fonts named by hand.
+  # The package names of Depends, alternatives included, without their versions.
+  names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+  for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libudev1 libc6 libstdc++6 fonts-noto-cjk; do
+    grep -qxF -- "$package" <<<"$names" || fail "Depends lacks $package"
+  done
+  dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./postinst 2>/dev/null | grep -q 'udevadm control --reload-rules' \
+    || fail "the package's postinst does not reload the udev rules"
+
+  contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|')
+  for path in /usr/bin/Lumivo "${libraries[@]/#//usr/$libdir/}" "${plugins[@]/#//usr/$libdir/}" \
+      /usr/share/applications/$app_id.desktop /usr/share/icons/hicolor/scalable/apps/$app_id.svg \
+      /usr/lib/udev/rules.d/70-lumivo.rules /usr/share/doc/lumivo/copyright /usr/share/doc/lumivo/changelog.gz \
+      /usr/share/man/man1/Lumivo.1.gz; do
+    grep -qx -- "$path" <<<"$contents" || fail "the package lacks $path"
+  done
+  grep -q '/usr/bin/vqsim$' <<<"$contents" && fail "the package holds the simulator"
+  grep -q '/usr/local/' <<<"$contents" && fail "the package installs under /usr/local"
+  # The Debian package checker, where it is installed: no error.
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian reports errors"; }
+    echo "lintian: $(grep -c '^W:' "$out/lintian.log") warnings, no errors"
+  fi
+  rm -rf "$out"
+  echo "passed"
+  ;;
+*) fail "unknown mode $mode" ;;
+esac
