@@ -402,6 +402,9 @@ TEST_F(IntervalMeasureTest, TheInstrumentsEscapeKeyOrALostInstrumentUnwindsInAny
         EXPECT_EQ(h.LogLinesWith("unhandled action"),
                   QStringList{"WarningLog: OP_IntervalMeasure::do_SubState_05_01_WaitForMeasurementToStart: "
                               "unhandled action: ActionType::USER_MESSAGE_DIALOG_PRESSED_YES"});
+        // The measured result's batch goes to the window from a pool thread: it has gone before
+        // what the unwinding sends is recorded.
+        op.WaitForDeliveryJobs();
         h.ClearActions();
         recorder.Clear();
         h.Send(op, unwinding);
