@@ -49,18 +49,12 @@ endfunction()
 
 # cie_csv_read(<csv> <first nm> <last nm> <prefix>): a colour-matching table's 1 nm rows as the
 # lists <prefix>_x, <prefix>_y and <prefix>_z.
-function(cie_csv_read csv first last prefix)
-  cie_table_read(${csv} ${first} ${last} 1 table x y z)
-  foreach(column x y z)
-    set(${prefix}_${column} ${table_${column}} PARENT_SCOPE)
-  endforeach()
-endfunction()
+macro(cie_csv_read csv first last prefix)
+  cie_table_read(${csv} ${first} ${last} 1 ${prefix} x y z)
+endmacro()
 
 # cie_daylight_read(<csv> <first nm> <last nm> <prefix>): the 5 nm rows of the daylight components
 # table as the lists <prefix>_s0, <prefix>_s1 and <prefix>_s2.
-function(cie_daylight_read csv first last prefix)
-  cie_table_read(${csv} ${first} ${last} 5 table s0 s1 s2)
-  foreach(column s0 s1 s2)
-    set(${prefix}_${column} ${table_${column}} PARENT_SCOPE)
-  endforeach()
-endfunction()
+macro(cie_daylight_read csv first last prefix)
+  cie_table_read(${csv} ${first} ${last} 5 ${prefix} s0 s1 s2)
+endmacro()

@@ -10,6 +10,7 @@
 #include "RepeatedPress.h"
 #include "SimulatedInstrumentRun.h"
 #include "StepDriver.h"
+#include "TheMainWindow.h"
 #include "simulator/VqSim.h"
 #include "ui_MainWindowView.h"
 #include "views/CustomQTableWidget.h"
@@ -35,15 +36,6 @@ struct Listed {
     QString x;
     QString y;
 };
-
-MainWindowView* TheMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<MainWindowView*>(widget))
-            return window;
-    }
-    return nullptr;
-}
 
 // Connects, presses Measure once, reads x and y of the listed row and quits.
 class MeasureOnceRoad : public QObject {

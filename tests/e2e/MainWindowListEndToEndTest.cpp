@@ -12,6 +12,7 @@
 #include "ProgramRunFolders.h"
 #include "SimulatedInstrumentRun.h"
 #include "StepDriver.h"
+#include "TheMainWindow.h"
 #include "RepeatedPress.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
@@ -55,15 +56,6 @@ struct Observed {
     QString timeField;             // characters 33 to 63 of status row 3
     QString screenshot;            // the PNG's path
 };
-
-MainWindowView* TheMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<MainWindowView*>(widget))
-            return window;
-    }
-    return nullptr;
-}
 
 
 class ListRoad : public QObject {

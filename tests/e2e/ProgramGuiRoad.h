@@ -3,6 +3,7 @@
 // The program run in this test process on a real X display, as a person drives it: where its
 // windows are, the inputs typed and chosen by keys, a road of steps driven over the program's own
 // start-up against a simulated instrument, and what the road saw. Shared by the GUI fixtures.
+#include "TheMainWindow.h"
 #include "app/AppMain.h"
 #include "app/IActionCreator.h"
 #include "app/MainApplication.h"
@@ -56,15 +57,6 @@ inline QString Confirmation(int times, int seconds)
     return QStringLiteral("Interval Measurement\nNo. of measurements : %1\nMeasurement interval : %2 sec")
         .arg(times)
         .arg(seconds);
-}
-
-inline MainWindowView* TheMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<MainWindowView*>(widget))
-            return window;
-    }
-    return nullptr;
 }
 
 inline Ui::MainWindowView* MainForm()
