@@ -158,6 +158,12 @@ ProgressBarWindowView::ProgressBarWindowView(QWidget* parent, int progressKind)
     ApplyProgressBarType(progressKind);
 
     description->setText(QString());
+    UpdateRowTexts();
+    stopButton->setText(MEAS_PROGRESS_LBL_10);
+}
+
+void ProgressBarWindowView::UpdateRowTexts()
+{
     rows[CountRow].label->setText(MEAS_PROGRESS_LBL_2);
     rows[IntervalRow].label->setText(MEAS_PROGRESS_LBL_3);
     rows[AverageRow].label->setText(MEAS_PROGRESS_LBL_4);
@@ -166,7 +172,6 @@ ProgressBarWindowView::ProgressBarWindowView(QWidget* parent, int progressKind)
     rows[IntervalRow].units->setText(QStringLiteral(" ") + MEAS_PROGRESS_LBL_7);
     rows[AverageRow].units->setText(QStringLiteral(" ") + MEAS_PROGRESS_LBL_8);
     rows[TimeRow].units->setText(QStringLiteral(" ") + MEAS_PROGRESS_LBL_9);
-    stopButton->setText(MEAS_PROGRESS_LBL_10);
 }
 
 ProgressBarWindowView::~ProgressBarWindowView() = default;

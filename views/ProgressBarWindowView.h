@@ -37,6 +37,8 @@ public:
     ~ProgressBarWindowView() override;
 
     void ApplyProgressBarType(int type);
+    // The measurement rows' labels and units in the current language (the window is made once).
+    void UpdateRowTexts();
     void SetRowsVisible(bool count, bool interval, bool averaging, bool time, bool misc, bool stop);
     void SetClosable(bool value) { closable = value; }
     bool IsClosable() const { return closable; }

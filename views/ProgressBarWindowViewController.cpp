@@ -89,6 +89,7 @@ void ProgressBarWindowViewController::receive_DisplayProgressDialog(App::Progres
     const auto found = typeTable.find(static_cast<int>(type));
     currentType = found != typeTable.end() ? found->second : 1;
     view->ApplyProgressBarType(currentType);
+    view->UpdateRowTexts();
     view->FocusDialog();
     if (ProgressBarWindowView::IsWindowModal(currentType)) {
         view->open();

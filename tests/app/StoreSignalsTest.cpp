@@ -1,6 +1,7 @@
 // The store's signals: names, parameters and their order as catalogued, and each one can be
 // emitted and delivered across threads.
 
+#include "support/BoundedQtWait.h"
 #include "app/StoreSignals.h"
 #include "app/records/MetaTypes.h"
 
@@ -327,7 +328,7 @@ void EmitFromAnotherThread(const std::function<void()>& emitting)
 {
     QThread* emitter = QThread::create(emitting);
     emitter->start();
-    emitter->wait();
+    BoundedWait::ThreadEnd(*emitter, "the emitting thread");
     delete emitter;
 }
 

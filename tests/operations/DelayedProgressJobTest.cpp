@@ -116,8 +116,7 @@ TEST(DelayedProgressJob, FinishWaitsForACallUnderWay)
         job.Finish();
         journal.Add("close progress window");
     });
-    while (!finishing)
-        std::this_thread::yield();
+    ASSERT_TRUE(BoundedWait::Until([&] { return finishing.load(); })) << "the store thread did not start";
     gate.set_value();
     store.join();
     ASSERT_TRUE(job.WaitForJobs(10s));

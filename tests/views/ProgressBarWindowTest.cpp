@@ -280,4 +280,21 @@ TEST_F(ProgressWindow, StopSendsOnceAndOnlyCloseRequestsClose)
     EXPECT_NE(view->cursor().shape(), Qt::BusyCursor);
 }
 
+// The window is made once, at the start: a language chosen since shows in its rows from the next
+// opening on, as in every other window.
+TEST_F(ProgressWindow, TheRowsFollowALanguageChangedSinceTheWindowWasMade)
+{
+    ASSERT_TRUE(DialogTest::UseShotLanguage(App::English));
+    Display(1);
+    EXPECT_EQ(view->RowAt(V::CountRow).label->text(), "Number of measurements");
+    Close();
+    ASSERT_TRUE(DialogTest::UseShotLanguage(App::Chinese));
+    Display(1);
+    EXPECT_EQ(view->RowAt(V::CountRow).label->text(), QStringLiteral("测量次数"));
+    EXPECT_EQ(view->RowAt(V::AverageRow).label->text(), QStringLiteral("平均次数"));
+    EXPECT_EQ(view->RowAt(V::CountRow).units->text(), QStringLiteral(" [次]"));
+    Close();
+    ASSERT_TRUE(DialogTest::UseShotLanguage(App::English));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Every registered record crosses threads in a queued signal without Qt refusing to queue it.
 
+#include "support/BoundedQtWait.h"
 #include "QueuedRelay.h"
 
 #include "app/records/MetaTypes.h"
@@ -64,7 +65,7 @@ TEST(QueuedSignals, EveryRecordArrivesFromAnotherThread)
         }
     });
     emitter->start();
-    emitter->wait();
+    BoundedWait::ThreadEnd(*emitter, "the thread emitting every signal");
     delete emitter;
 
     const QDeadlineTimer deadline(5000);
