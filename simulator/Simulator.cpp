@@ -1,5 +1,6 @@
 #include "simulator/VqSim.h"
 
+#include "simulator/AccessoryData.h"
 #include "simulator/CommandTable.h"
 
 #include <fcntl.h>
@@ -154,6 +155,8 @@ public:
         m_state.powerOnTime = static_cast<long long>(std::time(nullptr));
         if (m_options.startInRemote)
             m_state.remoteMode = 1;
+        if (m_options.accessoryData)
+            StockAccessoryData(m_state);
         if (!(m_options.timeFactor >= 0.0))
             m_options.timeFactor = 1.0;
     }

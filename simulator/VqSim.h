@@ -38,6 +38,9 @@ struct SimulatorOptions {
     double timeFactor = 1.0;
     // The instrument starts in remote mode 1 instead of local operation.
     bool startInRemote = false;
+    // The instrument starts with the calibration data of its accessories (AccessoryData.h);
+    // without it every accessory item answers "no data".
+    bool accessoryData = false;
     // Seed of the measurement noise; equal seeds give equal spectra.
     unsigned seed = 7700;
 };

@@ -51,6 +51,10 @@ constexpr const char* kUsage =
     "  --time-factor F      scales measuring times, 0 to 100 (1)\n"
     "  --seed N             seed of the noise\n"
     "  --remote             start in remote mode\n"
+    "  --accessories        start with stored accessory calibration data (without it none):\n"
+    "                       close-up lens CL00231, ND filters ND00977 (ND10) and ND01285\n"
+    "                       (ND100), illuminance attachment IL00058 and pupil apertures 1 and 2,\n"
+    "                       each with its ID, calibration date and level tables\n"
     "  --spectrum-blocks A,B,C,D  values in spectrum blocks 1 to 4\n"
     "                       (VQ-7700: 101,101,101,98; VQ-5500: 101,100,100,100)\n"
     "  --verbose            print every request and reply\n";
@@ -146,6 +150,8 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--remote") {
             options.startInRemote = true;
+        } else if (arg == "--accessories") {
+            options.accessoryData = true;
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (arg == "--raw-usb") {

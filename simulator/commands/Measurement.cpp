@@ -4,8 +4,10 @@
 // "OK00", when the measurement ends; MEAS,0 cancels a running one with "OK00" and no completion
 // line ("ER17" when none runs). The escape key ends a running measurement with "ER00" (the
 // simulator engine does that). MEDR reads the last measurement: kind 0 its conditions, kind 1 its
-// spectrum (model A whole in block 0, model B in blocks 1 to 4).
+// spectrum (model A whole in block 0, model B in blocks 1 to 4), kind 2 format 1 the colour values
+// of the data number given as the block, computed from that spectrum (see Colour.h).
 
+#include "simulator/Colour.h"
 #include "simulator/CommandTable.h"
 #include "simulator/Spectrum.h"
 #include "simulator/WireValues.h"
@@ -120,7 +122,15 @@ VQSIM_COMMAND_FAMILY(Measurement)
                 return kNoData;
             return "OK00" + HexList(SpectrumBlock(last.spectrum, block, model.spectrumBlocks));
         }
-        return kOutOfRange; // colour blocks are not simulated
+        if (kind == 2 && format == 1) {
+            const std::optional<std::vector<float>> colour = ColourBlock(last.spectrum, block, model.modelB);
+            if (!colour)
+                return kOutOfRange;
+            if (!last.valid)
+                return kNoData;
+            return "OK00" + HexList(*colour);
+        }
+        return kOutOfRange;
     });
 
     table.Add("DMES", [](const Request& request, Context& context) -> std::string {

@@ -14,6 +14,8 @@
 #include "plugins/common/commands/TargetCommands.h"
 #include "plugins/common/commands/UserCalibrationCommands.h"
 
+#include "simulator/AccessoryData.h"
+
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -239,6 +241,62 @@ TEST_F(DataCommandsTest, CalibrationWritesAreStagedUntilTheCommitAndAbsentItemsA
         EXPECT_EQ(family.readPoint(ex, read), kNoData) << "deleted";
         EXPECT_EQ(family.readId(ex, read), kNoData);
     }
+}
+
+// An instrument that starts with its accessories' data: each channel's identity text (serial
+// number in 7 characters, then the ID), calibration date and level tables, read with the product's
+// classes; the channels without an accessory stay empty.
+class StockAccessoryTest : public testsupport::SimulatorFixture {
+protected:
+    void SetUp() override
+    {
+        vqsim::SimulatorOptions options = testsupport::FastRemote();
+        options.accessoryData = true;
+        Start(options);
+    }
+};
+
+TEST_F(StockAccessoryTest, EveryAccessoryAnswersWithItsIdentityDateAndLevels)
+{
+    using namespace LensFilterForm;
+    using Reader = std::function<CommandStatus(CommandExecutor&, CalibrationReadResult&)>;
+    constexpr int k560nm = 180;
+    const struct {
+        const char* name;
+        const vqsim::StockAccessory& accessory;
+        Reader id, date;
+        std::function<Reader(int level)> level;
+    } cases[] = {
+        {"close-up lens", vqsim::kStockCloseupLens, Read<CommandALFR>(kId), Read<CommandALFR>(kDate),
+         [](int level) { return Read<CommandALFR>(kLevel, level, k560nm); }},
+        {"ND filter 1", vqsim::kStockNd10, Read<CommandNFCR>(kId, 1), Read<CommandNFCR>(kDate, 1),
+         [](int level) { return Read<CommandNFCR>(kLevel, level, 1, k560nm); }},
+        {"ND filter 2", vqsim::kStockNd100, Read<CommandNFCR>(kId, 2), Read<CommandNFCR>(kDate, 2),
+         [](int level) { return Read<CommandNFCR>(kLevel, level, 2, k560nm); }},
+        {"illuminance attachment", vqsim::kStockIlluminance, Read<CommandACCR>(CommandACCR::kId, 1),
+         Read<CommandACCR>(CommandACCR::kDate, 1), [](int level) { return Read<CommandACCR>(CommandACCR::kLevel, 1, level, k560nm); }},
+        {"pupil aperture 1", vqsim::kStockPupilApertures[0], Read<CommandACCR>(CommandACCR::kId, 3),
+         Read<CommandACCR>(CommandACCR::kDate, 3), [](int level) { return Read<CommandACCR>(CommandACCR::kLevel, 3, level, k560nm); }},
+        {"pupil aperture 2", vqsim::kStockPupilApertures[1], Read<CommandACCR>(CommandACCR::kId, 4),
+         Read<CommandACCR>(CommandACCR::kDate, 4), [](int level) { return Read<CommandACCR>(CommandACCR::kLevel, 4, level, k560nm); }},
+    };
+    CommandExecutor& ex = *executor;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalibrationReadResult read;
+        ASSERT_EQ(c.id(ex, read), kOk);
+        // The reply's trailing blanks do not reach the reader.
+        EXPECT_EQ(read.id, std::string(c.accessory.serialNumber) + c.accessory.id);
+        ASSERT_EQ(c.date(ex, read), kOk);
+        EXPECT_EQ((std::array {read.year, read.month, read.day}), c.accessory.date);
+        for (int level = 0; level < 3; ++level) {
+            ASSERT_EQ(c.level(level)(ex, read), kOk) << "level " << level;
+            EXPECT_NEAR(read.value, c.accessory.transmittance, c.accessory.transmittance * 0.01) << "level " << level;
+        }
+    }
+    CalibrationReadResult read;
+    EXPECT_EQ(Read<CommandACCR>(CommandACCR::kId, 5)(ex, read), kNoData) << "pupil aperture 3 is not there";
+    EXPECT_EQ(Read<CommandACCR>(CommandACCR::kId, 14)(ex, read), kNoData);
 }
 
 TEST_F(DataCommandsTest, StagedUserLevelTableIsReadBackOnlyAfterItsCommit)

@@ -159,7 +159,7 @@ TEST_F(SimulatorTest, MeasurementAnnouncesItsTimeAndCompletesAfterIt)
     EXPECT_EQ(Run("MEDR,0,0,1", &reply), (CommandStatus {0, 0}));
     EXPECT_EQ(std::count(reply.begin(), reply.end(), ','), 19);
     EXPECT_EQ(ReadSpectrum().size(), 401u);
-    EXPECT_EQ(Run("MEDR,2,1,1"), (CommandStatus {1, 17}));
+    EXPECT_EQ(Run("MEDR,2,1,1"), (CommandStatus {0, 0})) << "its colour block";
 }
 
 TEST_F(SimulatorTest, CancelStopsTheMeasurementAndItsCompletionLine)

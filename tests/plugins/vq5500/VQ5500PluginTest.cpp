@@ -7,6 +7,7 @@
 #include "simulator/VqSim.h"
 
 #include "plugins/common/support/PluginOnSimulator.h"
+#include "plugins/common/support/ColorDataOfSpectrum.h"
 #include "plugins/vqx/VqxCases.h"
 #include "support/SysrootTree.h"
 
@@ -138,6 +139,32 @@ TEST_F(VQ5500PluginTest, ConnectionsBySerialNumberAndTheSingleValueCalibrationRe
     EXPECT_EQ(plugin.Measure(handle), kOk);
     EXPECT_EQ(plugin.Disconnect(handle), kOk);
     EXPECT_EQ(plugin.Disconnect(handle), (VQX::RetCode{2002, 0}));
+}
+
+// The colour data of a measurement are the colour of its spectrum; the model-B instrument sends
+// the purity as a fraction.
+TEST_F(VQ5500PluginTest, ColorDataAreTheColourOfTheMeasuredSpectrum)
+{
+    auto& sim = AddInstrument(0, "55000001");
+    sim.UpdateState([](vqsim::InstrumentState& s) {
+        s.source.shape = vqsim::SpectrumShape::Daylight;
+        s.source.temperatureK = 5003.0;
+        s.source.luminance = 80.0;
+    });
+    const auto found = Search();
+    ASSERT_EQ(found.size(), 1u);
+    int handle = -1;
+    ASSERT_EQ(plugin.Connect(found[0], 1, handle), kOk);
+
+    EXPECT_EQ(testsupport::ExpectColourDataOfTheMeasuredSpectrum(plugin, handle, sim, 100.0),
+              testsupport::ColourDataRequests());
+    VQX::ColorData lvxy;
+    ASSERT_EQ(plugin.GetColorData(handle, 0, 0, lvxy), kOk);
+    ASSERT_EQ(lvxy.values.size(), 3u);
+    EXPECT_NEAR(lvxy.values[0], 80.0, 0.25);
+    EXPECT_NEAR(lvxy.values[1], 0.3457, 0.0005);
+    EXPECT_NEAR(lvxy.values[2], 0.3585, 0.0005);
+    EXPECT_EQ(plugin.Disconnect(handle), kOk);
 }
 
 TEST(VQ5500PluginWithoutCore, EveryOperationAnswers2017AndTouchesNothing)

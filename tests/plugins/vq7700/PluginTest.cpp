@@ -7,6 +7,7 @@
 #include "simulator/VqSim.h"
 
 #include "plugins/common/support/FakeConnection.h"
+#include "plugins/common/support/ColorDataOfSpectrum.h"
 #include "plugins/common/support/PluginOnSimulator.h"
 #include "plugins/vqx/VqxCases.h"
 #include "support/BoundedWait.h"
@@ -124,6 +125,32 @@ TEST_F(PluginTest, ConnectMeasureDisconnect)
     ASSERT_EQ(plugin.Connect(found[0], 1, reconnected), kOk);
     EXPECT_NE(reconnected, handle);
     EXPECT_EQ(plugin.Disconnect(reconnected), kOk);
+}
+
+// The colour data of a measurement come from the instrument (MEDR colour blocks) and are the
+// colour of the spectrum that the same measurement delivered: D65 at the set luminance here.
+TEST_F(PluginTest, ColorDataAreTheColourOfTheMeasuredSpectrum)
+{
+    auto& sim = AddInstrument(0);
+    sim.UpdateState([](vqsim::InstrumentState& s) {
+        s.source.shape = vqsim::SpectrumShape::Daylight;
+        s.source.temperatureK = 6504.0;
+        s.source.luminance = 250.0;
+    });
+    const auto found = Search();
+    ASSERT_EQ(found.size(), 1u);
+    int handle = -1;
+    ASSERT_EQ(plugin.Connect(found[0], 1, handle), kOk);
+
+    EXPECT_EQ(testsupport::ExpectColourDataOfTheMeasuredSpectrum(plugin, handle, sim, 1.0),
+              testsupport::ColourDataRequests());
+    VQX::ColorData lvxy;
+    ASSERT_EQ(plugin.GetColorData(handle, 0, 0, lvxy), kOk);
+    ASSERT_EQ(lvxy.values.size(), 3u);
+    EXPECT_NEAR(lvxy.values[0], 250.0, 0.75);
+    EXPECT_NEAR(lvxy.values[1], 0.3127, 0.0005);
+    EXPECT_NEAR(lvxy.values[2], 0.3290, 0.0005);
+    EXPECT_EQ(plugin.Disconnect(handle), kOk);
 }
 
 TEST_F(PluginTest, AFailedConnectionRegistersNothing)
