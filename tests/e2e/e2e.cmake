@@ -149,3 +149,17 @@ if(X11_FOUND)
     endif()
   endforeach()
 endif()
+# The instrument utility's accessory rows against a simulated VQ-7700 holding accessory data, offscreen
+# and on a real X server, whose accessory tab is grabbed in three languages.
+lumivo_add_e2e_test(e2e_accessory_rows_tests AccessoryRowsEndToEndTest.cpp e2e_per_user_folder)
+if(TARGET e2e_accessory_rows_tests)
+  set_target_properties(e2e_accessory_rows_tests PROPERTIES AUTOUIC OFF)
+  target_include_directories(e2e_accessory_rows_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
+    ${CMAKE_CURRENT_SOURCE_DIR})
+  lumivo_add_x11_screenshots(e2e_accessory_rows_x11 e2e_accessory_rows_tests "AccessoryRowsEndToEnd.*"
+    e2e-accessory-rows-x11)
+  if(TEST e2e_accessory_rows_x11)
+    set_tests_properties(e2e_accessory_rows_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots"
+      TIMEOUT 240)
+  endif()
+endif()

@@ -251,6 +251,33 @@ TEST_F(VqsimTool, RawUsbDeviceIsServedThroughTheDriver)
     EXPECT_EQ(end_usb(0), 0);
 }
 
+TEST_F(VqsimTool, AccessoriesOptionStartsWithTheAccessoriesCalibrationData)
+{
+    Launch({"--model", "VQ-7700", "--root", root.string(), "--raw-usb", "--remote", "--accessories"});
+    ASSERT_TRUE(WaitForTree()) << ReadAll(scratch / "err");
+    ::setenv("VQX_SYSROOT", root.c_str(), 1);
+    ASSERT_EQ(get_num(), 1);
+    ASSERT_EQ(int_usb(0), 0);
+    const struct {
+        std::string request, reply;
+    } cases[] = {
+        {"ALFR,4\r", "OK00,CL00231CL-0231      \r"},
+        {"NFCR,4,1\r", "OK00,ND00977ND10-0977    \r"},
+        {"NFCR,5,2\r", "OK00,20250304\r"},
+        {"ACCR,2,1\r", "OK00,IL00058ILL-0058     \r"},
+        {"ACCR,2,5\r", "ER20\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(write64_usb(0, c.request.data(), 0, static_cast<int>(c.request.size())),
+                  static_cast<int>(c.request.size()));
+        char reply[VRLINK440_REPLY_MAX + 1] = {};
+        EXPECT_GT(read64_usb(0, reply, 2000, 5), 0);
+        EXPECT_EQ(std::string(reply), c.reply);
+    }
+    EXPECT_EQ(end_usb(0), 0);
+}
+
 TEST_F(VqsimTool, ModelBTreeIsNotFoundByTheModelASearch)
 {
     Launch({"--model", "VQ-5500", "--root", root.string(), "--serial", "55000007", "--verbose"});
