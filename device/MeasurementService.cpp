@@ -95,6 +95,7 @@ bool MeasurementServiceImpl::StartMeasurement(App::MeasurementType type)
     const auto current = worker.lock();
     if (!current || !current->CanStart())
         return false;
+    cancelAsked = false;
     emit broadcast_StartMeasurement(type);
     return true;
 }
@@ -104,10 +105,16 @@ bool MeasurementServiceImpl::CancelMeasurement()
     if (!thread)
         return false;
     const auto current = worker.lock();
-    if (!current || !current->IsMeasuring())
+    if (!current)
         return false;
-    emit broadcast_CancelMeasurement();
-    return true;
+    if (current->IsMeasuring()) {
+        cancelAsked = true;
+        emit broadcast_CancelMeasurement();
+        return true;
+    }
+    // The measurement ended as Stop was pressed: its outcome, sent or about to be, answers the
+    // first cancel; the operation waits for it rather than taking it for cancelled.
+    return current->HasEndedMeasurement() && !std::exchange(cancelAsked, true);
 }
 
 void MeasurementServiceImpl::receive_preMeasCompleted(App::MeasurementType type, VQX::RetCode retCode,

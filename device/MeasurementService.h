@@ -51,6 +51,7 @@ private:
     std::shared_ptr<MeasurementServiceWorkerThread> thread;
     std::weak_ptr<MeasurementServiceWorker> worker;
     std::shared_ptr<IActionCreator> actionCreator;
+    bool cancelAsked = false; // since the last start
 };
 
 // The measurement service the program holds: one per run, in the store's thread. Every operation

@@ -213,6 +213,20 @@ public:
         m_state.measureButtonPressed = true;
     }
 
+    bool CompleteMeasurementNow()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_deferred.empty())
+                return false;
+            const auto now = Clock::now();
+            for (Deferred& deferred : m_deferred)
+                deferred.due = std::min(deferred.due, now);
+        }
+        Wake();
+        return true;
+    }
+
     InstrumentState State() const
     {
         std::lock_guard lock(m_mutex);
@@ -405,7 +419,10 @@ LogEntry Engine::Answer(const std::string& line, Clock::time_point now)
         for (Deferred& deferred : m_deferred)
             deferred.due = std::min(deferred.due, now);
         FireDueCompletions(now);
-        fault.reset();
+        if (fault->gap > std::chrono::milliseconds(0))
+            fault = Fault::Delay(fault->gap);
+        else
+            fault.reset();
         entry.faulted = true;
     }
     const bool carriedOut = !fault || (fault->kind != FaultKind::ErrorReply && fault->kind != FaultKind::Silence
@@ -603,6 +620,7 @@ bool Simulator::WaitForCommand(std::string_view command, std::chrono::millisecon
 void Simulator::SetObserver(std::function<void(const LogEntry&)> observer) { m_engine->SetObserver(std::move(observer)); }
 void Simulator::PressEscape() { m_engine->PressEscape(); }
 void Simulator::PressMeasureButton() { m_engine->PressMeasureButton(); }
+bool Simulator::CompleteMeasurementNow() { return m_engine->CompleteMeasurementNow(); }
 InstrumentState Simulator::State() const { return m_engine->State(); }
 void Simulator::UpdateState(const std::function<void(InstrumentState&)>& change) { m_engine->UpdateState(change); }
 void Simulator::WriteRaw(std::string bytes) { m_engine->WriteRaw(std::move(bytes)); }
