@@ -278,6 +278,7 @@ private:
     InstrumentState m_state;
     std::mt19937 m_random;
     std::vector<Deferred> m_deferred;
+    Clock::time_point m_holdOutputsUntil = Clock::time_point::min(); // no line goes out before
     std::map<std::string, std::deque<Fault>> m_faults;
     std::vector<LogEntry> m_log;
     std::map<std::string, std::size_t, std::less<>> m_received;
@@ -419,10 +420,10 @@ LogEntry Engine::Answer(const std::string& line, Clock::time_point now)
         for (Deferred& deferred : m_deferred)
             deferred.due = std::min(deferred.due, now);
         FireDueCompletions(now);
+        // With a gap the reply, and every line after it, waits: an instrument answers in order.
         if (fault->gap > std::chrono::milliseconds(0))
-            fault = Fault::Delay(fault->gap);
-        else
-            fault.reset();
+            m_holdOutputsUntil = now + fault->gap;
+        fault.reset();
         entry.faulted = true;
     }
     const bool carriedOut = !fault || (fault->kind != FaultKind::ErrorReply && fault->kind != FaultKind::Silence
@@ -487,8 +488,10 @@ void Engine::FireDueCompletions(Clock::time_point now)
 
 void Engine::Enqueue(std::vector<Output> outputs)
 {
-    for (Output& output : outputs)
+    for (Output& output : outputs) {
+        output.at = std::max(output.at, m_holdOutputsUntil);
         m_outputs.push_back(std::move(output));
+    }
 }
 
 bool Engine::CollectDueOutputs(Clock::time_point now)

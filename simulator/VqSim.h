@@ -58,7 +58,7 @@ enum class FaultKind {
     HangUp,         // the line is hung up instead of replying; the simulator stops serving
     CompletionFirst, // the running measurement completes just before the request is carried out:
                      // its completion line goes out first, then the reply to the request, in the
-                     // same write or, with a `gap`, that much later
+                     // same write or, with a `gap`, that much later (later lines wait behind it)
 };
 
 enum class FaultStage {
