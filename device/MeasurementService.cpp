@@ -95,7 +95,6 @@ bool MeasurementServiceImpl::StartMeasurement(App::MeasurementType type)
     const auto current = worker.lock();
     if (!current || !current->CanStart())
         return false;
-    cancelAsked = false;
     emit broadcast_StartMeasurement(type);
     return true;
 }
@@ -105,16 +104,16 @@ bool MeasurementServiceImpl::CancelMeasurement()
     if (!thread)
         return false;
     const auto current = worker.lock();
-    if (!current)
+    if (!current || !current->IsMeasuring())
         return false;
-    if (current->IsMeasuring()) {
-        cancelAsked = true;
-        emit broadcast_CancelMeasurement();
-        return true;
-    }
-    // The measurement ended as Stop was pressed: its outcome, sent or about to be, answers the
-    // first cancel; the operation waits for it rather than taking it for cancelled.
-    return current->HasEndedMeasurement() && !std::exchange(cancelAsked, true);
+    emit broadcast_CancelMeasurement();
+    return true;
+}
+
+bool MeasurementServiceImpl::HasEndedMeasurement() const
+{
+    const auto current = worker.lock();
+    return thread && current && current->HasEndedMeasurement();
 }
 
 void MeasurementServiceImpl::receive_preMeasCompleted(App::MeasurementType type, VQX::RetCode retCode,
@@ -197,4 +196,9 @@ bool MeasurementService::StartMeasurement(App::MeasurementType type)
 bool MeasurementService::CancelMeasurement()
 {
     return impl->CancelMeasurement();
+}
+
+bool MeasurementService::HasEndedMeasurement() const
+{
+    return impl->HasEndedMeasurement();
 }

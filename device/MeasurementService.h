@@ -31,6 +31,7 @@ public:
     void StopWorkerThread(bool reportCancelled = true);
     bool StartMeasurement(App::MeasurementType type);
     bool CancelMeasurement();
+    bool HasEndedMeasurement() const;
 
 signals:
     void broadcast_StartMeasurement(App::MeasurementType type);
@@ -51,7 +52,6 @@ private:
     std::shared_ptr<MeasurementServiceWorkerThread> thread;
     std::weak_ptr<MeasurementServiceWorker> worker;
     std::shared_ptr<IActionCreator> actionCreator;
-    bool cancelAsked = false; // since the last start
 };
 
 // The measurement service the program holds: one per run, in the store's thread. Every operation
@@ -68,6 +68,7 @@ public:
     void Stop() override;
     bool StartMeasurement(App::MeasurementType type) override;
     bool CancelMeasurement() override;
+    bool HasEndedMeasurement() const override;
 
 private:
     std::shared_ptr<MeasurementServiceImpl> impl;
