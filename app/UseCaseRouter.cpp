@@ -104,6 +104,18 @@ ActionPtr UseCaseRouter::PreprocessAction(const ActionPtr& action)
         if (storeSignals)
             emit storeSignals->broadcast_UpdateUiForShowingMsgBox();
         return nullptr;
+    case ActionType::SYSTEM_COMPLETED_COLLATED_CELL_DATA: {
+        // The cells of a request its export gave up belong to no use case on any stack.
+        const auto tag = action->payload.value<App::CollatedCells>().RequestTag();
+        if (applicationData && applicationData->collationTags.TakeAbandoned(tag)) {
+            DebugLogger::Log(QStringLiteral("MainApplication::process: dropped the collated cells of the abandoned "
+                                            "list request %1")
+                                 .arg(tag),
+                             LogCategory::InfoLog);
+            return nullptr;
+        }
+        return action;
+    }
     case ActionType::SYSTEM_MAIN_WINDOW_ADDED_MEAS_DATA:
         if (applicationData)
             applicationData->mainWindowReadyForData.exchange(true);

@@ -18,6 +18,8 @@ public:
     virtual bool StartMeasurement(App::MeasurementType type) = 0;
     // True when a cancel was handed to the worker. Never blocks.
     virtual bool CancelMeasurement() = 0;
+    // The last accepted measurement has ended: its outcome is sent, or about to be. Never blocks.
+    virtual bool HasEndedMeasurement() const { return false; }
 
 protected:
     IMeasurementService() = default;

@@ -110,6 +110,12 @@ bool MeasurementServiceImpl::CancelMeasurement()
     return true;
 }
 
+bool MeasurementServiceImpl::HasEndedMeasurement() const
+{
+    const auto current = worker.lock();
+    return thread && current && current->HasEndedMeasurement();
+}
+
 void MeasurementServiceImpl::receive_preMeasCompleted(App::MeasurementType type, VQX::RetCode retCode,
                                                       int expectedTimeSecs)
 {
@@ -190,4 +196,9 @@ bool MeasurementService::StartMeasurement(App::MeasurementType type)
 bool MeasurementService::CancelMeasurement()
 {
     return impl->CancelMeasurement();
+}
+
+bool MeasurementService::HasEndedMeasurement() const
+{
+    return impl->HasEndedMeasurement();
 }

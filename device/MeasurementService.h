@@ -31,6 +31,7 @@ public:
     void StopWorkerThread(bool reportCancelled = true);
     bool StartMeasurement(App::MeasurementType type);
     bool CancelMeasurement();
+    bool HasEndedMeasurement() const;
 
 signals:
     void broadcast_StartMeasurement(App::MeasurementType type);
@@ -67,6 +68,7 @@ public:
     void Stop() override;
     bool StartMeasurement(App::MeasurementType type) override;
     bool CancelMeasurement() override;
+    bool HasEndedMeasurement() const override;
 
 private:
     std::shared_ptr<MeasurementServiceImpl> impl;

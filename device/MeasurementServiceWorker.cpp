@@ -98,6 +98,11 @@ bool MeasurementServiceWorker::IsMeasuring() const
     return state.load() == StateMeasuring;
 }
 
+bool MeasurementServiceWorker::HasEndedMeasurement() const
+{
+    return startAccepted.load() && state.load() == StateFinished;
+}
+
 bool MeasurementServiceWorker::CanStart() const
 {
     const int current = state.load();
@@ -144,6 +149,7 @@ std::uint64_t MeasurementServiceWorker::BeginRequest()
     const auto now = std::chrono::steady_clock::now();
     for (auto it = owed.begin(); it != owed.end();)
         it = it->second < now ? owed.erase(it) : std::next(it);
+    startAccepted = false;
     return ++currentRequest;
 }
 
@@ -197,6 +203,7 @@ void MeasurementServiceWorker::EndRequest(VQX::RetCode result, bool accepted, bo
             emit broadcast_preMeasFailed(CurrentType(), result);
         return;
     }
+    startAccepted = true;
     state.exchange(StateMeasuring);
     cancelVerdictPending = false;
     // The completion is waited for until the measurement's own deadline, and no longer.

@@ -33,6 +33,9 @@ public:
     // State is 2 / state is neither 1 nor 2; read without the mutex.
     bool IsMeasuring() const;
     bool CanStart() const;
+    // The last request was accepted and its measurement has ended: its outcome is sent, or about
+    // to be. Read without the mutex.
+    bool HasEndedMeasurement() const;
 
     // Cuts the plug-in's callbacks off from this worker and registers do-nothing callbacks in
     // their place. Call once the worker thread has ended.
@@ -95,6 +98,7 @@ private:
 
     const std::shared_ptr<App::DeviceInfo> device;
     std::atomic<int> state{0};
+    std::atomic<bool> startAccepted{false}; // the last request's start was accepted
     std::atomic<int> type{0};
     std::mutex mutex;
     const std::shared_ptr<CallbackLink> link;

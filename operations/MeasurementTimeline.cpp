@@ -76,6 +76,7 @@ bool MeasurementTimeline::Request(IMeasurementService& service, App::Measurement
 {
     lastRetCode = {0, 0};
     cancelHeld = false;
+    cancelSent = false;
     requestTimeNs = clock->SteadyNowNs();
     firstResponseTimeNs = 0;
     expectedEndNs = 0;
@@ -154,6 +155,12 @@ MeasurementTimeline::CancelStep MeasurementTimeline::Cancel(ActionPtr& action, I
 {
     if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
         if (service.CancelMeasurement()) {
+            cancelSent = true;
+            StopTicks();
+            return CancelStep::Waiting;
+        }
+        if (!std::exchange(cancelSent, true) && service.HasEndedMeasurement()) {
+            // It ended as Stop was pressed: its outcome, sent or about to be, is the answer.
             StopTicks();
             return CancelStep::Waiting;
         }

@@ -111,4 +111,5 @@ private:
     std::int64_t elapsedNs = 0;
     VQX::RetCode lastRetCode{0, 0};
     bool cancelHeld = false;
+    bool cancelSent = false; // since the request
 };

@@ -113,10 +113,13 @@ bool TableBufferExport::CollateCells(ActionPtr& action, const char* logName)
             progressDisplay = 1;
         }
         progressTimers->Start();
+        request.requestTag = applicationData->collationTags.Issue();
+        awaitedCells = request.requestTag;
         reports.ReportRequestTableCell(request);
         return false;
     case ActionType::SYSTEM_COMPLETED_COLLATED_CELL_DATA:
         cells = action->payload.value<CommonUtil::CollatedCells>();
+        awaitedCells = 0;
         return ContinueAt(substate, setup.formatSubstate, action);
     default:
         SubstateRunner::LogUnhandled(logName, action);
@@ -186,6 +189,7 @@ bool TableBufferExport::ConfirmStop(ActionPtr& action, const char* logName)
         // The collation ended while the question is open: format now, and resume there.
         resumeSubstate = setup.formatSubstate;
         cells = action->payload.value<CommonUtil::CollatedCells>();
+        awaitedCells = 0;
         StartFormatting();
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
@@ -270,6 +274,8 @@ void TableBufferExport::FinishAndPop(BaseState& state)
     cells.clear();
     text.clear();
     stream.reset(); // an unsaved ".tmp" sibling goes with the last holder
+    // Cells still being collated come after this use case: they are dropped, not handed on.
+    applicationData->collationTags.Abandon(std::exchange(awaitedCells, 0));
     if (disconnected)
         state.PopUseCase(flux_qt::Action::Create(ActionType::SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT));
     else

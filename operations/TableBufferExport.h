@@ -105,6 +105,7 @@ public:
     App::ExportText text; // held, or the bytes of the stream formatted so far
 
     App::MeasListTableData request{};
+    std::uint64_t awaitedCells = 0; // tag of the cell request whose cells have not come yet
     int progressDisplay = 0; // 0 nothing, 1 busy cursor, 2 dialog, 3 dialog with bar
     bool disconnected = false;
 

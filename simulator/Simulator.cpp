@@ -216,6 +216,20 @@ public:
         m_state.measureButtonPressed = true;
     }
 
+    bool CompleteMeasurementNow()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_deferred.empty())
+                return false;
+            const auto now = Clock::now();
+            for (Deferred& deferred : m_deferred)
+                deferred.due = std::min(deferred.due, now);
+        }
+        Wake();
+        return true;
+    }
+
     InstrumentState State() const
     {
         std::lock_guard lock(m_mutex);
@@ -267,6 +281,7 @@ private:
     InstrumentState m_state;
     std::mt19937 m_random;
     std::vector<Deferred> m_deferred;
+    Clock::time_point m_holdOutputsUntil = Clock::time_point::min(); // no line goes out before
     std::map<std::string, std::deque<Fault>> m_faults;
     std::vector<LogEntry> m_log;
     std::map<std::string, std::size_t, std::less<>> m_received;
@@ -408,6 +423,9 @@ LogEntry Engine::Answer(const std::string& line, Clock::time_point now)
         for (Deferred& deferred : m_deferred)
             deferred.due = std::min(deferred.due, now);
         FireDueCompletions(now);
+        // With a gap the reply, and every line after it, waits: an instrument answers in order.
+        if (fault->gap > std::chrono::milliseconds(0))
+            m_holdOutputsUntil = now + fault->gap;
         fault.reset();
         entry.faulted = true;
     }
@@ -473,8 +491,10 @@ void Engine::FireDueCompletions(Clock::time_point now)
 
 void Engine::Enqueue(std::vector<Output> outputs)
 {
-    for (Output& output : outputs)
+    for (Output& output : outputs) {
+        output.at = std::max(output.at, m_holdOutputsUntil);
         m_outputs.push_back(std::move(output));
+    }
 }
 
 bool Engine::CollectDueOutputs(Clock::time_point now)
@@ -606,6 +626,7 @@ bool Simulator::WaitForCommand(std::string_view command, std::chrono::millisecon
 void Simulator::SetObserver(std::function<void(const LogEntry&)> observer) { m_engine->SetObserver(std::move(observer)); }
 void Simulator::PressEscape() { m_engine->PressEscape(); }
 void Simulator::PressMeasureButton() { m_engine->PressMeasureButton(); }
+bool Simulator::CompleteMeasurementNow() { return m_engine->CompleteMeasurementNow(); }
 InstrumentState Simulator::State() const { return m_engine->State(); }
 void Simulator::UpdateState(const std::function<void(InstrumentState&)>& change) { m_engine->UpdateState(change); }
 void Simulator::WriteRaw(std::string bytes) { m_engine->WriteRaw(std::move(bytes)); }

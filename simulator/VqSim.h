@@ -60,7 +60,8 @@ enum class FaultKind {
     Delay,          // the reply `gap` late
     HangUp,         // the line is hung up instead of replying; the simulator stops serving
     CompletionFirst, // the running measurement completes just before the request is carried out:
-                     // its completion line goes out first, then the reply to the request
+                     // its completion line goes out first, then the reply to the request, in the
+                     // same write or, with a `gap`, that much later (later lines wait behind it)
 };
 
 enum class FaultStage {
@@ -87,7 +88,10 @@ struct Fault {
     static Fault DoubleReply(std::string second = {}) { return Make(FaultKind::DoubleReply).Bytes(std::move(second)); }
     static Fault Delay(std::chrono::milliseconds gap) { return Make(FaultKind::Delay).Gap(gap); }
     static Fault HangUp() { return Make(FaultKind::HangUp); }
-    static Fault CompletionFirst() { return Make(FaultKind::CompletionFirst); }
+    static Fault CompletionFirst(std::chrono::milliseconds replyGap = std::chrono::milliseconds(0))
+    {
+        return Make(FaultKind::CompletionFirst).Gap(replyGap);
+    }
 
     Fault& At(FaultStage s) { stage = s; return *this; }
     Fault& Times(int n) { times = n; return *this; }
@@ -151,6 +155,8 @@ public:
     // latched until MKPR reads it.
     void PressEscape();
     void PressMeasureButton();
+    // The running measurement ends now: its completion line goes out at once. False when none runs.
+    bool CompleteMeasurementNow();
 
     InstrumentState State() const;
     void UpdateState(const std::function<void(InstrumentState&)>& change);

@@ -829,28 +829,31 @@ TableCollationSnapshot CustomQTableWidget::TakeCollationSnapshot(TableCollationS
     return s;
 }
 
-void CustomQTableWidget::Collate(TableCollationSnapshot::Scope scope)
+void CustomQTableWidget::Collate(TableCollationSnapshot::Scope scope, std::uint64_t requestTag)
 {
     WaitForCollation();
     // Every cell of a list is made only while it is formatted.
-    collation = QtConcurrent::run(QThreadPool::globalInstance(), [this, snapshot = TakeCollationSnapshot(scope)]() mutable {
-        emit broadcast_TableCellDataCollationFinished(CollatedCellsOf(std::move(snapshot)));
-    });
+    collation = QtConcurrent::run(QThreadPool::globalInstance(),
+                                  [this, requestTag, snapshot = TakeCollationSnapshot(scope)]() mutable {
+                                      App::CollatedCells cells = CollatedCellsOf(std::move(snapshot));
+                                      cells.SetRequestTag(requestTag);
+                                      emit broadcast_TableCellDataCollationFinished(std::move(cells));
+                                  });
 }
 
-void CustomQTableWidget::CollateAllCells()
+void CustomQTableWidget::CollateAllCells(std::uint64_t requestTag)
 {
-    Collate(TableCollationSnapshot::Scope::AllCells);
+    Collate(TableCollationSnapshot::Scope::AllCells, requestTag);
 }
 
-void CustomQTableWidget::CollateSelectedCells()
+void CustomQTableWidget::CollateSelectedCells(std::uint64_t requestTag)
 {
-    Collate(TableCollationSnapshot::Scope::SelectedCells);
+    Collate(TableCollationSnapshot::Scope::SelectedCells, requestTag);
 }
 
-void CustomQTableWidget::CollateSelectedHeaderTitles()
+void CustomQTableWidget::CollateSelectedHeaderTitles(std::uint64_t requestTag)
 {
-    Collate(TableCollationSnapshot::Scope::HeaderTitles);
+    Collate(TableCollationSnapshot::Scope::HeaderTitles, requestTag);
 }
 
 void CustomQTableWidget::WaitForCollation()

@@ -104,10 +104,10 @@ public:
     void RetranslateCornerTitle();
 
     // Each takes a snapshot here (GUI thread), builds the cells on the global thread pool and
-    // emits broadcast_TableCellDataCollationFinished from there.
-    void CollateAllCells();
-    void CollateSelectedCells();
-    void CollateSelectedHeaderTitles();
+    // emits broadcast_TableCellDataCollationFinished from there, the cells carrying `requestTag`.
+    void CollateAllCells(std::uint64_t requestTag = 0);
+    void CollateSelectedCells(std::uint64_t requestTag = 0);
+    void CollateSelectedHeaderTitles(std::uint64_t requestTag = 0);
     // Blocks until the running collation, if any, has emitted its list.
     void WaitForCollation();
     TableCollationSnapshot TakeCollationSnapshot(TableCollationSnapshot::Scope scope) const;
@@ -152,7 +152,7 @@ protected:
 private:
     void CornerToggle();
     void CornerSelectAll();
-    void Collate(TableCollationSnapshot::Scope scope);
+    void Collate(TableCollationSnapshot::Scope scope, std::uint64_t requestTag);
     std::vector<TableCollationSnapshot::Intervals> SelectedIntervals() const;
 
     MeasListTableModel* cellModel;

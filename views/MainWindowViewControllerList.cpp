@@ -376,9 +376,9 @@ void MainWindowViewController::receive_RequestTableCell(App::MeasListTableData m
     // The collation reads the table through a snapshot taken here, with the texts of now.
     RefreshListCellSource();
     switch (measListTableData.scope) {
-    case 0: table->CollateSelectedHeaderTitles(); break;
-    case 1: table->CollateSelectedCells(); break;
-    case 2: table->CollateAllCells(); break;
+    case 0: table->CollateSelectedHeaderTitles(measListTableData.requestTag); break;
+    case 1: table->CollateSelectedCells(measListTableData.requestTag); break;
+    case 2: table->CollateAllCells(measListTableData.requestTag); break;
     default: break;
     }
 }

@@ -4,6 +4,7 @@
 // directly on the store's thread; the atomic fields are also touched by pool jobs.
 
 #include "app/records/DeviceRecords.h"
+#include "app/records/ExportRecords.h"
 #include "app/records/InstUtilityRecords.h"
 #include "app/records/Language.h"
 #include "app/records/MeasRecords.h"
@@ -57,6 +58,7 @@ struct ApplicationData
     NumericLimits numericLimits;
     int selectedListTab = 1; // 0 list only, 1 list with spectrum, 2 list with trend graph
     std::shared_ptr<MeasListTableData> tableDataRequest;
+    CollationTags collationTags; // of the list exports' cell requests
     QList<QModelIndex> selectedRows;
     std::atomic<bool> mainWindowReadyForData{true};
     std::atomic<bool> measureButtonEnabled{true};

@@ -10,6 +10,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -55,9 +56,40 @@ public:
     QList<std::shared_ptr<TableCellData>> Materialize() const;
     void clear() { *this = {}; }
 
+    // The tag of the request these cells answer (MeasListTableData::requestTag); 0 untagged.
+    std::uint64_t RequestTag() const { return requestTag; }
+    void SetRequestTag(std::uint64_t tag) { requestTag = tag; }
+
 private:
     QList<std::shared_ptr<TableCellData>> cells;
     std::shared_ptr<const CellSource> source;
+    std::uint64_t requestTag = 0;
+};
+
+// The tags of the list's collation requests. Each request gets a fresh tag, which its job hands
+// back with the cells. A request given up before its cells came is abandoned: those cells are
+// nobody's. Store thread only.
+class CollationTags {
+public:
+    std::uint64_t Issue() { return ++last; }
+    void Abandon(std::uint64_t tag)
+    {
+        if (tag != 0)
+            abandoned.push_back(tag);
+    }
+    // True, once, for the cells of an abandoned request.
+    bool TakeAbandoned(std::uint64_t tag)
+    {
+        const auto found = std::find(abandoned.begin(), abandoned.end(), tag);
+        if (tag == 0 || found == abandoned.end())
+            return false;
+        abandoned.erase(found);
+        return true;
+    }
+
+private:
+    std::uint64_t last = 0;
+    std::vector<std::uint64_t> abandoned;
 };
 
 // The ".tmp" sibling of a file, written in pieces by one thread (the writer) and then put in the

@@ -278,6 +278,7 @@ struct MeasListTableData
     bool matrixConversion = false; // column by column instead of row by row
     bool hasRows = false;
     int expectedCellCount = 0;
+    std::uint64_t requestTag = 0; // the collation's: handed back with its cells; 0 untagged
 };
 static_assert(std::is_trivially_copyable_v<MeasListTableData>);
 

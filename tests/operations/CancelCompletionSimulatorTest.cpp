@@ -17,8 +17,8 @@ protected:
     };
 
     // Measures with a long announced time, presses Stop once the instrument has answered the
-    // start, and waits for the operation to end.
-    Outcome MeasureAndStop()
+    // start (after `beforeStop`), and waits for the operation to end.
+    Outcome MeasureAndStop(const std::function<void()>& beforeStop = {})
     {
         sim->UpdateState([](vqsim::InstrumentState& s) { s.measurementSeconds = 400; }); // 20 s at the time scale
         Outcome outcome;
@@ -35,6 +35,8 @@ protected:
             return outcome;
         }
         sim->ClearLog();
+        if (beforeStop)
+            beforeStop();
         h.Send(op, ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP);
         outcome.popped = Pump(op, [&] { return h.RequestTexts().contains(QStringLiteral("pop")); }, 30s);
         if (!outcome.popped)
@@ -42,6 +44,34 @@ protected:
         outcome.result = h.data->currentResult;
         outcome.log = sim->ReceivedCommands();
         return outcome;
+    }
+
+    // Runs the events until the service has sent an action of `type` (which is not yet delivered).
+    bool WaitForRecorded(ActionType type)
+    {
+        const QDeadlineTimer deadline(30000);
+        for (;;) {
+            for (const RecordingActionCreator::Record& r : h.creator->Records())
+                if (r.type == type)
+                    return true;
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+
+    // The instrument and the program are both idle: a measurement started now is taken.
+    void ExpectTheNextMeasurementIsTaken()
+    {
+        EXPECT_FALSE(sim->CompleteMeasurementNow()) << "the instrument still measures";
+        sim->UpdateState([](vqsim::InstrumentState& s) { s.measurementSeconds = 1; });
+        const auto pops = h.RequestTexts().count(QStringLiteral("pop"));
+        OP_SubSingleMeasure again(service, h.data, h.creator);
+        h.Start(again);
+        ASSERT_TRUE(Pump(again, [&] { return h.RequestTexts().count(QStringLiteral("pop")) > pops; }, 30s))
+            << "waited 30 s for the next measurement";
+        EXPECT_FALSE(h.data->currentResult->failed);
+        EXPECT_EQ(h.data->currentResult->spectrum.size(), 401u);
     }
 
     static std::vector<std::string> Exchanges(const std::vector<vqsim::LogEntry>& log)
@@ -91,6 +121,55 @@ TEST_F(CancelCompletionSimulatorTest, ACompletionJustBeforeTheCancelsReplyKeepsT
         << "waited 30 s for the next measurement";
     EXPECT_FALSE(h.data->currentResult->failed);
     EXPECT_EQ(h.data->currentResult->spectrum.size(), 401u);
+}
+
+// Every order of the completion and the cancel that the simulator produces, each forced: whether
+// the measured result is kept (and shown) or dropped, and what the cancel's exchange was.
+TEST_F(CancelCompletionSimulatorTest, EveryOrderOfTheCompletionAndTheCancel)
+{
+    struct Case {
+        const char* order;
+        std::function<void()> arrange; // before Stop is pressed
+        bool kept;
+        const char* cancelExchange; // the first exchange after Stop; null when nothing is sent
+    };
+    const Case cases[] = {
+        {"no completion: the cancel stops the measurement", {}, false, "MEAS,0 -> OK00"},
+        {"the completion is read before the cancel goes out",
+         [this] {
+             ASSERT_TRUE(sim->CompleteMeasurementNow());
+             ASSERT_TRUE(WaitForRecorded(ActionType::SYSTEM_MEAS_COMPLETED)) << "waited 30 s for the completion";
+         },
+         true, nullptr},
+        {"the completion just before the cancel's reply, in one write",
+         [this] { sim->InjectFault("MEAS", vqsim::Fault::CompletionFirst()); }, true,
+         "MEAS,0 -> ER17"},
+        {"the completion, and the cancel's reply 100 ms after it",
+         [this] { sim->InjectFault("MEAS", vqsim::Fault::CompletionFirst(std::chrono::milliseconds(100))); },
+         true, "MEAS,0 -> ER17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        h.ClearActions();
+        next = 0;
+        const Outcome outcome = MeasureAndStop(c.arrange);
+        ASSERT_TRUE(outcome.popped);
+        ASSERT_NE(outcome.result, nullptr);
+        EXPECT_EQ(outcome.result->completed, c.kept);
+        EXPECT_EQ(outcome.result->failed, !c.kept);
+        EXPECT_EQ(outcome.result->spectrum.size(), c.kept ? 401u : 0u);
+        const std::vector<std::string> exchanges = Exchanges(outcome.log);
+        if (c.cancelExchange) {
+            ASSERT_GE(exchanges.size(), 1u);
+            EXPECT_EQ(exchanges[0], c.cancelExchange);
+        } else {
+            EXPECT_EQ(std::count_if(exchanges.begin(), exchanges.end(),
+                                    [](const std::string& e) { return e.rfind("MEAS,0", 0) == 0; }),
+                      0);
+        }
+        ExpectTheNextMeasurementIsTaken();
+        sim->ClearFaults();
+    }
 }
 
 } // namespace
