@@ -244,6 +244,27 @@ TEST(ColorimetryConversions, ChromaticityAndUcs)
     EXPECT_DOUBLE_EQ(uv.v, 9.0 / 19);
     EXPECT_FALSE(ColorimetryUtil::XyzToYuv({3, 0, -1}, uv));
     EXPECT_EQ(uv.u, kUncomputable);
+
+    // Unequal tristimulus values against the published chromaticities of illuminants A and D65:
+    // a u' or v' built from the wrong component fails here.
+    const struct {
+        const char* name;
+        Xyz xyz;
+        double x, y, u, v;
+    } illuminants[] = {
+        {"A", {109.850, 100.0, 35.585}, 0.44757, 0.40745, 0.2560, 0.5243},
+        {"D65", {95.047, 100.0, 108.883}, 0.31271, 0.32902, 0.1978, 0.4683},
+    };
+    for (const auto& c : illuminants) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ColorimetryUtil::XyzToYxy(c.xyz, xy));
+        EXPECT_NEAR(xy.x, c.x, 5e-5);
+        EXPECT_NEAR(xy.y, c.y, 5e-5);
+        ASSERT_TRUE(ColorimetryUtil::XyzToYuv(c.xyz, uv));
+        EXPECT_NEAR(uv.u, c.u, 1e-4); // published to four places
+        EXPECT_NEAR(uv.v, c.v, 1e-4);
+        EXPECT_EQ(uv.Y, 100.0);
+    }
 }
 
 TEST(ColorimetryConversions, Lab)

@@ -138,6 +138,8 @@ TEST_F(TableText, CsvFields)
         {"12,5", "\"12,5\""},       {"say \"a\",b", "\"say \"\"a\"\",b\""},
         {"say \"a\"", "say \"a\""}, {"two\nlines", "two lines"},
         {"a\nb,c", "\"a b,c\""},    {"", ""},
+        // A line break alone is replaced, but does not quote the field: its quotes stay single.
+        {"say \"a\"\nb", "say \"a\" b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommonUtil::EscapeCsvField(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

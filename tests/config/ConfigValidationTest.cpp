@@ -65,6 +65,8 @@ TEST(IsAppSetupInfoValid, RulesInOrderFirstFailureLogged)
         {"number format 2", [](auto& i) { i.numberFormat = App::DisplayNumberFormat(2); },
          "ErrorLog: ConfigValidationUtil::IsAppSetupInfoValid: invalid numberFormat: 2"},
         {"language 2", [](auto& i) { i.language = App::Language(2); }, nullptr},
+        {"language 3", [](auto& i) { i.language = App::Language(3); },
+         "ErrorLog: ConfigValidationUtil::IsAppSetupInfoValid: invalid language: 3"},
         {"language -2", [](auto& i) { i.language = App::Language(-2); },
          "ErrorLog: ConfigValidationUtil::IsAppSetupInfoValid: invalid language: -2"},
         {"measurement times 1 and 40000",

@@ -85,7 +85,8 @@ TEST_F(ColorCalcUtilTest, CalculatesWithTheSelectedFunctionAndWhitePoint)
 
 TEST_F(ColorCalcUtilTest, TheUserFunctionsAreHandedToTheLibrary)
 {
-    // The user entry carries the CIE 1931 tables: the result equals the standard's.
+    // The user entry carries the CIE 1931 tables, stored at half their size with twice the 1931
+    // constant: the result equals the standard's only when the entry's own constant is used.
     App::CalcSettings settings = Settings(4, 1);
     App::CmfEntry& user = settings.cmfList[4];
     {
@@ -98,12 +99,12 @@ TEST_F(ColorCalcUtilTest, TheUserFunctionsAreHandedToTheLibrary)
             library.SetMeasurementData(&impulse, DATA_TYPE_SPECTRAL_RADIANCE);
             std::vector<double> xyz;
             library.GetXYZ(&xyz);
-            user.X.push_back(xyz[0] / 683.0);
-            user.Y.push_back(xyz[1] / 683.0);
-            user.Z.push_back(xyz[2] / 683.0);
+            user.X.push_back(xyz[0] / 1366.0);
+            user.Y.push_back(xyz[1] / 1366.0);
+            user.Z.push_back(xyz[2] / 1366.0);
         }
     }
-    user.km = 683.0;
+    user.km = 1366.0;
     // Every output, for radiance and for irradiance: a table mixed up (one function used for
     // another) or a flag dropped changes at least one of them.
     for (const bool irradiance : {false, true}) {

@@ -1,5 +1,6 @@
 #include "platform/communication/Communication.h"
 
+#include "support/BoundedWait.h"
 #include "support/PtyPair.h"
 #include "support/SysrootTree.h"
 #include "support/ThreadProbe.h"
@@ -86,6 +87,7 @@ TEST_F(CommunicationTest, ReplySplitAcrossWritesIsReadWhole)
     // The first part was read and the read waits for the rest.
     ASSERT_TRUE(reader.AwaitReadThenPollWait(before, 7));
     ASSERT_TRUE(pty.Write("34\r"));
+    BoundedWait::StdFutureReady(read, "the read of the reply in two parts");
     ASSERT_EQ(read.get(), Communication::kOk);
     EXPECT_EQ(Text(), "OK00,1234\r");
 }

@@ -1,5 +1,6 @@
 #include "platform/vrlink440/vrlink440.h"
 
+#include "support/BoundedWait.h"
 #include "support/PtyPair.h"
 #include "support/SysrootTree.h"
 #include "support/ThreadProbe.h"
@@ -101,6 +102,7 @@ TEST_F(Vrlink440Test, ReadTimeoutZeroWaitsTheDefault)
     // The read waits instead of giving up at once.
     ASSERT_TRUE(thread.AwaitPollWait());
     ASSERT_TRUE(first.Write("OK00\r"));
+    BoundedWait::StdFutureReady(reader, "the read without a time-out to return the reply");
     EXPECT_EQ(reader.get(), 5);
 }
 

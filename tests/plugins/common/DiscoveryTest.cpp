@@ -8,6 +8,7 @@
 #include "plugins/vq7700/discovery/VQ7700DiscoveryHelper.h"
 
 #include "plugins/common/support/FakeConnection.h"
+#include "support/BoundedWait.h"
 #include "support/SysrootTree.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +319,7 @@ TEST_F(DiscoveryTest, SearchHoldsTheModelsCrossProcessLock)
     EXPECT_EQ(search.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     EXPECT_TRUE(helper->Exchanges().empty());
     held.reset();
+    BoundedWait::StdFutureReady(search, "the search once the port lock is released");
     EXPECT_EQ(search.get(), Discovery::kDone);
 }
 
