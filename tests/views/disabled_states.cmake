@@ -1,0 +1,4 @@
+# Every window in the states that disable its controls, photographed offscreen into
+# build/screenshots/disabled-states/, each disabled control checked to look disabled.
+lumivo_add_gtest(view_disabled_states_screenshot_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DisabledStatesScreenshotTest.cpp LIBS lumivo_test_support)
