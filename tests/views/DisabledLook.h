@@ -1,8 +1,7 @@
 #pragma once
 
 // Whether a disabled control reads as disabled in a grabbed picture: each disabled control is sampled
-// in the picture, and again with the widget that disables it (itself or an ancestor) enabled for one
-// grab. The disabled one must show its text or mark dimmer, or, where it shows neither, a background
+// in the picture, and again in a grab with every widget enabled. The disabled one must show its text or mark dimmer, or, where it shows neither, a background
 // of its own.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -17,7 +16,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -61,18 +59,6 @@ inline bool IsControl(const QWidget* w)
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
-// The widget whose own setEnabled(false) disables `w`: itself or its nearest such ancestor.
-inline QWidget* DisablingWidget(QWidget* w, QWidget* top)
-{
-    for (QWidget* p = w; p; p = p->parentWidget()) {
-        if (p->testAttribute(Qt::WA_ForceDisabled))
-            return p;
-        if (p == top)
-            break;
-    }
-    return nullptr;
-}
-
 // The disabled visible controls of `view`, inner widgets of spin boxes and combo boxes left out.
 inline std::vector<QWidget*> DisabledControls(QWidget* view)
 {
@@ -88,34 +74,35 @@ inline std::vector<QWidget*> DisabledControls(QWidget* view)
 }
 
 // Checks every disabled visible control of `view` in `shot` (the view's grab as saved) against
-// its enabled look. Returns how many were checked.
+// its look in a grab with every widget of the view enabled. Returns how many were checked.
 inline int ExpectDisabledLook(QWidget* view, const QImage& shot, const std::string& where)
 {
-    std::map<QWidget*, std::vector<QWidget*>> byDisabler;
-    for (QWidget* w : DisabledControls(view))
-        if (QWidget* disabler = DisablingWidget(w, view))
-            byDisabler[disabler].push_back(w);
-    int checked = 0;
-    for (auto& [disabler, controls] : byDisabler) {
-        disabler->setEnabled(true);
-        QCoreApplication::sendPostedEvents();
-        const QImage enabledShot = view->grab().toImage();
-        disabler->setEnabled(false);
-        QCoreApplication::sendPostedEvents();
-        for (QWidget* w : controls) {
-            const QRect rect(w->mapTo(view, QPoint(0, 0)), w->size());
-            const Look off = Sample(shot, rect);
-            const Look on = Sample(enabledShot, rect);
-            const bool dimmer = off.Contrast() < on.Contrast();
-            const bool ownPanel = on.Contrast() == 0 && off.Contrast() == 0 && off.background != on.background;
-            EXPECT_TRUE(dimmer || ownPanel)
-                << where << ' ' << w->metaObject()->className() << ' ' << w->objectName().toStdString()
-                << ": disabled background " << off.background << " ink " << off.ink << ", enabled background "
-                << on.background << " ink " << on.ink;
-            ++checked;
-        }
+    const std::vector<QWidget*> controls = DisabledControls(view);
+    std::vector<QWidget*> disablers;
+    if (view->testAttribute(Qt::WA_ForceDisabled))
+        disablers.push_back(view);
+    for (QWidget* w : view->findChildren<QWidget*>())
+        if (w->testAttribute(Qt::WA_ForceDisabled))
+            disablers.push_back(w);
+    for (QWidget* w : disablers)
+        w->setEnabled(true);
+    QCoreApplication::sendPostedEvents();
+    const QImage enabledShot = view->grab().toImage();
+    for (QWidget* w : disablers)
+        w->setEnabled(false);
+    QCoreApplication::sendPostedEvents();
+    for (QWidget* w : controls) {
+        const QRect rect(w->mapTo(view, QPoint(0, 0)), w->size());
+        const Look off = Sample(shot, rect);
+        const Look on = Sample(enabledShot, rect);
+        const bool dimmer = off.Contrast() < on.Contrast();
+        const bool ownPanel = on.Contrast() == 0 && off.Contrast() == 0 && off.background != on.background;
+        EXPECT_TRUE(dimmer || ownPanel)
+            << where << ' ' << w->metaObject()->className() << ' ' << w->objectName().toStdString()
+            << ": disabled background " << off.background << " ink " << off.ink << ", enabled background "
+            << on.background << " ink " << on.ink;
     }
-    return checked;
+    return static_cast<int>(controls.size());
 }
 
 } // namespace DisabledLook
