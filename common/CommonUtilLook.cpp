@@ -172,7 +172,7 @@ QString ComboHoverStyleDark()
 
 QString HighlightLabelStyle()
 {
-    return QStringLiteral("QLabel { color : #FFD03C; } QLabel:disabled { color : #FFD03C; }");
+    return QStringLiteral("QLabel { color : #FFD03C; } QLabel:disabled { color : #806820; }");
 }
 
 QString NormalLabelStyle()

@@ -4,6 +4,7 @@
 #include "common/LocalizationUtil.h"
 #include "common/UiTexts.h"
 #include "ui_InstrumentUtilityView.h"
+#include "views/FadedIcon.h"
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -30,6 +31,7 @@ InstrumentUtilityView::InstrumentUtilityView(QWidget* parent)
     : CustomQDialog(parent), ui(new Ui::InstrumentUtilityView)
 {
     ui->setupUi(this);
+    FadedIcon::FadeDisabledIcons(this);
     InstallOverlayEffect();
 
     QLineEdit* const accessoryIds[] = {ui->m_leND10ID, ui->m_leND100ID, ui->m_leCloseupID, ui->m_leIlluminanceID,

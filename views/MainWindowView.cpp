@@ -4,6 +4,7 @@
 #include "common/widgets/CustomQDialog.h"
 #include "platform/usbnotify/UsbDeviceEvents.h"
 #include "ui_MainWindowView.h"
+#include "views/FadedIcon.h"
 
 #include <QCloseEvent>
 #include <QItemSelectionModel>
@@ -36,6 +37,7 @@ MainWindowView::MainWindowView(QWidget* parent, std::unique_ptr<platform::UsbDev
     : QMainWindow(parent), ui(new Ui::MainWindowView)
 {
     ui->setupUi(this);
+    FadedIcon::FadeDisabledIcons(this);
     PreferFixedPitch(ui->m_btnSelectDevice);
     for (QLabel* row : {ui->m_lblStatusRow1, ui->m_lblStatusRow2, ui->m_lblStatusRow3})
         PreferFixedPitch(row);

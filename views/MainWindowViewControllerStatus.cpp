@@ -6,6 +6,7 @@
 #include "common/ValueTextUtil.h"
 #include "device/ColorCalcUtil.h"
 #include "ui_MainWindowView.h"
+#include "views/FadedIcon.h"
 #include "views/MainWindowView.h"
 
 #include <QIcon>
@@ -57,7 +58,7 @@ QString ZeroPadded(double value, int decimals, int minLength)
 void SetDeviceButton(QPushButton* button, const QString& iconPath, const QString& text)
 {
     const QSize size = button->iconSize();
-    button->setIcon(QIcon(QIcon(iconPath).pixmap(size)));
+    button->setIcon(FadedIcon::WithFadedDisabled(QIcon(iconPath), size));
     button->setText(text);
 }
 
