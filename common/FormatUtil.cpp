@@ -2,7 +2,7 @@
 
 #include "common/LocalizationUtil.h"
 #include "common/UiTexts.h"
-#include "graphs/GraphConstants.h"
+#include "common/WindowNames.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -336,7 +336,7 @@ double GetDevicePixelRatio()
         return 1.0;
     const auto windows = QGuiApplication::topLevelWindows();
     for (QWindow* window : windows) {
-        if (window->objectName() == GraphConstants::MainWindowObjectName) {
+        if (window->objectName() == MainWindowObjectName) {
             mainWindow = window;
             if (QScreen* screen = window->screen())
                 return screen->devicePixelRatio();

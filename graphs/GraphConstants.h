@@ -51,8 +51,6 @@ inline const QMargins ExportMargins(0, 0, 0, 0);
 // Logical pixels kept free between the bottom margin and the plot area.
 inline constexpr int PlotBottomReserve = 18;
 inline constexpr QLatin1StringView AxisTitleSeparator(",");
-// Object name of the main window's native window.
-inline constexpr QLatin1StringView MainWindowObjectName("MainWindowViewWindow");
 
 // Width, style, cap and join of every series pen.
 QPen MakeSeriesPen(const QColor& color);

@@ -115,6 +115,25 @@ void OP_Disconnect::ShowBox(const QString& message, const QString& title, App::U
     emit broadcast_WaitingForUserResponse(message, commErrorMsg, commErrorDetails, title, type, buttons);
 }
 
+// The answer to the Yes/No box of substate `index`: Yes goes on to `yes`; No gives the main window
+// its connected state back and ends the disconnection.
+bool OP_Disconnect::AnswerYesOrStayConnected(ActionPtr& action, int index, int yes)
+{
+    switch (action->type) {
+    case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
+        substate = yes;
+        action = Continue();
+        return true;
+    case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
+        emit broadcast_UpdateUiForDeviceConnected();
+        PopUseCase();
+        return false;
+    default:
+        SubstateRunner::LogUnhandled(LogName(index), action);
+        return false;
+    }
+}
+
 bool OP_Disconnect::do_Substate_00_Start(ActionPtr& action)
 {
     if (!SubstateRunner::Begin(LogName(Start), action))
@@ -218,25 +237,14 @@ bool OP_Disconnect::ApplyDeviceMeasConditionsToDevice()
 
 bool OP_Disconnect::do_Substate_04_Showing_Error_Failed_To_Read_Inst_Meas_Cond_Log_File(ActionPtr& action)
 {
-    switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
         ShowBox(MESSAGE_MSG_ERROR_FAILED_TO_RESTORE_INSTRUMENT_SETTINGS, MESSAGE_TITLE_APPLICATION_ERROR,
                 App::UserDialogType::Error, App::UserDialogResponseConfig::YesNo);
         DebugLogger::Log(Text("%1: Failed to restore instrument settings").arg(Text(LogName(RestoreImpossible))),
                          LogCategory::ErrorLog);
         return false;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
-        substate = Disconnect;
-        action = Continue();
-        return true;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
-        emit broadcast_UpdateUiForDeviceConnected();
-        PopUseCase();
-        return false;
-    default:
-        SubstateRunner::LogUnhandled(LogName(RestoreImpossible), action);
-        return false;
     }
+    return AnswerYesOrStayConnected(action, RestoreImpossible, Disconnect);
 }
 
 bool OP_Disconnect::do_Substate_05_Showing_Error_Occurred_Device_Communication(ActionPtr& action)
@@ -263,23 +271,12 @@ bool OP_Disconnect::do_Substate_05_Showing_Error_Occurred_Device_Communication(A
 
 bool OP_Disconnect::do_Substate_06_Showing_Confirmation_Forced_Disconnection(ActionPtr& action)
 {
-    switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
         ShowBox(MESSAGE_MSG_ERR_TERMINATE_COMM_WITH_INSTRUMENT, MESSAGE_TITLE_CONFIRMATION,
                 App::UserDialogType::Warning, App::UserDialogResponseConfig::YesNo);
         return false;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
-        substate = ForceDisconnect;
-        action = Continue();
-        return true;
-    case ActionType::USER_MESSAGE_DIALOG_PRESSED_NO:
-        emit broadcast_UpdateUiForDeviceConnected();
-        PopUseCase();
-        return false;
-    default:
-        SubstateRunner::LogUnhandled(LogName(ConfirmForcing), action);
-        return false;
     }
+    return AnswerYesOrStayConnected(action, ConfirmForcing, ForceDisconnect);
 }
 
 bool OP_Disconnect::do_Substate_07_Requesting_Disconnection_From_Current_Device(ActionPtr& action)

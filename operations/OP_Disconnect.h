@@ -65,6 +65,7 @@ private:
     bool ApplyDeviceMeasConditionsToDevice();
     void ReleaseDevice();
     bool OnlyContinue(int index, const ActionPtr& action);
+    bool AnswerYesOrStayConnected(ActionPtr& action, int index, int yes);
     void ShowBox(const QString& message, const QString& title, App::UserDialogType type,
                  App::UserDialogResponseConfig buttons, const QString& commErrorMsg = {},
                  const QString& commErrorDetails = {});

@@ -120,17 +120,13 @@ const char* OP_IntervalMeasure::LogName(int index)
 
 void OP_IntervalMeasure::process(const std::shared_ptr<flux_qt::Action>& incoming)
 {
-    if (!incoming)
-        return;
     ActionPtr action = incoming;
-    if (Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE))
-        substate = Start;
-    if (SubstateRunner::IsUnwinding(action)) {
-        StopTimers();
-        emit broadcast_CloseProgressDialog();
-        PopUseCase(action);
+    if (!SubstateRunner::Enter(action, substate, [&] {
+            StopTimers();
+            emit broadcast_CloseProgressDialog();
+            PopUseCase(action);
+        }))
         return;
-    }
     if (Is(action, ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP)) {
         // Only while no measurement runs: the waiting step then ends the series.
         StopTimers();

@@ -176,6 +176,15 @@ bool OP_MeasureSetting::WaitAt(int next)
     return false;
 }
 
+bool OP_MeasureSetting::BeginSequence(ActionPtr& action, int resume, int next)
+{
+    if (!SubstateRunner::OnlyContinue(LogName(), action))
+        return false;
+    resumeSubstate = resume;
+    substate = next;
+    return true;
+}
+
 void OP_MeasureSetting::ShowBox(const QString& message, const QString& title, App::UserDialogType type,
                                 App::UserDialogResponseConfig buttons, const QString& commErrorMsg,
                                 const QString& commErrorDetails)

@@ -205,6 +205,9 @@ private:
     bool ContinueAt(int next, ActionPtr& action);
     // Sets the substate and waits.
     bool WaitAt(int next);
+    // The first substate of a sequence that may first refresh or confirm: on the continue action,
+    // notes `resume` as the substate the sequence goes on at and goes on at `next` at once.
+    bool BeginSequence(ActionPtr& action, int resume, int next);
     void ShowBox(const QString& message, const QString& title, App::UserDialogType type,
                  App::UserDialogResponseConfig buttons, const QString& commErrorMsg = {},
                  const QString& commErrorDetails = {});

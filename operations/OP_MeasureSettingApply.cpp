@@ -28,11 +28,7 @@ QString Text(const char* text)
 
 bool OP_MeasureSetting::do_Substate_02_00_Initializing_Apply(ActionPtr& action)
 {
-    if (!OnlyContinue(LogName(), action))
-        return false;
-    resumeSubstate = ValidatingUi;
-    substate = AngleRefresh;
-    return true;
+    return BeginSequence(action, ValidatingUi, AngleRefresh);
 }
 
 bool OP_MeasureSetting::do_Substate_02_01_Validating_UI_Settings(ActionPtr& action)

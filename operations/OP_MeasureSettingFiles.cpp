@@ -245,11 +245,7 @@ bool OP_MeasureSetting::do_Substate_09_01_Checking_Imported_User_Calib_Channel(A
 
 bool OP_MeasureSetting::do_Substate_09_02_Initializing_Apply_Import_Data(ActionPtr& action)
 {
-    if (!OnlyContinue(LogName(), action))
-        return false;
-    resumeSubstate = ApplyingImportData;
-    substate = PreDarkMeasConfirmation;
-    return true;
+    return BeginSequence(action, ApplyingImportData, PreDarkMeasConfirmation);
 }
 
 bool OP_MeasureSetting::do_Substate_09_03_Applying_Import_Data(ActionPtr& action)

@@ -70,11 +70,7 @@ bool OP_MeasureSetting::SetRemoteMode(int mode)
 
 bool OP_MeasureSetting::do_Substate_03_00_Initializing_SyncScan(ActionPtr& action)
 {
-    if (!OnlyContinue(LogName(), action))
-        return false;
-    resumeSubstate = RunningSyncScan;
-    substate = PreDarkMeasConfirmation;
-    return true;
+    return BeginSequence(action, RunningSyncScan, PreDarkMeasConfirmation);
 }
 
 bool OP_MeasureSetting::do_Substate_03_01_Running_SyncScan(ActionPtr& action)

@@ -70,16 +70,12 @@ const char* OP_SingleMeasure::LogName(int index)
 
 void OP_SingleMeasure::process(const std::shared_ptr<flux_qt::Action>& incoming)
 {
-    if (!incoming)
-        return;
     ActionPtr action = incoming;
-    if (Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE))
-        substate = Start;
-    if (SubstateRunner::IsUnwinding(action)) {
-        emit broadcast_CloseProgressDialog();
-        PopUseCase(action);
+    if (!SubstateRunner::Enter(action, substate, [&] {
+            emit broadcast_CloseProgressDialog();
+            PopUseCase(action);
+        }))
         return;
-    }
     SubstateRunner::Run(*this, Substates(), substate, action, "OP_SingleMeasure::process");
 }
 

@@ -85,15 +85,9 @@ const char* OP_SubAveragingMeasure::LogName(int index)
 
 void OP_SubAveragingMeasure::process(const std::shared_ptr<flux_qt::Action>& incoming)
 {
-    if (!incoming)
-        return;
     ActionPtr action = incoming;
-    if (Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE))
-        substate = Start;
-    if (SubstateRunner::IsUnwinding(action)) {
-        PopUseCase(action);
+    if (!SubstateRunner::Enter(action, substate, [&] { PopUseCase(action); }))
         return;
-    }
     if (Is(action, ActionType::USER_PROGRESS_DIALOG_PRESSED_STOP)) {
         // Between rounds: a Stop during a round goes to the measurement on top, which cancels.
         if (!accumulator)

@@ -43,6 +43,22 @@ inline bool IsUnwinding(const ActionPtr& action)
         || Is(action, ActionType::SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT);
 }
 
+// The start of `process` in the measuring operations: false for a null action, and for an
+// unwinding one once `unwind` has handled it; SYSTEM_START_CURRENT_USE_CASE sets the substate to 0.
+template <typename Unwind>
+bool Enter(const ActionPtr& action, int& substate, Unwind&& unwind)
+{
+    if (!action)
+        return false;
+    if (Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE))
+        substate = 0;
+    if (IsUnwinding(action)) {
+        unwind();
+        return false;
+    }
+    return true;
+}
+
 // A handler's "continue": `next` becomes the substate and runs at once with a new
 // SYSTEM_CONTINUE_CURRENT_USE_CASE.
 inline bool ContinueAt(int& substate, int next, ActionPtr& action)

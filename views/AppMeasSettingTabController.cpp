@@ -14,11 +14,7 @@
 
 namespace {
 
-template <typename Enum>
-Enum CurrentValue(const QComboBox* box)
-{
-    return box->currentData(Qt::UserRole).value<Enum>();
-}
+using TabControllerUtil::CurrentValue;
 
 MeasSettingTabRules::SyncFrameWidgets SyncFrame(Ui::MeasureSettingView* ui)
 {
@@ -39,11 +35,8 @@ AppMeasSettingTabController::~AppMeasSettingTabController() = default;
 
 void AppMeasSettingTabController::SendSyncMode(App::SyncMode mode)
 {
-    App::SyncSettingsPayload payload;
-    payload.syncMode = mode;
-    if (mode == App::SyncMode::InternalSync)
-        payload.frequencyText = view->ui->scan_lineEdit->text();
-    actionCreator->UserMeasureSettingDialogSelectedSyncMode(payload);
+    actionCreator->UserMeasureSettingDialogSelectedSyncMode(
+        MeasSettingTabRules::SyncPayload(mode, view->ui->scan_lineEdit));
 }
 
 void AppMeasSettingTabController::ConnectUi()
@@ -51,12 +44,7 @@ void AppMeasSettingTabController::ConnectUi()
     Ui::MeasureSettingView* ui = view->ui.get();
     // A radio acts on a click that leaves it checked, so clicking the checked radio sends again.
     const auto onChecked = [this](QRadioButton* radio, const char* text, auto send) {
-        connect(radio, &QRadioButton::clicked, this, [text, send](bool checked) {
-            if (!checked)
-                return;
-            Log(text, LogCategory::UserActionLog);
-            send();
-        });
+        TabControllerUtil::OnCheckedClick(this, radio, text, send);
     };
     const auto onReleased = [this](QPushButton* button, const char* text, auto send) {
         connect(button, &QPushButton::released, this, [text, send] {

@@ -13,11 +13,7 @@
 
 namespace {
 
-template <typename Enum>
-Enum CurrentValue(const QComboBox* box)
-{
-    return box->currentData(Qt::UserRole).value<Enum>();
-}
+using TabControllerUtil::CurrentValue;
 
 template <typename Map, typename Key>
 bool Has(const Map& map, Key key)
@@ -51,11 +47,8 @@ InstMeasSettingTabController::~InstMeasSettingTabController() = default;
 
 void InstMeasSettingTabController::SendSyncMode(App::SyncMode mode)
 {
-    App::SyncSettingsPayload payload;
-    payload.syncMode = mode;
-    if (mode == App::SyncMode::InternalSync)
-        payload.frequencyText = view->ui->m_leInstScanFreq->text();
-    actionCreator->UserInstUtilityDialogSelectedSyncMode(payload);
+    actionCreator->UserInstUtilityDialogSelectedSyncMode(
+        MeasSettingTabRules::SyncPayload(mode, view->ui->m_leInstScanFreq));
 }
 
 void InstMeasSettingTabController::ConnectUi()
@@ -63,12 +56,7 @@ void InstMeasSettingTabController::ConnectUi()
     Ui::InstrumentUtilityView* ui = view->ui;
     // A radio acts on a click that leaves it checked, so clicking the checked radio sends again.
     const auto onChecked = [this](QRadioButton* radio, const char* text, auto send) {
-        connect(radio, &QRadioButton::clicked, this, [text, send](bool checked) {
-            if (!checked)
-                return;
-            Log(text, LogCategory::UserActionLog);
-            send();
-        });
+        TabControllerUtil::OnCheckedClick(this, radio, text, send);
     };
     IActionCreator* creator = actionCreator.get();
 

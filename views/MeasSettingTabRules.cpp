@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,15 @@
 #include <cmath>
 
 namespace MeasSettingTabRules {
+
+App::SyncSettingsPayload SyncPayload(App::SyncMode mode, const QLineEdit* frequency)
+{
+    App::SyncSettingsPayload payload;
+    payload.syncMode = mode;
+    if (mode == App::SyncMode::InternalSync)
+        payload.frequencyText = frequency->text();
+    return payload;
+}
 
 void CheckSyncRadio(int syncMode, QRadioButton* noSync, QRadioButton* intSync, QRadioButton* extSync)
 {

@@ -5,6 +5,7 @@
 // widgets and the IN-ND rows allowed with a speed mode. They take the widgets, so each tab passes its
 // own; none of them sends an action.
 #include "app/records/DeviceRecords.h"
+#include "app/records/InstUtilityRecords.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
 
@@ -16,6 +17,7 @@
 class CustomDoubleQLineEdit;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -34,6 +36,8 @@ struct SyncFrameWidgets {
     QRadioButton* doubleFrame = nullptr;
 };
 
+// What a sync radio sends: the mode, and with INT SYNC the text of the frequency edit.
+App::SyncSettingsPayload SyncPayload(App::SyncMode mode, const QLineEdit* frequency);
 // Shows the radios of the model's sync and frame modes (the frequency edit, its unit and Scan with
 // INT SYNC) and sets up the frequency edit. Without frame modes both frame radios stay visible but
 // disabled, with DOUBLE FRAME checked.

@@ -1,9 +1,23 @@
 #include "views/TabControllerUtil.h"
 
+#include "app/DebugLogger.h"
+#include "app/LogCategory.h"
+
 #include <QListView>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 namespace TabControllerUtil {
+
+void OnCheckedClick(QObject* context, QRadioButton* radio, const char* text, std::function<void()> send)
+{
+    QObject::connect(radio, &QRadioButton::clicked, context, [text, send = std::move(send)](bool checked) {
+        if (!checked)
+            return;
+        DebugLogger::Log(text, LogCategory::UserActionLog);
+        send();
+    });
+}
 
 void PopulateComboBox(QComboBox* box, std::map<int, QString> channels)
 {

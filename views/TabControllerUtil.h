@@ -2,7 +2,8 @@
 
 // Filling combo boxes from the option maps of the application core, and selecting in them by item
 // data without ever selecting a row that a controller has hidden. Enum items carry a QVariant of the
-// enum's own meta-type; readers convert it back with `value<Enum>()`.
+// enum's own meta-type; readers convert it back with `value<Enum>()`. And the logged radio clicks of
+// the tabs.
 #include "app/records/InstUtilityRecords.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
@@ -13,11 +14,25 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
 
+class QRadioButton;
+
 namespace TabControllerUtil {
+
+// The enum value the current item carries.
+template <typename Enum>
+Enum CurrentValue(const QComboBox* box)
+{
+    return box->currentData(Qt::UserRole).value<Enum>();
+}
+
+// Connects a click on the radio that leaves it checked (so a click on the checked radio too): logs
+// `text` as a user action and calls `send`. `context` ends the connection.
+void OnCheckedClick(QObject* context, QRadioButton* radio, const char* text, std::function<void()> send);
 
 // Clears the box, then appends one item per entry, ordered by the entry's display order.
 template <typename Enum>

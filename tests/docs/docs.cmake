@@ -27,3 +27,16 @@ if(TARGET lumivo_manual)
             ${CMAKE_BINARY_DIR}/testhome/docs_manual_tool)
   set_tests_properties(docs.manual_tool_refuses_faulty_sources PROPERTIES LABELS "unit;docs")
 endif()
+
+# Every path the architecture guide names is in the tree; the check itself refuses missing paths.
+add_test(NAME docs.architecture_paths_exist
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_doc_paths.sh ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/docs/ARCHITECTURE.md)
+add_test(NAME docs.path_check_refuses_missing_paths
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/doc_paths_faults.sh ${CMAKE_CURRENT_LIST_DIR}/check_doc_paths.sh
+          ${CMAKE_BINARY_DIR}/testhome/docs_path_check)
+set_tests_properties(docs.architecture_paths_exist docs.path_check_refuses_missing_paths PROPERTIES LABELS "unit;docs")
+
+# The folders keep to the include rules the guide gives (common/ stays below windows and graphs).
+add_test(NAME docs.layering_include_rules
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_layering.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(docs.layering_include_rules PROPERTIES LABELS "unit;docs")
