@@ -133,7 +133,7 @@ void RunScenario(bool slotRace, bool poolRace)
                 std::this_thread::yield();
             ++unguarded;
         }
-        task.waitForFinished();
+        BoundedWait::FutureEnd(task, "the summing task");
         EXPECT_EQ(sum, 100);
     }
 }
