@@ -68,8 +68,8 @@ private:
             records.push_back(s);
         }
         changed.notify_all();
-        while (&into == &tabProgress && blockTab.load())
-            std::this_thread::yield();
+        if (&into == &tabProgress && !BoundedWait::Until([&] { return !blockTab.load(); }))
+            BoundedWait::Fail("the test to release the held tab-separated job", BoundedWait::DefaultMs);
     }
     void Complete(std::vector<QString>& into, const QString& text)
     {

@@ -499,8 +499,9 @@ TEST_F(ConditionsFiles, ApplicationFileReadFailures)
 
 TEST_F(ConditionsFiles, InstrumentFileReadStartsFromTheDefaultRecord)
 {
+    // The instrument form holds no angle: one added to the file is not taken.
     ASSERT_TRUE(WriteFileBytes(config.InstrumentFilePath(),
-                               R"({"measSettings": {"userCalCh": 2, "syncMode": 0, "speedMode": 0,
+                               R"({"measSettings": {"userCalCh": 2, "syncMode": 0, "angle": 2, "speedMode": 0,
                                    "integrationTimeUsec": null, "frequency": null}})"));
     const LogCapture log;
     App::MeasConditions read = Conditions();

@@ -4,6 +4,7 @@
 #include "device/ColorCalcUtil.h"
 #include "device/ReplyCodeTable.h"
 
+#include "support/BoundedWait.h"
 #include "support/QtPrinters.h"
 #include "support/UiTextLookup.h"
 
@@ -44,10 +45,10 @@ TEST(MessageTablesThreads, LookupsDuringRebuildsSeeOneWholeLanguage)
         CommonUtil::RebuildRetCodeMessageTable();
         ReplyCodeTable::Rebuild();
     }
-    while (lookups.load() < 100)
-        std::this_thread::yield();
+    const bool looked = BoundedWait::Until([&] { return lookups.load() >= 100; });
     stop = true;
     reader.join();
+    ASSERT_TRUE(looked) << "the reader made fewer than 100 lookups within " << BoundedWait::DefaultMs << " ms";
     EXPECT_EQ(wrong.load(), 0);
 }
 
@@ -70,9 +71,9 @@ TEST(MessageTablesThreads, UiTextsReadOnAWorkerWhileTheLanguageChangesAreWhole)
     });
     for (int round = 0; round < 200; ++round)
         ASSERT_TRUE(LoadLocalizationResource(qApp, round % 2 == 0 ? App::English : App::Japanese));
-    while (lookups.load() < 100)
-        std::this_thread::yield();
+    const bool looked = BoundedWait::Until([&] { return lookups.load() >= 100; });
     stop = true;
     reader.join();
+    ASSERT_TRUE(looked) << "the reader made fewer than 100 lookups within " << BoundedWait::DefaultMs << " ms";
     EXPECT_EQ(wrong.load(), 0);
 }

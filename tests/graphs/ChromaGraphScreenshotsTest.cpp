@@ -45,7 +45,9 @@ App::ChromaPointData Sample(int i)
 void StepTo(App::ChromaGraph& graph, int mag)
 {
     QWidget* viewport = graph.View()->viewport();
-    while (graph.Magnification() < mag) {
+    // Bounded: a wheel that stops magnifying fails the test instead of turning for ever.
+    for (int step = 0; graph.Magnification() < mag; ++step) {
+        ASSERT_LT(step, 1000) << "the wheel did not magnify to " << mag << " %: " << graph.Magnification() << " %";
         QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(viewport, &event);

@@ -190,13 +190,15 @@ void FakeAsyncRun::Start(Deliver deliver)
 
     std::thread run([this, index, deliver = std::move(deliver)] {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return !outcomes.empty() || stopping || starts > index; });
+        BoundedWait::Condition(changed, lock, [&] { return !outcomes.empty() || stopping || starts > index; },
+                               "the measurement's outcome, a later start or the stop");
         if (outcomes.empty())
             return;  // stopped, or a later start superseded a measurement that never ended
         const Outcome outcome = std::move(outcomes.front());
         outcomes.pop_front();
         if (deferDeliveryUntilNextStart) {
-            changed.wait(lock, [&] { return starts > index || stopping; });
+            BoundedWait::Condition(changed, lock, [&] { return starts > index || stopping; },
+                                   "the next start to deliver the deferred outcome, or the stop");
             if (starts == index)
                 return;  // stopped before any further start
         }

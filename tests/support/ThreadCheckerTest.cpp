@@ -116,7 +116,7 @@ void RunScenario(bool slotRace, bool poolRace)
     for (int attempt = 0; attempt < (poolRace ? 5 : 1); ++attempt) {
         const auto input = std::make_shared<std::vector<int>>(100, 1);
         int sum = 0;
-        // With the race the caller waits until a pool thread runs the task: waitForFinished() runs a
+        // With the race the caller waits until a pool thread runs the task: waitForFinished() would run a
         // task not yet started on the calling thread, which would leave nothing to report. The flag is
         // relaxed, so it orders nothing for the checker.
         std::atomic<bool> started{false};
@@ -133,7 +133,7 @@ void RunScenario(bool slotRace, bool poolRace)
                 std::this_thread::yield();
             ++unguarded;
         }
-        task.waitForFinished();
+        BoundedWait::FutureEnd(task, "the summing task");
         EXPECT_EQ(sum, 100);
     }
 }

@@ -127,9 +127,10 @@ TEST_F(ApplicationSetting, FormIsFixedWithItsNamesAndTabOrder)
                                          form()->m_btnApply,
                                          form()->m_btnClose};
     const auto nextTabStop = [](QWidget* widget) {
+        QWidget* const from = widget; // the chain is a ring: back at the start, there is no other stop
         do
             widget = widget->nextInFocusChain();
-        while (!(widget->focusPolicy() & Qt::TabFocus));
+        while (!(widget->focusPolicy() & Qt::TabFocus) && widget != from);
         return widget;
     };
     for (std::size_t i = 0; i + 1 < order.size(); ++i)

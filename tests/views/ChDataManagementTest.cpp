@@ -37,9 +37,11 @@ const QColor yellow(255, 208, 60);
 // The next widget of the focus chain that the Tab key stops at.
 QWidget* NextTabStop(QWidget* widget)
 {
+    // The chain is a ring: back at the start, there is no other stop.
+    QWidget* const from = widget;
     do
         widget = widget->nextInFocusChain();
-    while (!(widget->focusPolicy() & Qt::TabFocus));
+    while (!(widget->focusPolicy() & Qt::TabFocus) && widget != from);
     return widget;
 }
 

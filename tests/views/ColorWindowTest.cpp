@@ -245,8 +245,12 @@ TEST_F(ColorWindowViews, TheSettingDialogsFormAndItsChannelOrder)
     QWidget* w = boxes[0];
     QStringList order;
     for (int i = 0; i < 6; ++i, w = w->nextInFocusChain()) {
-        while (w->focusPolicy() == Qt::NoFocus || w->parentWidget() == nullptr || qobject_cast<QLineEdit*>(w))
+        // Far more hops than the window has widgets: a chain without a stop fails instead of turning.
+        for (int hop = 0; w->focusPolicy() == Qt::NoFocus || w->parentWidget() == nullptr || qobject_cast<QLineEdit*>(w);
+             ++hop) {
+            ASSERT_LT(hop, 1000) << "no tab stop after " << order.join(u' ').toStdString();
             w = w->nextInFocusChain();
+        }
         order << w->objectName();
     }
     EXPECT_EQ(order, (QStringList{"m_spinBoxColorWinSettingR", "m_spinBoxColorWinSettingG", "m_spinBoxColorWinSettingB",
