@@ -8,7 +8,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QThread>
 
@@ -202,29 +201,49 @@ QString MakeStampedFileName(const QString& first, const QString& second, const Q
     return name;
 }
 
+namespace {
+
+// Writes a file in pieces through its ".tmp" sibling: `write` gets the opened sibling and returns
+// the number of bytes it wrote, or -1. On false the previous file is untouched and no sibling left.
+template <typename Write>
+bool WriteThroughSibling(const QString& path, Write write)
+{
+    QFile file;
+    if (!SafeFileWriter::OpenTemp(file, path))
+        return false;
+    const qint64 size = write(file);
+    file.close();
+    if (size < 0 || file.error() != QFileDevice::NoError) {
+        QFile::remove(SafeFileWriter::TempPath(path));
+        return false;
+    }
+    return SafeFileWriter::ReplaceWithTemp(path, size);
+}
+
+} // namespace
+
 bool WriteTextFile(const QString& text, const QString& path)
 {
     if (path.isEmpty() || !SafeFileWriter::CheckSaveTarget(path))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    // Encoded a piece at a time into one buffer: a long list's text is never held twice.
-    constexpr qsizetype PieceLength = 1 << 20;
-    QStringEncoder encoder(QStringConverter::Utf8);
-    QByteArray buffer(encoder.requiredSpace(PieceLength), Qt::Uninitialized);
-    bool written = file.write("\xEF\xBB\xBF", 3) == 3;
-    for (qsizetype at = 0; written && at < text.size(); at += PieceLength) {
-        const QStringView piece = QStringView(text).mid(at, PieceLength);
-        const char* end = encoder.appendToBuffer(buffer.data(), piece);
-        const qint64 length = end - buffer.constData();
-        written = file.write(buffer.constData(), length) == length;
-    }
-    if (!written || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteThroughSibling(path, [&text](QFile& file) -> qint64 {
+        // Encoded a piece at a time into one buffer: a long list's text is never held twice.
+        constexpr qsizetype PieceLength = 1 << 20;
+        QStringEncoder encoder(QStringConverter::Utf8);
+        QByteArray buffer(encoder.requiredSpace(PieceLength), Qt::Uninitialized);
+        if (file.write("\xEF\xBB\xBF", 3) != 3)
+            return -1;
+        qint64 size = 3;
+        for (qsizetype at = 0; at < text.size(); at += PieceLength) {
+            const QStringView piece = QStringView(text).mid(at, PieceLength);
+            const char* end = encoder.appendToBuffer(buffer.data(), piece);
+            const qint64 length = end - buffer.constData();
+            if (file.write(buffer.constData(), length) != length)
+                return -1;
+            size += length;
+        }
+        return size;
+    });
 }
 
 bool WriteTextFile(const App::ExportText& text, const QString& path)
@@ -238,16 +257,11 @@ bool WriteTextFile(const App::ExportText& text, const QString& path)
 
 bool SaveImagePng(const QImage& image, const QString& path)
 {
-    if (path.isEmpty() || image.isNull())
+    if (path.isEmpty() || image.isNull() || !SafeFileWriter::CheckSaveTarget(path))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (!image.save(&file, "PNG") || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteThroughSibling(path, [&image](QFile& file) -> qint64 {
+        return image.save(&file, "PNG") ? file.pos() : -1;
+    });
 }
 
 bool CopyTextToClipboard(const QString& text)

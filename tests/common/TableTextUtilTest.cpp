@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -273,6 +274,38 @@ TEST_F(TableText, FailedWritesReportFalseAndKeepTheOldFile)
     QImage back;
     ASSERT_TRUE(back.load(png, "PNG"));
     EXPECT_EQ(back.size(), image.size());
+}
+
+// Both writes go through the ".tmp" sibling: when it cannot be made, nothing is written and the
+// old file stays; a leftover of an earlier failed write is replaced; no sibling is left after.
+TEST_F(TableText, WritesGoThroughTheTmpSibling)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
+    const std::function<bool(const QString&)> writes[] = {
+        [](const QString& path) { return CommonUtil::WriteTextFile(QStringLiteral("a,b\n"), path); },
+        [&image](const QString& path) { return CommonUtil::SaveImagePng(image, path); },
+    };
+    for (const auto& write : writes) {
+        const QString path = dir.filePath(QStringLiteral("out"));
+        QFile::remove(path);
+        ASSERT_TRUE(SafeFileWriter::WriteWhole(path, "old"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out.tmp")));
+        EXPECT_FALSE(write(path));
+        EXPECT_EQ(read(path), QByteArray("old"));
+        ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("out.tmp")));
+
+        ASSERT_TRUE(SafeFileWriter::WriteWhole(SafeFileWriter::TempPath(path), "leftover"));
+        EXPECT_TRUE(write(path));
+        EXPECT_NE(read(path), QByteArray("old"));
+        EXPECT_FALSE(QFileInfo::exists(SafeFileWriter::TempPath(path)));
+    }
 }
 
 TEST_F(TableText, ClipboardOnlyOnTheGuiThread)
