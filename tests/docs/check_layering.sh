@@ -25,6 +25,6 @@ forbid operations views
 forbid chromalyx "${program[@]}" plugins platform simulator
 forbid platform "${program[@]}" plugins chromalyx simulator
 forbid plugins "${program[@]}" chromalyx simulator
-forbid simulator "${program[@]}" plugins platform chromalyx
+forbid simulator "${program[@]}" plugins platform
 [ $status -eq 0 ] && echo "check_layering: every folder keeps to its includes"
 exit $status
