@@ -7,6 +7,7 @@
 #include "app/MainApplication.h"
 #include "app/StoreSignals.h"
 #include "ProgramRunFolders.h"
+#include "RunWithRoad.h"
 #include "RepeatedPress.h"
 #include "StepDriver.h"
 #include "simulator/AccessoryData.h"
@@ -201,16 +202,7 @@ Observed RunWithAccessories()
     }
     qputenv("VQX_SYSROOT", QFile::encodeName(folders.root));
 
-    std::unique_ptr<Road> road;
-    const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
-                                 const std::shared_ptr<IActionCreator>& creator) {
-        road = std::make_unique<Road>(store, creator, seen);
-    };
-    std::string program = LUMIVO_BIN_DIR "/e2e_accessory_rows_tests";
-    char* argv[] = {program.data(), nullptr};
-    int argc = 1;
-    seen.exitCode = RunLumivo(argc, argv, watch);
-    road.reset();
+    seen.exitCode = RunLumivoWithRoad<Road>("e2e_accessory_rows_tests", seen);
     sim.Stop();
     qunsetenv("VQX_SYSROOT");
     return seen;

@@ -7,6 +7,7 @@
 #include "app/StoreSignals.h"
 #include "app/records/ListItemCatalog.h"
 #include "ProgramRunFolders.h"
+#include "RunWithRoad.h"
 #include "RepeatedPress.h"
 #include "SimulatedInstrumentRun.h"
 #include "StepDriver.h"
@@ -110,16 +111,7 @@ Listed MeasureDaylight(double kelvin)
         state.source.luminance = 100.0;
         state.source.relativeNoise = 0.0;
     });
-    std::unique_ptr<MeasureOnceRoad> road;
-    const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
-                                 const std::shared_ptr<IActionCreator>& creator) {
-        road = std::make_unique<MeasureOnceRoad>(store, creator, seen);
-    };
-    std::string program = LUMIVO_BIN_DIR "/e2e_daylight_source_tests";
-    char* argv[] = {program.data(), nullptr};
-    int argc = 1;
-    seen.exitCode = RunLumivo(argc, argv, watch);
-    road.reset();
+    seen.exitCode = RunLumivoWithRoad<MeasureOnceRoad>("e2e_daylight_source_tests", seen);
     return seen;
 }
 

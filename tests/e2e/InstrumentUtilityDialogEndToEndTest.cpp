@@ -9,6 +9,7 @@
 #include "app/StoreSignals.h"
 #include "common/LocalizationUtil.h"
 #include "ProgramRunFolders.h"
+#include "RunWithRoad.h"
 #include "RepeatedPress.h"
 #include "StepDriver.h"
 #include "simulator/SysrootLayout.h"
@@ -286,16 +287,7 @@ Observed RunBothInstruments()
     }
     qputenv("VQX_SYSROOT", QFile::encodeName(folders.root));
 
-    std::unique_ptr<Road> road;
-    const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
-                                 const std::shared_ptr<IActionCreator>& creator) {
-        road = std::make_unique<Road>(store, creator, seen);
-    };
-    std::string program = LUMIVO_BIN_DIR "/e2e_utility_dialog_tests";
-    char* argv[] = {program.data(), nullptr};
-    int argc = 1;
-    seen.exitCode = RunLumivo(argc, argv, watch);
-    road.reset();
+    seen.exitCode = RunLumivoWithRoad<Road>("e2e_utility_dialog_tests", seen);
     pair.simA.Stop();
     pair.simB.Stop();
     qunsetenv("VQX_SYSROOT");

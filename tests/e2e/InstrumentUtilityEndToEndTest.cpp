@@ -7,6 +7,7 @@
 #include "app/StoreSignals.h"
 #include "common/CommonUtil.h"
 #include "ProgramRunFolders.h"
+#include "RunWithRoad.h"
 #include "RepeatedPress.h"
 #include "simulator/SysrootLayout.h"
 #include "simulator/VqSim.h"
@@ -178,16 +179,7 @@ Observed RunUtilityRoad()
     }
     qputenv("VQX_SYSROOT", QFile::encodeName(root));
 
-    std::unique_ptr<UtilityRoad> road;
-    const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
-                                 const std::shared_ptr<IActionCreator>& creator) {
-        road = std::make_unique<UtilityRoad>(store, creator, sim, seen);
-    };
-    std::string program = LUMIVO_BIN_DIR "/e2e_utility_tests";
-    char* argv[] = {program.data(), nullptr};
-    int argc = 1;
-    seen.exitCode = RunLumivo(argc, argv, watch);
-    road.reset();
+    seen.exitCode = RunLumivoWithRoad<UtilityRoad>("e2e_utility_tests", sim, seen);
     seen.commands = sim.ReceivedCommands();
     sim.Stop();
     qunsetenv("VQX_SYSROOT");

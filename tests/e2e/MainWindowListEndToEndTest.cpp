@@ -10,6 +10,7 @@
 #include "common/FormatUtil.h"
 #include "InstrumentReadouts.h"
 #include "ProgramRunFolders.h"
+#include "RunWithRoad.h"
 #include "SimulatedInstrumentRun.h"
 #include "StepDriver.h"
 #include "TheMainWindow.h"
@@ -170,16 +171,7 @@ Observed RunListRoad()
     }
     vqsim::Simulator& sim = run.sim;
 
-    std::unique_ptr<ListRoad> road;
-    const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
-                                 const std::shared_ptr<IActionCreator>& creator) {
-        road = std::make_unique<ListRoad>(store, creator, sim, seen);
-    };
-    std::string program = LUMIVO_BIN_DIR "/e2e_main_window_list_tests";
-    char* argv[] = {program.data(), nullptr};
-    int argc = 1;
-    seen.exitCode = RunLumivo(argc, argv, watch);
-    road.reset();
+    seen.exitCode = RunLumivoWithRoad<ListRoad>("e2e_main_window_list_tests", sim, seen);
     seen.commands = sim.ReceivedCommands();
     return seen;
 }
