@@ -12,7 +12,7 @@ namespace App {
 
 namespace {
 
-constexpr int ValueLabelCount = 3;
+constexpr int TrendValueLabelCount = 3;
 
 // Slots of GraphData::series.
 enum Slot : int {
@@ -228,7 +228,7 @@ void TrendGraph::DrawDataPicture(QPixmap& picture) const
     const ColorSpacePlot plot = PlotOf(colorSpace, siUnits);
     const auto labelsOf = [&](const AxisLabels& axis) {
         const GraphSeries& s = trendData.series[static_cast<std::size_t>(axis.slot)];
-        return GraphPainter::TickLabels(axis.fromZero ? 0.0 : s.axisMin, s.axisMax, ValueLabelCount,
+        return GraphPainter::TickLabels(axis.fromZero ? 0.0 : s.axisMin, s.axisMax, TrendValueLabelCount,
                                         static_cast<int>(numberFormat), axis.kind);
     };
 

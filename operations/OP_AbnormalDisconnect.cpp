@@ -1,4 +1,5 @@
 #include "operations/OP_AbnormalDisconnect.h"
+#include "operations/OperationCommon.h"
 
 #include "common/UiTexts.h"
 #include "device/DeviceCommUtil.h"
@@ -18,10 +19,7 @@ enum : int {
     WaitForPop = 3,
 };
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 } // namespace
 

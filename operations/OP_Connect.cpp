@@ -1,4 +1,5 @@
 #include "operations/OP_Connect.h"
+#include "operations/OperationCommon.h"
 
 #include "common/CommonUtil.h"
 #include "common/LocalizationUtil.h"
@@ -24,7 +25,7 @@ using namespace OP_ConnectSubstates;
 
 namespace {
 
-constexpr int NoResponseCode = 1000;
+using Operations::NoResponseCode;
 
 bool IsListed(const std::vector<App::DeviceInfo>& list, const App::DeviceInfo& device)
 {

@@ -3,6 +3,7 @@
 // The substate numbers of OP_Connect and what its two source files share.
 
 #include "app/records/SettingsRecords.h"
+#include "operations/OperationCommon.h"
 
 #include <QString>
 
@@ -49,9 +50,6 @@ inline constexpr int UserCmfStandard = static_cast<int>(App::CmfStandard::User);
 // Some substates spell their unhandled-action line this way.
 inline constexpr char UnhandledCapitalised[] = "%1: unhandled Action: %2";
 
-inline QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 } // namespace OP_ConnectSubstates

@@ -1,4 +1,5 @@
 #include "operations/OP_DevicePolling.h"
+#include "operations/OperationCommon.h"
 
 #include "device/DeviceCommSettings.h"
 #include "device/DeviceCommUtil.h"
@@ -18,7 +19,7 @@ using SubstateRunner::Is;
 
 namespace {
 
-constexpr int NoResponseCode = 1000;
+using Operations::NoResponseCode;
 // A poll that got no reply within its reply time-out: the instrument has stopped answering.
 constexpr int NoReplyCode = 2015;
 constexpr int CycleMs = 250;

@@ -1,4 +1,5 @@
 #include "operations/OP_Disconnect.h"
+#include "operations/OperationCommon.h"
 
 #include "common/CommonUtil.h"
 #include "common/UiTexts.h"
@@ -31,13 +32,10 @@ enum : int {
     UpdateGui = 10,
 };
 
-constexpr int NoResponseCode = 1000;
+using Operations::NoResponseCode;
 constexpr int BusyCode = 1002;
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 } // namespace
 

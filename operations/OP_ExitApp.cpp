@@ -1,4 +1,5 @@
 #include "operations/OP_ExitApp.h"
+#include "operations/OperationCommon.h"
 
 #include "app/TerminationSignals.h"
 #include "common/UiTexts.h"
@@ -31,10 +32,7 @@ enum : int {
     Finalize = 13,
 };
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "operations/OP_Idle.h"
+#include "operations/OperationCommon.h"
 
 #include "common/CommonUtil.h"
 #include "common/TableTextUtil.h"
@@ -37,12 +38,9 @@ enum : int {
     CommunicationError = 11,
 };
 
-constexpr int NoResponseCode = 1000;
+using Operations::NoResponseCode;
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 // The main window sends its edits as typed, so an empty field arrives as 0: every count is brought
 // into its allowed range before it is kept (and later saved).

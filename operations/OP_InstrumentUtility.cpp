@@ -1,4 +1,5 @@
 #include "operations/OP_InstrumentUtility.h"
+#include "operations/OperationCommon.h"
 
 #include "common/CommonUtil.h"
 #include "common/UiTexts.h"
@@ -15,10 +16,7 @@ using SubstateRunner::Is;
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 } // namespace
 

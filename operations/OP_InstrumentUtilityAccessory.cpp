@@ -2,6 +2,7 @@
 // deleting calibration data. Changes go into the edited record only; Apply writes them.
 
 #include "operations/OP_InstrumentUtility.h"
+#include "operations/OperationCommon.h"
 
 #include "common/UiTexts.h"
 #include "config/DataFileUtilAccessory.h"
@@ -10,10 +11,7 @@ using SubstateRunner::Continue;
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 bool IsCalibratable(App::Accessory accessory)
 {

@@ -2,6 +2,7 @@
 // comparing the edited state with the instrument's and writing the differences back.
 
 #include "operations/OP_InstrumentUtility.h"
+#include "operations/OperationCommon.h"
 
 #include "common/UiTexts.h"
 #include "device/DeviceCommCalibration.h"
@@ -16,10 +17,7 @@ namespace {
 using Device = std::shared_ptr<App::DeviceInfo>;
 using Slot = App::AccessorySettingsPayload;
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 QString Routine(const char* name)
 {

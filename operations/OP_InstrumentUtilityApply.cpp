@@ -3,6 +3,7 @@
 // the application's conditions when the dialog closes.
 
 #include "operations/OP_InstrumentUtility.h"
+#include "operations/OperationCommon.h"
 
 #include "common/UiTexts.h"
 #include "device/DeviceCommUtil.h"
@@ -11,10 +12,7 @@ using SubstateRunner::Continue;
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the edited maps and written together on Apply; a backup is written to its file at once.
 
 #include "operations/OP_InstrumentUtility.h"
+#include "operations/OperationCommon.h"
 
 #include "common/UiTexts.h"
 #include "device/DeviceCommCalibration.h"
@@ -12,10 +13,7 @@ using SubstateRunner::Continue;
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 bool MarkedForDeletion(const std::map<int, QString>& edited, int channel)
 {

@@ -2,6 +2,7 @@
 // the remote-mode switch, change checks, the check before writing and the writers.
 
 #include "operations/OP_InstrumentUtility.h"
+#include "operations/OperationCommon.h"
 
 #include "app/records/DialogModels.h"
 #include "common/UiTexts.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 template <typename T>
 bool Same(const App::ValidPair<T>& a, const App::ValidPair<T>& b)

@@ -3,6 +3,7 @@
 // the data set to a file.
 
 #include "operations/OP_InstrumentUtility.h"
+#include "operations/OperationCommon.h"
 
 #include "common/UiTexts.h"
 #include "config/DataFileUtilUserCal.h"
@@ -18,10 +19,7 @@ using SubstateRunner::Continue;
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // reading and writing one channel, and re-reading the instrument's channel list into every copy.
 
 #include "operations/OP_InstrumentUtility.h"
+#include "operations/OperationCommon.h"
 
 #include "common/UiTexts.h"
 #include "config/DataFileUtilUserCal.h"
@@ -12,10 +13,7 @@
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 QString ProductName(const std::shared_ptr<App::DeviceInfo>& device)
 {

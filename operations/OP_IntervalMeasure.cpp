@@ -1,4 +1,5 @@
 #include "operations/OP_IntervalMeasure.h"
+#include "operations/OperationCommon.h"
 
 #include "common/CommonUtil.h"
 #include "common/UiTexts.h"
@@ -40,10 +41,7 @@ constexpr std::int64_t TicksPerSecond = 10000000; // of App::TimeStamp
 constexpr std::int64_t TicksPerMs = 10000;
 constexpr std::int64_t NsPerMs = 1000000;
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "operations/OP_ListItemSelect.h"
+#include "operations/OperationCommon.h"
 
 #include "app/LogCategory.h"
 #include "app/records/DialogModels.h"
@@ -28,10 +29,7 @@ enum Step : int {
     StepCount,
 };
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 // Every entry of the catalogue, the fallback name included.
 std::map<int, QString> CatalogueNames()

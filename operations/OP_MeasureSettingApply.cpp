@@ -2,6 +2,7 @@
 // substates that every instrument call of the operation reaches on failure.
 
 #include "operations/OP_MeasureSetting.h"
+#include "operations/OperationCommon.h"
 
 #include "app/LogCategory.h"
 #include "common/CommonUtilRetCode.h"
@@ -19,10 +20,7 @@ using namespace MeasureSettingSubstates;
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // function; all of it in the working calculation settings only.
 
 #include "operations/OP_MeasureSetting.h"
+#include "operations/OperationCommon.h"
 
 #include "app/LogCategory.h"
 #include "common/UiTexts.h"
@@ -20,10 +21,7 @@ using namespace MeasureSettingSubstates;
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 enum WhitePointField : int { FieldY = 0, FieldX = 1, Fieldy = 2, FieldXTristimulus = 3, FieldYTristimulus = 4, FieldZ = 5 };
 

@@ -3,6 +3,8 @@
 // instrument and fills only the working copy, which Apply then makes the application's.
 
 #include "operations/OP_MeasureSetting.h"
+#include "operations/MeasureSettingValues.h"
+#include "operations/OperationCommon.h"
 
 #include "app/LogCategory.h"
 #include "common/TableTextUtil.h"
@@ -19,19 +21,13 @@ using namespace MeasureSettingSubstates;
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 constexpr int ImportOk = 0;
 constexpr int ImportUnreadable = 1;
 constexpr int ImportRejected = 2;
 
-bool SameCmf(const App::CmfEntry& a, const App::CmfEntry& b)
-{
-    return a.standard == b.standard && a.name == b.name && a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.km == b.km;
-}
+using MeasureSettingValues::SameCmf;
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // instrument's own conditions into the dialog.
 
 #include "operations/OP_MeasureSetting.h"
+#include "operations/MeasureSettingValues.h"
+#include "operations/OperationCommon.h"
 
 #include "app/LogCategory.h"
 #include "common/UiTexts.h"
@@ -19,10 +21,7 @@ using namespace MeasureSettingSubstates;
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 constexpr int RemoteModeForReading = 1;
 constexpr int RemoteModeForWriting = 2;
@@ -31,11 +30,7 @@ constexpr int RemoteModeForWriting = 2;
 const std::vector<int> ConditionItems{0, 1, 2, 4, 5};
 const std::vector<int> ConditionItemsWithDarkless{0, 1, 2, 4, 5, 6};
 
-// Within [low, high]; the upper bound wins for a range given the wrong way round.
-double Clamp(double value, double low, double high)
-{
-    return std::min(std::max(value, low), high);
-}
+using MeasureSettingValues::Clamp;
 
 // The valid flags of the frequency and integration time follow the sync and speed modes.
 void MarkModeDependentItems(App::MeasConditions& c)

@@ -2,6 +2,7 @@
 // complete, how a typed value is read).
 
 #include "operations/OP_MeasureSetting.h"
+#include "operations/MeasureSettingValues.h"
 
 #include "common/FormatUtil.h"
 #include "common/LocalizationUtil.h"
@@ -35,11 +36,7 @@ bool ParseTyped(const QString& text, double& value)
     return true;
 }
 
-// Within [low, high]; the upper bound wins for a range given the wrong way round.
-double Clamp(double value, double low, double high)
-{
-    return std::min(std::max(value, low), high);
-}
+using MeasureSettingValues::Clamp;
 
 template <typename T>
 bool Contains(const std::vector<T>& list, T value)
@@ -47,10 +44,7 @@ bool Contains(const std::vector<T>& list, T value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool SameCmf(const App::CmfEntry& a, const App::CmfEntry& b)
-{
-    return a.standard == b.standard && a.name == b.name && a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.km == b.km;
-}
+using MeasureSettingValues::SameCmf;
 
 bool SameWhitePoint(const App::WhitePointEntry& a, const App::WhitePointEntry& b)
 {

@@ -1,4 +1,5 @@
 #include "operations/OP_SubSingleMeasure.h"
+#include "operations/OperationCommon.h"
 
 #include "app/records/MeasResultFill.h"
 #include "common/CommonUtil.h"
@@ -39,10 +40,7 @@ bool IsCommunicationError(int code)
     return code >= 2008 && code <= 2016;
 }
 
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using Operations::Text;
 
 App::ResultFillServices FillServices()
 {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int channelCount = 10;
 constexpr int channelIdMaxLength = 10;
 
 } // namespace

@@ -18,6 +18,9 @@ class ChDataManagementView : public CustomQDialog {
     Q_OBJECT
 
 public:
+    // The instrument keeps this many user-calibration channels.
+    static constexpr int channelCount = 10;
+
     explicit ChDataManagementView(QWidget* parent);
     ~ChDataManagementView() override;
 

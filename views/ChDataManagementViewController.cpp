@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int channelCount = 10;
 
 // A channel the map lacks reads as a null text.
 QString IdOf(const std::map<int, QString>& ids, int channel)
@@ -53,7 +52,7 @@ void ChDataManagementViewController::ConnectUi()
 {
     if (!view)
         return;
-    for (int n = 1; n <= channelCount; ++n) {
+    for (int n = 1; n <= ChDataManagementView::channelCount; ++n) {
         if (QPushButton* button = FindChild<QPushButton>(ChannelEditButtonPrefix + QString::number(n)))
             connect(button, &QPushButton::released, this, [this, button] { OnEditPressed(button); });
         if (QLineEdit* edit = FindChild<QLineEdit>(ChannelIdEditPrefix + QString::number(n)))
@@ -127,7 +126,7 @@ void ChDataManagementViewController::receive_UpdateDisplayedSettings(App::Instru
     editedIds = std::move(info.editedChannelIds);
     loadedChannels.clear();
     bool anyChanged = false;
-    for (int n = 1; n <= channelCount; ++n) {
+    for (int n = 1; n <= ChDataManagementView::channelCount; ++n) {
         if (info.channelData.count(n) != 0)
             loadedChannels[n] = true;
         const QString reference = IdOf(referenceIds, n);
@@ -221,7 +220,7 @@ void ChDataManagementViewController::ResetChannelRows()
 {
     if (!view)
         return;
-    for (int n = 1; n <= channelCount; ++n) {
+    for (int n = 1; n <= ChDataManagementView::channelCount; ++n) {
         SetChannelHighlighted(n, false);
         SetChannelId(n, IdOf(referenceIds, n));
         if (auto* button = view->findChild<QPushButton*>(ChannelEditButtonPrefix + QString::number(n)))

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int LvId = 3;
-constexpr int PeakWavelengthId = 16;
+constexpr int ListLvId = 3;
+constexpr int ListPeakWavelengthId = 16;
 
 // A chromaticity coordinate as the diagram takes it: the largest double when not valid.
 double Coordinate(const App::ColorValues& values, App::ColorValueIndex index)
@@ -210,7 +210,7 @@ void MainWindowViewController::receive_UpdateListDataAndDateFormat(ResultList re
         // the Lv column included (it follows the number format again).
         m_lvFixedPoint = false;
         RefreshListCellSource();
-        const int peakColumn = GetListColumn(PeakWavelengthId);
+        const int peakColumn = GetListColumn(ListPeakWavelengthId);
         if (ui->m_chkShowPeak->isChecked() && m_selectedRow >= 0 && m_selectedRow < rows && peakColumn >= 0) {
             if (const CustomQTableWidgetItem peak = table->item(m_selectedRow, peakColumn))
                 SetPeakLabel(peak.text());
@@ -232,7 +232,7 @@ void MainWindowViewController::receive_UpdateListDataAndDateFormat(ResultList re
 void MainWindowViewController::receive_UpdatedListLvValues(ResultList resultList)
 {
     const int rows = Form()->m_tblMeasList->rowCount();
-    if (rows > 0 && resultList.size() == static_cast<std::size_t>(rows) && GetListColumn(LvId) != -1) {
+    if (rows > 0 && resultList.size() == static_cast<std::size_t>(rows) && GetListColumn(ListLvId) != -1) {
         // Lv in the unit of the luminance flag, with format kind 0 whatever the number format.
         m_lvFixedPoint = true;
         RefreshListCellSource();

@@ -22,5 +22,5 @@ lumivo_add_gtest(app_pluginloader_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PluginLoaderTest.cpp
   LIBS ${CMAKE_DL_LIBS}
   DEPENDS ${plugin_fixtures})
-target_compile_definitions(app_pluginloader_tests PRIVATE
+lumivo_test_definitions(app_pluginloader_tests
   PLUGIN_FIXTURE_DIR="${plugin_fixture_dir}")

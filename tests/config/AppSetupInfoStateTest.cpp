@@ -1,6 +1,6 @@
-// One state of the settings folders against the real per-user folder (this binary's own
-// XDG_DATA_HOME) and the real program folder (this binary's own output folder). The state is
-// chosen by SETTINGS_STATE: 1 no settings file anywhere, 2 only beside the program, 3 in both.
+// The states of the settings folders against the real per-user folder (the test's own
+// XDG_DATA_HOME) and the real program folder (this binary's own output folder): no settings file
+// anywhere, only beside the program, in both. Each state is a test entry of its own.
 #include "config/AppSetupInfoConfig.h"
 
 #include "AppSetupInfoGolden.h"
@@ -25,13 +25,13 @@ QString ProgramFile()
     return CommonUtil::GetAppDirPath() + QStringLiteral("AppSetupInfo.json");
 }
 
-[[maybe_unused]] QByteArray WithLanguage(const char* language)
+QByteArray WithLanguage(const char* language)
 {
     return QByteArray(DefaultAppSetupInfoJson)
         .replace("\"language\": \"English\"", QByteArray("\"language\": \"") + language + '"');
 }
 
-// Both folders belong to this test binary alone.
+// Both folders belong to these tests alone.
 void ExpectOwnFolders()
 {
     ASSERT_TRUE(CommonUtil::GetAppDataPath().startsWith(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/")));
@@ -39,7 +39,7 @@ void ExpectOwnFolders()
 }
 
 // The save sequence of the exit operation.
-[[maybe_unused]] void SaveAtExit(AppSetupInfoConfig& config, const App::AppSetupInfo& info)
+void SaveAtExit(AppSetupInfoConfig& config, const App::AppSetupInfo& info)
 {
     ASSERT_TRUE(config.CreateAppSetupInfoTempFile());
     ASSERT_TRUE(config.WriteToAppSetupInfoTempFile(info));
@@ -47,7 +47,6 @@ void ExpectOwnFolders()
     ASSERT_TRUE(config.DeleteAppSetupInfoTempFile());
 }
 
-#if SETTINGS_STATE == 1
 TEST(SettingsNowhere, FirstRunWritesTheDefaultFileInThePerUserFolder)
 {
     ExpectOwnFolders();
@@ -78,7 +77,7 @@ TEST(SettingsNowhere, FirstRunWritesTheDefaultFileInThePerUserFolder)
     EXPECT_EQ(language, App::Language::English);
     EXPECT_TRUE(AppSetupInfoConfig().IsAppSetupInfoFileFound());
 }
-#elif SETTINGS_STATE == 2
+
 // A file beside the program gives the defaults of a user without settings; every user's changes go
 // to that user's own file, never into the program folder that all users of the install share.
 TEST(SettingsBesideTheProgram, AreReadAsDefaultsAndSavedInThePerUserFolder)
@@ -105,7 +104,7 @@ TEST(SettingsBesideTheProgram, AreReadAsDefaultsAndSavedInThePerUserFolder)
     EXPECT_FALSE(QFile::exists(UserFile() + QStringLiteral(".tmp")));
     QFile::remove(ProgramFile());
 }
-#elif SETTINGS_STATE == 3
+
 TEST(SettingsInBothFolders, ThePerUserFileWins)
 {
     ExpectOwnFolders();
@@ -121,6 +120,5 @@ TEST(SettingsInBothFolders, ThePerUserFileWins)
     EXPECT_EQ(info.language, App::Language::Chinese);
     QFile::remove(ProgramFile());
 }
-#endif
 
 } // namespace

@@ -309,8 +309,8 @@ TEST(SettingsOptions, DefaultTextsFollowTheLoadedLanguage)
     }
 }
 
-// The locale of this binary is set by its CTest entry: a decimal point, or a decimal comma when
-// the binary is built with DECIMAL_COMMA.
+// The locale is set by the CTest entry: a decimal point, or a decimal comma where
+// LUMIVO_EXPECT_DECIMAL is ",".
 TEST(SettingsOptions, AngleAndWhitePointTextsUseTheLocaleDecimalSeparator)
 {
     const std::map<QString, QString> english = {
@@ -322,15 +322,16 @@ TEST(SettingsOptions, AngleAndWhitePointTextsUseTheLocaleDecimalSeparator)
     App::CalcSettings calc;
     calc.whitePointList = {{App::WhitePointType::EqualEnergy, QStringLiteral("CENTER"), 100, 100, 100, 0.3, 0.3}};
     const App::MeasureSupportedSettings s = SettingsUtil::BuildMeasSettingOptions(p, calc, {}, lookup);
-#ifdef DECIMAL_COMMA
-    EXPECT_EQ(s.angles.at(App::MeasAngle::Angle0_2).second, QStringLiteral("0,2\u00B0"));
-    EXPECT_EQ(s.angles.at(App::MeasAngle::Angle0_1).second, QStringLiteral("0,1\u00B0"));
-    EXPECT_EQ(s.whitePoints.at(App::WhitePointType::EqualEnergy), QStringLiteral("Y=100,00,x=0,3333,y=0,3333"));
-#else
-    EXPECT_EQ(s.angles.at(App::MeasAngle::Angle0_2).second, QStringLiteral("0.2\u00B0"));
-    EXPECT_EQ(s.angles.at(App::MeasAngle::Angle0_1).second, QStringLiteral("0.1\u00B0"));
-    EXPECT_EQ(s.whitePoints.at(App::WhitePointType::EqualEnergy), QStringLiteral("Y=100.00,x=0.3333,y=0.3333"));
-#endif
+    if (qgetenv("LUMIVO_EXPECT_DECIMAL") == ",") {
+        EXPECT_EQ(s.angles.at(App::MeasAngle::Angle0_2).second, QStringLiteral("0,2\u00B0"));
+        EXPECT_EQ(s.angles.at(App::MeasAngle::Angle0_1).second, QStringLiteral("0,1\u00B0"));
+        EXPECT_EQ(s.whitePoints.at(App::WhitePointType::EqualEnergy), QStringLiteral("Y=100,00,x=0,3333,y=0,3333"));
+    } else {
+        ASSERT_EQ(qgetenv("LUMIVO_EXPECT_DECIMAL"), ".");
+        EXPECT_EQ(s.angles.at(App::MeasAngle::Angle0_2).second, QStringLiteral("0.2\u00B0"));
+        EXPECT_EQ(s.angles.at(App::MeasAngle::Angle0_1).second, QStringLiteral("0.1\u00B0"));
+        EXPECT_EQ(s.whitePoints.at(App::WhitePointType::EqualEnergy), QStringLiteral("Y=100.00,x=0.3333,y=0.3333"));
+    }
     EXPECT_EQ(s.angles.at(App::MeasAngle::Angle1_0).second, QStringLiteral("1\u00B0"));
 }
 

@@ -4,16 +4,11 @@
 function(lumivo_add_e2e_test name source lock)
   lumivo_add_gtest(${name}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${source}
-    LIBS LumivoCore VqSim
+    LIBS LumivoCore VqSim Qt6::Test
     LABELS e2e threaded
     DEPENDS VQ7700Plugin VQ5500Plugin
-    TIMEOUT 240)
-  set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_lock.cmake)
-  file(WRITE ${lock_file}
-    "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK ${lock})\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_file})
+    TIMEOUT 240
+    LOCK ${lock})
 endfunction()
 
 # Against a simulated VQ-7700: the roads of the main use cases.
@@ -34,61 +29,44 @@ lumivo_add_e2e_test(e2e_list_layout_tests ListLayoutEndToEndTest.cpp e2e_per_use
 # The main window's list and status after a measurement against the simulated VQ-7700, offscreen
 # and on a real X server (Xvfb), whose window is grabbed for a look by eye.
 lumivo_add_e2e_test(e2e_main_window_list_tests MainWindowListEndToEndTest.cpp e2e_per_user_folder)
-if(TARGET e2e_main_window_list_tests)
-  set_target_properties(e2e_main_window_list_tests PROPERTIES AUTOUIC OFF)
-  target_link_libraries(e2e_main_window_list_tests PRIVATE Qt6::Test)
-  target_include_directories(e2e_main_window_list_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
-    ${CMAKE_CURRENT_SOURCE_DIR})
-  lumivo_add_x11_screenshots(e2e_main_window_list_x11 e2e_main_window_list_tests "MainWindowListEndToEnd.*"
-    e2e-main-window-list-x11)
-  if(TEST e2e_main_window_list_x11)
-    set_tests_properties(e2e_main_window_list_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots")
-  endif()
+lumivo_add_x11_screenshots(e2e_main_window_list_x11 e2e_main_window_list_tests "MainWindowListEndToEnd.*"
+  e2e-main-window-list-x11)
+if(TEST e2e_main_window_list_x11)
+  set_tests_properties(e2e_main_window_list_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots")
 endif()
 # The list's chromaticity of the simulated VQ-7700 pointed at CIE daylight illuminants.
 lumivo_add_e2e_test(e2e_daylight_source_tests DaylightSourceEndToEndTest.cpp e2e_per_user_folder)
-if(TARGET e2e_daylight_source_tests)
-  set_target_properties(e2e_daylight_source_tests PROPERTIES AUTOUIC OFF)
-  target_link_libraries(e2e_daylight_source_tests PRIVATE Qt6::Test)
-  target_include_directories(e2e_daylight_source_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
-    ${CMAKE_CURRENT_SOURCE_DIR})
-endif()
 # Interval series into the real main window's list against the simulated VQ-7700.
 lumivo_add_e2e_test(e2e_interval_tests IntervalMeasureEndToEndTest.cpp e2e_per_user_folder)
 # The instrument-utility dialog at work with a simulated VQ-7700 and a simulated VQ-5500 in one device
 # tree, connected to in turn; its six tabs grabbed for each model, offscreen and on a real X server.
 lumivo_add_e2e_test(e2e_utility_dialog_tests InstrumentUtilityDialogEndToEndTest.cpp e2e_per_user_folder)
-if(TARGET e2e_utility_dialog_tests)
-  set_target_properties(e2e_utility_dialog_tests PROPERTIES AUTOUIC OFF)
-  target_include_directories(e2e_utility_dialog_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
-    ${CMAKE_CURRENT_SOURCE_DIR})
-  lumivo_add_x11_screenshots(e2e_utility_dialog_x11 e2e_utility_dialog_tests "InstrumentUtilityDialogEndToEnd.*"
-    e2e-utility-dialog-x11)
-  if(TEST e2e_utility_dialog_x11)
-    set_tests_properties(e2e_utility_dialog_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots"
-      TIMEOUT 240)
-  endif()
+lumivo_add_x11_screenshots(e2e_utility_dialog_x11 e2e_utility_dialog_tests "InstrumentUtilityDialogEndToEnd.*"
+  e2e-utility-dialog-x11)
+if(TEST e2e_utility_dialog_x11)
+  set_tests_properties(e2e_utility_dialog_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots"
+    TIMEOUT 240)
 endif()
 # The whole program as a person drives it, on a real X server: one test per fixture, whose cases
 # share its one road, run on an X server of its own (offscreen where there is no Xvfb). Not in the
 # race-checker build: it is not checked there.
 if(NOT LUMIVO_TSAN)
-  add_executable(e2e_program_gui_tests ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiManualTest.cpp)
-  target_link_libraries(e2e_program_gui_tests PRIVATE lumivo_test_support LumivoCore VqSim Qt6::Test
-    GTest::gtest GTest::gtest_main)
-  lumivo_use_test_pch(e2e_program_gui_tests QT)
-  set_target_properties(e2e_program_gui_tests PROPERTIES BUILD_RPATH "$ORIGIN" AUTOUIC OFF)
-  target_include_directories(e2e_program_gui_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
-    ${CMAKE_CURRENT_SOURCE_DIR})
-  add_dependencies(e2e_program_gui_tests VQ7700Plugin VQ5500Plugin)
+  set(gui_depends VQ7700Plugin VQ5500Plugin)
   if(TARGET lumivo_manual)
-    add_dependencies(e2e_program_gui_tests lumivo_manual)
-    target_compile_definitions(e2e_program_gui_tests PRIVATE LUMIVO_MANUAL_BUILT)
+    list(APPEND gui_depends lumivo_manual)
+  endif()
+  lumivo_add_gtest(e2e_program_gui_tests NO_DISCOVER
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiManualTest.cpp
+    LIBS LumivoCore VqSim Qt6::Test
+    DEPENDS ${gui_depends})
+  if(TARGET lumivo_manual)
+    lumivo_test_definitions(e2e_program_gui_tests LUMIVO_MANUAL_BUILT)
   endif()
   set(gui_home ${CMAKE_BINARY_DIR}/testhome/e2e_program_gui_tests)
-  file(MAKE_DIRECTORY ${gui_home}/data ${gui_home}/config ${gui_home}/lock ${gui_home}/run)
-  file(CHMOD ${gui_home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  lumivo_test_home(e2e_program_gui_tests gui_env)  # makes the folders
+  lumivo_test_command(e2e_program_gui_tests gui_command)
+  list(GET gui_command 0 gui_binary)
   if(LUMIVO_X11_RUN)
     set(gui_launch ${LUMIVO_X11_RUN} -s "-screen 0 1920x1200x24 -dpi 96")
     set(gui_platform xcb)
@@ -99,7 +77,7 @@ if(NOT LUMIVO_TSAN)
   foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui
       MeasureSettingGui InstrumentUtilityGui ManualGui)
     add_test(NAME e2e_program_gui.${fixture}
-      COMMAND ${gui_launch} $<TARGET_FILE:e2e_program_gui_tests> --gtest_filter=${fixture}.*)
+      COMMAND ${gui_launch} ${gui_binary} --gtest_filter=${fixture}.*)
     set_tests_properties(e2e_program_gui.${fixture} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock"
       LABELS "e2e;gui" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
@@ -152,14 +130,9 @@ endif()
 # The instrument utility's accessory rows against a simulated VQ-7700 holding accessory data, offscreen
 # and on a real X server, whose accessory tab is grabbed in three languages.
 lumivo_add_e2e_test(e2e_accessory_rows_tests AccessoryRowsEndToEndTest.cpp e2e_per_user_folder)
-if(TARGET e2e_accessory_rows_tests)
-  set_target_properties(e2e_accessory_rows_tests PROPERTIES AUTOUIC OFF)
-  target_include_directories(e2e_accessory_rows_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include
-    ${CMAKE_CURRENT_SOURCE_DIR})
-  lumivo_add_x11_screenshots(e2e_accessory_rows_x11 e2e_accessory_rows_tests "AccessoryRowsEndToEnd.*"
-    e2e-accessory-rows-x11)
-  if(TEST e2e_accessory_rows_x11)
-    set_tests_properties(e2e_accessory_rows_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots"
-      TIMEOUT 240)
-  endif()
+lumivo_add_x11_screenshots(e2e_accessory_rows_x11 e2e_accessory_rows_tests "AccessoryRowsEndToEnd.*"
+  e2e-accessory-rows-x11)
+if(TEST e2e_accessory_rows_x11)
+  set_tests_properties(e2e_accessory_rows_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots"
+    TIMEOUT 240)
 endif()

@@ -4,7 +4,8 @@ lumivo_add_gtest(chroma_graph_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChromaG
                  LABELS unit threaded)
 if(NOT LUMIVO_TSAN)
   set(chroma_graph_home ${CMAKE_BINARY_DIR}/testhome/chroma_graph_tests)
-  add_test(NAME chroma_graph_tests.scale_2 COMMAND chroma_graph_tests)
+  lumivo_test_command(chroma_graph_tests chroma_graph_command)
+  add_test(NAME chroma_graph_tests.scale_2 COMMAND ${chroma_graph_command})
   set_tests_properties(chroma_graph_tests.scale_2 PROPERTIES
     LABELS unit TIMEOUT 120
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;XDG_DATA_HOME=${chroma_graph_home}/data;XDG_CONFIG_HOME=${chroma_graph_home}/config;XDG_RUNTIME_DIR=${chroma_graph_home}/run;VQX_LOCKDIR=${chroma_graph_home}/lock")

@@ -14,7 +14,7 @@ lumivo_add_gtest(op_dark_pre_meas_simulator_tests QT
   LABELS unit threaded
   DEPENDS VQ7700Plugin vrlink440
   TIMEOUT 120)
-target_compile_definitions(op_dark_pre_meas_simulator_tests PRIVATE
+lumivo_test_definitions(op_dark_pre_meas_simulator_tests
   VQ7700_PLUGIN_PATH="$<TARGET_FILE:VQ7700Plugin>")
 lumivo_add_gtest(op_dark_pre_meas_screenshot_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DarkPreMeasScreenshotTest.cpp LIBS lumivo_test_support)
@@ -26,5 +26,5 @@ lumivo_add_gtest(op_cancel_completion_simulator_tests QT
   LABELS unit threaded
   DEPENDS VQ7700Plugin vrlink440
   TIMEOUT 120)
-target_compile_definitions(op_cancel_completion_simulator_tests PRIVATE
+lumivo_test_definitions(op_cancel_completion_simulator_tests
   VQ7700_PLUGIN_PATH="$<TARGET_FILE:VQ7700Plugin>")

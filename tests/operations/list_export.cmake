@@ -8,8 +8,3 @@ lumivo_add_gtest(op_list_export_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/OP_Ta
 lumivo_add_gtest(op_list_export_window_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ListExportWindowTest.cpp
   LABELS unit threaded
   ENV "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=en_US")
-if(TARGET op_list_export_window_tests)
-  # The form header comes from the program library; the test does not run uic itself.
-  set_target_properties(op_list_export_window_tests PROPERTIES AUTOUIC OFF)
-  target_include_directories(op_list_export_window_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
-endif()

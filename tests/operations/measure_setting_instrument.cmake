@@ -13,5 +13,5 @@ lumivo_add_gtest(op_measure_setting_simulator_tests QT
   DEPENDS VQ7700Plugin vrlink440
   TIMEOUT 120
   ENV "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=en_US")
-target_compile_definitions(op_measure_setting_simulator_tests PRIVATE
+lumivo_test_definitions(op_measure_setting_simulator_tests
   VQ7700_PLUGIN_PATH="$<TARGET_FILE:VQ7700Plugin>")

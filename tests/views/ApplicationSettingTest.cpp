@@ -332,8 +332,7 @@ TEST_F(ApplicationSetting, CursorSlotsActOnlyWhileOpenAndOpeningEnablesTheView)
     }));
 }
 
-#ifdef DECIMAL_COMMA
-// Built and run a second time in a locale with a decimal comma.
+// Run in a locale with a decimal comma only.
 TEST(ApplicationSettingLocale, NumberFormatTextsShowTheLocalesDecimalPoint)
 {
     ASSERT_EQ(LocalizationUtil::DefaultLocale().decimalPoint(), QStringLiteral(","));
@@ -343,6 +342,5 @@ TEST(ApplicationSettingLocale, NumberFormatTextsShowTheLocalesDecimalPoint)
     EXPECT_EQ(Form(&view).dataFormatFloat_radioButton->text(), "[****,****[F]]");
     EXPECT_EQ(Form(&view).dataFormatExponential_radioButton->text(), "[*,****E+*[E]]");
 }
-#endif
 
 } // namespace

@@ -199,7 +199,7 @@ TEST_F(ListExportWindow, AFieldWithAQuoteAndACommaIsQuotedInTheCsvAndLeftAsItIsI
     EXPECT_EQ(CopyBy(&Controller::receive_copyAllCells), tabs);
 }
 
-#if !defined(LUMIVO_COMMA_DECIMAL_LOCALE)
+// The four cases below run with a decimal point only (the decimal-comma entry leaves them out).
 
 TEST_F(ListExportWindow, AllCellsOfTheDefaultListAsCsvAndAsTabText)
 {
@@ -288,9 +288,7 @@ TEST_F(ListExportWindow, AnEmptyListSaysSoAndNeitherAsksForAFileNorCopies)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
-#else
-
-// Run in a locale whose decimal separator is ",".
+// Run in a locale whose decimal separator is "," only (the decimal-point entry leaves it out).
 TEST_F(ListExportWindow, ANumberWithACommaIsQuotedInTheCsvButNotOnTheClipboard)
 {
     Fill(2, ThreeColumns());
@@ -302,7 +300,5 @@ TEST_F(ListExportWindow, ANumberWithACommaIsQuotedInTheCsvButNotOnTheClipboard)
     EXPECT_TRUE(text.contains("\n1\t" + x + "\t")) << text.toStdString();
     EXPECT_FALSE(text.contains('"'));
 }
-
-#endif
 
 } // namespace

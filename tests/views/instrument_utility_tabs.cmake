@@ -1,7 +1,6 @@
 # The instrument-utility dialog's Meas Setting and Setup tabs, and its controller on a bare store
 # (opening, tabs, Apply and closing, every store connection, the Data Utility and Info tabs), with a
 # decimal point and with a decimal comma; screenshots of both tabs filled.
-set(instrument_utility_tabs_ui_dir ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
 foreach(variant IN ITEMS en de)
   if(variant STREQUAL "en")
     set(tabs_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=en_US" "LUMIVO_EXPECT_DECIMAL=.")
@@ -17,15 +16,6 @@ foreach(variant IN ITEMS en de)
 endforeach()
 lumivo_add_gtest(view_instrument_utility_tabs_screenshot_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstrumentUtilityTabsScreenshotTest.cpp)
-foreach(target view_inst_meas_setting_tab_en_tests view_inst_meas_setting_tab_de_tests view_setup_tab_en_tests
-               view_setup_tab_de_tests view_instrument_utility_controller_en_tests
-               view_instrument_utility_controller_de_tests view_instrument_utility_tabs_screenshot_tests)
-  if(TARGET ${target})
-    # The form header comes from the program library; the tests do not run uic themselves.
-    set_target_properties(${target} PROPERTIES AUTOUIC OFF)
-    target_include_directories(${target} PRIVATE ${instrument_utility_tabs_ui_dir})
-  endif()
-endforeach()
 lumivo_add_x11_screenshots(instrument_utility_tabs_screenshots_x11 view_instrument_utility_tabs_screenshot_tests
   "InstrumentUtilityTabsScreenshots.*" instrument-utility-tabs-x11)
 
@@ -37,11 +27,5 @@ lumivo_add_gtest(view_user_calib_tab_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/
   LIBS lumivo_test_support)
 lumivo_add_gtest(view_acc_user_calib_screenshot_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ACCUserCalibScreenshotTest.cpp LIBS lumivo_test_support)
-foreach(target view_acc_setting_tab_tests view_user_calib_tab_tests view_acc_user_calib_screenshot_tests)
-  if(TARGET ${target})
-    set_target_properties(${target} PROPERTIES AUTOUIC OFF)
-    target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
-  endif()
-endforeach()
 lumivo_add_x11_screenshots(acc_user_calib_screenshots_x11 view_acc_user_calib_screenshot_tests
   "ACCUserCalibScreenshots.*" acc-user-calib-x11)

@@ -1,16 +1,8 @@
 # The main window view: widget tree, sizes, texts, keys and USB signals offscreen; its screenshots
 # at start-up offscreen and on a real X server (Xvfb).
-set(main_window_ui_dir ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
 lumivo_add_gtest(view_main_window_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainWindowViewTest.cpp
   LIBS lumivo_test_support)
 lumivo_add_gtest(view_main_window_screenshot_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainWindowScreenshotTest.cpp LIBS lumivo_test_support)
-foreach(target view_main_window_tests view_main_window_screenshot_tests)
-  if(TARGET ${target})
-    # The form header comes from the program library; the tests do not run uic themselves.
-    set_target_properties(${target} PROPERTIES AUTOUIC OFF)
-    target_include_directories(${target} PRIVATE ${main_window_ui_dir})
-  endif()
-endforeach()
 lumivo_add_x11_screenshots(main_window_screenshots_x11 view_main_window_screenshot_tests
   "MainWindowScreenshots.*" main-window-x11)

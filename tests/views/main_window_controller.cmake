@@ -2,8 +2,3 @@
 # the transitions, every input handler, the round trips and the USB devices.
 lumivo_add_gtest(view_main_window_controller_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainWindowControllerTest.cpp LIBS lumivo_test_support)
-if(TARGET view_main_window_controller_tests)
-  # The form header comes from the program library; the tests do not run uic themselves.
-  set_target_properties(view_main_window_controller_tests PROPERTIES AUTOUIC OFF)
-  target_include_directories(view_main_window_controller_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
-endif()

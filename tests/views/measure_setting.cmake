@@ -15,10 +15,4 @@ foreach(variant IN ITEMS en de)
   endif()
   lumivo_add_gtest(view_measure_setting_tabs_${variant}_tests QT
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/MeasureSettingTabsTest.cpp ENV ${measure_tabs_env})
-  if(TARGET view_measure_setting_tabs_${variant}_tests)
-    # The form header comes from the program library; the tests do not run uic themselves.
-    set_target_properties(view_measure_setting_tabs_${variant}_tests PROPERTIES AUTOUIC OFF)
-    target_include_directories(view_measure_setting_tabs_${variant}_tests PRIVATE
-      ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)
-  endif()
 endforeach()

@@ -2,12 +2,11 @@
 # and a recording action creator.
 lumivo_add_gtest(view_application_setting_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ApplicationSettingTest.cpp LIBS lumivo_test_support
-  ENV "LANGUAGE=en_US" "LANG=en_US.UTF-8" "LC_ALL=en_US.UTF-8")
+  ENV "LANGUAGE=en_US" "LANG=en_US.UTF-8" "LC_ALL=en_US.UTF-8" EXCLUDE "ApplicationSettingLocale.*")
 # The same tests in a locale with a decimal comma.
 lumivo_add_gtest(view_application_setting_comma_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ApplicationSettingTest.cpp LIBS lumivo_test_support
   ENV "LANGUAGE=de_DE" "LANG=de_DE.UTF-8" "LC_ALL=de_DE.UTF-8")
-target_compile_definitions(view_application_setting_comma_tests PRIVATE DECIMAL_COMMA)
 lumivo_add_gtest(view_file_select_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/FileSelectTest.cpp
   LIBS lumivo_test_support)
 lumivo_add_gtest(view_settings_screenshot_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsScreenshotTest.cpp

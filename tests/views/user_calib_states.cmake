@@ -2,6 +2,3 @@
 # them in, photographed offscreen into build/screenshots/user-calib-states/.
 lumivo_add_gtest(view_user_calib_states_screenshot_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/UserCalibStatesScreenshotTest.cpp LIBS lumivo_test_support)
-# The dialog's generated form comes from the core library.
-set_target_properties(view_user_calib_states_screenshot_tests PROPERTIES AUTOUIC OFF)
-target_include_directories(view_user_calib_states_screenshot_tests PRIVATE ${CMAKE_BINARY_DIR}/LumivoCore_autogen/include)

@@ -10,6 +10,7 @@ lumivo_add_gtest(plugin_device_settings_tests
   LIBS VQ7700Core VqSim lumivo_test_pty)
 
 # The instrument lost while connected; a port held by another device object.
+# A binary of its own: its suite has the name of another fixture in this folder.
 lumivo_add_gtest(plugin_device_loss_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceLossTest.cpp
-  LIBS VQ7700Core VqSim lumivo_test_pty LABELS unit threaded)
+  LIBS VQ7700Core VqSim lumivo_test_pty LABELS unit threaded GROUP plugins_common_loss)

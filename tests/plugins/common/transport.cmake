@@ -14,6 +14,6 @@ target_compile_definitions(usb_driver_stub_incomplete PRIVATE USB_STUB_WITHOUT_R
 lumivo_add_gtest(usb_port_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/UsbPortTest.cpp
   LIBS PluginCommon lumivo_test_pty LABELS unit threaded
   DEPENDS usb_driver_stub usb_driver_stub_incomplete vrlink440)
-target_compile_definitions(usb_port_tests PRIVATE
+lumivo_test_definitions(usb_port_tests
   USB_DRIVER_STUB="$<TARGET_FILE:usb_driver_stub>"
   USB_DRIVER_STUB_INCOMPLETE="$<TARGET_FILE:usb_driver_stub_incomplete>")

@@ -6,7 +6,7 @@ lumivo_add_gtest(vq5500_module_tests QT
   LIBS VqSim PluginCommon lumivo_test_pty ${CMAKE_DL_LIBS}
   LABELS unit threaded
   DEPENDS VQ5500Plugin VQ7700Plugin vqsim vq7700_search_probe vrlink440)
-target_compile_definitions(vq5500_module_tests PRIVATE
+lumivo_test_definitions(vq5500_module_tests
   VQ5500_PLUGIN_PATH="$<TARGET_FILE:VQ5500Plugin>" VQ7700_PLUGIN_PATH="$<TARGET_FILE:VQ7700Plugin>"
   VQSIM_PATH="$<TARGET_FILE:vqsim>" SEARCH_PROBE_PATH="$<TARGET_FILE:vq7700_search_probe>")
 

@@ -8,7 +8,7 @@ lumivo_add_gtest(vq7700_module_tests QT
   LIBS VqSim lumivo_test_pty ${CMAKE_DL_LIBS}
   LABELS unit threaded
   DEPENDS VQ7700Plugin vqsim vq7700_search_probe vrlink440)
-target_compile_definitions(vq7700_module_tests PRIVATE
+lumivo_test_definitions(vq7700_module_tests
   VQ7700_PLUGIN_PATH="$<TARGET_FILE:VQ7700Plugin>" VQSIM_PATH="$<TARGET_FILE:vqsim>"
   SEARCH_PROBE_PATH="$<TARGET_FILE:vq7700_search_probe>")
 

@@ -10,4 +10,4 @@ lumivo_add_gtest(vqx_tests
   LIBS vqx ${CMAKE_DL_LIBS}
   LABELS unit threaded
   DEPENDS vqx_test_module)
-target_compile_definitions(vqx_tests PRIVATE VQX_TEST_MODULE_PATH="$<TARGET_FILE:vqx_test_module>")
+lumivo_test_definitions(vqx_tests VQX_TEST_MODULE_PATH="$<TARGET_FILE:vqx_test_module>")

@@ -16,5 +16,5 @@ endif()
 lumivo_add_gtest(plugin_profile_locale_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DataProfileLocaleTest.cpp
   LIBS PluginCommon)
-target_compile_definitions(plugin_profile_locale_tests PRIVATE
+lumivo_test_definitions(plugin_profile_locale_tests
   PROFILE_TEST_LOCPATH="${profile_locale_dir}")
