@@ -140,13 +140,15 @@ TEST_F(DarkPreMeasSimulatorTest, TheUserCalibrationMeasurementPutsTheInstruments
         own = App::MeasConditions{};
         own.userCalCh = {true, ownChannel}; // as the connection read it
         h.data->appMeasConditions.measSettings.userCalCh = {true, 2};
-        h.ClearActions();
 
         OP_InstrumentUtility utility(h.data, h.creator, h.measConditionsConfig);
         SignalRecorder utilityRecorder(&utility);
         h.Start(utility);
         ASSERT_EQ(utility.CurrentSubstate(), OP_InstrumentUtility::S08_IdleState);
         ASSERT_EQ(own.userCalCh.value, ownChannel);
+        // The program's conditions are the instrument's but for the channel.
+        h.data->appMeasConditions.measSettings = own;
+        h.data->appMeasConditions.measSettings.userCalCh = {true, 2};
         sim->ClearLog();
         h.Send(utility, ActionType::USER_INST_UTILITY_DIALOG_PRESSED_USER_CALIB_MEASURE);
         ASSERT_EQ(h.RequestTexts().value(h.RequestTexts().size() - 1), "push 18");
