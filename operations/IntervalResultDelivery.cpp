@@ -100,6 +100,12 @@ void IntervalResultDelivery::WaitForJobs()
     jobsDone.wait(lock, [this] { return runningJobs == 0; });
 }
 
+bool IntervalResultDelivery::WaitForJobs(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(runningMutex);
+    return jobsDone.wait_for(lock, timeout, [this] { return runningJobs == 0; });
+}
+
 void IntervalResultDelivery::StartJob(void (IntervalResultDelivery::*job)())
 {
     {

@@ -12,6 +12,7 @@
 #include "app/records/MeasRecords.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,8 @@ public:
 
     // Blocks until no job runs.
     void WaitForJobs();
+    // The same within `timeout`; false when a job still runs then.
+    bool WaitForJobs(std::chrono::milliseconds timeout);
     std::size_t PendingCount() const { return pendingResults.size(); }
 
 private:

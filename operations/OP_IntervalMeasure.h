@@ -41,6 +41,7 @@ public:
 
     // Blocks until no delivery job runs.
     void WaitForDeliveryJobs() { delivery.WaitForJobs(); }
+    bool WaitForDeliveryJobs(std::chrono::milliseconds timeout) { return delivery.WaitForJobs(timeout); }
 
     static constexpr std::int64_t TickIntervalNs = 10000000;
 

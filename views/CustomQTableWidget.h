@@ -110,6 +110,8 @@ public:
     void CollateSelectedHeaderTitles(std::uint64_t requestTag = 0);
     // Blocks until the running collation, if any, has emitted its list.
     void WaitForCollation();
+    // A collation is queued or running: it has not emitted its list yet.
+    bool IsCollating() const { return !collation.isFinished(); }
     TableCollationSnapshot TakeCollationSnapshot(TableCollationSnapshot::Scope scope) const;
     // The cells of a snapshot, in the order of the collation; any thread.
     static CellList BuildCollatedCells(const TableCollationSnapshot& snapshot);

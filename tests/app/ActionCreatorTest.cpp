@@ -6,6 +6,7 @@
 #include "app/records/MetaTypes.h"
 
 #include "support/QtPrinters.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -413,7 +414,7 @@ TEST(ActionCreatorOrder, ManyThreadsAtOnceKeepEachThreadsOrder)
     Rig rig;
     constexpr int threadCount = 4;
     constexpr int perThread = 250;
-    std::vector<std::thread> threads;
+    std::vector<BoundedWait::Thread> threads;
     for (int t = 0; t < threadCount; ++t) {
         threads.emplace_back([&rig, t] {
             for (int i = 0; i < perThread; ++i)
@@ -421,7 +422,7 @@ TEST(ActionCreatorOrder, ManyThreadsAtOnceKeepEachThreadsOrder)
         });
     }
     for (auto& thread : threads)
-        thread.join();
+        thread.Join("a thread creating actions to end");
     const auto actions = rig.Drain();
     ASSERT_EQ(actions.size(), static_cast<std::size_t>(threadCount * perThread));
     std::vector<int> next(threadCount, 0);

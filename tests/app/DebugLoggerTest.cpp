@@ -1,6 +1,7 @@
 #include "app/DebugLogger.h"
 
 #include "support/QtPrinters.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -299,10 +300,10 @@ TEST_F(DebugLoggerTest, LinesFromTwoThreadsNeverInterleave)
         for (int i = 0; i < LinesPerThread; ++i)
             DebugLogger::Log(QStringLiteral("%1 %2 %3").arg(name).arg(i).arg(filler), LogCategory::ActionLog);
     };
-    std::thread a(writer, QStringLiteral("A"));
-    std::thread b(writer, QStringLiteral("B"));
-    a.join();
-    b.join();
+    BoundedWait::Thread a(writer, QStringLiteral("A"));
+    BoundedWait::Thread b(writer, QStringLiteral("B"));
+    a.Join("writer A to log its lines");
+    b.Join("writer B to log its lines");
 
     const QStringList lines = ReadLines(DebugLogger::CurrentLogFilePath());
     ASSERT_EQ(lines.size(), 2 * LinesPerThread);

@@ -149,10 +149,10 @@ TEST_F(DispatcherTest, ActionsFromTwoThreadsRunOneAtATimeInFifoOrder)
         for (int i = 0; i < PerThread; ++i)
             dispatcher->dispatch(MakeAction(type, i));
     };
-    std::thread a(sender, ActionType::USER_MAIN_WINDOW_PRESSED_MEASURE_BUTTON);
-    std::thread b(sender, ActionType::SYSTEM_MEAS_COMPLETED);
-    a.join();
-    b.join();
+    BoundedWait::Thread a(sender, ActionType::USER_MAIN_WINDOW_PRESSED_MEASURE_BUTTON);
+    BoundedWait::Thread b(sender, ActionType::SYSTEM_MEAS_COMPLETED);
+    a.Join("the first sending thread to dispatch its actions");
+    b.Join("the second sending thread to dispatch its actions");
     ASSERT_TRUE(WaitFor([this] { return journal.Count("s2<") == 2 * PerThread; }));
 
     // Each action passes m1, m2, s1, s2 whole before the next one reaches m1.

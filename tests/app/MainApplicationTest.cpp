@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -128,14 +129,19 @@ TEST_F(Store, ActionsHandedOverInTheDispatcherThreadAreRoutedOnceEachInTheStoreT
                      [&] { record('H'); }, Qt::DirectConnection);
 
     const std::string sequence = "SSHSHHHS";
-    std::thread sender([&] {
+    BoundedWait::Thread sender([&] {
         for (const char kind : sequence)
             store->process(flux_qt::Action::Create(kind == 'S' ? ActionType::SYSTEM_MESSAGE_DIALOG_SHOW
                                                                : ActionType::SYSTEM_MESSAGE_DIALOG_HIDE));
     });
-    sender.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count() >= sequence.size(); }, 5000));
-    QTest::qWait(50);  // nothing delivered twice
+    sender.Join("the thread handing the actions over");
+    ASSERT_TRUE(BoundedWait::Until([&] { return count() >= sequence.size(); }))
+        << "waited " << BoundedWait::DefaultMs << " ms for every action to be routed in the store thread";
+    // Nothing delivered twice: a call queued now runs after everything the routing has queued.
+    std::atomic<bool> drained{false};
+    QMetaObject::invokeMethod(store.get(), [&] { drained = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(BoundedWait::Until([&] { return drained.load(); }))
+        << "waited " << BoundedWait::DefaultMs << " ms for the store thread's queue to drain";
     thread.quit();
     BoundedWait::ThreadEnd(thread, "the store thread's end");
 

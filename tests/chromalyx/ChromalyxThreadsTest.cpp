@@ -9,6 +9,7 @@
 
 #include "chromalyx/Chromalyx.h"
 #include "chromalyx/Colorimetry.h"
+#include "support/BoundedWait.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(ChromalyxThreads, DominantWavelengthsAgainstDifferentWhitePointsDoNotMix)
         ASSERT_TRUE(ColorimetryUtil::CalcDominantWavelength(cases[i].x, cases[i].y, cases[i].xw, cases[i].yw,
                                                             OBSERVER_CODE_2DEG, expected[i]));
     std::atomic<int> mismatches{0};
-    std::vector<std::thread> threads;
+    std::vector<BoundedWait::Thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             const Case& c = cases[t % 2];
@@ -41,7 +42,7 @@ TEST(ChromalyxThreads, DominantWavelengthsAgainstDifferentWhitePointsDoNotMix)
         });
     }
     for (auto& thread : threads)
-        thread.join();
+        thread.Join("a calculating thread to end its rounds");
     EXPECT_EQ(mismatches.load(), 0);
 }
 
@@ -61,13 +62,13 @@ TEST(ChromalyxThreads, AUserTableGivenWhileOthersCalculateIsSeenWholeOrNotAtAll)
 
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
-    std::thread writer([&] {
+    BoundedWait::Thread writer([&] {
         Chromalyx c;
         for (int round = 0; round < kRounds; ++round)
             c.SetColorMatchingUserTable(round % 2 ? &two : &one);
         done = true;
     });
-    std::vector<std::thread> readers;
+    std::vector<BoundedWait::Thread> readers;
     for (int t = 0; t < 2; ++t) {
         readers.emplace_back([&] {
             Chromalyx c;
@@ -83,9 +84,9 @@ TEST(ChromalyxThreads, AUserTableGivenWhileOthersCalculateIsSeenWholeOrNotAtAll)
             }
         });
     }
-    writer.join();
+    writer.Join("the table writer to end its rounds");
     for (auto& reader : readers)
-        reader.join();
+        reader.Join("a reader to stop after the writer");
     EXPECT_EQ(torn.load(), 0);
 }
 

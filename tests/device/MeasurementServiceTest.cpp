@@ -3,6 +3,7 @@
 
 #include "support/FakeSensor.h"
 #include "support/RecordingActionCreator.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -406,10 +407,10 @@ INSTANTIATE_TEST_SUITE_P(MeasurementService, TransitionTest, ::testing::ValuesIn
 // Starts the regular callback of a fake from a thread of its own, as a plug-in does.
 void FireFromPluginThread(const VQX::MeasurementCompletionCallback& callback, VQX::RetCode rc)
 {
-    std::thread([&] {
+    BoundedWait::Thread([&] {
         if (callback)
             callback(Spectrum(), rc, nullptr);
-    }).join();
+    }).Join("the measurement callback on the plug-in's thread to return");
 }
 
 // A service on a measuring fake; actions are recorded.
@@ -468,7 +469,8 @@ TEST_F(MeasurementServiceLife, LateCallbacksAfterStopAreDropped)
     EXPECT_EQ(sensor->CallCount("RegisterDarkMeasurementCompletionCallback"), 1);
     FireFromPluginThread(handedOver, {0, 0});
     FireFromPluginThread(sensor->RegisteredMeasurementCallback(), {0, 0});
-    std::thread([&] { sensor->RegisteredDarkCallback()({0, 0}, nullptr); }).join();
+    BoundedWait::Thread([&] { sensor->RegisteredDarkCallback()({0, 0}, nullptr); })
+        .Join("the dark callback on the plug-in's thread to return");
     sensor->FakeMeasurementPart::measurement.Finish({Spectrum(), {0, 0}});
     sensor->FakeMeasurementPart::measurement.WaitDelivered();
 
@@ -526,7 +528,7 @@ TEST_F(MeasurementServiceLife, TwoStartsInARowFromFinishedRunOne)
     // The owed dark outcome, a completion after all, comes after the regular one has ended; its
     // result read keeps the worker busy.
     sensor->Hold("GetDarkResult");
-    std::thread([&] { darkCallback({0, 0}, nullptr); }).join();
+    BoundedWait::Thread([&] { darkCallback({0, 0}, nullptr); }).Join("the dark callback on the plug-in's thread to return");
     ASSERT_TRUE(sensor->AwaitCalls("GetDarkResult", 1));
 
     EXPECT_TRUE(service->StartMeasurement(Regular));

@@ -31,7 +31,7 @@ TEST(MessageTablesThreads, LookupsDuringRebuildsSeeOneWholeLanguage)
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
     std::atomic<int> lookups{0};
-    std::thread reader([&] {
+    BoundedWait::Thread reader([&] {
         while (!stop.load()) {
             if (!retCodeTexts.contains(CommonUtil::GetRetCodeMessage(1020)))
                 ++wrong;
@@ -47,7 +47,7 @@ TEST(MessageTablesThreads, LookupsDuringRebuildsSeeOneWholeLanguage)
     }
     const bool looked = BoundedWait::Until([&] { return lookups.load() >= 100; });
     stop = true;
-    reader.join();
+    reader.Join("the reader to stop");
     ASSERT_TRUE(looked) << "the reader made fewer than 100 lookups within " << BoundedWait::DefaultMs << " ms";
     EXPECT_EQ(wrong.load(), 0);
 }
@@ -62,7 +62,7 @@ TEST(MessageTablesThreads, UiTextsReadOnAWorkerWhileTheLanguageChangesAreWhole)
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
     std::atomic<int> lookups{0};
-    std::thread reader([&] {
+    BoundedWait::Thread reader([&] {
         while (!stop.load()) {
             if (!names.contains(WhitePointUtil::GetTypeName(0)))
                 ++wrong;
@@ -73,7 +73,7 @@ TEST(MessageTablesThreads, UiTextsReadOnAWorkerWhileTheLanguageChangesAreWhole)
         ASSERT_TRUE(LoadLocalizationResource(qApp, round % 2 == 0 ? App::English : App::Japanese));
     const bool looked = BoundedWait::Until([&] { return lookups.load() >= 100; });
     stop = true;
-    reader.join();
+    reader.Join("the reader to stop");
     ASSERT_TRUE(looked) << "the reader made fewer than 100 lookups within " << BoundedWait::DefaultMs << " ms";
     EXPECT_EQ(wrong.load(), 0);
 }

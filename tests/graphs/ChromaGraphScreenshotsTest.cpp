@@ -6,6 +6,7 @@
 #include "common/CommonUtilLook.h"
 #include "common/LocalizationUtil.h"
 #include "graphs/ChromaGraph.h"
+#include "support/BoundedWidgetWait.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ void StepTo(App::ChromaGraph& graph, int mag)
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(viewport, &event);
     }
-    graph.WaitForRender();
+    BoundedWait::ChromaRenderEnd(graph);
     QCoreApplication::processEvents();
 }
 

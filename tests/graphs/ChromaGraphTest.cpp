@@ -7,6 +7,7 @@
 #include "graphs/GraphContextMenu.h"
 #include "GraphTestSupport.h"
 #include "support/BoundedQtWait.h"
+#include "support/BoundedWidgetWait.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ App::ChromaPointData Invalid()
 // Waits for the running render, then lets its queued result reach the graph.
 void FinishRender(App::ChromaGraph& graph)
 {
-    graph.WaitForRender();
+    BoundedWait::ChromaRenderEnd(graph);
     QCoreApplication::processEvents();
 }
 
@@ -403,7 +404,8 @@ TEST(ChromaGraph, DoubleClickResetsButNotWhileRendering)
     QSemaphore started;
     QFuture<void> blocker = QtConcurrent::run([&] {
         started.release();
-        release.acquire();
+        if (!release.tryAcquire(1, BoundedWait::DefaultMs))
+            BoundedWait::Fail("the test to release the pool", BoundedWait::DefaultMs);
     });
     ASSERT_TRUE(started.tryAcquire(1, BoundedWait::DefaultMs)) << "the blocking task did not start";
     Wheel(graph, 120);

@@ -1,8 +1,10 @@
-// The dark measurement and the pre-measurement through libVQ7700Plugin.so and the real
-// measurement service against a simulated VQ-7700 in this process.
+// The dark measurement, the pre-measurement and the user-calibration measurement through
+// libVQ7700Plugin.so and the real measurement service against a simulated VQ-7700 in this process.
 
 #include "operations/OP_DarkMeas.h"
+#include "operations/OP_InstrumentUtility.h"
 #include "operations/OP_PreMeas.h"
+#include "operations/OP_UserCalibMeas.h"
 #include "operations/SimulatedVq7700Fixture.h"
 
 namespace {
@@ -44,8 +46,12 @@ TEST_F(DarkPreMeasSimulatorTest, ASilentDarkMeasurementEndsWithTheTimeoutBoxAndA
     const auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(LastBoxMessage(recorder), "Timeout occurred during dark measurement.");
     EXPECT_FALSE(h.data->darkMeasFinished);
-    // Not before the program's deadline; the box follows it at the next tick.
-    EXPECT_GE(elapsed, std::chrono::seconds(announcedSecs + 4));
+    // Not before the program's deadline; the box follows it at the next tick. The margin after it is
+    // loose for a loaded machine, far below the 60 s the wait above allows.
+    constexpr auto boxDeadline = std::chrono::seconds(announcedSecs + 4);
+    constexpr auto lateMargin = 20s;
+    EXPECT_GE(elapsed, boxDeadline);
+    EXPECT_LT(elapsed, boxDeadline + lateMargin) << "the time-out box came more than 20 s after the deadline";
     std::printf("dark time-out box after %.3f s (announced %d s, deadline %d s)\n",
                 std::chrono::duration<double>(elapsed).count(), announcedSecs, announcedSecs + 4);
 
@@ -109,6 +115,67 @@ TEST_F(DarkPreMeasSimulatorTest, APreMeasurementSucceedsAndTheInstrumentIsLeftIn
     EXPECT_EQ(state.conditions.builtinNdFilter, app.inNdFilter.value);
     EXPECT_GT(app.integrationTimeUsec.value, 0);
     EXPECT_EQ(h.RequestTexts().last(), "pop");
+}
+
+// The user-calibration measurement from the instrument utility takes the instrument's own channel
+// out of use while it measures and puts it back afterwards, on an instrument that keeps its
+// conditions and on one that loses them (which gets its whole conditions back).
+TEST_F(DarkPreMeasSimulatorTest, TheUserCalibrationMeasurementPutsTheInstrumentsChannelBack)
+{
+    constexpr int ownChannel = 4;
+    const auto channel = [this] { return sim->State().conditions.userCalibrationChannel; };
+    const auto channelWrites = [this] {
+        std::vector<std::string> writes;
+        for (const std::string& request : Requests())
+            if (request.rfind("UCCS", 0) == 0 || request.rfind("MEAS", 0) == 0)
+                writes.push_back(request);
+        return writes;
+    };
+    h.measConditionsConfig->SetDeviceInfo(device);
+    for (const bool volatileMemory : {false, true}) {
+        SCOPED_TRACE(volatileMemory ? "conditions lost at power-off" : "conditions kept");
+        sim->UpdateState([](vqsim::InstrumentState& s) { s.conditions.userCalibrationChannel = ownChannel; });
+        device->volatileMemory = volatileMemory;
+        App::MeasConditions& own = h.data->deviceMeasConditions;
+        own = App::MeasConditions{};
+        own.userCalCh = {true, ownChannel}; // as the connection read it
+        h.data->appMeasConditions.measSettings.userCalCh = {true, 2};
+
+        OP_InstrumentUtility utility(h.data, h.creator, h.measConditionsConfig);
+        SignalRecorder utilityRecorder(&utility);
+        h.Start(utility);
+        ASSERT_EQ(utility.CurrentSubstate(), OP_InstrumentUtility::S08_IdleState);
+        ASSERT_EQ(own.userCalCh.value, ownChannel);
+        // The program's conditions are the instrument's but for the channel.
+        h.data->appMeasConditions.measSettings = own;
+        h.data->appMeasConditions.measSettings.userCalCh = {true, 2};
+        sim->ClearLog();
+        h.Send(utility, ActionType::USER_INST_UTILITY_DIALOG_PRESSED_USER_CALIB_MEASURE);
+        ASSERT_EQ(h.RequestTexts().value(h.RequestTexts().size() - 1), "push 18");
+        EXPECT_EQ(channel(), 0) << "the channel was not taken out of use for the measurement";
+
+        OP_UserCalibMeas measurement(service, h.data, h.creator);
+        SignalRecorder measurementRecorder(&measurement);
+        h.Start(measurement);
+        ASSERT_TRUE(Pump(measurement, [&] { return measurementRecorder.Count(AskUser) > 0; }, 60s))
+            << "waited 60 s for the measurement's box";
+        EXPECT_EQ(LastBoxMessage(measurementRecorder), "The measurement is successful.");
+        EXPECT_EQ(channel(), 0);
+        h.Send(measurement, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+        ASSERT_EQ(h.RequestTexts().value(h.RequestTexts().size() - 1), "pop");
+
+        h.Resume(utility);
+        EXPECT_EQ(utility.CurrentSubstate(), OP_InstrumentUtility::S08_IdleState);
+        EXPECT_EQ(channel(), ownChannel) << "the instrument's own channel was not put back";
+        // Out of use before the measurement, back after it.
+        const std::vector<std::string> writes = channelWrites();
+        const auto measured = std::find_if(writes.begin(), writes.end(),
+                                           [](const std::string& r) { return r.rfind("MEAS", 0) == 0; });
+        ASSERT_NE(measured, writes.end());
+        EXPECT_TRUE(std::find(writes.begin(), measured, "UCCS,0") != measured) << "no UCCS,0 before the measurement";
+        EXPECT_EQ(writes.back(), "UCCS," + std::to_string(ownChannel));
+        EXPECT_EQ(utilityRecorder.Count("broadcast_UserCalibMeasureResults"), 1);
+    }
 }
 
 // With no completion at all, through the real service, timer and clock: the dark measurement is

@@ -111,14 +111,14 @@ TEST(DelayedProgressJob, FinishWaitsForACallUnderWay)
     });
     ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);
     std::atomic<bool> finishing{false};
-    std::thread store([&] {
+    BoundedWait::Thread store([&] {
         finishing = true;
         job.Finish();
         journal.Add("close progress window");
     });
     ASSERT_TRUE(BoundedWait::Until([&] { return finishing.load(); })) << "the store thread did not start";
     gate.set_value();
-    store.join();
+    store.Join("the store thread's Finish to return");
     ASSERT_TRUE(job.WaitForJobs(10s));
     EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"open progress window", "close progress window"}));
 }

@@ -1,7 +1,10 @@
 #include "operations/IntervalResultDelivery.h"
 
+#include "support/BoundedWait.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,6 +22,12 @@ protected:
         r->info.userCalCh = ++made; // its number in the series
         r->spectrum.assign(401, 0.01 * made);
         return r;
+    }
+
+    void JobsEnd()
+    {
+        if (!delivery.WaitForJobs(std::chrono::milliseconds(BoundedWait::DefaultMs)))
+            BoundedWait::Fail("the end of the delivery jobs", BoundedWait::DefaultMs);
     }
 
     void List(int rows) { data->measurementList.assign(std::size_t(rows), std::make_shared<App::MeasurementResult>()); }
@@ -75,7 +84,7 @@ TEST_F(DeliveryTest, TheFirstResultGoesAtOnceWhateverTheListSize)
     delivery.Prepare();
     const auto first = Result(50000);
     delivery.Deliver(first);
-    delivery.WaitForJobs();
+    JobsEnd();
     ASSERT_EQ(Sizes(), std::vector<std::size_t>{1});
     EXPECT_EQ(batches[0].results.front(), first);
     EXPECT_EQ(batches[0].spectrumGraphData.values.size(), 401u);
@@ -88,12 +97,12 @@ TEST_F(DeliveryTest, WithoutAcknowledgementsEverythingAfterTheFirstBatchComesLas
     delivery.Prepare();
     for (int i = 0; i < 10; ++i) {
         delivery.Deliver(Result());
-        delivery.WaitForJobs();
+        JobsEnd();
     }
     EXPECT_EQ(Sizes(), std::vector<std::size_t>{1});
     EXPECT_EQ(delivery.PendingCount(), 9u);
     delivery.SendRemaining();
-    delivery.WaitForJobs();
+    JobsEnd();
     EXPECT_TRUE(delivery.IsRemainingSent());
     ASSERT_EQ(Sizes(), (std::vector<std::size_t>{1, 9}));
     EXPECT_EQ(batches[1].results.back()->info.userCalCh, 10);
@@ -119,7 +128,7 @@ TEST_F(DeliveryTest, ALongListGathersResultsByTheSizeRule)
         const std::size_t count = 1 + 3 * c.perBatch;
         for (std::size_t i = 0; i < count; ++i) {
             delivery.Deliver(Result(c.measTimeUsec));
-            delivery.WaitForJobs();
+            JobsEnd();
         }
         EXPECT_EQ(Sizes(), (std::vector<std::size_t>{1, c.perBatch, c.perBatch, c.perBatch}));
         delivery.SendRemaining(); // nothing left: no job
@@ -133,7 +142,7 @@ TEST_F(DeliveryTest, WithNothingPendingNoJobStarts)
     delivery.Prepare();
     delivery.SendRemaining();
     EXPECT_TRUE(delivery.IsRemainingSent());
-    delivery.WaitForJobs();
+    JobsEnd();
     EXPECT_TRUE(Sizes().empty());
 }
 
@@ -149,7 +158,7 @@ TEST_F(DeliveryTest, BatchesReachTheWindowInTheOrderTheyWereMade)
             data->mainWindowReadyForData = false; // the window is busy now and then
     }
     delivery.SendRemaining();
-    delivery.WaitForJobs();
+    JobsEnd();
     EXPECT_TRUE(delivery.IsRemainingSent());
     std::vector<std::shared_ptr<App::MeasurementResult>> received;
     for (const App::MainWindowUIData& batch : batches)
@@ -163,7 +172,7 @@ TEST_F(DeliveryTest, ANewSeriesForgetsWhatTheLastOneLeft)
     delivery.Prepare();
     delivery.Deliver(Result());
     delivery.Deliver(Result());
-    delivery.WaitForJobs();
+    JobsEnd();
     EXPECT_EQ(delivery.PendingCount(), 1u);
     data->mainWindowReadyForData = true;
     List(39000);
@@ -171,7 +180,7 @@ TEST_F(DeliveryTest, ANewSeriesForgetsWhatTheLastOneLeft)
     EXPECT_EQ(delivery.PendingCount(), 0u);
     const auto first = Result(50000);
     delivery.Deliver(first); // the first of the new series goes at once again
-    delivery.WaitForJobs();
+    JobsEnd();
     ASSERT_EQ(Sizes(), (std::vector<std::size_t>{1, 1}));
     EXPECT_EQ(batches[1].results.front(), first);
 }

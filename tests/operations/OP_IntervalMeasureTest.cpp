@@ -35,7 +35,13 @@ protected:
         h.ConnectDevice("S42", std::make_shared<PlainSensor>());
     }
     // A delivery job still running emits into the recorder, which goes before the operation.
-    ~IntervalMeasureTest() override { op.WaitForDeliveryJobs(); }
+    ~IntervalMeasureTest() override { DeliveryJobsEnd(); }
+
+    void DeliveryJobsEnd()
+    {
+        if (!op.WaitForDeliveryJobs(std::chrono::milliseconds(BoundedWait::DefaultMs)))
+            BoundedWait::Fail("the end of the interval result delivery jobs", BoundedWait::DefaultMs);
+    }
 
     void Plan(int times, int seconds)
     {
@@ -78,7 +84,7 @@ protected:
     // The wait for the last results: the jobs end, then one tick of the finalize step's timer.
     void FinishDelivery()
     {
-        op.WaitForDeliveryJobs();
+        DeliveryJobsEnd();
         if (!h.RequestTexts().contains(QStringLiteral("pop")))
             Tick();
     }
@@ -266,7 +272,7 @@ TEST_F(IntervalMeasureTest, StopWhileWaitingSendsTheHeldResultsBeforeTheWindowIs
                      Qt::DirectConnection);
     Begin();
     SubOperationLeaves(Measured());
-    op.WaitForDeliveryJobs();
+    DeliveryJobsEnd();
     ASSERT_EQ(recorder.Count(DataUpdated), 1);
     // The main window has not taken the first batch: the second result waits.
     clock->SetSeconds(10.0);
@@ -404,13 +410,13 @@ TEST_F(IntervalMeasureTest, TheInstrumentsEscapeKeyOrALostInstrumentUnwindsInAny
                               "unhandled action: ActionType::USER_MESSAGE_DIALOG_PRESSED_YES"});
         // The measured result's batch goes to the window from a pool thread: it has gone before
         // what the unwinding sends is recorded.
-        op.WaitForDeliveryJobs();
+        DeliveryJobsEnd();
         h.ClearActions();
         recorder.Clear();
         h.Send(op, unwinding);
         EXPECT_EQ(recorder.Names(), QStringList{"broadcast_CloseProgressDialog"});
         EXPECT_EQ(h.RequestTexts(), QStringList{QStringLiteral("pop %1").arg(int(unwinding))});
-        op.WaitForDeliveryJobs();
+        DeliveryJobsEnd();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "operations/support/OperationHarness.h"
 #include "support/FakeSettingParts.h"
 #include "support/QtPrinters.h"
+#include "support/BoundedWait.h"
 
 
 #include <gtest/gtest.h>
@@ -401,11 +402,11 @@ TEST_F(PreMeasTest, ALongPreMeasurementShowsTheProgressWindowUntilItEnds)
     sensor->Hold("PreliminaryMeasure");
     h.Start(op);
     Choose(1, 2);
-    std::thread store([this] { h.Send(op, ActionType::USER_MESSAGE_DIALOG_PRESSED_YES); });
+    BoundedWait::Thread store([this] { h.Send(op, ActionType::USER_MESSAGE_DIALOG_PRESSED_YES); });
     EXPECT_TRUE(sensor->AwaitCalls("PreliminaryMeasure", 1));
     EXPECT_EQ(opened.get_future().wait_for(10s), std::future_status::ready); // while the instrument works
     sensor->Release("PreliminaryMeasure");
-    store.join();
+    store.Join("the store thread's answer to return");
     ASSERT_TRUE(op.ProgressJob().WaitForJobs(10s));
 
     const QStringList names = recorder.Names();

@@ -8,6 +8,7 @@
 #include "device/DeviceCommUtil.h"
 #include "operations/support/OperationHarness.h"
 #include "support/QtPrinters.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -237,11 +238,11 @@ TEST_F(SyncScanTest, ALongScanShowsTheProgressWindowUntilItEnds)
         Qt::DirectConnection); // on the pool thread
     sensor->Hold("ScanSyncFrequency");
     h.Start(op);
-    std::thread store([this] { h.Send(op, ActionType::USER_MESSAGE_DIALOG_PRESSED_YES); });
+    BoundedWait::Thread store([this] { h.Send(op, ActionType::USER_MESSAGE_DIALOG_PRESSED_YES); });
     EXPECT_TRUE(sensor->AwaitCalls("ScanSyncFrequency", 1));
     EXPECT_EQ(opened.get_future().wait_for(10s), std::future_status::ready); // while the instrument works
     sensor->Release("ScanSyncFrequency");
-    store.join();
+    store.Join("the store thread's answer to return");
     ASSERT_TRUE(op.ProgressJob().WaitForJobs(10s));
 
     const QStringList names = recorder.Names();

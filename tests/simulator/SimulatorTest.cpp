@@ -10,6 +10,7 @@
 #include "chromalyx/Chromalyx.h"
 
 #include "simulator/Spectrum.h"
+#include "support/BoundedWait.h"
 
 #include <cmath>
 #include <cstdio>
@@ -310,9 +311,7 @@ TEST_F(SimulatorTest, HangUpLosesTheLine)
     sim->InjectFault("IDDR", Fault::HangUp());
     EXPECT_EQ(Run("IDDR"), (CommandStatus {2, CommPort::kLineLost}));
     EXPECT_TRUE(sim->WaitForCommand("IDDR", 1000ms));
-    for (int i = 0; i < 100 && sim->Running(); ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_FALSE(sim->Running());
+    EXPECT_TRUE(BoundedWait::Until([&] { return !sim->Running(); })) << "the simulator did not stop after the hang-up";
 
     // Started again, the instrument is on a new line (as when plugged in again).
     EXPECT_TRUE(manager.Close(handle));

@@ -12,6 +12,9 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace BoundedWait {
 
@@ -38,6 +41,14 @@ bool Until(Done&& done, int ms = DefaultMs)
     return true;
 }
 
+// Stops the run unless `done` holds within `ms`.
+template <class Done>
+void Holds(Done&& done, const char* what, int ms = DefaultMs)
+{
+    if (!Until(std::forward<Done>(done), ms))
+        Fail(what, ms);
+}
+
 template <class Future>
 void StdFutureReady(const Future& future, const char* what, int ms = DefaultMs)
 {
@@ -53,5 +64,51 @@ void Condition(std::condition_variable& changed, std::unique_lock<std::mutex>& l
     if (!changed.wait_for(lock, std::chrono::milliseconds(ms), done))
         Fail(what, ms);
 }
+
+// A std::thread whose join has a bound: Join waits for the end of the thread's function and stops
+// the run, naming what it waited for, when that does not come. Destroyed while still joinable, it
+// joins with the default bound.
+class Thread {
+public:
+    Thread() = default;
+    template <class F, class... Args>
+        requires(!std::is_same_v<std::decay_t<F>, Thread>)
+    explicit Thread(F&& body, Args&&... args)
+    {
+        std::promise<void> ended;
+        end = ended.get_future();
+        thread = std::thread(
+            [ended = std::move(ended), body = std::forward<F>(body),
+             bound = std::make_tuple(std::forward<Args>(args)...)]() mutable {
+                std::apply(body, std::move(bound));
+                ended.set_value();
+            });
+    }
+    Thread(Thread&&) noexcept = default;
+    Thread& operator=(Thread&& other) noexcept
+    {
+        if (thread.joinable())
+            Join("a thread of the test replaced while running");
+        thread = std::move(other.thread);
+        end = std::move(other.end);
+        return *this;
+    }
+    ~Thread()
+    {
+        if (thread.joinable())
+            Join("the end of a thread of the test");
+    }
+
+    bool Joinable() const { return thread.joinable(); }
+    void Join(const char* what, int ms = DefaultMs)
+    {
+        StdFutureReady(end, what, ms);
+        thread.join();
+    }
+
+private:
+    std::future<void> end;
+    std::thread thread;
+};
 
 } // namespace BoundedWait

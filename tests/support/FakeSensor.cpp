@@ -146,13 +146,13 @@ void FakeAsyncRun::Cancel(Outcome outcome)
 
 void FakeAsyncRun::WaitDelivered()
 {
-    std::thread finished;
+    BoundedWait::Thread finished;
     {
         const std::lock_guard lock(mutex);
         finished = std::move(thread);
     }
-    if (finished.joinable())
-        finished.join();
+    if (finished.Joinable())
+        finished.Join("the fake measurement thread to deliver and end");
 }
 
 void FakeAsyncRun::Stop()
@@ -176,7 +176,7 @@ void FakeAsyncRun::HoldStarts(bool hold)
 
 void FakeAsyncRun::Start(Deliver deliver)
 {
-    std::thread previous;
+    BoundedWait::Thread previous;
     int index = 0;
     {
         std::unique_lock lock(mutex);
@@ -185,10 +185,10 @@ void FakeAsyncRun::Start(Deliver deliver)
         changed.notify_all();
         previous = std::move(thread);
     }
-    if (previous.joinable())
-        previous.join();
+    if (previous.Joinable())
+        previous.Join("the previous fake measurement thread to end");
 
-    std::thread run([this, index, deliver = std::move(deliver)] {
+    BoundedWait::Thread run([this, index, deliver = std::move(deliver)] {
         std::unique_lock lock(mutex);
         BoundedWait::Condition(changed, lock, [&] { return !outcomes.empty() || stopping || starts > index; },
                                "the measurement's outcome, a later start or the stop");
@@ -206,7 +206,7 @@ void FakeAsyncRun::Start(Deliver deliver)
         deliver(outcome);
     });
     if (deliverBeforeStartReturns) {
-        run.join();
+        run.Join("the fake measurement to be delivered before the start returns");
         return;
     }
     const std::lock_guard lock(mutex);

@@ -18,6 +18,7 @@
 // has no outcome yet then ends without calling back.
 
 #include "plugins/vqx/VQX.h"
+#include "support/BoundedWait.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -137,7 +138,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Outcome> outcomes;
-    std::thread thread;
+    BoundedWait::Thread thread;
     int starts = 0;
     bool stopping = false;
     bool startsHeld = false;

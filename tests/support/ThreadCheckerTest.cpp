@@ -75,7 +75,7 @@ void RunScenario(bool slotRace, bool poolRace)
         maybeDone();
     }, Qt::QueuedConnection);
 
-    std::thread sending([&] {
+    BoundedWait::Thread sending([&] {
         for (int i = 0; i < kRounds; ++i) {
             auto payload = std::make_shared<Payload>();
             payload->values[3] = i;
@@ -92,7 +92,7 @@ void RunScenario(bool slotRace, bool poolRace)
     });
     QTimer::singleShot(60000, &loop, &QEventLoop::quit); // upper bound only
     loop.exec();
-    sending.join();
+    sending.Join("the sending thread to end its rounds");
     workerThread.quit();
     BoundedWait::ThreadEnd(workerThread, "the worker thread's end");
     EXPECT_EQ(received, 2 * kRounds);

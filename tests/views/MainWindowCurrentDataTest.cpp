@@ -4,6 +4,7 @@
 #include "graphs/SpectrumGraph.h"
 #include "graphs/TrendGraph.h"
 #include "views/support/MainWindowFixture.h"
+#include "support/BoundedWidgetWait.h"
 #include "support/QtPrinters.h"
 #include "views/support/MainWindowRowsSupport.h"
 
@@ -142,7 +143,7 @@ TEST_F(MainWindowCurrentData, EachColourSpaceGivesItsValuesAndDiagram)
 
 TEST_F(MainWindowCurrentData, SelectingTheShownColourSpaceAgainTouchesNoGraph)
 {
-    ui->m_chromaGraph->WaitForRender();
+    BoundedWait::ChromaRenderEnd(*ui->m_chromaGraph);
     QCoreApplication::processEvents();
     const qint64 trend = ui->m_trendGraph->Pixmap().cacheKey();
     const qint64 diagram = ui->m_chromaGraph->Background().cacheKey();
@@ -156,7 +157,7 @@ TEST_F(MainWindowCurrentData, SelectingTheShownColourSpaceAgainTouchesNoGraph)
 
     // A new one redraws both, so the probe sees a change.
     EXPECT_TRUE(controller->SelectColorSpaceTab(ColorSpace::LvUv));
-    ui->m_chromaGraph->WaitForRender();
+    BoundedWait::ChromaRenderEnd(*ui->m_chromaGraph);
     Deliver();
     EXPECT_NE(ui->m_trendGraph->Pixmap().cacheKey(), trend);
     EXPECT_NE(ui->m_chromaGraph->Background().cacheKey(), diagram);

@@ -3,6 +3,7 @@
 // sheet, under the build tree or into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
 #include "graphs/ChromaGraph.h"
 #include "graphs/TrendGraph.h"
+#include "support/BoundedWidgetWait.h"
 #include "support/NullActionCreator.h"
 #include "views/DialogTestSupport.h"
 #include "views/support/MainWindowRowsSupport.h"
@@ -75,7 +76,8 @@ TEST(MainWindowListScreenshots, StatusRowsAndAUserLayoutInThreeLanguages)
         data.spectrumGraphData.values.assign(401, 0.01);
         controller->receive_MeasurementDataUpdated(data);
         controller->receive_DisplayIntervalAverageMeasTime(250.0);
-        QTest::qWait(50);
+        BoundedWait::ChromaRenderEnd(*ui->m_chromaGraph);
+        BoundedWait::Painted(*view, "a paint of the main window with the status rows");
 
         const QString path = folder + QStringLiteral("/%1_list_status.png").arg(QLatin1String(l.name));
         EXPECT_TRUE(view->grab().save(path)) << path.toStdString();

@@ -7,6 +7,7 @@
 #include "graphs/ChromaGraph.h"
 #include "graphs/SpectrumGraph.h"
 #include "graphs/TrendGraph.h"
+#include "support/BoundedWait.h"
 #include "support/QtPrinters.h"
 #include "views/support/MainWindowFixture.h"
 #include "views/support/MainWindowRowsSupport.h"
@@ -36,6 +37,10 @@ constexpr int DateId = 434;
 class MainWindowList : public MainWindowFixture {
 protected:
     CustomQTableWidget* Table() const { return ui->m_tblMeasList; }
+    void CollationEnd() const
+    {
+        BoundedWait::Holds([this] { return !Table()->IsCollating(); }, "the list's collation of its cells");
+    }
     QHeaderView* Header() const { return Table()->horizontalHeader(); }
     QString Cell(int row, int id) const { return Table()->item(row, controller->GetListColumn(id)).text(); }
     QString Raw(int row, int id) const { return Table()->item(row, controller->GetListColumn(id)).RawText(); }
@@ -440,12 +445,12 @@ TEST_F(MainWindowList, CollectionAnswersWithActionFourteenExceptForAnUnknownScop
     App::MeasListTableData request;
     request.scope = 3;
     controller->receive_RequestTableCell(request);
-    Table()->WaitForCollation();
+    CollationEnd();
     EXPECT_EQ(CountOf(ActionType::SYSTEM_COMPLETED_COLLATED_CELL_DATA), 0u);
 
     request.scope = 2;
     Emit(&StoreSignals::broadcast_RequestTableCell, request);
-    Table()->WaitForCollation();
+    CollationEnd();
     ASSERT_EQ(CountOf(ActionType::SYSTEM_COMPLETED_COLLATED_CELL_DATA), 1u);
     const auto cells = Last(ActionType::SYSTEM_COMPLETED_COLLATED_CELL_DATA)
                            .payload.value<QList<std::shared_ptr<App::TableCellData>>>();
@@ -453,7 +458,7 @@ TEST_F(MainWindowList, CollectionAnswersWithActionFourteenExceptForAnUnknownScop
 
     request.scope = 0;
     controller->receive_RequestTableCell(request);
-    Table()->WaitForCollation();
+    CollationEnd();
     EXPECT_EQ(CountOf(ActionType::SYSTEM_COMPLETED_COLLATED_CELL_DATA), 2u);
 }
 

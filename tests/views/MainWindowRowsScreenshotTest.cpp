@@ -4,6 +4,7 @@
 #include "graphs/ChromaGraph.h"
 #include "graphs/GraphPainter.h"
 #include "graphs/SpectrumGraph.h"
+#include "support/BoundedWidgetWait.h"
 #include "support/NullActionCreator.h"
 #include "views/DialogTestSupport.h"
 #include "views/support/MainWindowRowsSupport.h"
@@ -61,8 +62,8 @@ TEST(MainWindowRowsScreenshots, MeasuredRowsInThreeLanguages)
         ui->m_spectrumGraph->SetSpectrum(GraphPainter::MakeSpectrumGraphData(*results[3]));
         ui->m_chkShowPeak->setChecked(true);
         controller->SetPeakWavelength(results[3]->peakWavelength);
-        ui->m_chromaGraph->WaitForRender();
-        QTest::qWait(50);
+        BoundedWait::ChromaRenderEnd(*ui->m_chromaGraph);
+        BoundedWait::Painted(*view, "a paint of the main window with the rows");
 
         const QString path = folder + QStringLiteral("/%1_rows.png").arg(QLatin1String(l.name));
         EXPECT_TRUE(view->grab().save(path)) << path.toStdString();
@@ -77,7 +78,8 @@ TEST(MainWindowRowsScreenshots, MeasuredRowsInThreeLanguages)
         controller->SelectColorSpaceTab(App::ColorSpace::LvUv);
         controller->SetCmf(App::CmfStandard::Cie170_2_10);
         ui->m_tblMeasList->scrollTo(ui->m_tblMeasList->Model()->index(2, controller->GetListColumn(430)));
-        QTest::qWait(50);
+        BoundedWait::ChromaRenderEnd(*ui->m_chromaGraph);
+        BoundedWait::Painted(*view, "a paint of the main window on the u'v' tab");
         const QString uvPath = folder + QStringLiteral("/%1_rows_uv.png").arg(QLatin1String(l.name));
         EXPECT_TRUE(view->grab().save(uvPath)) << uvPath.toStdString();
         EXPECT_EQ(ui->m_lblCurrentData1->text(), "Y ") << l.name;

@@ -2,6 +2,7 @@
 #include "app/records/ListItemCatalog.h"
 #include "app/records/MeasRecords.h"
 #include "common/LocalizationUtil.h"
+#include "support/BoundedWait.h"
 
 #include <QApplication>
 #include <QThread>
@@ -148,7 +149,7 @@ TEST_F(ListColumns, RebuildsWhileOthersRead)
 {
     ListItemCatalog::Build();
     std::atomic<bool> stop{false};
-    std::thread builder([&] {
+    BoundedWait::Thread builder([&] {
         while (!stop.load())
             TableHeaderList rebuilt;
     });
@@ -157,7 +158,7 @@ TEST_F(ListColumns, RebuildsWhileOthersRead)
         ASSERT_EQ(ListItemCatalog::Name(i % 401 + 17), QString::number(i % 401 + 380) + "nm");
     }
     stop = true;
-    builder.join();
+    builder.Join("the rebuilding thread to stop");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "plugins/common/ipc/IPCMutex.h"
 
+#include "support/BoundedWait.h"
 #include "support/SysrootTree.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ public:
           })
     {
     }
-    ~Waiter() { thread_.join(); }
+    ~Waiter() { thread_.Join("the waiting thread's Lock to return"); }
     bool Done() const { return done_; }
     bool WaitDone(std::chrono::milliseconds limit) const
     {
@@ -135,7 +136,7 @@ public:
 private:
     std::atomic<bool> done_ {false};
     std::atomic<bool> result_ {false};
-    std::thread thread_;
+    BoundedWait::Thread thread_;
 };
 
 // Each test has a lock folder of its own, so tests running side by side do not contend.

@@ -24,7 +24,7 @@ TEST(CommandLogThreads, ClearAndAppendFromTwoThreads)
                              std::make_shared<CommPortSpec>(SerialSpec("COM1")));
     constexpr int kRounds = 2000;
 
-    std::thread worker([&] {
+    BoundedWait::Thread worker([&] {
         for (int i = 0; i < kRounds; ++i) {
             CommandCommon poll("MEAS");
             CommandCommonResult result;
@@ -41,7 +41,7 @@ TEST(CommandLogThreads, ClearAndAppendFromTwoThreads)
             ASSERT_EQ(entry.GetResponse(), "OK00");
         }
     }
-    worker.join();
+    worker.Join("the polling worker to end its rounds");
 }
 
 // Closing a connection waits for its lock (a command still reading on it) without blocking the
@@ -60,7 +60,7 @@ TEST(ConnectionManagerThreads, CloseWaitsForTheConnectionLockOutsideTheRegistryL
 
     std::promise<void> locked;
     std::promise<void> release;
-    std::thread reader([&] {
+    BoundedWait::Thread reader([&] {
         ConnectionLock lock(*busyMutex);  // as a command's Receive holds it
         locked.set_value();
         BoundedWait::StdFutureReady(release.get_future(), "the test to release the lock");
@@ -81,7 +81,8 @@ TEST(ConnectionManagerThreads, CloseWaitsForTheConnectionLockOutsideTheRegistryL
     EXPECT_TRUE(others.get());
 
     release.set_value();
-    reader.join();
+    reader.Join("the reader to give the lock back");
+    BoundedWait::StdFutureReady(closing, "the close once the lock was given back");
     EXPECT_TRUE(closing.get());
     EXPECT_EQ(transports.At(0)->CloseCalls(), 1);
 }
@@ -93,7 +94,7 @@ TEST(ConnectionManagerThreads, ConcurrentOpenAndCloseGiveUniqueHandles)
     constexpr int kThreads = 4;
     constexpr int kRounds = 300;
     std::vector<std::vector<int>> handles(kThreads);
-    std::vector<std::thread> threads;
+    std::vector<BoundedWait::Thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             const CommPortSpec spec = SerialSpec("COM" + std::to_string(t + 1));
@@ -110,7 +111,7 @@ TEST(ConnectionManagerThreads, ConcurrentOpenAndCloseGiveUniqueHandles)
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads) thread.Join("an opening and closing thread to end its rounds");
 
     std::set<int> all;
     std::size_t total = 0;

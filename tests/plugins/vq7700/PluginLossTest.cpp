@@ -103,7 +103,7 @@ TEST_F(PluginLossTest, ConcurrentConnectionsOfOneInstrumentRegisterItOnce)
         std::atomic<int> ready{0};
         std::vector<VQX::RetCode> results(kThreads);
         std::vector<int> handles(kThreads, -1);
-        std::vector<std::thread> threads;
+        std::vector<BoundedWait::Thread> threads;
         for (int i = 0; i < kThreads; ++i) {
             threads.emplace_back([&, i] {
                 ++ready;
@@ -112,7 +112,7 @@ TEST_F(PluginLossTest, ConcurrentConnectionsOfOneInstrumentRegisterItOnce)
                 results[i] = plugin.Connect(found[0], 1, handles[i]);
             });
         }
-        for (auto& thread : threads) thread.join();
+        for (auto& thread : threads) thread.Join("a connecting thread's Connect to return");
         int connected = -1;
         for (int i = 0; i < kThreads; ++i) {
             if (results[i] == kOk) {

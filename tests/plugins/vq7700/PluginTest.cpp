@@ -274,9 +274,9 @@ TEST(PluginEntryPoint, OneObjectUntilItIsDestroyed)
 TEST(PluginEntryPoint, ConcurrentRequestsBuildOneObject)
 {
     std::vector<void*> objects(8, nullptr);
-    std::vector<std::thread> threads;
+    std::vector<BoundedWait::Thread> threads;
     for (auto& object : objects) threads.emplace_back([&object] { VQ7700EntryPoint::GetRootObject(&object); });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads) thread.Join("a thread requesting the root object");
     ASSERT_NE(objects[0], nullptr);
     for (void* object : objects) EXPECT_EQ(object, objects[0]);
     delete static_cast<VQX::ISensor*>(objects[0]);
@@ -296,7 +296,7 @@ TEST_F(PluginTest, PollingWhileDisconnecting)
     std::atomic<int> polls{0};
     std::atomic<int> pollsAfter{0};
     std::atomic<int> wrongAfter{0};
-    std::thread poller([&] {
+    BoundedWait::Thread poller([&] {
         while (!stop) {
             const bool after = disconnected;
             bool pressed = false;
@@ -316,7 +316,7 @@ TEST_F(PluginTest, PollingWhileDisconnecting)
     EXPECT_TRUE(before && BoundedWait::Until([&] { return pollsAfter >= 3; }, 10000))
         << "3 polls after the disconnection did not come within 10 s";
     stop = true;
-    poller.join();
+    poller.Join("the poller to stop after the disconnection");
     EXPECT_EQ(wrongAfter, 0);
 }
 
