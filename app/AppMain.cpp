@@ -19,6 +19,7 @@
 #include "common/messagebox/MessageBoxView.h"
 #include "common/messagebox/MessageBoxViewController.h"
 #include "config/AppSetupInfoConfig.h"
+#include "config/SafeFileWriter.h"
 #include "views/ApplicationSettingView.h"
 #include "views/ApplicationSettingViewController.h"
 #include "views/ChDataManagementView.h"
@@ -106,6 +107,8 @@ void ReportPerUserFolderProblem()
 
 int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
 {
+    // A write past the file-size limit fails as on a full disk, never ends the program.
+    SafeFileWriter::IgnoreFileSizeSignal();
     DebugLogger::Log("App Start Up", LogCategory::AppStatusLog);
     qInstallMessageHandler(DebugLogger::QtMessageHandler);
 

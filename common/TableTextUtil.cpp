@@ -206,27 +206,35 @@ namespace {
 // Writes a file in pieces through its ".tmp" sibling: `write` gets the opened sibling and returns
 // the number of bytes it wrote, or -1. On false the previous file is untouched and no sibling left.
 template <typename Write>
-bool WriteThroughSibling(const QString& path, Write write)
+bool WriteThroughSibling(const QString& path, SafeFileWriter::Error* error, Write write)
 {
-    QFile file;
-    if (!SafeFileWriter::OpenTemp(file, path))
+    SafeFileWriter::TempFile temp;
+    if (!temp.Open(path, error))
         return false;
+    QFile& file = temp.File();
     const qint64 size = write(file);
-    file.close();
     if (size < 0 || file.error() != QFileDevice::NoError) {
-        QFile::remove(SafeFileWriter::TempPath(path));
+        if (error != nullptr)
+            *error = {SafeFileWriter::Error::Write, temp.WriteFailure()};
         return false;
     }
-    return SafeFileWriter::ReplaceWithTemp(path, size);
+    return temp.Commit(size, error);
+}
+
+bool NoFileName(SafeFileWriter::Error* error)
+{
+    if (error != nullptr)
+        *error = {SafeFileWriter::Error::Open, QStringLiteral("no file name")};
+    return false;
 }
 
 } // namespace
 
-bool WriteTextFile(const QString& text, const QString& path)
+bool WriteTextFile(const QString& text, const QString& path, SafeFileWriter::Error* error)
 {
-    if (path.isEmpty() || !SafeFileWriter::CheckSaveTarget(path))
-        return false;
-    return WriteThroughSibling(path, [&text](QFile& file) -> qint64 {
+    if (path.isEmpty())
+        return NoFileName(error);
+    return WriteThroughSibling(path, error, [&text](QFile& file) -> qint64 {
         // Encoded a piece at a time into one buffer: a long list's text is never held twice.
         constexpr qsizetype PieceLength = 1 << 20;
         QStringEncoder encoder(QStringConverter::Utf8);
@@ -246,22 +254,40 @@ bool WriteTextFile(const QString& text, const QString& path)
     });
 }
 
-bool WriteTextFile(const App::ExportText& text, const QString& path)
+bool WriteTextFile(const App::ExportText& text, const QString& path, SafeFileWriter::Error* error)
 {
     if (!text.IsStreamed())
-        return WriteTextFile(text.Text(), path);
-    if (path.isEmpty() || path != text.Stream()->Path())
+        return WriteTextFile(text.Text(), path, error);
+    if (path.isEmpty())
+        return NoFileName(error);
+    if (path != text.Stream()->Path()) {
+        if (error != nullptr)
+            *error = {SafeFileWriter::Error::Open, QStringLiteral("cannot write %1: the text was made for %2").arg(path, text.Stream()->Path())};
         return false;
-    return text.Stream()->Commit(text.Length());
+    }
+    return text.Stream()->Commit(text.Length(), error);
 }
 
-bool SaveImagePng(const QImage& image, const QString& path)
+bool SaveImagePng(const QImage& image, const QString& path, SafeFileWriter::Error* error)
 {
-    if (path.isEmpty() || image.isNull() || !SafeFileWriter::CheckSaveTarget(path))
+    if (path.isEmpty())
+        return NoFileName(error);
+    if (image.isNull()) {
+        if (error != nullptr)
+            *error = {SafeFileWriter::Error::Write, QStringLiteral("cannot write %1: no image").arg(path)};
         return false;
-    return WriteThroughSibling(path, [&image](QFile& file) -> qint64 {
+    }
+    return WriteThroughSibling(path, error, [&image](QFile& file) -> qint64 {
         return image.save(&file, "PNG") ? file.pos() : -1;
     });
+}
+
+QString SaveFailureText(const QString& path, const SafeFileWriter::Error& error)
+{
+    // The writer's text ends in the system's reason, after the step and the path it names.
+    const qsizetype colon = error.text.lastIndexOf(QStringLiteral(": "));
+    const QString reason = colon < 0 ? error.text : error.text.mid(colon + 2);
+    return QString(MESSAGE_MSG_ERR_FILE_SAVE_DETAIL).arg(path.mid(path.lastIndexOf(u'/') + 1), reason);
 }
 
 bool CopyTextToClipboard(const QString& text)

@@ -64,16 +64,19 @@ char16_t* WriteCsvField(char16_t* out, QStringView text);
 QString MakeStampedFileName(const QString& first, const QString& second);
 QString MakeStampedFileName(const QString& first, const QString& second, const QDateTime& when);
 
-// Writes the UTF-8 byte-order mark and the text, replacing the file only when every step
-// succeeded. False for an empty path, a path that is another user's symbolic link
-// (SafeFileWriter::CheckSaveTarget) or any failure.
-bool WriteTextFile(const QString& text, const QString& path);
+// Writes the UTF-8 byte-order mark and the text through SafeFileWriter::TempFile, replacing the
+// file only when every step succeeded. False for an empty path, a path that is another user's
+// symbolic link or any failure, with what failed and why in `error`.
+bool WriteTextFile(const QString& text, const QString& path, SafeFileWriter::Error* error = nullptr);
 // The same for an export text; a streamed one is saved by putting its ".tmp" sibling in the place
 // of its own file (`path`).
-bool WriteTextFile(const App::ExportText& text, const QString& path);
-// Writes the image as PNG, replacing the file only on success. False for an empty path, a null
-// image or any failure.
-bool SaveImagePng(const QImage& image, const QString& path);
+bool WriteTextFile(const App::ExportText& text, const QString& path, SafeFileWriter::Error* error = nullptr);
+// Writes the image as PNG the same way. False for an empty path, a null image or any failure.
+bool SaveImagePng(const QImage& image, const QString& path, SafeFileWriter::Error* error = nullptr);
+
+// What a failed save's message box shows under its message: the file's name and the system's
+// reason (the end of the writer's error text).
+QString SaveFailureText(const QString& path, const SafeFileWriter::Error& error);
 
 // Put the text (non-empty) or image (non-null) on the clipboard. GUI thread only: false, and
 // nothing done, on any other thread or without a GUI application.

@@ -3,6 +3,7 @@
 #include "app/records/DeviceRecords.h"
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
+#include "config/SafeFileWriter.h"
 
 #include <QString>
 
@@ -22,9 +23,11 @@ public:
     virtual bool ReadFromInstrumentMeasConditionsFile(App::MeasConditions& conditions) = 0;
     virtual bool ReadFromAppMeasConditionsFile(App::ApplicationMeasConditions& conditions,
                                                bool angleRequired) = 0;
+    // On false, what failed and why in `error`.
     virtual bool ExportAppMeasSettingsToFile(QString path, App::DeviceInfo device,
                                              App::ApplicationMeasConditions conditions,
-                                             App::CalcSettings calcSettings) = 0;
+                                             App::CalcSettings calcSettings,
+                                             SafeFileWriter::Error* error = nullptr) = 0;
     // errorCode: 0 success, 1 file not opened, 2 content rejected.
     virtual bool ImportAppMeasSettingsFromFile(QString path, App::DeviceInfo& device,
                                                App::MeasConditions& conditions,

@@ -37,7 +37,8 @@ public:
                                        bool angleRequired) override;
     bool ExportAppMeasSettingsToFile(QString path, App::DeviceInfo device,
                                      App::ApplicationMeasConditions conditions,
-                                     App::CalcSettings calcSettings) override;
+                                     App::CalcSettings calcSettings,
+                                     SafeFileWriter::Error* error = nullptr) override;
     bool ImportAppMeasSettingsFromFile(QString path, App::DeviceInfo& device,
                                        App::MeasConditions& conditions, App::CalcSettings& calcSettings,
                                        int& errorCode, bool angleRequired) override;

@@ -80,7 +80,8 @@ bool MeasConditionsConfig::ParseWhitePointListFromJson(const QJsonValue& value,
 
 bool MeasConditionsConfig::ExportAppMeasSettingsToFile(QString path, App::DeviceInfo device,
                                                        App::ApplicationMeasConditions conditions,
-                                                       App::CalcSettings calcSettings)
+                                                       App::CalcSettings calcSettings,
+                                                       SafeFileWriter::Error* error)
 {
     static constexpr char method[] = "ExportAppMeasSettingsToFile";
     const auto fail = [&path](const char* text) {
@@ -89,8 +90,12 @@ bool MeasConditionsConfig::ExportAppMeasSettingsToFile(QString path, App::Device
     };
     // Checked before the file is touched, so an existing file stays as it was.
     if (calcSettings.selectedCmfIndex < 0
-        || static_cast<std::size_t>(calcSettings.selectedCmfIndex) >= calcSettings.cmfList.size())
+        || static_cast<std::size_t>(calcSettings.selectedCmfIndex) >= calcSettings.cmfList.size()) {
+        if (error != nullptr)
+            *error = {SafeFileWriter::Error::Write,
+                      QStringLiteral("cannot write %1: no colour-matching function chosen").arg(path)};
         return fail(": failed to write to export file ");
+    }
 
     QJsonObject calc;
     calc.insert(QStringLiteral("selectedCMF"),
@@ -107,10 +112,12 @@ bool MeasConditionsConfig::ExportAppMeasSettingsToFile(QString path, App::Device
     root.insert(QStringLiteral("deviceInfo"), deviceInfo);
 
     // Written whole or not at all: a failed write leaves any previous file untouched.
-    SafeFileWriter::Error error;
-    if (SafeFileWriter::ReplaceAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented), &error))
+    SafeFileWriter::Error failure;
+    if (SafeFileWriter::WriteThroughTemp(path, QJsonDocument(root).toJson(QJsonDocument::Indented), &failure))
         return true;
-    if (error.kind == SafeFileWriter::Error::Open)
+    if (error != nullptr)
+        *error = failure;
+    if (failure.kind == SafeFileWriter::Error::Open)
         return fail(": failed to open file ");
     return fail(": failed to write to export file ");
 }

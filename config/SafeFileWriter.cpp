@@ -1,16 +1,15 @@
 #include "config/SafeFileWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
-
-#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -31,25 +30,33 @@ bool Fail(Error* error, Error::Kind kind, const char* step, const QString& path,
                 QLatin1StringView(step) + u' ' + path + QStringLiteral(": ") + file.errorString());
 }
 
-// Qt reports a write that the system cut short (a full disk, a file-size limit) as complete, so
-// the size the file really has is compared as well.
-bool WriteChecked(QFileDevice& file, const QByteArray& bytes, const QString& path, Error* error)
-{
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError)
-        return Fail(error, Error::Write, "cannot write", path, file);
-    if (file.size() != bytes.size()) {
-        return Fail(error, Error::Write,
-                    QStringLiteral("cannot write %1: %2 of %3 bytes written (disk full?)")
-                        .arg(path)
-                        .arg(file.size())
-                        .arg(bytes.size()));
-    }
-    return true;
-}
-
 QString SystemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why a write to the file went short. Qt reports a write that the system cut short (a full disk,
+// a file-size limit) without a reason: one byte more at the end asks the system again.
+QString ShortWriteReason(QFileDevice& file)
+{
+    const int fd = file.handle();
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        const char byte = 0;
+        if (::pwrite(fd, &byte, 1, st.st_size) < 0)
+            return SystemReason(errno);
+        [[maybe_unused]] const int restored = ::ftruncate(fd, st.st_size);
+    }
+    return file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the write was cut short");
+}
+
+// The size the file really has is compared as well: see ShortWriteReason.
+bool WriteChecked(QFileDevice& file, const QByteArray& bytes, const QString& path, Error* error)
+{
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError
+        || file.size() != bytes.size())
+        return Fail(error, Error::Write, QStringLiteral("cannot write %1: %2").arg(path, ShortWriteReason(file)));
+    return true;
 }
 
 // Clears the way for an exclusive creation at the path: removes a leftover of this user that is
@@ -86,6 +93,208 @@ int CreateExclusive(const QString& path, Error* error)
     return fd;
 }
 
+constexpr int MaxLinks = 8;
+constexpr int CreateFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+// The folder part of a path ("." for a bare name) and its last name.
+void Split(const QString& path, QString& folder, QString& name)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    name = path.mid(slash + 1);
+}
+
+bool IsName(const QByteArray& name)
+{
+    return !name.isEmpty() && name != "." && name != "..";
+}
+
+int OpenFolder(int at, const QByteArray& folder)
+{
+    return ::openat(at, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The name a save replaces, decided on its opened folder.
+struct Place {
+    Place() = default;
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+    ~Place()
+    {
+        if (folder >= 0)
+            ::close(folder);
+    }
+
+    int folder = -1;
+    QByteArray name;
+    bool exists = false;
+    mode_t mode = 0;
+};
+
+// The place of `path`: the name in its folder, or, where the name is a symbolic link of this user,
+// the name the link points to (each link read on the folder that holds it). A link of another
+// user, a folder or anything but a regular file is refused.
+bool Resolve(const QString& path, Place& place, Error* error)
+{
+    const auto failWith = [&](const QString& reason) {
+        return Fail(error, Error::Open, QStringLiteral("cannot write %1: %2").arg(path, reason));
+    };
+    QString folderPath, name;
+    Split(path, folderPath, name);
+    place.name = QFile::encodeName(name);
+    if (!IsName(place.name))
+        return failWith(QStringLiteral("not a file name"));
+    place.folder = OpenFolder(AT_FDCWD, QFile::encodeName(folderPath));
+    if (place.folder < 0)
+        return failWith(SystemReason(errno));
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::fstatat(place.folder, place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return failWith(SystemReason(errno));
+            place.exists = false;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (!S_ISREG(st.st_mode))
+                return failWith(QStringLiteral("not a regular file"));
+            place.exists = true;
+            place.mode = st.st_mode & 0777;
+            return true;
+        }
+        if (st.st_uid != ::geteuid())
+            return failWith(QStringLiteral("it is a symbolic link of another user (uid %1)").arg(st.st_uid));
+        if (links == MaxLinks)
+            return failWith(SystemReason(ELOOP));
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(place.folder, place.name.constData(), target.data(), target.size());
+        if (length < 0 || length >= target.size())
+            return failWith(SystemReason(length < 0 ? errno : ENAMETOOLONG));
+        target.truncate(length);
+        const qsizetype slash = target.lastIndexOf('/');
+        if (slash >= 0) {
+            const int next = OpenFolder(place.folder, slash == 0 ? QByteArray("/") : target.left(slash));
+            if (next < 0)
+                return failWith(SystemReason(errno));
+            ::close(place.folder);
+            place.folder = next;
+            target = target.mid(slash + 1);
+        }
+        place.name = target;
+        if (!IsName(place.name))
+            return failWith(QStringLiteral("not a file name"));
+    }
+}
+
+// Makes `name` anew in the folder as CreateExclusive does; -1 when it cannot, with `foreign` set
+// when an entry of another user holds the name.
+int CreateAt(int folder, const QByteArray& name, const QString& shown, bool& foreign, Error* error)
+{
+    foreign = false;
+    const auto failWith = [&](const QString& reason) {
+        Fail(error, Error::Open, QStringLiteral("cannot open %1: %2").arg(shown, reason));
+        return -1;
+    };
+    struct stat st {};
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (st.st_uid != ::geteuid()) {
+            foreign = true;
+            return failWith(QStringLiteral("it belongs to another user (uid %1)").arg(st.st_uid));
+        }
+        if (!(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+            return failWith(QStringLiteral("not a regular file"));
+        if (::unlinkat(folder, name.constData(), 0) != 0 && errno != ENOENT)
+            return failWith(SystemReason(errno));
+    } else if (errno != ENOENT) {
+        return failWith(SystemReason(errno));
+    }
+    const int fd = ::openat(folder, name.constData(), CreateFlags, 0600);
+    if (fd < 0) {
+        foreign = errno == EEXIST; // made by someone else since
+        return failWith(SystemReason(errno));
+    }
+    return fd;
+}
+
+// Makes a file of a random name "<base>.XXXXXXXX.tmp" in the folder, exclusively, mode 0600.
+int CreateRandomAt(int folder, const QByteArray& base, QByteArray& made, const QString& shown, Error* error)
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = base + '.';
+        for (int i = 0; i < 8; ++i)
+            name += Letters[QRandomGenerator::system()->bounded(int(sizeof Letters - 1))];
+        name += ".tmp";
+        const int fd = ::openat(folder, name.constData(), CreateFlags, 0600);
+        if (fd >= 0) {
+            made = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    Fail(error, Error::Open, QStringLiteral("cannot make a temporary file for %1: %2").arg(shown, SystemReason(errno)));
+    return -1;
+}
+
+// The process's umask, read without changing it where the system tells.
+mode_t CurrentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// Copies what `from` holds to a new file of a random name in the place's folder, then renames it
+// over the place's name: a link of this user that points to another file system.
+bool CopyInto(int from, const Place& place, mode_t mode, const QString& shown, Error* error)
+{
+    QByteArray name;
+    const int to = CreateRandomAt(place.folder, place.name, name, shown, error);
+    if (to < 0)
+        return false;
+    bool copied = true;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (off_t at = 0; copied;) {
+        const ssize_t got = ::pread(from, piece.data(), piece.size(), at);
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; copied && done < got;) {
+            const ssize_t put = ::write(to, piece.constData() + done, size_t(got - done));
+            copied = put > 0;
+            done += put > 0 ? put : 0;
+        }
+        at += got;
+    }
+    copied = copied && ::fdatasync(to) == 0 && ::fchmod(to, mode) == 0
+             && ::renameat(place.folder, name.constData(), place.folder, place.name.constData()) == 0;
+    const int reason = errno;
+    ::close(to);
+    if (!copied) {
+        ::unlinkat(place.folder, name.constData(), 0);
+        return Fail(error, Error::Replace, QStringLiteral("cannot replace %1: %2").arg(shown, SystemReason(reason)));
+    }
+    return true;
+}
+
 } // namespace
 
 namespace SafeFileWriter {
@@ -120,16 +329,9 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, Error* error)
 
 bool ReplaceAtomically(const QString& path, const QByteArray& bytes, Error* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, Error::Open, "cannot open", path, file);
-    if (!WriteChecked(file, bytes, path, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        return Fail(error, Error::Replace, "cannot replace", path, file);
-    return true;
+    TempFile temp;
+    return temp.Open(path, error, TempFile::Name::Random) && WriteChecked(temp.File(), bytes, temp.TempPath(), error)
+           && temp.Commit(bytes.size(), error);
 }
 
 bool ReadWhole(const QString& path, QByteArray& bytes, Error* error)
@@ -165,17 +367,13 @@ bool ReadWhole(const QString& path, QByteArray& bytes, Error* error)
 
 bool WriteThroughTemp(const QString& path, const QByteArray& bytes, Error* error)
 {
-    const QString temp = TempPath(path);
-    if (!WriteWhole(temp, bytes, error))
+    TempFile temp;
+    if (!temp.Open(path, error) || !WriteChecked(temp.File(), bytes, temp.TempPath(), error))
         return false;
-    QByteArray check;
-    bool done = ReadWhole(temp, check, error);
-    if (done && check != bytes)
-        done = Fail(error, Error::Write, QStringLiteral("temporary file does not hold what was written ") + temp);
-    done = done && ReplaceAtomically(path, bytes, error);
-    if (!QFile::remove(temp) && done)
-        return Fail(error, Error::Remove, QStringLiteral("cannot remove ") + temp);
-    return done;
+    QFile& file = temp.File();
+    if (!file.seek(0) || file.read(bytes.size() + 1) != bytes)
+        return Fail(error, Error::Write, QStringLiteral("temporary file does not hold what was written ") + temp.TempPath());
+    return temp.Commit(bytes.size(), error);
 }
 
 bool CheckSaveTarget(const QString& path, Error* error)
@@ -187,52 +385,121 @@ bool CheckSaveTarget(const QString& path, Error* error)
                 QStringLiteral("cannot write %1: it is a symbolic link of another user (uid %2)").arg(path).arg(st.st_uid));
 }
 
-bool OpenTemp(QFile& file, const QString& path, Error* error)
+void IgnoreFileSizeSignal()
 {
-    const QString temp = TempPath(path);
-    const int fd = CreateExclusive(temp, error);
-    if (fd < 0)
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+TempFile::~TempFile()
+{
+    Discard();
+}
+
+bool TempFile::Open(const QString& target, Error* error, Name naming)
+{
+    Discard();
+    IgnoreFileSizeSignal();
+    path = target;
+    // A link of another user at the name is refused before anything is made.
+    Place place;
+    if (!Resolve(path, place, error))
         return false;
-    file.setFileName(temp);
-    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        ::unlink(QFile::encodeName(temp).constData());
-        return Fail(error, Error::Open, "cannot open", temp, file);
+    QString folderPath, name;
+    Split(path, folderPath, name);
+    folder = OpenFolder(AT_FDCWD, QFile::encodeName(folderPath));
+    if (folder < 0)
+        return Fail(error, Error::Open, QStringLiteral("cannot open %1: %2").arg(path, SystemReason(errno)));
+    const QString prefix = path.left(path.size() - name.size());
+    const QByteArray base = QFile::encodeName(name);
+    bool foreign = naming == Name::Random;
+    if (naming == Name::Sibling) {
+        tempName = base + ".tmp";
+        fd = CreateAt(folder, tempName, prefix + QFile::decodeName(tempName), foreign, error);
+    }
+    // Another user's entry under the sibling's name is theirs: a name of this writer's own is taken.
+    if (fd < 0 && foreign)
+        fd = CreateRandomAt(folder, base, tempName, path, error);
+    if (fd < 0) {
+        tempName.clear();
+        Discard();
+        return false;
+    }
+    tempPath = prefix + QFile::decodeName(tempName);
+    file.setFileName(tempPath);
+    if (!file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+        Fail(error, Error::Open, "cannot open", tempPath, file);
+        Discard();
+        return false;
     }
     return true;
 }
 
-bool ReplaceWithTemp(const QString& path, qint64 size, Error* error)
+bool TempFile::Commit(qint64 size, Error* error)
 {
-    const QString temp = TempPath(path);
-    const auto removeTemp = [&] { QFile::remove(temp); };
-    const QFileInfo written(temp);
-    if (!written.isFile() || written.size() != size) {
-        removeTemp();
-        return Fail(error, Error::Write, QStringLiteral("temporary file does not hold what was written ") + temp);
+    if (fd < 0)
+        return Fail(error, Error::Write, QStringLiteral("cannot write %1: no temporary file").arg(path));
+    const auto fail = [&](Error::Kind kind, const QString& text) {
+        Discard();
+        return Fail(error, kind, text);
+    };
+    if (file.isOpen())
+        file.close();
+    struct stat st {};
+    struct stat named {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size)
+        return fail(Error::Write, QStringLiteral("temporary file does not hold what was written ") + tempPath);
+    if (::fstatat(folder, tempName.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(st, named))
+        return fail(Error::Replace, QStringLiteral("cannot replace %1: the temporary file %2 was moved").arg(path, tempPath));
+    if (::fdatasync(fd) != 0)
+        return fail(Error::Write, QStringLiteral("cannot write %1: %2").arg(tempPath, SystemReason(errno)));
+    // Decided again now: a link planted since the file was opened is refused here, and one planted
+    // after this check is replaced by the rename, never written through.
+    Place place;
+    if (!Resolve(path, place, error)) {
+        Discard();
+        return false;
     }
-    // As a replacing save does: a link's target is the file replaced, and its permissions stay.
-    const QFileInfo existing(path);
-    const QString target = existing.isSymLink() ? existing.canonicalFilePath() : path;
-    if (!target.isEmpty() && QFileInfo::exists(target))
-        QFile::setPermissions(temp, QFileInfo(target).permissions());
-    if (!target.isEmpty() && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    // Another file system behind the link: the bytes go over through a replacing save.
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-    QFile source(temp);
-    QSaveFile file(target.isEmpty() ? path : target);
-    bool copied = source.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly);
-    constexpr qint64 Piece = 1 << 20;
-    while (copied && !source.atEnd()) {
-        const QByteArray bytes = source.read(Piece);
-        copied = !bytes.isEmpty() && file.write(bytes) == bytes.size();
+    const mode_t mode = place.exists ? place.mode : (0666 & ~CurrentUmask());
+    if (::fchmod(fd, mode) != 0)
+        return fail(Error::Replace, QStringLiteral("cannot replace %1: %2").arg(path, SystemReason(errno)));
+    if (::renameat(folder, tempName.constData(), place.folder, place.name.constData()) != 0) {
+        if (errno != EXDEV)
+            return fail(Error::Replace, QStringLiteral("cannot replace %1: %2").arg(path, SystemReason(errno)));
+        // A link of this user to another file system: the bytes go over through a file made there.
+        const bool copied = CopyInto(fd, place, mode, path, error);
+        Discard();
+        return copied;
     }
-    copied = copied && file.commit();
-    removeTemp();
-    if (!copied)
-        return Fail(error, Error::Replace, QStringLiteral("cannot replace ") + path + QStringLiteral(": ") + reason);
+    ::close(fd);
+    fd = -1;
+    Discard();
     return true;
+}
+
+QString TempFile::WriteFailure()
+{
+    return QStringLiteral("cannot write %1: %2").arg(tempPath, ShortWriteReason(file));
+}
+
+void TempFile::Discard()
+{
+    if (file.isOpen())
+        file.close();
+    if (fd >= 0) {
+        // Only the file this writer made is removed: whatever took its name since is left.
+        struct stat st {};
+        struct stat named {};
+        if (::fstat(fd, &st) == 0 && ::fstatat(folder, tempName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && SameFile(st, named))
+            ::unlinkat(folder, tempName.constData(), 0);
+        ::close(fd);
+        fd = -1;
+    }
+    if (folder >= 0)
+        ::close(folder);
+    folder = -1;
+    tempName.clear();
+    tempPath.clear();
 }
 
 } // namespace SafeFileWriter

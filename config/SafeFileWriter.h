@@ -6,10 +6,10 @@
 
 // Checked file writes for files that must never be lost or left half written.
 //
-// A file is replaced through its ".tmp" sibling: the new content is written to the sibling, then
-// the real file is replaced atomically (written to a hidden file in the same folder, then renamed
-// over it), so a full disk, a crash or a failed step leaves the previous file as it was. Every
-// function reports failure by its result and, when asked, what failed and why.
+// A file is replaced through its ".tmp" sibling: the new content is written to the sibling, checked,
+// then renamed over the file (TempFile), so a full disk, a crash or a failed step leaves the
+// previous file as it was. Every function reports failure by its result and, when asked, what
+// failed and why.
 namespace SafeFileWriter {
 
 // The largest file ReadWhole takes: a settings file with dozens of colour-matching functions
@@ -32,16 +32,17 @@ QString TempPath(const QString& path);
 // it is. A failed write removes what it made.
 bool WriteWhole(const QString& path, const QByteArray& bytes, Error* error = nullptr);
 
-// Replaces the file by the bytes atomically; on false the previous file is untouched.
+// Replaces the file by the bytes atomically, through a temporary file of a random name
+// (TempFile, Name::Random); on false the previous file is untouched.
 bool ReplaceAtomically(const QString& path, const QByteArray& bytes, Error* error = nullptr);
 
 // Reads a regular file whole. Refuses folders, devices, FIFOs (without waiting on one) and files
 // above MaxReadSize; the opened file is checked, and never more than MaxReadSize + 1 bytes read.
 bool ReadWhole(const QString& path, QByteArray& bytes, Error* error = nullptr);
 
-// The ".tmp" rule in one call: writes the sibling (WriteWhole), checks that it holds the bytes,
-// replaces the file atomically and removes the sibling. On false the previous file is untouched
-// and no sibling this call made is left.
+// The ".tmp" rule in one call: writes the sibling (TempFile), checks that it holds the bytes and
+// puts it in the file's place. On false the previous file is untouched and no sibling this call
+// made is left.
 bool WriteThroughTemp(const QString& path, const QByteArray& bytes, Error* error = nullptr);
 
 // Where a save goes to a path the user chose: refuses a path that is a symbolic link another
@@ -49,12 +50,49 @@ bool WriteThroughTemp(const QString& path, const QByteArray& bytes, Error* error
 // True when the path may be written; else false with an Open error naming it.
 bool CheckSaveTarget(const QString& path, Error* error = nullptr);
 
-// The ".tmp" rule for a file written in pieces: OpenTemp makes the sibling anew as WriteWhole
-// does and opens it for writing; once the sibling is complete and closed, ReplaceWithTemp checks that it
-// holds `size` bytes and puts it in the file's place in one step (a symbolic link's target is
-// replaced, with the file's permissions kept). On false the previous file is untouched and the
-// sibling removed.
-bool OpenTemp(QFile& file, const QString& path, Error* error = nullptr);
-bool ReplaceWithTemp(const QString& path, qint64 size, Error* error = nullptr);
+// Makes SIGXFSZ harmless for the process: a write past the file-size limit then fails as on a
+// full disk instead of ending the program. Every save calls it; the program does at start.
+void IgnoreFileSizeSignal();
+
+// The one route by which a file is replaced: written to a private temporary file next to the
+// name, then renamed over the name in one step.
+//
+// The name is decided on its opened folder, never by resolving the path: a symbolic link of this
+// user is followed (the file it points to is replaced, its mode kept); a link of another user is
+// refused, and one planted while the file is written is replaced as a name, never written
+// through. The temporary file is the ".tmp" sibling, made anew (mode 0600, exclusively, without
+// following links; a leftover of this user's is removed first); where another user's entry holds
+// that name, or with Name::Random, a random name of the same folder is taken instead. The final
+// file keeps the mode of the file it replaces, or takes 0666 less the umask when new.
+class TempFile {
+public:
+    enum class Name { Sibling, Random };
+
+    TempFile() = default;
+    ~TempFile(); // discards what was not committed
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    // Opens the temporary file for `path`, for writing (unbuffered) and reading back.
+    bool Open(const QString& path, Error* error = nullptr, Name name = Name::Sibling);
+    QFile& File() { return file; }
+    // Where the temporary file is; empty when none is open.
+    const QString& TempPath() const { return tempPath; }
+    // Puts the temporary file, which must hold `size` bytes, in the place of the file; on false
+    // the previous file is untouched. The temporary file is gone either way.
+    bool Commit(qint64 size, Error* error = nullptr);
+    // What a failed write to File() met, naming the temporary file and the system's reason.
+    QString WriteFailure();
+    // Removes the temporary file.
+    void Discard();
+
+private:
+    QString path;
+    QString tempPath;
+    QByteArray tempName;
+    int folder = -1;
+    int fd = -1;
+    QFile file;
+};
 
 } // namespace SafeFileWriter

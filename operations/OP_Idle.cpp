@@ -361,8 +361,14 @@ bool OP_Idle::do_SubState_01_Idle(ActionPtr& action)
         if (answer.requestCode != App::FileSelectRequestCode::SaveGraphImage)
             return false;
         data.appSetupInfo.lastFileSelectPath = answer.folderPath;
-        CommonUtil::SaveImagePng(pendingImage, answer.filePath); // a failed save stays silent
+        SafeFileWriter::Error error;
+        const bool saved = CommonUtil::SaveImagePng(pendingImage, answer.filePath, &error);
         RestoreUiAfterSaveDialog();
+        if (!saved) {
+            DebugLogger::Log(Text("%1: %2").arg(Text(LogName(Idle)), error.text), LogCategory::ErrorLog);
+            ShowBox(MESSAGE_MSG_ERR_APP_FILE_IO_ERROR, MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error,
+                    App::UserDialogResponseConfig::Ok, CommonUtil::SaveFailureText(answer.filePath, error));
+        }
         return false;
     }
     case ActionType::USER_FILE_DIALOG_PRESSED_CANCEL_BUTTON:

@@ -344,7 +344,7 @@ private:
     // Fills the empty header fields into `data`, then writes it through the ".tmp" sibling:
     // decimal when the path ends with ".ucfd" (any case), else hexadecimal. False (logged) when
     // the file could not be written; the previous file is then untouched.
-    bool SaveUserCalibFile(App::UserCalData& data, const QString& path);
+    bool SaveUserCalibFile(App::UserCalData& data, const QString& path, SafeFileWriter::Error* error = nullptr);
     bool GetUserCalibDataFromDevice(int channelNo, App::UserCalData& out);
     bool SetUserCalibDataToDevice(int channelNo, const App::UserCalData& data);
     bool UpdateUserCalibChannelInfo();

@@ -5,6 +5,7 @@
 #include "operations/OP_InstrumentUtility.h"
 #include "operations/OperationCommon.h"
 
+#include "common/TableTextUtil.h"
 #include "common/UiTexts.h"
 #include "config/DataFileUtilUserCal.h"
 #include "device/DeviceCommCalibration.h"
@@ -75,10 +76,11 @@ bool OP_InstrumentUtility::ReadUserCalibChannelShowingProgress(int channelNo, Ap
 
 bool OP_InstrumentUtility::SaveUserCalibFileOrReport(App::UserCalData& data, const QString& path)
 {
-    if (SaveUserCalibFile(data, path))
+    SafeFileWriter::Error error;
+    if (SaveUserCalibFile(data, path, &error))
         return true;
     AskUser(MESSAGE_MSG_ERR_FAILED_TO_OPEN_FILE, MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error,
-            App::UserDialogResponseConfig::Ok);
+            App::UserDialogResponseConfig::Ok, CommonUtil::SaveFailureText(path, error));
     return false;
 }
 

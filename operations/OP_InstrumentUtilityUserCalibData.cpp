@@ -48,7 +48,7 @@ void OP_InstrumentUtility::ShowSaveUserCalibFileDialog(const QString& prefix)
                                         App::FileSelectRequestCode::SaveUserCalibFile);
 }
 
-bool OP_InstrumentUtility::SaveUserCalibFile(App::UserCalData& data, const QString& path)
+bool OP_InstrumentUtility::SaveUserCalibFile(App::UserCalData& data, const QString& path, SafeFileWriter::Error* error)
 {
     const auto& device = appData->connectedDevice;
     if (data.title.isEmpty())
@@ -65,10 +65,12 @@ bool OP_InstrumentUtility::SaveUserCalibFile(App::UserCalData& data, const QStri
         return true;
     const bool decimal = path.endsWith(QLatin1StringView(".ucfd"), Qt::CaseInsensitive);
     const QByteArray bytes = DataFileUtil::WriteUserCalibFile(data, decimal).toUtf8();
-    SafeFileWriter::Error error;
-    if (SafeFileWriter::WriteThroughTemp(path, bytes, &error))
+    SafeFileWriter::Error failure;
+    if (SafeFileWriter::WriteThroughTemp(path, bytes, &failure))
         return true;
-    DebugLogger::Log(Text("OP_InstrumentUtility::SaveUserCalibFile: %1").arg(error.text), LogCategory::ErrorLog);
+    DebugLogger::Log(Text("OP_InstrumentUtility::SaveUserCalibFile: %1").arg(failure.text), LogCategory::ErrorLog);
+    if (error != nullptr)
+        *error = failure;
     return false;
 }
 

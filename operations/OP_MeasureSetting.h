@@ -235,6 +235,7 @@ private:
     App::MeasureSettingModel model;
     App::MeasConditions readBuffer;
     QString filePath;
+    SafeFileWriter::Error exportError; // why the last export failed
     App::DeviceInfo importedDevice;
     App::CmfEntry pendingCmf;
     std::optional<std::pair<App::MeasConditions, App::CalcSettings>> beforeImport;

@@ -76,7 +76,8 @@ bool OP_MeasureSetting::do_Substate_08_01_Creating_Export_Data(ActionPtr& action
     const App::DeviceInfo device = applicationData->connectedDevice ? *applicationData->connectedDevice
                                                                     : App::DeviceInfo{};
     const bool written =
-        measConditionsConfig->ExportAppMeasSettingsToFile(filePath, device, model.appMeasConditions, model.calcSettings);
+        measConditionsConfig->ExportAppMeasSettingsToFile(filePath, device, model.appMeasConditions, model.calcSettings,
+                                                          &exportError);
     Unbusy();
     if (written)
         return WaitAt(Idle);
@@ -89,7 +90,7 @@ bool OP_MeasureSetting::do_Substate_08_02_Showing_Export_Failure(ActionPtr& acti
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
         ShowBox(MESSAGE_MSG_ERR_SAVE_SETTINGS_FAILED_RETRY, QStringLiteral("MeasSettings"), App::UserDialogType::Error,
-                App::UserDialogResponseConfig::YesNo);
+                App::UserDialogResponseConfig::YesNo, CommonUtil::SaveFailureText(filePath, exportError));
         DebugLogger::Log(QStringLiteral("%1: Failed to export settings").arg(Text(LogName())), LogCategory::ErrorLog);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:

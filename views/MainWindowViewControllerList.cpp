@@ -390,14 +390,16 @@ void MainWindowViewController::receive_CopyStringToClipboard(QString textToCopy)
 
 void MainWindowViewController::receive_SaveStringToCsv(App::ExportText textToSave, QString defaultFileName)
 {
-    if (CommonUtil::WriteTextFile(textToSave, defaultFileName))
+    SafeFileWriter::Error error;
+    if (CommonUtil::WriteTextFile(textToSave, defaultFileName, &error))
         return;
     // The save operation has ended; the list stays, so the user can save again.
     Log(QStringLiteral("MainWindowViewController::receive_SaveStringToCsv: failed to write the file: ")
-            + defaultFileName,
+            + defaultFileName + QStringLiteral(": ") + error.text,
         LogCategory::ErrorLog);
     if (m_store)
-        emit m_store->broadcast_WaitingForUserResponse(MESSAGE_MSG_ERR_APP_FILE_IO_ERROR, QString(), defaultFileName,
+        emit m_store->broadcast_WaitingForUserResponse(MESSAGE_MSG_ERR_APP_FILE_IO_ERROR,
+                                                       CommonUtil::SaveFailureText(defaultFileName, error), defaultFileName,
                                                        MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error,
                                                        App::UserDialogResponseConfig::Ok);
 }

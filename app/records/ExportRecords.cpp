@@ -27,31 +27,32 @@ QList<std::shared_ptr<TableCellData>> CollatedCells::Materialize() const
 
 TextFileStream::TextFileStream(const QString& path) : path(path)
 {
-    if (path.isEmpty() || !SafeFileWriter::OpenTemp(file, path)) {
+    if (path.isEmpty()) {
+        failed = true;
+        failure = {SafeFileWriter::Error::Open, QStringLiteral("no file name")};
+        return;
+    }
+    if (!temp.Open(path, &failure)) {
         failed = true;
         return;
     }
-    opened = true;
     Write("\xEF\xBB\xBF", ByteOrderMarkLength);
 }
 
-TextFileStream::~TextFileStream()
-{
-    if (file.isOpen())
-        file.close();
-    if (opened && !committed)
-        QFile::remove(SafeFileWriter::TempPath(path));
-}
+TextFileStream::~TextFileStream() = default; // the temporary file goes unless committed
 
 void TextFileStream::Write(const char* bytes, qsizetype length)
 {
     std::lock_guard lock(mutex);
     if (failed || length <= 0)
         return;
-    if (file.write(bytes, length) != length)
+    QFile& file = temp.File();
+    if (file.write(bytes, length) != length) {
         failed = true;
-    else
+        failure = {SafeFileWriter::Error::Write, temp.WriteFailure()};
+    } else {
         written += length;
+    }
 }
 
 void TextFileStream::Finish()
@@ -69,22 +70,27 @@ qint64 TextFileStream::Written() const
     return written;
 }
 
-bool TextFileStream::Commit(qint64 length)
+bool TextFileStream::Commit(qint64 length, SafeFileWriter::Error* error)
 {
     std::unique_lock lock(mutex);
     finished.wait(lock, [&] { return !writing; });
-    if (committed || failed || length < ByteOrderMarkLength || length > written)
+    const auto fail = [&](const SafeFileWriter::Error& why) {
+        if (error != nullptr)
+            *error = why;
         return false;
-    if (length < written && !file.resize(length))
-        return false;
-    if (!file.flush())
-        return false;
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    };
+    if (committed)
+        return fail({SafeFileWriter::Error::Replace, QStringLiteral("cannot replace %1: saved already").arg(path)});
+    if (failed)
+        return fail(failure);
+    if (length < ByteOrderMarkLength || length > written)
+        return fail({SafeFileWriter::Error::Write, QStringLiteral("cannot write %1: the text is incomplete").arg(path)});
+    QFile& file = temp.File();
+    if ((length < written && !file.resize(length)) || !file.flush() || file.error() != QFileDevice::NoError)
+        return fail({SafeFileWriter::Error::Write, temp.WriteFailure()});
     // The sibling is gone (moved or removed) whatever the outcome.
     committed = true;
-    return SafeFileWriter::ReplaceWithTemp(path, length);
+    return temp.Commit(length, error);
 }
 
 bool ExportText::IsEmpty() const

@@ -4,6 +4,7 @@
 // the formatted text (held, or streamed into the ".tmp" sibling of the file it is saved as).
 
 #include "app/records/MeasRecords.h"
+#include "config/SafeFileWriter.h"
 
 #include <QFile>
 #include <QList>
@@ -109,17 +110,17 @@ public:
     qint64 Written() const; // the byte-order mark included
 
     // Replaces the file by the first `length` bytes written (the byte-order mark included); false
-    // when anything failed, the file then as it was.
-    bool Commit(qint64 length);
+    // when anything failed, the file then as it was, with what failed and why in `error`.
+    bool Commit(qint64 length, SafeFileWriter::Error* error = nullptr);
     const QString& Path() const { return path; }
 
 private:
     const QString path;
-    QFile file;
+    SafeFileWriter::TempFile temp;
+    SafeFileWriter::Error failure; // the first failure, kept for Commit
     mutable std::mutex mutex;
     std::condition_variable finished;
     bool writing = true;
-    bool opened = false; // the sibling is this stream's
     bool failed = false;
     bool committed = false;
     qint64 written = 0;

@@ -3,6 +3,8 @@
 #include "app/StoreSignals.h"
 #include "common/CommonUtilLook.h"
 #include "common/LocalizationUtil.h"
+#include "common/TableTextUtil.h"
+#include "common/UiTexts.h"
 #include "common/messagebox/MessageBoxView.h"
 #include "common/messagebox/MessageBoxViewController.h"
 #include "support/LogCapture.h"
@@ -299,6 +301,52 @@ TEST(MessageBoxScreenshots, EnglishAndJapanese)
             QCoreApplication::processEvents();
             const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), QLatin1String(s.file));
             EXPECT_TRUE(view.grab().save(path)) << path.toStdString();
+            view.hide();
+        }
+    }
+    qApp->setStyleSheet(QString());
+    LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
+}
+
+// A failed save's box in each language, with a long path: the message, the file and the reason
+// all shown, under the build tree or into LUMIVO_SCREENSHOT_DIR.
+TEST(MessageBoxScreenshots, SaveFailureInEachLanguage)
+{
+    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
+                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
+    QDir().mkpath(folder);
+    const struct {
+        App::Language language;
+        const char* name;
+    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
+    const QString path = QStringLiteral("/home/lab/shared/results/2026-12/Meas_12345678_20261217104512.csv");
+    const SafeFileWriter::Error error{SafeFileWriter::Error::Write,
+                                      QStringLiteral("cannot write %1.tmp: No space left on device").arg(path)};
+    for (const auto& l : languages) {
+        ASSERT_TRUE(LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(l.language)));
+        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
+        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+        const struct {
+            const char* file;
+            QString message;
+            int config;
+        } shots[] = {
+            {"save_csv_failed", LocalizationUtil::UiText(MESSAGE_MSG_ERR_APP_FILE_IO_ERROR), 0},
+            {"save_settings_failed", LocalizationUtil::UiText(MESSAGE_MSG_ERR_SAVE_SETTINGS_FAILED_RETRY), 3},
+        };
+        for (const auto& s : shots) {
+            const QString text = CommonUtil::SaveFailureText(path, error);
+            EXPECT_TRUE(text.contains(QStringLiteral("Meas_12345678_20261217104512.csv"))
+                        && text.endsWith(QStringLiteral("No space left on device")))
+                << l.name;
+            MessageBoxView view(nullptr, QString(), QStringLiteral("Lumivo"), 2, 0);
+            view.SetContents(s.message, text, QString(), QStringLiteral("Lumivo"), 2, s.config);
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            QCoreApplication::processEvents();
+            const QString file = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), QLatin1String(s.file));
+            EXPECT_TRUE(view.grab().save(file)) << file.toStdString();
             view.hide();
         }
     }

@@ -12,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "support/FileFaults.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -274,6 +277,64 @@ TEST_F(TableText, FailedWritesReportFalseAndKeepTheOldFile)
     QImage back;
     ASSERT_TRUE(back.load(png, "PNG"));
     EXPECT_EQ(back.size(), image.size());
+}
+
+// Every export: a new file is as readable as a plain save makes it (0666 less the umask), an
+// existing one keeps its mode; a failed one says which file and why, the old file whole.
+TEST_F(TableText, ExportsTakeThePlainModeAndNameTheReasonOfAFailure)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 0xFF)); // not compressed below the limit
+    const QString text = QString(4000, u'x');
+    const struct {
+        const char* name;
+        std::function<bool(const QString&, SafeFileWriter::Error*)> write;
+    } exports[] = {
+        {"text", [&](const QString& path, SafeFileWriter::Error* e) { return CommonUtil::WriteTextFile(text, path, e); }},
+        {"streamed text",
+         [&](const QString& path, SafeFileWriter::Error* e) {
+             const auto stream = std::make_shared<App::TextFileStream>(path);
+             const QByteArray bytes = text.toUtf8();
+             stream->Write(bytes.constData(), bytes.size());
+             stream->Finish();
+             return CommonUtil::WriteTextFile(App::ExportText(stream, stream->Written()), path, e);
+         }},
+        {"PNG", [&](const QString& path, SafeFileWriter::Error* e) { return CommonUtil::SaveImagePng(image, path, e); }},
+    };
+    const QString path = dir.filePath(QStringLiteral("shared.out"));
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        QFile::remove(path);
+        const mode_t old = ::umask(022);
+        SafeFileWriter::Error error;
+        const bool written = e.write(path, &error);
+        ::umask(old);
+        ASSERT_TRUE(written) << error.text.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << "new, umask 022";
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        ASSERT_TRUE(e.write(path, &error)) << error.text.toStdString();
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << "existing";
+
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        {
+            const FileSizeLimit limit(1000);
+            EXPECT_FALSE(e.write(path, &error));
+        }
+        EXPECT_EQ(error.kind, SafeFileWriter::Error::Write);
+        EXPECT_TRUE(error.text.contains(path + QStringLiteral(".tmp")) && error.text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << error.text.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("shared.out")});
+    }
 }
 
 // Both writes go through the ".tmp" sibling: when it cannot be made, nothing is written and the

@@ -10,11 +10,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -120,7 +124,7 @@ TEST_F(SafeFileWriterTest, APlantedSiblingNeverRedirectsTheWriteNorHangsIt)
         const char* name;
         bool needsRoot;
         std::function<bool()> plant;
-        bool saved;
+        bool mine;
     } cases[] = {
         {"link of another user to the victim's file", true,
          [&] { return QFile::link(victim, sibling) && ::lchown(QFile::encodeName(sibling), 65534, 65534) == 0; }, false},
@@ -133,6 +137,8 @@ TEST_F(SafeFileWriterTest, APlantedSiblingNeverRedirectsTheWriteNorHangsIt)
         {"own leftover FIFO", false, [&] { return ::mkfifo(QFile::encodeName(sibling), 0600) == 0; }, true},
         {"own leftover file", false, [&] { return WriteFileBytes(sibling, "half"); }, true},
     };
+    // `mine`: the sibling is this user's leftover, removed; else another user's, left alone while
+    // the file is saved through a temporary name of the writer's own.
     for (const auto& c : cases) {
         if (c.needsRoot && !root)
             continue;
@@ -144,17 +150,15 @@ TEST_F(SafeFileWriterTest, APlantedSiblingNeverRedirectsTheWriteNorHangsIt)
         ASSERT_TRUE(c.plant()) << c.name;
         Error error;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(SafeFileWriter::WriteThroughTemp(file, next, &error), c.saved) << c.name;
+        EXPECT_TRUE(SafeFileWriter::WriteThroughTemp(file, next, &error)) << c.name << ": " << error.text.toStdString();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
         EXPECT_EQ(ReadFileBytes(victim), "victim") << c.name;
-        EXPECT_EQ(ReadFileBytes(file), c.saved ? next : previous) << c.name;
-        if (c.saved) {
-            EXPECT_FALSE(QFileInfo(sibling).exists() || QFileInfo(sibling).isSymLink()) << c.name;
-        } else {
-            EXPECT_EQ(error.kind, Error::Open) << c.name;
-            EXPECT_TRUE(error.text.contains(sibling)) << c.name << ": " << error.text.toStdString();
-            EXPECT_TRUE(QFileInfo(sibling).exists() || QFileInfo(sibling).isSymLink()) << c.name << ": theirs, left alone";
-        }
+        EXPECT_EQ(ReadFileBytes(file), next) << c.name;
+        EXPECT_EQ(QFileInfo(sibling).exists() || QFileInfo(sibling).isSymLink(), !c.mine) << c.name << ": theirs, left alone";
+        const QStringList expected = c.mine ? QStringList{QStringLiteral("usercal.dat"), QStringLiteral("victim.txt")}
+                                            : QStringList{QStringLiteral("usercal.dat"), QStringLiteral("usercal.dat.tmp"),
+                                                          QStringLiteral("victim.txt")};
+        EXPECT_EQ(Entries(), expected) << c.name << ": no temporary file of the writer's left";
     }
 }
 
@@ -236,28 +240,239 @@ TEST_F(SafeFileWriterTest, ATempWrittenInPiecesReplacesTheFileOrGoes)
     const QString link = Path("link.csv");
     ASSERT_TRUE(QFile::link(file, link));
 
-    QFile temp;
-    ASSERT_TRUE(SafeFileWriter::OpenTemp(temp, link));
-    // The sibling of the name given, made anew for this user alone.
-    EXPECT_EQ(QFileInfo(SafeFileWriter::TempPath(link)).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    temp.write(next);
-    temp.close();
-    Error error;
-    // A size that is not what the sibling holds: nothing replaced, the sibling gone.
-    EXPECT_FALSE(SafeFileWriter::ReplaceWithTemp(link, next.size() + 1, &error));
-    EXPECT_EQ(error.kind, Error::Write);
-    EXPECT_EQ(ReadFileBytes(file), previous);
+    {
+        SafeFileWriter::TempFile temp;
+        ASSERT_TRUE(temp.Open(link));
+        // The sibling of the name given, made anew for this user alone.
+        EXPECT_EQ(temp.TempPath(), SafeFileWriter::TempPath(link));
+        EXPECT_EQ(QFileInfo(SafeFileWriter::TempPath(link)).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        temp.File().write(next);
+        Error error;
+        // A size that is not what the sibling holds: nothing replaced, the sibling gone.
+        EXPECT_FALSE(temp.Commit(next.size() + 1, &error));
+        EXPECT_EQ(error.kind, Error::Write);
+        EXPECT_EQ(ReadFileBytes(file), previous);
+        EXPECT_EQ(Entries(), (QStringList{QStringLiteral("link.csv"), QStringLiteral("list.csv")}));
+    }
+    {
+        SafeFileWriter::TempFile temp;
+        ASSERT_TRUE(temp.Open(link));
+        temp.File().write(next);
+        // Given up: the sibling goes with the writer.
+    }
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("link.csv"), QStringLiteral("list.csv")}));
 
-    ASSERT_TRUE(SafeFileWriter::OpenTemp(temp, link));
-    temp.write(next);
-    temp.close();
-    ASSERT_TRUE(SafeFileWriter::ReplaceWithTemp(link, next.size(), &error)) << error.text.toStdString();
+    SafeFileWriter::TempFile temp;
+    ASSERT_TRUE(temp.Open(link));
+    temp.File().write(next);
+    Error error;
+    ASSERT_TRUE(temp.Commit(next.size(), &error)) << error.text.toStdString();
     EXPECT_EQ(ReadFileBytes(file), next);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("link.csv"), QStringLiteral("list.csv")}));
+}
+
+// The writers of the program, each replacing `path` by `bytes`.
+struct SafeFileWriterRoute {
+    const char* name;
+    std::function<bool(const QString& path, const QByteArray& bytes, Error* error)> write;
+};
+
+std::vector<SafeFileWriterRoute> SafeFileWriterRoutes()
+{
+    return {
+        {"whole, through the sibling", [](const QString& p, const QByteArray& b, Error* e) { return SafeFileWriter::WriteThroughTemp(p, b, e); }},
+        {"whole, atomically", [](const QString& p, const QByteArray& b, Error* e) { return SafeFileWriter::ReplaceAtomically(p, b, e); }},
+        {"in pieces",
+         [](const QString& p, const QByteArray& b, Error* e) {
+             SafeFileWriter::TempFile temp;
+             if (!temp.Open(p, e))
+                 return false;
+             temp.File().write(b.left(b.size() / 2));
+             temp.File().write(b.mid(b.size() / 2));
+             return temp.Commit(b.size(), e);
+         }},
+    };
+}
+
+// A new file takes 0666 less the umask, an existing one keeps its mode, whatever the temporary
+// file had while it was written.
+TEST_F(SafeFileWriterTest, TheFileTakesTheModeOfAPlainSave)
+{
+    const struct {
+        const char* name;
+        mode_t umask;
+        int existing; // -1: no file yet
+        mode_t expected;
+    } cases[] = {
+        {"new, umask 022", 022, -1, 0644},
+        {"new, umask 002", 002, -1, 0664},
+        {"new, umask 077", 077, -1, 0600},
+        {"existing 0640, umask 022", 022, 0640, 0640},
+        {"existing 0666, umask 077", 077, 0666, 0666},
+    };
+    for (const SafeFileWriterRoute& route : SafeFileWriterRoutes()) {
+        for (const auto& c : cases) {
+            const QString file = Path("results.csv");
+            QFile::remove(file);
+            if (c.existing >= 0) {
+                ASSERT_TRUE(WriteFileBytes(file, previous));
+                ASSERT_EQ(::chmod(QFile::encodeName(file), mode_t(c.existing)), 0);
+            }
+            const mode_t old = ::umask(c.umask);
+            Error error;
+            const bool written = route.write(file, next, &error);
+            ::umask(old);
+            ASSERT_TRUE(written) << route.name << ", " << c.name << ": " << error.text.toStdString();
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(file), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.expected) << route.name << ", " << c.name;
+            EXPECT_EQ(ReadFileBytes(file), next) << route.name << ", " << c.name;
+        }
+    }
+}
+
+// A link another user planted under the name, pointing at a file of this user: never written
+// through by any writer. Refused when it is there before the save; one planted while the file is
+// written is refused at the replacement. A link of this user's own is followed.
+TEST_F(SafeFileWriterTest, AnotherUsersLinkAtTheNameIsNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play a second user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 01777), 0);
+    const QString victim = Path("precious");
+    const QString planted = Path("gui.csv");
+    const auto plant = [&] {
+        return QFile::link(victim, planted) && ::lchown(QFile::encodeName(planted), 65534, 65534) == 0;
+    };
+    for (const SafeFileWriterRoute& route : SafeFileWriterRoutes()) {
+        SCOPED_TRACE(route.name);
+        QFile::remove(planted);
+        ASSERT_TRUE(WriteFileBytes(victim, previous));
+        ASSERT_TRUE(plant());
+        Error error;
+        EXPECT_FALSE(route.write(planted, next, &error));
+        EXPECT_EQ(error.kind, Error::Open);
+        EXPECT_TRUE(error.text.contains(planted) && error.text.contains(QStringLiteral("another user"))) << error.text.toStdString();
+        EXPECT_EQ(ReadFileBytes(victim), previous);
+        EXPECT_TRUE(QFileInfo(planted).isSymLink());
+        EXPECT_EQ(Entries(), (QStringList{QStringLiteral("gui.csv"), QStringLiteral("precious")}));
+
+        // The user's own link: the file it points to is replaced.
+        ASSERT_EQ(::lchown(QFile::encodeName(planted), 0, 0), 0);
+        EXPECT_TRUE(route.write(planted, next, &error)) << error.text.toStdString();
+        EXPECT_EQ(ReadFileBytes(victim), next);
+        EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    }
+
+    // Planted after the temporary file was made.
+    QFile::remove(planted);
+    ASSERT_TRUE(WriteFileBytes(victim, previous));
+    SafeFileWriter::TempFile temp;
+    ASSERT_TRUE(temp.Open(planted));
+    temp.File().write(next);
+    ASSERT_TRUE(plant());
+    Error error;
+    EXPECT_FALSE(temp.Commit(next.size(), &error));
+    EXPECT_TRUE(error.text.contains(QStringLiteral("another user"))) << error.text.toStdString();
+    EXPECT_EQ(ReadFileBytes(victim), previous);
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("gui.csv"), QStringLiteral("precious")}));
+}
+
+// A watcher of another user that plants the link the moment the ".tmp" sibling appears: whatever
+// the timing, the file the link points to is never written; the name holds the link (refused) or
+// the new file (the rename went over the link).
+TEST_F(SafeFileWriterTest, ALinkPlantedDuringTheSaveIsNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play a second user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 01777), 0);
+    const QByteArray victim = QFile::encodeName(Path("precious"));
+    const QByteArray name = QFile::encodeName(Path("gui.csv"));
+    const QByteArray sibling = name + ".tmp";
+    int planted = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ::unlink(name.constData());
+        ASSERT_TRUE(WriteFileBytes(QFile::decodeName(victim), previous));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t watcher = ::fork();
+        ASSERT_GE(watcher, 0);
+        if (watcher == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+            // Waits for the sibling (ended by the test once the save is over), then plants the
+            // link under the name.
+            struct stat st {};
+            while (::lstat(sibling.constData(), &st) != 0) {
+            }
+            ::_exit(::symlink(victim.constData(), name.constData()) == 0 ? 0 : 4);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the watcher is ready";
+        ::close(ready[0]);
+        ::close(ready[1]);
+        Error error;
+        const bool written = SafeFileWriter::WriteThroughTemp(QFile::decodeName(name), next, &error);
+        int status = 0;
+        // The watcher has planted its link, or found the name taken, within a bound; else it
+        // never saw the sibling and is ended.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        pid_t ended = 0;
+        while ((ended = ::waitpid(watcher, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
+        }
+        if (ended == 0) {
+            ::kill(watcher, SIGKILL);
+            ASSERT_EQ(::waitpid(watcher, &status, 0), watcher);
+        }
+        planted += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        EXPECT_EQ(ReadFileBytes(QFile::decodeName(victim)), previous);
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        if (written) {
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << "the rename went over the link";
+            EXPECT_EQ(ReadFileBytes(QFile::decodeName(name)), next);
+        } else {
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << error.text.toStdString();
+            EXPECT_TRUE(error.text.contains(QStringLiteral("another user"))) << error.text.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(sibling)));
+    }
+    EXPECT_GT(planted, 0) << "the watcher planted its link during a save at least once";
+}
+
+// A write past the file-size limit fails as on a full disk: the program is not ended by SIGXFSZ,
+// the old file stays whole and no temporary file is left. Played in a child with the signal's
+// default action.
+TEST_F(SafeFileWriterTest, TheFileSizeLimitIsAWriteErrorNotTheEnd)
+{
+    const QString file = Path("big.csv");
+    ASSERT_TRUE(WriteFileBytes(file, previous));
+    for (const SafeFileWriterRoute& route : SafeFileWriterRoutes()) {
+        SCOPED_TRACE(route.name);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 1000;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            Error error;
+            const bool written = route.write(file, next, &error);
+            ::_exit(!written && error.kind == Error::Write && error.text.contains(QStringLiteral(".tmp")) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write failed with a write error";
+        EXPECT_EQ(ReadFileBytes(file), previous);
+        EXPECT_EQ(Entries(), QStringList{QStringLiteral("big.csv")});
+    }
 }
 
 } // namespace

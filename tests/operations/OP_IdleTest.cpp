@@ -1,16 +1,20 @@
 #include "operations/OP_Idle.h"
 
+#include "common/UiTexts.h"
 #include "operations/support/OperationHarness.h"
 #include "support/FakeSettingParts.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -328,12 +332,19 @@ TEST_F(IdleTest, AcceptedImageDialogSavesThePendingImageAndKeepsTheFolder)
     const QImage saved(answer.filePath);
     EXPECT_EQ(saved.size(), image.size());
 
-    // A failed save is silent; the main window still gets back its state.
+    // A failed save names the file and the reason; the main window still gets back its state.
     answer.filePath = h.UserFolder() + "missing/folder/graph.png";
     h.data->connectedDevice = nullptr;
     recorder.Clear();
     h.Send(op, ActionType::USER_FILE_DIALOG_PRESSED_ACCEPT_BUTTON, QVariant::fromValue(answer));
-    EXPECT_EQ(recorder.Names(), QStringList{Disconnected});
+    EXPECT_EQ(recorder.Names(), (QStringList{Disconnected, "broadcast_WaitingForUserResponse"}));
+    const auto box = recorder.Last("broadcast_WaitingForUserResponse");
+    EXPECT_EQ(box.Arg<QString>(0), MESSAGE_MSG_ERR_APP_FILE_IO_ERROR);
+    EXPECT_EQ(box.Arg<QString>(1),
+              "graph.png: " + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_EQ(box.Arg<QString>(3), MESSAGE_TITLE_APPLICATION_ERROR);
+    EXPECT_EQ(box.Arg<App::UserDialogType>(4), App::UserDialogType::Error);
+    EXPECT_FALSE(QFileInfo::exists(answer.filePath));
 }
 
 TEST_F(IdleTest, MeasureRequestReadsTheAngleOnlyWhereTheApplicationCannotSetIt)

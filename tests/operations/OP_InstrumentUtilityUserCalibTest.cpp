@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -575,6 +577,7 @@ TEST_F(UserCalibTest, AFileThatCannotBeWrittenIsReportedAndThePreviousOneStays)
     ASSERT_TRUE(QDir().mkpath(existing + QStringLiteral(".tmp")));
     Accept(existing, App::FileSelectRequestCode::SaveUserCalibFile);
     EXPECT_EQ(Box().message, MESSAGE_MSG_ERR_FAILED_TO_OPEN_FILE);
+    EXPECT_EQ(Box().error, "old.ucfh: not a regular file");
     EXPECT_EQ(Box().title, MESSAGE_TITLE_APPLICATION_ERROR);
     EXPECT_EQ(Box().buttons, static_cast<int>(App::UserDialogResponseConfig::Ok));
     EXPECT_EQ(h.LogLinesWith(QStringLiteral("OP_InstrumentUtility::SaveUserCalibFile")).size(), 1);
@@ -844,6 +847,7 @@ TEST_F(UserCalibTest, ManagementFilesAndMessages)
     Send(ActionType::USER_CH_DATA_MANAGER_EDIT_DIALOG_PRESSED_BACKUP_TO_PC);
     Accept(folder.Path("missing/folder/x.ucfh"), App::FileSelectRequestCode::SaveUserCalibFile);
     EXPECT_EQ(Box().message, MESSAGE_MSG_ERR_FAILED_TO_OPEN_FILE);
+    EXPECT_EQ(Box().error, "x.ucfh: " + QString::fromLocal8Bit(std::strerror(ENOENT)));
     Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
     EXPECT_EQ(op.CurrentSubstate(), Op::S39_ShowingUserCalibManageDialog);
     EXPECT_TRUE(Probe::UserCalib(op).channelData.empty());

@@ -8,6 +8,9 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 
@@ -158,6 +161,8 @@ TEST_F(ConditionFileTest, AFileThatCannotBeWrittenOffersARetry)
     Export(Path("missing-folder/out.dat"));
     auto box = OperationHarness::LastBox(recorder);
     EXPECT_EQ(box.message, QStringLiteral("Failed to save application settings. Retry?"));
+    // Under it, the file and the system's reason.
+    EXPECT_EQ(box.error, "out.dat: " + QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(box.title, QStringLiteral("MeasSettings"));
     EXPECT_EQ(box.type, 2);
     EXPECT_EQ(box.buttons, 3);

@@ -492,6 +492,10 @@ TEST_F(MainWindowList, ACsvFileThatCannotBeWrittenIsReportedAndLosesNothing)
         const QList<QVariant> args = box.takeFirst();
         EXPECT_EQ(args.at(0).toString(), MESSAGE_MSG_ERR_APP_FILE_IO_ERROR);
         EXPECT_EQ(args.at(0).toString(), "Failed to input/output file.");
+        // Under it, the file and the system's reason.
+        const QString name = bad.isEmpty() ? QString() : QStringLiteral("list.csv");
+        EXPECT_TRUE(args.at(1).toString().startsWith(name + ": ")) << args.at(1).toString().toStdString();
+        EXPECT_GT(args.at(1).toString().size(), QString(name + ": ").size());
         EXPECT_EQ(args.at(2).toString(), bad);
         EXPECT_EQ(args.at(4).value<App::UserDialogType>(), App::UserDialogType::Error);
         EXPECT_EQ(args.at(5).value<App::UserDialogResponseConfig>(), App::UserDialogResponseConfig::Ok);
