@@ -163,3 +163,5 @@ if(TARGET e2e_accessory_rows_tests)
       TIMEOUT 240)
   endif()
 endif()
+# SIGTERM at each stretch of the program's use against the simulated VQ-7700: the exit within 5 s.
+lumivo_add_e2e_test(e2e_termination_tests TerminationEndToEndTest.cpp e2e_per_user_folder)
