@@ -231,6 +231,8 @@ TEST(PerUserRuntimeFolder, NoOwnFolderEitherIsSaidInTheBox)
     // The cache folder is a file: nothing can be made in it.
     const ScopedEnv cacheHome("XDG_CACHE_HOME", QFile::encodeName(planted));
     EXPECT_EQ(platform::PerUserRuntimeFolder(), "");
+    InstanceLock lock; // the guard's own look for the folder, as at the start
+    EXPECT_EQ(lock.Take(), Result::Failed);
     const QString box = SingleInstanceUtil::RuntimeFolderWarning();
     EXPECT_TRUE(box.contains(planted)) << box.toStdString();
     EXPECT_TRUE(box.contains(QStringLiteral("not detected"))) << box.toStdString();
