@@ -4,7 +4,7 @@ lumivo_add_gtest(config_appsetupinfo_tests QT
 
 # Each state of the settings folders in a binary of its own, with its own per-user folder and a
 # program folder of its own (the binary's output folder), so no other test sees its files.
-foreach(state 1 2 3)
+foreach(state 1 2 3 4)
   set(name config_appsetupinfo_state${state}_tests)
   lumivo_add_gtest(${name} QT
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/AppSetupInfoStateTest.cpp
