@@ -412,8 +412,8 @@ TEST_F(LaunchAppTest, RefusedPlugInsAreNamedInsteadOfNoInstrument)
     SignalRecorder launchSignals(&launch);
     run.Start(launch);
     const auto box = launchSignals.Last(AskUser);
-    EXPECT_TRUE(box.Arg<QString>(0).startsWith("No instrument plug-in was loaded: the plug-in folder or its plug-ins "
-                                               "were refused"))
+    EXPECT_TRUE(box.Arg<QString>(0).startsWith("No instrument plug-in was loaded: the plug-in folder or files belong "
+                                               "to another user"))
         << box.Arg<QString>(0).toStdString();
     EXPECT_EQ(box.Arg<QString>(2), run.data->pluginRefusals);
     EXPECT_EQ(box.Arg<QString>(3), "Application Error");
