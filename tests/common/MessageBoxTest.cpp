@@ -88,6 +88,225 @@ protected:
     MessageBoxViewController controller;
 };
 
+} // namespace
+
+TEST_F(MessageBox, EachConfigurationShowsItsButtons)
+{
+    const struct {
+        int config;
+        const char* texts[3];  // nullptr: hidden
+    } cases[] = {
+        {0, {"OK", nullptr, nullptr}},     {1, {"OK", "Cancel", nullptr}}, {2, {"OK", "Retry", nullptr}},
+        {3, {"Yes", "No", nullptr}},       {4, {"Yes", "No", "Retry"}},    {5, {nullptr, nullptr, nullptr}},
+        {9, {"OK", nullptr, nullptr}},     {-1, {"OK", nullptr, nullptr}},
+    };
+    for (const auto& c : cases) {
+        Request(c.config);
+        ASSERT_TRUE(view->isVisible());
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "config " << c.config << " button " << i + 1);
+            EXPECT_EQ(Btn(i + 1)->isVisible(), c.texts[i] != nullptr);
+            if (c.texts[i]) {
+                EXPECT_EQ(Btn(i + 1)->text(), QString::fromLatin1(c.texts[i]));
+            }
+        }
+    }
+}
+
+TEST_F(MessageBox, ButtonsAndEscapeSendTheirActions)
+{
+    using A = ActionType;
+    const struct {
+        int config;
+        int button;  // 0: Escape
+        std::vector<A> actions;
+        const char* logLine;
+    } cases[] = {
+        {0, 1, {A::USER_MESSAGE_DIALOG_PRESSED_OK}, "MessageBox user pressed OK button"},
+        {0, 0, {A::USER_MESSAGE_DIALOG_PRESSED_OK}, "MessageBox user pressed OK button"},
+        {1, 2, {A::USER_MESSAGE_DIALOG_PRESSED_CANCEL}, "MessageBox user pressed Cancel button"},
+        {1, 0, {A::USER_MESSAGE_DIALOG_PRESSED_CANCEL}, nullptr},
+        {2, 2, {A::USER_MESSAGE_DIALOG_PRESSED_RETRY}, "MessageBox user pressed Retry button"},
+        {2, 0, {A::USER_MESSAGE_DIALOG_PRESSED_OK}, "MessageBox user pressed OK button"},
+        {3, 1, {A::USER_MESSAGE_DIALOG_PRESSED_YES}, "MessageBox user pressed Yes button"},
+        {3, 0, {A::USER_MESSAGE_DIALOG_PRESSED_NO}, "MessageBox user pressed No button"},
+        {4, 3, {A::USER_MESSAGE_DIALOG_PRESSED_RETRY}, "MessageBox user pressed Retry button"},
+        {4, 2, {A::USER_MESSAGE_DIALOG_PRESSED_NO}, "MessageBox user pressed No button"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "config " << c.config << " button " << c.button);
+        LogCapture log;
+        Request(c.config);
+        ASSERT_EQ(Sent(), std::vector<A>{A::SYSTEM_MESSAGE_DIALOG_SHOW});
+        if (c.button == 0)
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(Btn(c.button), Qt::LeftButton);
+        std::vector<A> expected{A::SYSTEM_MESSAGE_DIALOG_HIDE};
+        expected.insert(expected.end(), c.actions.begin(), c.actions.end());
+        EXPECT_EQ(Sent(), expected);  // the close comes before the action
+        EXPECT_FALSE(view->isVisible());
+        Settle();
+        QStringList lines;
+        for (const auto& line : log.Lines())
+            lines << line.text;
+        EXPECT_EQ(lines, c.logLine ? QStringList{QString::fromLatin1(c.logLine)} : QStringList{});
+    }
+}
+
+TEST_F(MessageBox, NoButtonsOnlyTheProgramCloses)
+{
+    Request(5);
+    Sent();
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(Sent().empty());
+    emit store->broadcast_HideMessageBox();
+    Settle();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(Sent(), std::vector<ActionType>{ActionType::SYSTEM_MESSAGE_DIALOG_HIDE});
+}
+
+TEST_F(MessageBox, RequestWhileOpenReplacesInPlace)
+{
+    Request(0, 1, QStringLiteral("first"));
+    Sent();
+    Request(3, 2, QStringLiteral("second"));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Message()->text(), "second");
+    QTest::mouseClick(Btn(2), Qt::LeftButton);  // the new configuration decides
+    EXPECT_EQ(Sent(), (std::vector<ActionType>{ActionType::SYSTEM_MESSAGE_DIALOG_HIDE,
+                                                ActionType::USER_MESSAGE_DIALOG_PRESSED_NO}));
+}
+
+TEST_F(MessageBox, RequestWhileClosingReopensAfterTheClose)
+{
+    Request(1, 2, QStringLiteral("first"));
+    QTest::mouseClick(Btn(1), Qt::LeftButton);
+    ASSERT_TRUE(controller.IsClosing());
+    emit store->broadcast_WaitingForUserResponse(QStringLiteral("second"), {}, {}, QStringLiteral("Lumivo"),
+                                                 Type::Warning, Config::YesNo);
+    QCoreApplication::processEvents();  // the request arrives before finished is handled
+    Settle();
+    EXPECT_FALSE(controller.IsClosing());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(Message()->text(), "second");
+    EXPECT_EQ(Btn(1)->text(), "Yes");
+    EXPECT_EQ(Sent(), (std::vector<ActionType>{ActionType::SYSTEM_MESSAGE_DIALOG_SHOW,
+                                                ActionType::SYSTEM_MESSAGE_DIALOG_HIDE,
+                                                ActionType::USER_MESSAGE_DIALOG_PRESSED_OK,
+                                                ActionType::SYSTEM_MESSAGE_DIALOG_SHOW}));
+}
+
+TEST_F(MessageBox, IconFollowsTheDialogType)
+{
+    const struct {
+        int type;
+        bool icon;
+        int left;
+    } cases[] = {{0, false, 31}, {1, true, 23}, {2, true, 23}, {7, true, 23}, {-3, true, 23}};
+    for (const auto& c : cases) {
+        Request(0, c.type);
+        EXPECT_EQ(Image()->isVisible(), c.icon) << c.type;
+        EXPECT_EQ(view->DialogType(), c.type == 0 || c.type == 1 ? c.type : 2);
+        EXPECT_EQ(Frame("messageBoxMain")->layout()->contentsMargins().left(), c.left);
+        if (c.icon) {
+            EXPECT_FALSE(Image()->pixmap().isNull());
+        }
+    }
+}
+
+TEST_F(MessageBox, CommErrorTextNarrowsTheMessageSpace)
+{
+    const QString longMessage =
+        QStringLiteral("The instrument reported an error while the measurement was running. Check the "
+                       "connection and the measurement settings, then start again.");
+    Request(0, 2, longMessage);
+    const int withoutCommError = Message()->font().pixelSize();
+    EXPECT_FALSE(view->findChild<QTextEdit*>("m_txtCommError")->isVisible());
+
+    Request(0, 2, longMessage, QStringLiteral("ER10 command rejected"));
+    const int withCommError = Message()->font().pixelSize();
+    auto* commError = view->findChild<QTextEdit*>("m_txtCommError");
+    EXPECT_TRUE(commError->isVisible());
+    EXPECT_LT(withCommError, withoutCommError);
+    EXPECT_EQ(commError->font().pixelSize(), withCommError - 1);
+    const int top = Frame("messageBoxMain")->layout()->contentsMargins().top();
+    EXPECT_EQ(top, withCommError <= 13 ? 12 : 16);
+}
+
+TEST_F(MessageBox, DetailsStartCollapsedAndToggle)
+{
+    Request(0, 2, QStringLiteral("failed"));
+    EXPECT_FALSE(Frame("errorDetailsBtnGroup")->isVisible());
+
+    Request(0, 2, QStringLiteral("failed"), {}, QStringLiteral("MEAS -> ER02"));
+    EXPECT_TRUE(Frame("errorDetailsBtnGroup")->isVisible());
+    EXPECT_FALSE(Frame("errorDetailsGroup")->isVisible());
+    QTest::mouseClick(view->DetailsButton(), Qt::LeftButton);
+    EXPECT_TRUE(Frame("errorDetailsGroup")->isVisible());
+    QTest::mouseClick(view->DetailsButton(), Qt::LeftButton);
+    EXPECT_FALSE(Frame("errorDetailsGroup")->isVisible());
+    EXPECT_TRUE(Sent() == std::vector<ActionType>{ActionType::SYSTEM_MESSAGE_DIALOG_SHOW});
+}
+
+TEST_F(MessageBox, DeviceConnectedClosesWithoutButtonAction)
+{
+    Request(1);
+    Sent();
+    emit store->broadcast_UpdateUiForDeviceConnected();
+    Settle();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(Sent(), std::vector<ActionType>{ActionType::SYSTEM_MESSAGE_DIALOG_HIDE});
+}
+
+// Grabs the box for a look, English and Japanese, each kind of request: under the build tree, or
+// into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
+TEST(MessageBoxScreenshots, EnglishAndJapanese)
+{
+    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
+                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
+    QDir().mkpath(folder);
+    const struct {
+        App::Language language;
+        const char* name;
+    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}};
+    for (const auto& l : languages) {
+        ASSERT_TRUE(LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(l.language)));
+        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
+        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+        const bool ja = l.language == App::Japanese;
+        const struct {
+            const char* file;
+            int type, config;
+            QString message, commError, details;
+        } shots[] = {
+            {"error_retry", 2, 2,
+             ja ? QStringLiteral("測定器が応答しません。ケーブルと電源を確認して、もう一度お試しください。")
+                : QStringLiteral("The instrument does not answer. Check the cable and the power, then try again."),
+             QStringLiteral("ER10: command rejected"), QStringLiteral("MEAS,0\r -> ER10\r")},
+            {"warning_yesno", 1, 4,
+             ja ? QStringLiteral("リストを消去しますか？") : QStringLiteral("Clear the list?"), {}, {}},
+            {"info_ok", 0, 0, ja ? QStringLiteral("保存しました。") : QStringLiteral("The file was saved."), {}, {}},
+        };
+        for (const auto& s : shots) {
+            MessageBoxView view(nullptr, QString(), QStringLiteral("Lumivo"), 2, 0);
+            view.SetContents(s.message, s.commError, s.details, QStringLiteral("Lumivo"), s.type, s.config);
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            QCoreApplication::processEvents();
+            const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), QLatin1String(s.file));
+            EXPECT_TRUE(view.grab().save(path)) << path.toStdString();
+            view.hide();
+        }
+    }
+    qApp->setStyleSheet(QString());
+    LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
+}
+
 // The start's warnings about refused folders, in the three languages, with the long paths they
 // name: for a look at wrapping and glyphs.
 TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
@@ -126,6 +345,11 @@ TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
             view.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
             QCoreApplication::processEvents();
+            if (!s.details.isEmpty()) {
+                const auto* details = view.findChild<QPushButton*>(QStringLiteral("m_btnErrorDetails"));
+                ASSERT_NE(details, nullptr);
+                EXPECT_EQ(details->text(), MESSAGE_BOX_BTN_ERRORDETAILS) << "the details button in " << l.name;
+            }
             const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), QLatin1String(s.file));
             EXPECT_TRUE(view.grab().save(path)) << path.toStdString();
             view.hide();
@@ -134,5 +358,3 @@ TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
     qApp->setStyleSheet(QString());
     LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
 }
-
-} // namespace
