@@ -52,11 +52,13 @@
 #include "views/SyncScanColorWindowViewController.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -184,6 +186,10 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     fileSelect.controller->SetParentWidgets(colorWindowView.get(), colorWindowSettingView.get());
 
     const TerminationSignals termination(mainWindow);
+    // The store notes the signal in its own thread, also while no action comes.
+    QObject::connect(&termination, &TerminationSignals::received, store.get(), [rawStore = store.get()] {
+        rawStore->FollowTermination();
+    }, Qt::QueuedConnection);
 
     auto dispatcherThread = std::make_unique<QThread>();
     dispatcher->moveToThread(dispatcherThread.get());
@@ -200,8 +206,18 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     const int exitCode = application->exec();
 
     storeThread->quit();
-    storeThread->wait();
     dispatcherThread->quit();
+    if (termination.LastResortFired()) {
+        // The exit did not come in time: its use case may still wait for the instrument.
+        constexpr int threadEndMs = 5000;
+        const bool ended = storeThread->wait(QDeadlineTimer(threadEndMs)) && dispatcherThread->wait(QDeadlineTimer(threadEndMs));
+        store->FinishAfterLastResort();
+        if (!ended) {
+            DebugLogger::Log(QStringLiteral("App exited after the last resort with a busy store"), LogCategory::AppStatusLog);
+            std::_Exit(exitCode);
+        }
+    }
+    storeThread->wait();
     dispatcherThread->wait();
     // Pool jobs (polling, list formatting) may still use the store's members.
     store->StopPolling();

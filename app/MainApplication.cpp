@@ -3,6 +3,7 @@
 #include "app/LogCategory.h"
 #include "app/PluginLoader.h"
 #include "app/StartupReport.h"
+#include "app/TerminationSignals.h"
 #include "config/AppSetupInfoConfig.h"
 #include "config/MeasConditionsConfig.h"
 #include "device/DataProfileUtil.h"
@@ -38,6 +39,8 @@
 #include "operations/OP_SubSingleMeasure.h"
 #include "operations/OP_SyncScan.h"
 #include "operations/OP_UserCalibMeas.h"
+#include "operations/SaveAppSetupInfo.h"
+#include "device/DeviceCommUtil.h"
 
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -120,6 +123,7 @@ VQX::RetCode MainApplication::LoadPlugins()
                                                       : QStringLiteral("it holds no usable instrument plug-in");
         StartupReport::ToStandardError(
             QStringLiteral("no instrument plug-in could be loaded from \"%1\": %2.").arg(programFolder, reason));
+        applicationData->pluginRefusals = PluginLoader::LastRefusals().join(u'\n');
     }
     return result;
 }
@@ -197,8 +201,49 @@ void MainApplication::process(const std::shared_ptr<flux_qt::Action>& action)
 
 void MainApplication::receive_ActionReceived(std::shared_ptr<flux_qt::Action> action)
 {
-    if (useCaseStacks)
-        useCaseStacks->Route(action);
+    if (!useCaseStacks)
+        return;
+    if (action && action->type == ActionType::USER_MAIN_WINDOW_PRESSED_CLOSE_BUTTON)
+        terminationClosePending = false; // taken by the idle state or dropped by a busy one
+    useCaseStacks->Route(action);
+    if (TerminationSignals::Received())
+        FollowTermination();
+}
+
+void MainApplication::FollowTermination()
+{
+    if (!useCaseStacks || !TerminationSignals::Received())
+        return;
+    const auto& stacks = useCaseStacks->Stacks();
+    const auto& measuring = stacks[GetStackIDForType(UseCaseType::SingleMeasure)];
+    if (!measuring.empty()) {
+        // A single or averaged measurement ends by itself; an interval series waits for its Stop.
+        if (!terminationStopSent && measuring.top() == opIntervalMeasure) {
+            terminationStopSent = true;
+            Log("MainApplication: termination requested, stopping the interval measurement", LogCategory::InfoLog);
+            actionCreator->UserProgressDialogPressedStop();
+        }
+        return;
+    }
+    const auto& main = stacks[0];
+    if (terminationClosePending || main.empty() || main.top() != opIdle || !opIdle->AtRest())
+        return;
+    terminationClosePending = true;
+    Log("MainApplication: termination requested, exiting from the idle state", LogCategory::InfoLog);
+    actionCreator->UserMainWindowPressedCloseButton();
+}
+
+void MainApplication::FinishAfterLastResort()
+{
+    if (!applicationData)
+        return;
+    Log("MainApplication: the exit did not end in time; finishing it after the last resort", LogCategory::WarningLog);
+    applicationData->stopPolling = true;
+    if (applicationData->connectedDevice)
+        DeviceCommUtil::Disconnect(applicationData->connectedDevice); // ends the remote mode
+    if (applicationData->saveSettingsOnExit && appSetupInfoConfig
+        && !SaveAppSetupInfo(*appSetupInfoConfig, applicationData->appSetupInfo))
+        Log("MainApplication: the settings could not be saved after the last resort", LogCategory::ErrorLog);
 }
 
 std::shared_ptr<flux_qt::Action> MainApplication::PreprocessAction(const std::shared_ptr<flux_qt::Action>& action)

@@ -90,11 +90,22 @@ public:
     // be waited for (a polling start queued behind the exit would otherwise poll for ever).
     void StopPolling();
 
+    // Store thread, once SIGTERM or SIGHUP came: carries the exit out as soon as the main flow is
+    // back in its idle state with no measurement running (an interval series is stopped as by its
+    // Stop button). Called after every action and when the signal comes.
+    void FollowTermination();
+    // GUI thread, after the last resort ended the event loop and the store's thread: returns the
+    // instrument to local operation and saves the settings, as the exit would have.
+    void FinishAfterLastResort();
+
 private slots:
     void receive_ActionReceived(std::shared_ptr<flux_qt::Action> action);
 
 private:
     VQX::RetCode LoadPlugins();
+
+    bool terminationClosePending = false; // a close is queued for the exit after a signal
+    bool terminationStopSent = false;     // the interval series was asked to stop
     VQX::RetCode CreateMembers();
 
     void ConnectOperation(Qt::ConnectionType& type, OP_LaunchApp& op);

@@ -17,6 +17,9 @@ using GetRootObjectFunction = int (*)(void**);
 
 constexpr int NoPluginCode = 9000;
 
+// The folders and files the last search left out, with the reason of each.
+QStringList refusals;
+
 struct Candidate {
     std::shared_ptr<VQX::ISensor> object;
     QString baseName;
@@ -71,9 +74,11 @@ bool IsTrustedPath(const QString& path, bool folder)
     if (reason.empty())
         return true;
     // Said on standard error: a plug-in left out this way is never a silent "no instrument".
-    StartupReport::ToStandardError(QStringLiteral("plug-in %1 %2 is not loaded: %3")
-                                       .arg(folder ? QStringLiteral("folder") : QStringLiteral("file"), path,
-                                            QString::fromStdString(reason)));
+    const QString refusal = QStringLiteral("plug-in %1 %2 is not loaded: %3")
+                                .arg(folder ? QStringLiteral("folder") : QStringLiteral("file"), path,
+                                     QString::fromStdString(reason));
+    StartupReport::ToStandardError(refusal);
+    refusals << refusal;
     return false;
 }
 
@@ -107,6 +112,11 @@ bool PluginLoader::IsPluginFileName(const QString& fileName)
         && fileName.endsWith(suffix);
 }
 
+QStringList PluginLoader::LastRefusals()
+{
+    return refusals;
+}
+
 VQX::RetCode PluginLoader::LoadPlugins(const QString& programFolder, const VQX::VersionNumber& required,
                                        PluginList& plugins)
 {
@@ -117,6 +127,7 @@ VQX::RetCode PluginLoader::LoadPluginsFrom(const QStringList& folders, const VQX
                                            PluginList& plugins)
 {
     plugins.clear();
+    refusals.clear();
     std::vector<Candidate> candidates;
     for (const QString& folder : folders) {
         if (!IsTrustedPath(folder, true))

@@ -32,6 +32,9 @@ public:
     // the required minor number.
     static VQX::RetCode LoadPlugins(const QString& programFolder, const VQX::VersionNumber& required,
                                     PluginList& plugins);
+    // What the last search refused, one line for each folder or file: "plug-in folder PATH is not
+    // loaded: REASON". Empty when nothing was refused.
+    static QStringList LastRefusals();
     // The same over a given list of folders.
     static VQX::RetCode LoadPluginsFrom(const QStringList& folders, const VQX::VersionNumber& required,
                                         PluginList& plugins);

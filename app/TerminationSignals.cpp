@@ -1,12 +1,14 @@
 #include "app/TerminationSignals.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +16,8 @@
 namespace {
 
 constexpr int HandledSignals[] = {SIGTERM, SIGHUP};
+constexpr int DialogCheckMs = 50;
+constexpr qint64 DialogAnswerAgainMs = 1000;
 
 std::atomic<bool> receivedFlag{false};
 std::atomic<int> writeEnd{-1};
@@ -36,10 +40,18 @@ void OnSignal(int signalNumber)
 TerminationSignals::TerminationSignals(QWidget* mainWindow) : mainWindow(mainWindow)
 {
     lastResort.setSingleShot(true);
-    connect(&lastResort, &QTimer::timeout, this, [] { QCoreApplication::exit(0); });
+    connect(&lastResort, &QTimer::timeout, this, [this] {
+        lastResortFired = true;
+        QCoreApplication::exit(0);
+    });
+    dialogCloser.setInterval(DialogCheckMs);
+    connect(&dialogCloser, &QTimer::timeout, this, &TerminationSignals::RejectOpenDialogs);
     connect(this, &TerminationSignals::received, this, [this] {
         if (this->mainWindow != nullptr)
             this->mainWindow->close(); // the close event's handler asks the store to exit
+        RejectOpenDialogs();
+        if (!dialogCloser.isActive())
+            dialogCloser.start();
         if (!lastResort.isActive())
             lastResort.start(LastResortMs);
     });
@@ -61,6 +73,7 @@ TerminationSignals::~TerminationSignals()
     for (const int signalNumber : HandledSignals)
         std::signal(signalNumber, SIG_DFL);
     writeEnd.store(-1);
+    receivedFlag.store(false);
     delete notifier;
     for (const int fd : pipeFds) {
         if (fd >= 0)
@@ -80,5 +93,26 @@ void TerminationSignals::Drain()
     while ((count = ::read(pipeFds[0], bytes, sizeof bytes)) > 0) {
         for (ssize_t i = 0; i < count; ++i)
             emit received(bytes[i]);
+    }
+}
+
+void TerminationSignals::RejectOpenDialogs()
+{
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    // A dialog that was closed may be shown again, for another question: it is answered again. One
+    // still open a while after its answer (a box whose text was replaced) is answered once more.
+    rejected.removeIf([now](const Rejected& entry) {
+        return entry.dialog.isNull() || !entry.dialog->isVisible() || now - entry.atMs >= DialogAnswerAgainMs;
+    });
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog == nullptr || !dialog->isVisible())
+            continue;
+        if (std::any_of(rejected.begin(), rejected.end(), [dialog](const Rejected& e) { return e.dialog == dialog; }))
+            continue;
+        rejected.append({dialog, now});
+        dialog->reject();
     }
 }

@@ -1,5 +1,6 @@
 #include "common/SingleInstanceUtil.h"
 
+#include "common/UiTexts.h"
 #include "platform/sysroot/FileTrust.h"
 
 #include <QFile>
@@ -15,6 +16,17 @@ namespace SingleInstanceUtil {
 QString LockFileName()
 {
     return QStringLiteral("Lumivo.lock");
+}
+
+QString RuntimeFolderWarning()
+{
+    const platform::RuntimeFolderProblem problem = platform::LastRuntimeFolderProblem();
+    if (problem.refused.empty())
+        return {};
+    const QString refused = QString::fromStdString(problem.refused);
+    if (problem.used.empty())
+        return MESSAGE_MSG_WARN_RUNTIME_FOLDER_REFUSED_NO_GUARD.arg(refused);
+    return MESSAGE_MSG_WARN_RUNTIME_FOLDER_REFUSED.arg(refused, QString::fromStdString(problem.used));
 }
 
 InstanceLock::~InstanceLock()

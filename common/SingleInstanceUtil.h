@@ -12,6 +12,10 @@ namespace SingleInstanceUtil {
 // "Lumivo.lock".
 QString LockFileName();
 
+// The box text when the runtime folder of the temporary folder was refused (another user had made
+// it): which folder was used instead, or that there is no guard. Empty when nothing was refused.
+QString RuntimeFolderWarning();
+
 class InstanceLock {
 public:
     enum class Result {

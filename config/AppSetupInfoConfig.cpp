@@ -6,13 +6,62 @@
 #include "config/JsonUtil.h"
 #include "config/CalcSettingsJson.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 namespace {
 
 constexpr int Warning = LogCategory::WarningLog;
+
+// The start reads the settings file for its language before anything else, then reads it whole:
+// the second read takes what the first one parsed, as long as the file is still the one read.
+struct SettingsFileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    bool operator==(const SettingsFileStamp&) const = default;
+};
+
+SettingsFileStamp StampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? SettingsFileStamp{info.size(), info.lastModified()} : SettingsFileStamp{};
+}
+
+struct EarlyRead {
+    QString path;
+    SettingsFileStamp stamp;
+    QJsonObject root;
+};
+
+std::mutex earlyReadMutex;
+std::optional<EarlyRead> earlyRead;
+
+void KeepEarlyRead(const QString& path, const SettingsFileStamp& before, const QJsonObject& root)
+{
+    const std::lock_guard lock(earlyReadMutex);
+    if (before.size >= 0 && StampOf(path) == before)
+        earlyRead = EarlyRead{path, before, root};
+    else
+        earlyRead.reset();
+}
+
+// Once only: a later read reads the file.
+bool TakeEarlyRead(const QString& path, QJsonObject& root)
+{
+    const std::lock_guard lock(earlyReadMutex);
+    if (!earlyRead)
+        return false;
+    const bool same = earlyRead->path == path && StampOf(path) == earlyRead->stamp;
+    if (same)
+        root = std::move(earlyRead->root);
+    earlyRead.reset();
+    return same;
+}
 
 const QString EnglishText = QStringLiteral("English");
 const QString JapaneseText = QStringLiteral("Japanese");
@@ -191,7 +240,7 @@ bool AppSetupInfoConfig::ReadRoot(const char* method, QJsonObject& root) const
 bool AppSetupInfoConfig::ReadFromAppSetupInfoFile(App::AppSetupInfo& setupInfo)
 {
     QJsonObject root;
-    if (!ReadRoot("ReadFromAppSetupInfoFile", root))
+    if (!TakeEarlyRead(ReadFilePath(), root) && !ReadRoot("ReadFromAppSetupInfoFile", root))
         return false;
     const Fetcher fetch(root, &LogMethod);
 
@@ -359,8 +408,10 @@ bool AppSetupInfoConfig::GetLanguageFromConfig(App::Language& language)
 {
     const AppSetupInfoConfig config;
     QJsonObject root;
+    const SettingsFileStamp before = StampOf(config.ReadFilePath());
     if (!config.ReadRoot("GetLanguageFromConfig", root))
         return false;
+    KeepEarlyRead(config.ReadFilePath(), before, root);
     QJsonValue value;
     if (!JsonUtil::GetValueByPath(root, Key("language", JsonValueKind::String), value)) {
         LogMethod("GetLanguageFromConfig", QStringLiteral(": failed to get language"), Warning);

@@ -142,6 +142,10 @@ bool ConfigValidationUtil::IsAppSetupInfoValid(const App::AppSetupInfo& info,
         if (static_cast<std::uint32_t>(standard) > 4)
             return fail(": invalid standard: ", QString::number(standard));
     }
+    for (std::size_t i = 0; i < calc.cmfList.size(); ++i) {
+        if (calc.cmfList[i].standard == App::CmfStandard::User && !IsUserCmfUsable(calc.cmfList[i]))
+            return fail(": invalid user cmf at: ", QString::number(i));
+    }
     if (calc.selectedCmfIndex < 0 || static_cast<std::size_t>(calc.selectedCmfIndex) >= calc.cmfList.size())
         return fail(": invalid selectedCmfIndex: ", QString::number(calc.selectedCmfIndex));
     for (const App::WhitePointEntry& entry : calc.whitePointList) {
@@ -152,6 +156,26 @@ bool ConfigValidationUtil::IsAppSetupInfoValid(const App::AppSetupInfo& info,
     if (calc.selectedWhitePointIndex < 0
         || static_cast<std::size_t>(calc.selectedWhitePointIndex) >= calc.whitePointList.size())
         return fail(": invalid selectedWhitePointIndex: ", QString::number(calc.selectedWhitePointIndex));
+    return true;
+}
+
+bool ConfigValidationUtil::IsUserCmfUsable(const App::CmfEntry& entry)
+{
+    constexpr std::size_t points = 401;
+    if (!std::isfinite(entry.km) || !(entry.km > 0.0))
+        return false;
+    for (const std::vector<double>* component : {&entry.X, &entry.Y, &entry.Z}) {
+        if (component->size() != points)
+            return false;
+        double sum = 0.0;
+        for (const double value : *component) {
+            if (!std::isfinite(value) || value < 0.0)
+                return false;
+            sum += value;
+        }
+        if (!std::isfinite(sum * entry.km))
+            return false;
+    }
     return true;
 }
 

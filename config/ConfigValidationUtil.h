@@ -24,6 +24,11 @@ public:
     // The valid items of the conditions against the connected instrument's profile.
     static bool IsMeasCondValid(const App::MeasConditions& conditions, const App::DataProfile& profile);
 
+    // A user-defined colour-matching function the colour calculation can use: 401 finite values
+    // not below 0 for each of X, Y and Z, whose sums times Km stay finite, and a finite Km above 0.
+    // No message.
+    static bool IsUserCmfUsable(const App::CmfEntry& entry);
+
     // Every list item id 0 to 442 has an entry, and the shown ones (pos not -1) hold the positions
     // 0 .. n-1 without gap or repeat.
     static bool IsListItemOrderValid(const std::map<int, App::ListColumnSetting>& listSettings);

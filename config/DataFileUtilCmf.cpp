@@ -89,7 +89,8 @@ bool ParseFromString(const QString& text, App::CmfEntry& entry)
                          .arg(name));
                 return false;
             }
-            if (!ParseValidNumber(fields[1], entry.km)) {
+            // Km is the scale of every result: 0 or below gives none that means anything.
+            if (!ParseValidNumber(fields[1], entry.km) || !(entry.km > 0.0)) {
                 Warn(QStringLiteral("%1: Km value %2 is not a valid number").arg(name, fields[1]));
                 return false;
             }

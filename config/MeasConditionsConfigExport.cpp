@@ -2,6 +2,7 @@
 // file of the user's choosing, and the import of such a file.
 #include "config/MeasConditionsConfig.h"
 
+#include "config/ConfigValidationUtil.h"
 #include "config/JsonUtil.h"
 #include "config/SafeFileWriter.h"
 #include "config/CalcSettingsJson.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int SpectrumPoints = 401;
 constexpr int HighestCmfStandard = static_cast<int>(App::CmfStandard::User);
 constexpr int HighestWhitePointIndex = 3;
 
@@ -44,9 +44,7 @@ bool MeasConditionsConfig::ParseSelectedCmfFromJson(const QJsonValue& value, App
     parsed.Y = JsonUtil::ArrayToVector(y.toArray());
     parsed.Z = JsonUtil::ArrayToVector(z.toArray());
     parsed.km = km.toDouble();
-    if (parsed.standard == App::CmfStandard::User
-        && (parsed.X.size() != SpectrumPoints || parsed.Y.size() != SpectrumPoints
-            || parsed.Z.size() != SpectrumPoints))
+    if (parsed.standard == App::CmfStandard::User && !ConfigValidationUtil::IsUserCmfUsable(parsed))
         return false;
     entry = std::move(parsed);
     return true;

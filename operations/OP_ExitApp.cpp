@@ -3,6 +3,7 @@
 
 #include "app/TerminationSignals.h"
 #include "common/UiTexts.h"
+#include "device/DeviceCommUtil.h"
 
 #include <QCoreApplication>
 
@@ -166,8 +167,12 @@ bool OP_ExitApp::do_SubState_01_02_WaitForInstrumentDisconnection(ActionPtr& act
         return false;
     }
     if (applicationData->connectedDevice) {
-        PopUseCase(); // the instrument stayed connected: no exit
-        return false;
+        if (!TerminationSignals::Received()) {
+            PopUseCase(); // the instrument stayed connected: no exit
+            return false;
+        }
+        // A signal's exit goes on: the instrument is at least told to leave its remote mode.
+        DeviceCommUtil::Disconnect(applicationData->connectedDevice);
     }
     substate = CreateTempFile;
     return true;

@@ -104,9 +104,16 @@ void OP_Idle::process(const std::shared_ptr<flux_qt::Action>& incoming)
     if (!incoming)
         return;
     ActionPtr action = incoming;
+    if (Is(action, ActionType::SYSTEM_START_CURRENT_USE_CASE) || Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE))
+        exitPushed = false; // the exit, if one was pushed, was given up
     if (!HandleCommonAction(action))
         return;
     SubstateRunner::Run(*this, Substates(), substate, action, "OP_Idle::process");
+}
+
+bool OP_Idle::AtRest() const
+{
+    return substate == Idle && !exitPushed;
 }
 
 void OP_Idle::ShowBox(const QString& message, const QString& title, App::UserDialogType type,
@@ -302,6 +309,9 @@ bool OP_Idle::do_SubState_01_Idle(ActionPtr& action)
         PushUseCase(UseCaseType::ColorSelectData);
         return false;
     case ActionType::USER_MAIN_WINDOW_PRESSED_CLOSE_BUTTON:
+        if (exitPushed)
+            return false;
+        exitPushed = true;
         PushUseCase(UseCaseType::ExitApp);
         return false;
     case ActionType::USER_MAIN_WINDOW_PRESSED_INSTRUMENT_SELECTION_BUTTON:

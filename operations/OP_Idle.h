@@ -35,6 +35,10 @@ public:
 
     void process(const std::shared_ptr<flux_qt::Action>& action) override;
 
+    // True when the operation waits for the user's next request and no exit is under way: an exit
+    // pushed now would not cut into one of its own steps.
+    bool AtRest() const;
+
 signals:
     void broadcast_SelectedListTab();
     void broadcast_SelectedListSpectrumTab();
@@ -98,6 +102,7 @@ private:
     std::shared_ptr<App::ApplicationData> applicationData;
     std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig;
     int substate = 0;
+    bool exitPushed = false; // until a use case returns to this one
     VQX::RetCode lastResult{0, 0};
     QImage pendingImage;
 };

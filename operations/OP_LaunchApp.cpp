@@ -39,7 +39,7 @@ OP_LaunchApp::~OP_LaunchApp() = default;
 
 std::span<const OP_LaunchApp::Substate> OP_LaunchApp::Substates()
 {
-    static constexpr std::array<Substate, 12> table{{
+    static constexpr std::array<Substate, 13> table{{
         {"OP_LaunchApp::do_SubState_00_Start", &OP_LaunchApp::do_SubState_00_Start},
         {"OP_LaunchApp::do_SubState_01_StartUp", &OP_LaunchApp::do_SubState_01_StartUp},
         {"OP_LaunchApp::do_SubState_02_RestoreAppSettings", &OP_LaunchApp::do_SubState_02_RestoreAppSettings},
@@ -56,6 +56,8 @@ std::span<const OP_LaunchApp::Substate> OP_LaunchApp::Substates()
          &OP_LaunchApp::do_SubState_09_ShowErrorOpenMultipleApp},
         {"OP_LaunchApp::do_SubState_10_ShowErrorDeviceUnsupported",
          &OP_LaunchApp::do_SubState_10_ShowErrorDeviceUnsupported},
+        {"OP_LaunchApp::do_SubState_11_ShowWarningRuntimeFolderRefused",
+         &OP_LaunchApp::do_SubState_11_ShowWarningRuntimeFolderRefused},
     }};
     return table;
 }
@@ -126,8 +128,28 @@ bool OP_LaunchApp::do_SubState_01_StartUp(ActionPtr& action)
         break;
     }
     applicationData->selectedDevice = nullptr;
-    substate = 2;
+    runtimeFolderWarning = SingleInstanceUtil::RuntimeFolderWarning();
+    substate = runtimeFolderWarning.isEmpty() ? 2 : 12;
     return true;
+}
+
+bool OP_LaunchApp::do_SubState_11_ShowWarningRuntimeFolderRefused(ActionPtr& action)
+{
+    switch (action->type) {
+    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+        DebugLogger::Log(QStringLiteral("%1: %2").arg(QLatin1StringView(LogName(12)), runtimeFolderWarning),
+                         LogCategory::WarningLog);
+        ShowBox(runtimeFolderWarning, MESSAGE_TITLE_INFORMATION, App::UserDialogType::Warning,
+                App::UserDialogResponseConfig::Ok);
+        return false;
+    case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
+        action = Continue();
+        substate = 2;
+        return true;
+    default:
+        SubstateRunner::LogUnhandled(LogName(12), action);
+        return false;
+    }
 }
 
 bool OP_LaunchApp::do_SubState_02_RestoreAppSettings(ActionPtr& action)
@@ -224,6 +246,16 @@ bool OP_LaunchApp::do_SubState_06_CancelStartUp(ActionPtr& action)
 {
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
+        if (!applicationData->pluginRefusals.isEmpty()) {
+            // Not "no instrument": the plug-ins that would find one were refused; the details say why.
+            emit broadcast_WaitingForUserResponse(MESSAGE_MSG_ERR_PLUGINS_REFUSED, QString(),
+                                                  applicationData->pluginRefusals, MESSAGE_TITLE_APPLICATION_ERROR,
+                                                  App::UserDialogType::Error, App::UserDialogResponseConfig::Ok);
+            DebugLogger::Log(QStringLiteral("%1: No plug-in loaded: %2")
+                                 .arg(QLatin1StringView(LogName(6)), applicationData->pluginRefusals),
+                             LogCategory::ErrorLog);
+            return false;
+        }
         ShowBox(MESSAGE_MSG_ERR_NO_CONNECTED_INSTRUMENT, MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error,
                 App::UserDialogResponseConfig::Ok);
         DebugLogger::Log(QStringLiteral("%1: No device connected").arg(QLatin1StringView(LogName(6))),

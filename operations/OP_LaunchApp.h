@@ -59,6 +59,8 @@ private:
     bool do_SubState_08_SelectMeasInstrument(ActionPtr& action);
     bool do_SubState_09_ShowErrorOpenMultipleApp(ActionPtr& action);
     bool do_SubState_10_ShowErrorDeviceUnsupported(ActionPtr& action);
+    // The temporary folder's runtime folder was another user's: the box says which one was used.
+    bool do_SubState_11_ShowWarningRuntimeFolderRefused(ActionPtr& action);
 
     // A box whose only button is OK ends the run without saving the settings.
     bool ShowBoxThenExitWithoutSaving(int index, ActionPtr& action, const QString& message, const QString& title,
@@ -71,6 +73,7 @@ private:
     std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig;
     int substate = 0;
     std::unique_ptr<SingleInstanceUtil::InstanceLock> instanceGuard;
+    QString runtimeFolderWarning;
     const App::ColorSpace defaultColorSpace = App::ColorSpace::LvXy;
     const App::CmfStandard defaultCmf = App::CmfStandard::Cie1931_2;
 };

@@ -3,23 +3,44 @@ set(LUMIVO_APP_ID io.lumivo.Lumivo)
 option(LUMIVO_INSTALL_SIMULATOR "Install the instrument simulator vqsim with the program" OFF)
 
 # Run paths: the program finds LumivoCore in the private folder, which holds everything else it
-# loads; each library there finds the others beside itself ($ORIGIN, set with the targets).
-# The build tree has the installed run paths already, so the install does not rewrite them: a run
-# path to be rewritten is padded with empty entries in the build tree, and an empty entry is the
-# working folder. The programs look beside themselves (the build tree) and in the private folder.
+# loads; each library there finds the others beside itself ($ORIGIN, set with the targets), as it
+# does in the build tree already. The programs look only beside themselves in the build tree (a
+# copy of bin/ must not load what lies in ../lib/lumivo of wherever it was put) and only in the
+# private folder once installed, under the root-owned prefix. CMake's own rewriting at the install
+# leaves a trailing empty entry in the build tree, and an empty entry is the working folder: the
+# build run path is the installed one instead ("$ORIGIN" and "/." steps, as long as the installed
+# one), and the install changes it in place.
 set_target_properties(Chromalyx vrlink440 PROPERTIES INSTALL_RPATH "$ORIGIN")
-set_target_properties(Lumivo vqsim PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/${LUMIVO_PRIVATE_LIBDIR_FROM_BIN}")
+set(lumivo_program_install_rpath "$ORIGIN/${LUMIVO_PRIVATE_LIBDIR_FROM_BIN}")
+set(lumivo_program_build_rpath "$ORIGIN:$ORIGIN")
+string(LENGTH "${lumivo_program_install_rpath}" lumivo_install_rpath_length)
+string(LENGTH "${lumivo_program_build_rpath}" lumivo_build_rpath_length)
+while(lumivo_build_rpath_length LESS lumivo_install_rpath_length)
+  string(APPEND lumivo_program_build_rpath "/.")
+  string(LENGTH "${lumivo_program_build_rpath}" lumivo_build_rpath_length)
+endwhile()
+string(REPLACE ":" ";" lumivo_program_build_rpath_list "${lumivo_program_build_rpath}")
+set_target_properties(Lumivo vqsim PROPERTIES INSTALL_RPATH "${lumivo_program_build_rpath_list}")
 set_target_properties(Lumivo vqsim LumivoCore Chromalyx vrlink440 VQ7700Plugin VQ5500Plugin
                       PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+# install(CODE) for an installed program: its run path becomes the private folder's.
+function(lumivo_install_program_rpath program component)
+  install(CODE "file(RPATH_CHANGE FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+    OLD_RPATH \"${lumivo_program_build_rpath}\" NEW_RPATH \"${lumivo_program_install_rpath}\")"
+    COMPONENT ${component} ${ARGN})
+endfunction()
 install(TARGETS Lumivo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+lumivo_install_program_rpath(Lumivo Runtime)
 install(TARGETS LumivoCore Chromalyx vrlink440 VQ7700Plugin VQ5500Plugin
         LIBRARY DESTINATION ${LUMIVO_INSTALL_PRIVATE_LIBDIR} COMPONENT Runtime)
 # vqsim: the program without an instrument. In the default install only with the option;
 # otherwise `cmake --install build --component Simulator` adds it.
 if(LUMIVO_INSTALL_SIMULATOR)
   install(TARGETS vqsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Simulator)
+  lumivo_install_program_rpath(vqsim Simulator)
 else()
   install(TARGETS vqsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Simulator EXCLUDE_FROM_ALL)
+  lumivo_install_program_rpath(vqsim Simulator EXCLUDE_FROM_ALL)
 endif()
 
 # The manuals, made in build/bin/manual/ by the build; the program looks for them here when installed.

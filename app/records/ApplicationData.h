@@ -86,6 +86,7 @@ struct ApplicationData
     bool saveSettingsOnExit = true;
     bool showUSBrightnessUnits = true;
     int languageAtStartup = 0; // Language
+    QString pluginRefusals;    // why no plug-in was loaded when folders or files were refused
 
     // Further state that the operations keep here.
     std::uint32_t intervalMeasCount = 0;       // measurements of the running interval series

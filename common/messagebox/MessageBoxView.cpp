@@ -176,6 +176,7 @@ void MessageBoxView::SetContents(const QString& message, const QString& commErro
     }
 
     if (!commErrorDetails.isEmpty()) {
+        errorDetailsButton->setText(MESSAGE_BOX_BTN_ERRORDETAILS); // in the language of the moment
         errorDetailsText->setPlainText(commErrorDetails);
         errorDetailsBtnGroup->show();
     } else {

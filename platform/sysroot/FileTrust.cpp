@@ -74,22 +74,110 @@ int OpenLockFile(const std::string& path, std::string* reason)
     return -1;
 }
 
+namespace {
+
+// Why `folder` is not this user's private folder (a folder of this user's, closed to everyone
+// else); empty when it is.
+std::string NotPrivateReason(const std::string& folder)
+{
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return "no such folder";
+    if (S_ISLNK(st.st_mode))
+        return "a symbolic link";
+    if (!S_ISDIR(st.st_mode))
+        return "not a folder";
+    if (st.st_uid != ::geteuid())
+        return "owned by uid " + std::to_string(st.st_uid);
+    if ((st.st_mode & 077) != 0)
+        return "open to other users";
+    return {};
+}
+
+// Makes `folder` with mode 0700 when it is missing; empty when it is then this user's private folder.
+std::string MakePrivateFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::strerror(errno);
+    return NotPrivateReason(folder);
+}
+
+// In the user's cache folder, which nobody else can write into.
+std::string HomeRuntimeFolder(std::string& reason)
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base;
+    if (cache != nullptr && *cache == '/')
+        base = cache;
+    else if (home != nullptr && *home == '/')
+        base = std::string(home) + "/.cache";
+    else {
+        reason = "no home folder";
+        return {};
+    }
+    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
+        reason = base + ": " + std::strerror(errno);
+        return {};
+    }
+    if (std::string why = UntrustedFolderReason(base); !why.empty()) {
+        reason = base + ": " + why;
+        return {};
+    }
+    const std::string folder = base + "/lumivo-runtime";
+    if (std::string why = MakePrivateFolder(folder); !why.empty()) {
+        reason = folder + ": " + why;
+        return {};
+    }
+    return folder;
+}
+
+std::mutex runtimeMutex;
+RuntimeFolderProblem runtimeProblem;
+std::map<std::string, std::string> reportedRuntimeProblems; // refused folder -> what was said
+
+} // namespace
+
 std::string PerUserRuntimeFolder()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && *runtime != '\0' && UntrustedFolderReason(runtime).empty())
+    if (runtime != nullptr && *runtime != '\0' && UntrustedFolderReason(runtime).empty()) {
+        const std::lock_guard lock(runtimeMutex);
+        runtimeProblem = {};
         return runtime;
+    }
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = (tmp != nullptr && *tmp == '/') ? tmp : "/tmp";
     folder += "/lumivo-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    // A folder of that name that another user made first is never used.
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
-        || (st.st_mode & 077) != 0)
-        return {};
-    return folder;
+    const std::string reason = MakePrivateFolder(folder);
+    if (reason.empty()) {
+        const std::lock_guard lock(runtimeMutex);
+        runtimeProblem = {};
+        return folder;
+    }
+    // A folder of that name that another user made first is never used: one of the user's own is.
+    std::string fallbackReason;
+    const std::string fallback = HomeRuntimeFolder(fallbackReason);
+    std::string message = "the folder \"" + folder + "\" is not this user's private folder (" + reason + "): ";
+    if (!fallback.empty())
+        message += "using \"" + fallback + "\" instead";
+    else
+        message += "no other could be made (" + fallbackReason
+                   + "), so a second copy of the program is not detected and instrument searches are not kept apart";
+    const std::lock_guard lock(runtimeMutex);
+    runtimeProblem = {folder, fallback};
+    auto [at, added] = reportedRuntimeProblems.try_emplace(folder, message);
+    if (added || at->second != message) {
+        at->second = message;
+        std::fprintf(stderr, "%s.\n", message.c_str());
+    }
+    return fallback;
+}
+
+RuntimeFolderProblem LastRuntimeFolderProblem()
+{
+    const std::lock_guard lock(runtimeMutex);
+    return runtimeProblem;
 }
 
 std::optional<std::string> RedirectFolder(const char* variable)

@@ -28,8 +28,18 @@ int OpenLockFile(const std::string& path, std::string* reason = nullptr);
 
 // This user's runtime folder: $XDG_RUNTIME_DIR when it is set and trusted, else
 // <temporary folder>/lumivo-<uid>, made with mode 0700 when missing and used only when it is
-// this user's folder of mode 0700. Empty when neither can be used.
+// this user's folder of mode 0700. When another user had made that name first (a folder, a link,
+// a file), standard error is told once and the user's own <cache folder>/lumivo-runtime is used
+// ($XDG_CACHE_HOME, else ~/.cache). Empty when none can be used.
 std::string PerUserRuntimeFolder();
+
+// What the last PerUserRuntimeFolder() had to refuse: the folder of the temporary folder and the
+// one used instead (empty when none could be made). Both empty when nothing was refused.
+struct RuntimeFolderProblem {
+    std::string refused;
+    std::string used;
+};
+RuntimeFolderProblem LastRuntimeFolderProblem();
 
 // The folder a redirecting variable ($VQX_SYSROOT, $VQX_LOCKDIR) names, when it is set, not
 // empty and a trusted folder; else nothing. Standard error gets one line for each value the

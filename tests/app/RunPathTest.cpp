@@ -1,5 +1,6 @@
 // Every library and program of the build finds the build's libraries through $ORIGIN, never
-// through an absolute path into the build tree: a copied or moved bin folder uses its own copies.
+// through an absolute path into the build tree, and only in its own folder: a copied or moved bin
+// folder uses its own copies and nothing that lies around the folder it was copied into.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -52,6 +53,21 @@ std::vector<std::string> RunPaths(const fs::path& file)
     return entries;
 }
 
+// "$ORIGIN", "$ORIGIN/", "$ORIGIN/./." and the like: the file's own folder and no other. An empty
+// entry is the working folder; "$ORIGIN/.." or "$ORIGIN/../lib/lumivo" lead out of it.
+bool NamesOwnFolder(const std::string& path)
+{
+    if (!path.starts_with("$ORIGIN"))
+        return false;
+    for (std::size_t at = std::string("$ORIGIN").size(); at < path.size(); ++at) {
+        if (path[at] != '/' && path[at] != '.')
+            return false;
+        if (path[at] == '.' && at + 1 < path.size() && path[at + 1] == '.')
+            return false;
+    }
+    return true;
+}
+
 TEST(RunPaths, EveryLibraryAndProgramLooksOnlyBesideItself)
 {
     if (Shell("command -v readelf").empty())
@@ -62,7 +78,7 @@ TEST(RunPaths, EveryLibraryAndProgramLooksOnlyBesideItself)
             continue;
         ++checked;
         for (const std::string& path : RunPaths(entry.path()))
-            EXPECT_TRUE(path.starts_with("$ORIGIN")) << entry.path().filename() << ": " << path;
+            EXPECT_TRUE(NamesOwnFolder(path)) << entry.path().filename() << ": \"" << path << '"';
     }
     EXPECT_GT(checked, 5);
     for (const char* name : {"Lumivo", "libLumivoCore.so", "libVQ7700Plugin.so", "libVQ5500Plugin.so", "vqsim"}) {
@@ -88,6 +104,44 @@ TEST(RunPaths, ACopiedProgramFolderUsesItsOwnLibraries)
         << resolved;
     EXPECT_EQ(resolved.find(std::string(LUMIVO_BIN_DIR) + "/"), std::string::npos) << resolved;
     EXPECT_EQ(resolved.find("not found"), std::string::npos) << resolved;
+}
+
+// The program and the simulator copied into a folder whose parent another user may write, who put
+// a library the programs need (libgcc_s.so.1, through the C++ runtime) into ../lib/lumivo: it is
+// never the one loaded.
+TEST(RunPaths, ACopiedProgramLoadsNothingFromTheFolderAboveIt)
+{
+    if (Shell("command -v ldd").empty())
+        GTEST_SKIP() << "ldd is not installed";
+    const fs::path parent = fs::temp_directory_path() / ("lumivo-runpath-above-" + std::to_string(::getpid()));
+    const fs::path copy = parent / "bin";
+    const fs::path planted = parent / "lib" / "lumivo";
+    fs::create_directories(copy);
+    fs::create_directories(planted);
+    for (const fs::directory_entry& entry : fs::directory_iterator(LUMIVO_BIN_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && (name == "Lumivo" || name == "vqsim" || name.ends_with(".so")))
+            fs::copy_file(entry.path(), copy / name, fs::copy_options::overwrite_existing);
+    }
+    // Real libraries of the system, so that the loader would take them if it looked there.
+    std::vector<std::string> plantedNames;
+    const std::string system = Shell("env -u LD_LIBRARY_PATH ldd '" + (copy / "Lumivo").string() + "'");
+    for (const char* name : {"libgcc_s.so.1", "libstdc++.so.6", "libQt6Core.so.6"}) {
+        const std::size_t at = system.find(std::string(name) + " => /");
+        if (at == std::string::npos)
+            continue;
+        const std::size_t begin = system.find("/", at);
+        const std::string source = system.substr(begin, system.find(' ', begin) - begin);
+        fs::copy_file(source, planted / name, fs::copy_options::overwrite_existing);
+        plantedNames.push_back(name);
+    }
+    EXPECT_FALSE(plantedNames.empty()) << system;
+    for (const char* program : {"Lumivo", "vqsim"}) {
+        const std::string resolved = Shell("env -u LD_LIBRARY_PATH ldd '" + (copy / program).string() + "'");
+        EXPECT_EQ(resolved.find(planted.string()), std::string::npos) << program << ":\n" << resolved;
+        EXPECT_EQ(resolved.find("not found"), std::string::npos) << program << ":\n" << resolved;
+    }
+    fs::remove_all(parent);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <csignal>
 
 namespace {
@@ -133,6 +135,32 @@ TEST(StartFailure, ProgramFolderWithoutPlugInsIsNamed)
     const QString expected =
         QStringLiteral("Lumivo: no instrument plug-in could be loaded from \"%1\": it holds no usable instrument plug-in.").arg(folder);
     const ProgramRun run = StartAndRead(folder + QStringLiteral("/Lumivo"), env, expected);
+
+    EXPECT_TRUE(run.standardError.contains(expected)) << run.standardError.toStdString();
+}
+
+// Without $XDG_RUNTIME_DIR, a name another user put first where the runtime folder goes (here a
+// file): the start says so and which folder of the user's own it uses instead.
+TEST(StartFailure, PlantedRuntimeFolderIsNamedWithTheFolderUsedInstead)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = StartEnvironment(home.path());
+    const QString tmp = home.path() + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    const QString planted = tmp + QStringLiteral("/lumivo-") + QString::number(::geteuid());
+    QFile file(planted);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("VQX_LOCKDIR"));
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+
+    const QString expected = QStringLiteral("the folder \"%1\" is not this user's private folder (not a folder): "
+                                            "using \"%2/cache/lumivo-runtime\" instead.")
+                                 .arg(planted, home.path());
+    const ProgramRun run = StartAndRead(ProgramFolder + QStringLiteral("/Lumivo"), env, expected);
 
     EXPECT_TRUE(run.standardError.contains(expected)) << run.standardError.toStdString();
 }

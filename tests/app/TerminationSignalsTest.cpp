@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QWidget>
 
 #include <csignal>
@@ -51,6 +52,50 @@ TEST(TerminationSignals, EachSignalClosesTheWindowOnItsThreadAndTheDefaultComesB
         ASSERT_EQ(::sigaction(signalNumber, nullptr, &now), 0);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << signalNumber;
     }
+}
+
+// A dialog that waits for the user, as the message box: closing it is its No or Cancel.
+class TerminationCountingDialog : public QDialog {
+public:
+    int rejects = 0;
+    void reject() override
+    {
+        ++rejects;
+        QDialog::reject();
+    }
+};
+
+bool AwaitRejects(const TerminationCountingDialog& dialog, int count)
+{
+    const QDeadlineTimer deadline(10000);
+    while (dialog.rejects < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return dialog.rejects >= count;
+}
+
+TEST(TerminationSignals, EveryDialogOpenOrOpenedLaterIsAnsweredOncePerShowing)
+{
+    CountingWindow window;
+    TerminationCountingDialog open;
+    TerminationCountingDialog later;
+    TerminationCountingDialog hidden;
+    open.open();
+    {
+        const TerminationSignals termination(&window);
+        EXPECT_FALSE(TerminationSignals::Received());
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_TRUE(AwaitRejects(open, 1)) << "the dialog open at the signal was not closed within 10 s";
+        EXPECT_FALSE(open.isVisible());
+        // A question asked after the signal is answered too, each time it is asked.
+        later.open();
+        EXPECT_TRUE(AwaitRejects(later, 1)) << "a dialog opened after the signal was not closed within 10 s";
+        later.open();
+        EXPECT_TRUE(AwaitRejects(later, 2)) << "the dialog opened again was not closed within 10 s";
+        EXPECT_EQ(open.rejects, 1);
+        EXPECT_EQ(hidden.rejects, 0) << "a dialog not shown is left alone";
+        EXPECT_FALSE(termination.LastResortFired());
+    }
+    EXPECT_FALSE(TerminationSignals::Received()) << "the next run starts without the signal";
 }
 
 TEST(TerminationSignals, TheExitAfterASignalAsksNothingAndSavesTheSettings)

@@ -353,3 +353,55 @@ TEST(MessageBoxScreenshots, SaveFailureInEachLanguage)
     qApp->setStyleSheet(QString());
     LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
 }
+
+// The start's warnings about refused folders, in the three languages, with the long paths they
+// name: for a look at wrapping and glyphs.
+TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
+{
+    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
+                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
+    QDir().mkpath(folder);
+    const struct {
+        App::Language language;
+        const char* name;
+    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
+    for (const auto& l : languages) {
+        ASSERT_TRUE(LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(l.language)));
+        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
+        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+        const struct {
+            const char* file;
+            int type;
+            QString message, details;
+        } shots[] = {
+            {"runtime_folder_refused", 1,
+             MESSAGE_MSG_WARN_RUNTIME_FOLDER_REFUSED.arg(QStringLiteral("/tmp/lumivo-1000"),
+                                                         QStringLiteral("/home/someone/.cache/lumivo-runtime")),
+             {}},
+            {"runtime_folder_refused_no_guard", 1,
+             MESSAGE_MSG_WARN_RUNTIME_FOLDER_REFUSED_NO_GUARD.arg(QStringLiteral("/tmp/lumivo-1000")), {}},
+            {"plugins_refused", 2, MESSAGE_MSG_ERR_PLUGINS_REFUSED,
+             QStringLiteral("plug-in folder /opt/lumivo/bin is not loaded: writable by others")},
+        };
+        for (const auto& s : shots) {
+            SCOPED_TRACE(s.file);
+            EXPECT_FALSE(s.message.isEmpty());
+            MessageBoxView view(nullptr, QString(), QStringLiteral("Lumivo"), 2, 0);
+            view.SetContents(s.message, {}, s.details, QStringLiteral("Lumivo"), s.type, 0);
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            QCoreApplication::processEvents();
+            if (!s.details.isEmpty()) {
+                const auto* details = view.findChild<QPushButton*>(QStringLiteral("m_btnErrorDetails"));
+                ASSERT_NE(details, nullptr);
+                EXPECT_EQ(details->text(), MESSAGE_BOX_BTN_ERRORDETAILS) << "the details button in " << l.name;
+            }
+            const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), QLatin1String(s.file));
+            EXPECT_TRUE(view.grab().save(path)) << path.toStdString();
+            view.hide();
+        }
+    }
+    qApp->setStyleSheet(QString());
+    LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
+}

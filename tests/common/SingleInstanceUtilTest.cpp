@@ -1,7 +1,9 @@
 #include "common/SingleInstanceUtil.h"
 
+#include "common/LocalizationUtil.h"
 #include "platform/sysroot/FileTrust.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -123,16 +125,20 @@ TEST_F(InstanceLockTest, APlantedLockFileFailsAtOnceWithoutTouchingWhatItPointsT
 
 // Without $XDG_RUNTIME_DIR the guard lives in <temporary folder>/lumivo-<uid>, mode 0700; a folder
 // of that name that another user made first (played by chown to 65534), or a runtime folder that
-// is not the user's, is never used.
+// is not the user's, is never used: the user's own <cache folder>/lumivo-runtime is.
 TEST(PerUserRuntimeFolder, FallsBackToAPrivateFolderAndTrustsNoFolderOfAnotherUser)
 {
     QTemporaryDir shared;
+    QTemporaryDir cache;
     ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
     const ScopedEnv tmp("TMPDIR", shared.path().toLocal8Bit());
     const ScopedEnv unset("XDG_RUNTIME_DIR", QByteArray());
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     const QString fallback = shared.path() + QStringLiteral("/lumivo-") + QString::number(::geteuid());
+    const std::string own = (cache.path() + QStringLiteral("/lumivo-runtime")).toStdString();
 
     EXPECT_EQ(QString::fromStdString(platform::PerUserRuntimeFolder()), fallback);
+    EXPECT_TRUE(SingleInstanceUtil::RuntimeFolderWarning().isEmpty());
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(fallback).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -141,19 +147,95 @@ TEST(PerUserRuntimeFolder, FallsBackToAPrivateFolderAndTrustsNoFolderOfAnotherUs
     EXPECT_TRUE(QFile::exists(fallback + u'/' + SingleInstanceUtil::LockFileName()));
 
     ::chmod(QFile::encodeName(fallback).constData(), 0777);
-    EXPECT_EQ(platform::PerUserRuntimeFolder(), "") << "a fallback folder others may write";
+    EXPECT_EQ(platform::PerUserRuntimeFolder(), own) << "a fallback folder others may write";
     if (::geteuid() == 0) {
         ::chmod(QFile::encodeName(fallback).constData(), 0700);
         ASSERT_EQ(::chown(QFile::encodeName(fallback).constData(), kOther, kOther), 0);
-        EXPECT_EQ(platform::PerUserRuntimeFolder(), "") << "a fallback folder another user made";
+        EXPECT_EQ(platform::PerUserRuntimeFolder(), own) << "a fallback folder another user made";
         InstanceLock refused;
-        EXPECT_EQ(refused.Take(), Result::Failed);
+        EXPECT_EQ(refused.Take(), Result::Taken) << "the guard in the user's own folder";
 
         QTemporaryDir otherRuntime;
         ASSERT_EQ(::chown(QFile::encodeName(otherRuntime.path()).constData(), kOther, kOther), 0);
         const ScopedEnv runtime("XDG_RUNTIME_DIR", otherRuntime.path().toLocal8Bit());
-        EXPECT_EQ(platform::PerUserRuntimeFolder(), "") << "$XDG_RUNTIME_DIR of another user, fallback taken";
+        EXPECT_EQ(platform::PerUserRuntimeFolder(), own) << "$XDG_RUNTIME_DIR of another user, fallback taken";
     }
+}
+
+// Another user's folder, link or file at <temporary folder>/lumivo-<uid> before the first start:
+// the guard still keeps a second copy out (it lives in the user's own folder), and the box says
+// which folder was refused and which one is used.
+TEST(PerUserRuntimeFolder, APlantedNameLeavesTheGuardOnAndIsNamedInTheBox)
+{
+    ASSERT_TRUE(LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English)));
+    struct Plant {
+        const char* name;
+        std::function<bool(const QByteArray& path, const QString& elsewhere)> make;
+        bool needsRoot;
+    };
+    const Plant plants[] = {
+        {"a file", [](const QByteArray& path, const QString&) {
+             QFile file(QFile::decodeName(path));
+             return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+         }, false},
+        {"a link to a folder of its maker", [](const QByteArray& path, const QString& elsewhere) {
+             return ::symlink(QFile::encodeName(elsewhere).constData(), path.constData()) == 0;
+         }, false},
+        {"a folder of another user", [](const QByteArray& path, const QString&) {
+             return ::mkdir(path.constData(), 0777) == 0 && ::chmod(path.constData(), 0777) == 0
+                    && ::chown(path.constData(), kOther, kOther) == 0;
+         }, true},
+    };
+    for (const Plant& plant : plants) {
+        if (plant.needsRoot && ::geteuid() != 0)
+            continue;
+        QTemporaryDir shared;
+        QTemporaryDir cache;
+        QTemporaryDir elsewhere;
+        ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+        const ScopedEnv tmp("TMPDIR", shared.path().toLocal8Bit());
+        const ScopedEnv unset("XDG_RUNTIME_DIR", QByteArray());
+        const ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+        const QString planted = shared.path() + QStringLiteral("/lumivo-") + QString::number(::geteuid());
+        ASSERT_TRUE(plant.make(QFile::encodeName(planted), elsewhere.path())) << plant.name;
+        const QString own = cache.path() + QStringLiteral("/lumivo-runtime");
+
+        EXPECT_EQ(QString::fromStdString(platform::PerUserRuntimeFolder()), own) << plant.name;
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &st), 0) << plant.name;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << plant.name;
+        EXPECT_EQ(st.st_uid, ::geteuid()) << plant.name;
+        InstanceLock first;
+        EXPECT_EQ(first.Take(), Result::Taken) << plant.name << ": " << first.ErrorText().toStdString();
+        InstanceLock second;
+        EXPECT_EQ(second.Take(), Result::HeldElsewhere) << plant.name << ": a second copy must be kept out";
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << plant.name << ": nothing goes through the link";
+        const QString box = SingleInstanceUtil::RuntimeFolderWarning();
+        EXPECT_TRUE(box.contains(planted)) << plant.name << ": " << box.toStdString();
+        EXPECT_TRUE(box.contains(own)) << plant.name << ": " << box.toStdString();
+    }
+}
+
+// No folder of the user's can be made either: the box says the guard is off.
+TEST(PerUserRuntimeFolder, NoOwnFolderEitherIsSaidInTheBox)
+{
+    ASSERT_TRUE(LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English)));
+    QTemporaryDir shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const ScopedEnv tmp("TMPDIR", shared.path().toLocal8Bit());
+    const ScopedEnv unset("XDG_RUNTIME_DIR", QByteArray());
+    const QString planted = shared.path() + QStringLiteral("/lumivo-") + QString::number(::geteuid());
+    QFile file(planted);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // The cache folder is a file: nothing can be made in it.
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", QFile::encodeName(planted));
+    EXPECT_EQ(platform::PerUserRuntimeFolder(), "");
+    InstanceLock lock; // the guard's own look for the folder, as at the start
+    EXPECT_EQ(lock.Take(), Result::Failed);
+    const QString box = SingleInstanceUtil::RuntimeFolderWarning();
+    EXPECT_TRUE(box.contains(planted)) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("not detected"))) << box.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The states of the settings folders against the real per-user folder (the test's own
 // XDG_DATA_HOME) and the real program folder (this binary's own output folder): no settings file
-// anywhere, only beside the program, in both. Each state is a test entry of its own.
+// anywhere, only beside the program, in both; and the per-user file read at the start. Each state
+// is a test entry of its own.
 #include "config/AppSetupInfoConfig.h"
 
 #include "AppSetupInfoGolden.h"
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +123,72 @@ TEST(SettingsInBothFolders, ThePerUserFileWins)
     App::AppSetupInfo info{};
     ASSERT_TRUE(config.ReadFromAppSetupInfoFile(info));
     EXPECT_EQ(info.language, App::Language::Chinese);
+    QFile::remove(ProgramFile());
+}
+
+// How often the per-user settings file was opened since the object was made.
+class SettingsFileOpens {
+public:
+    SettingsFileOpens()
+    {
+        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd >= 0)
+            inotify_add_watch(fd, QFile::encodeName(UserFile()).constData(), IN_OPEN);
+    }
+    ~SettingsFileOpens()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    SettingsFileOpens(const SettingsFileOpens&) = delete;
+    SettingsFileOpens& operator=(const SettingsFileOpens&) = delete;
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n; at += ssize_t(sizeof(inotify_event)) + ssize_t(reinterpret_cast<const inotify_event*>(buffer + at)->len))
+                ++opens;
+        }
+        return opens;
+    }
+
+private:
+    int fd = -1;
+    int opens = 0;
+};
+
+// The start reads the file once: the whole read takes what the language's read parsed, unless the
+// file changed in between; a later read reads the file again.
+TEST(SettingsReadAtTheStart, TheStartReadsTheFileOnce)
+{
+    ExpectOwnFolders();
+    ASSERT_TRUE(WriteFileBytes(UserFile(), WithLanguage("Chinese")));
+    {
+        SettingsFileOpens opens;
+        App::Language language = App::Language::English;
+        ASSERT_TRUE(AppSetupInfoConfig::GetLanguageFromConfig(language));
+        AppSetupInfoConfig config;
+        App::AppSetupInfo info{};
+        ASSERT_TRUE(config.ReadFromAppSetupInfoFile(info));
+        EXPECT_EQ(info.language, App::Language::Chinese);
+        EXPECT_EQ(opens.Count(), 1) << "the settings file was read more than once at the start";
+        ASSERT_TRUE(config.ReadFromAppSetupInfoFile(info));
+        EXPECT_EQ(opens.Count(), 2) << "a read after the start's must read the file";
+    }
+    {
+        App::Language language = App::Language::English;
+        ASSERT_TRUE(AppSetupInfoConfig::GetLanguageFromConfig(language));
+        // Another size and a later time: what was read first is not the file any more.
+        ASSERT_TRUE(WriteFileBytes(UserFile(), WithLanguage("Japanese") + "\n"));
+        QFile touched(UserFile());
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        touched.close();
+        AppSetupInfoConfig config;
+        App::AppSetupInfo info{};
+        ASSERT_TRUE(config.ReadFromAppSetupInfoFile(info));
+        EXPECT_EQ(info.language, App::Language::Japanese);
+    }
     QFile::remove(ProgramFile());
 }
 

@@ -92,8 +92,7 @@ TEST(CmfFile, AcceptedVariations)
         {"ID of 20 characters", [](CmfFile& f) { f.dataId = "A1234567890123456789"; },
          "A1234567890123456789", 683.002},
         {"empty ID", [](CmfFile& f) { f.dataId = ",,,"; }, "", 683.002},
-        {"negative Km", [](CmfFile& f) { f.km = "Km,-1.5,,"; }, "MyObserver_2", -1.5},
-        {"zero Km", [](CmfFile& f) { f.km = "Km,0,,"; }, "MyObserver_2", 0.0},
+        {"small positive Km", [](CmfFile& f) { f.km = "Km,0.001,,"; }, "MyObserver_2", 0.001},
         {"extra Km line in the middle, the last wins",
          [](CmfFile& f) { f.rows.insert(100, "Km,1.0,,"); }, "MyObserver_2", 683.002},
     };
@@ -135,6 +134,10 @@ TEST(CmfFile, InvalidContentIsRejectedWithItsMessage)
          "Km value has missing/extra data or there are missing/extra commas"},
         {"Km not a number", [](CmfFile& f) { f.km = "Km,683 lm/W,,"; },
          "Km value 683 lm/W is not a valid number"},
+        // Km scales every result: none of them would mean anything.
+        {"zero Km", [](CmfFile& f) { f.km = "Km,0,,"; }, "Km value 0 is not a valid number"},
+        {"negative Km", [](CmfFile& f) { f.km = "Km,-683,,"; }, "Km value -683 is not a valid number"},
+        {"negative zero Km", [](CmfFile& f) { f.km = "Km,-0,,"; }, "Km value -0 is not a valid number"},
         {"a 402nd wavelength", [](CmfFile& f) { f.rows << "781,0,0,0"; },
          "Coefficient data count is not 401"},
         {"400 wavelengths", [](CmfFile& f) { f.rows.removeLast(); },

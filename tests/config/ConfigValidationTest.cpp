@@ -29,6 +29,21 @@ App::AppSetupInfo DefaultSetupInfo()
     return info;
 }
 
+// A user function the calculation can use: 401 points of each component and Km 683.
+App::CmfEntry UsableUserCmf()
+{
+    App::CmfEntry entry;
+    entry.standard = App::CmfStandard::User;
+    entry.name = QStringLiteral("Mine");
+    for (int i = 0; i < 401; ++i) {
+        entry.X.push_back(0.5);
+        entry.Y.push_back(1.0);
+        entry.Z.push_back(i < 200 ? 1.5 : 0.0);
+    }
+    entry.km = 683.0;
+    return entry;
+}
+
 bool CheckWithStartUpLimits(const App::AppSetupInfo& info)
 {
     const App::NumericLimits l;
@@ -93,7 +108,15 @@ TEST(IsAppSetupInfoValid, RulesInOrderFirstFailureLogged)
          "ErrorLog: ConfigValidationUtil::IsAppSetupInfoValid: invalid averagingTimes: 0"},
         {"empty cmf list", [](auto& i) { i.calcSettings.cmfList.clear(); },
          "ErrorLog: ConfigValidationUtil::IsAppSetupInfoValid: calcSettings.cmfData is empty: 0"},
-        {"standard 4", [](auto& i) { i.calcSettings.cmfList.back().standard = App::CmfStandard(4); }, nullptr},
+        {"standard 4 with its functions", [](auto& i) { i.calcSettings.cmfList.back() = UsableUserCmf(); }, nullptr},
+        {"standard 4 without its functions", [](auto& i) { i.calcSettings.cmfList.back().standard = App::CmfStandard(4); },
+         "ErrorLog: ConfigValidationUtil::IsAppSetupInfoValid: invalid user cmf at: 3"},
+        {"user cmf of km -5",
+         [](auto& i) {
+             i.calcSettings.cmfList.push_back(UsableUserCmf());
+             i.calcSettings.cmfList.back().km = -5;
+         },
+         "ErrorLog: ConfigValidationUtil::IsAppSetupInfoValid: invalid user cmf at: 4"},
         {"standard 5, first bad one printed",
          [](auto& i) {
              i.calcSettings.cmfList.back().standard = App::CmfStandard(7);
@@ -138,6 +161,42 @@ TEST(IsAppSetupInfoValid, RulesInOrderFirstFailureLogged)
             EXPECT_TRUE(log.Texts().isEmpty()) << log.Texts().join(u'\n').toStdString();
         else
             EXPECT_EQ(OnlyLine(log), expected);
+    }
+}
+
+TEST(IsUserCmfUsable, FullFiniteNonNegativeFunctionsWithAPositiveKm)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::function<void(App::CmfEntry&)> change;
+        bool usable;
+    } cases[] = {
+        {"as made", [](App::CmfEntry&) {}, true},
+        {"zeros allowed", [](App::CmfEntry& e) { e.Z.assign(401, 0.0); }, true},
+        {"small Km", [](App::CmfEntry& e) { e.km = 1e-6; }, true},
+        {"Km 0", [](App::CmfEntry& e) { e.km = 0; }, false},
+        {"Km -5", [](App::CmfEntry& e) { e.km = -5; }, false},
+        {"Km -683", [](App::CmfEntry& e) { e.km = -683; }, false},
+        {"Km NaN", [](App::CmfEntry& e) { e.km = std::nan(""); }, false},
+        {"Km infinite", [](App::CmfEntry& e) { e.km = inf; }, false},
+        {"only 10 points", [](App::CmfEntry& e) { e.X.resize(10); e.Y.resize(10); e.Z.resize(10); }, false},
+        {"400 points of Y", [](App::CmfEntry& e) { e.Y.pop_back(); }, false},
+        {"402 points of Z", [](App::CmfEntry& e) { e.Z.push_back(0); }, false},
+        {"no points", [](App::CmfEntry& e) { e.X.clear(); e.Y.clear(); e.Z.clear(); }, false},
+        {"a negative value", [](App::CmfEntry& e) { e.Y[200] = -1e-9; }, false},
+        {"a NaN value", [](App::CmfEntry& e) { e.X[0] = std::nan(""); }, false},
+        {"an infinite value", [](App::CmfEntry& e) { e.Z[400] = inf; }, false},
+        {"values of 1e308: the sums overflow", [](App::CmfEntry& e) { e.Y.assign(401, 1e308); }, false},
+        {"one value of 1e308 times Km overflows", [](App::CmfEntry& e) { e.X[7] = 1e308; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App::CmfEntry entry = UsableUserCmf();
+        c.change(entry);
+        LogCapture log;
+        EXPECT_EQ(ConfigValidationUtil::IsUserCmfUsable(entry), c.usable);
+        EXPECT_TRUE(log.Texts().isEmpty());
     }
 }
 

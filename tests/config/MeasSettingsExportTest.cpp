@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -166,6 +168,67 @@ TEST_F(MeasSettingsFile, ExportThenImportGivesBackConditionsAndCalculationSettin
         EXPECT_EQ(calc.selectedWhitePointIndex, 2);
         EXPECT_EQ(device.description.productName, "VQ-7700");
         EXPECT_EQ(device.description.firmwareVersion, "3.01.0000");
+    }
+}
+
+// A user function the colour calculation cannot use is refused at the import with the message of
+// an incomplete function, and nothing of the file is taken.
+TEST_F(MeasSettingsFile, ImportRefusesAUserFunctionTheCalculationCannotUse)
+{
+    const auto filled = [](double value, int count) {
+        QJsonArray array;
+        for (int i = 0; i < count; ++i)
+            array.append(value);
+        return array;
+    };
+    const struct {
+        const char* name;
+        std::function<void(QJsonObject&)> change;
+    } cases[] = {
+        {"km -5", [](QJsonObject& cmf) { cmf["km"] = -5; }},
+        {"km 0", [](QJsonObject& cmf) { cmf["km"] = 0; }},
+        {"values of 1e308", [&](QJsonObject& cmf) { cmf["Y"] = filled(1e308, 401); }},
+        {"a negative value", [&](QJsonObject& cmf) { cmf["Z"] = filled(-0.25, 401); }},
+        {"only 10 points", [&](QJsonObject& cmf) {
+             cmf["X"] = filled(0.5, 10);
+             cmf["Y"] = filled(0.5, 10);
+             cmf["Z"] = filled(0.5, 10);
+         }},
+    };
+    App::ApplicationMeasConditions exported;
+    exported.measSettings = ValidItems();
+    exported.listSettings = MeasConditionsConfig::MakeDefaultListSettings();
+    exported.showDataOnInstrument = {true, 1};
+    ASSERT_TRUE(config.ExportAppMeasSettingsToFile(Path(), Device(), exported, Calc()));
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject original = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    ASSERT_TRUE(Import(Path())) << "the exported file as it is";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject root = original;
+        QJsonObject calcSetting = root["calcSetting"].toObject();
+        QJsonObject cmf = calcSetting["selectedCMF"].toObject();
+        c.change(cmf);
+        calcSetting["selectedCMF"] = cmf;
+        root["calcSetting"] = calcSetting;
+        const QString path = Path("edited.json");
+        QFile edited(path);
+        ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        edited.write(QJsonDocument(root).toJson());
+        edited.close();
+        calc = Calc();
+        conditions = ValidItems();
+        conditions.userCalCh.value = 9;
+        const LogCapture log;
+        EXPECT_FALSE(config.ImportAppMeasSettingsFromFile(path, device, conditions, calc, errorCode, true));
+        EXPECT_EQ(errorCode, 2);
+        EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("ErrorLog: MeasConditionsConfig::ImportAppMeasSettingsFromFile"
+                                                          ": selectedCMF values incomplete. filepath=")
+                                           + path});
+        EXPECT_EQ(calc.cmfList.size(), 2u);
+        EXPECT_EQ(conditions.userCalCh.value, 9);
     }
 }
 

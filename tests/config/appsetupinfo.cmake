@@ -4,7 +4,8 @@ lumivo_add_gtest(config_appsetupinfo_tests QT
 
 # Each state of the settings folders against its own per-user folder and the program folder of
 # its binary (a folder of that binary alone), which the three take turns in.
-set(appsetupinfo_states "1|SettingsNowhere" "2|SettingsBesideTheProgram" "3|SettingsInBothFolders")
+set(appsetupinfo_states "1|SettingsNowhere" "2|SettingsBesideTheProgram" "3|SettingsInBothFolders"
+                        "4|SettingsReadAtTheStart")
 foreach(entry ${appsetupinfo_states})
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 state)

@@ -136,3 +136,5 @@ if(TEST e2e_accessory_rows_x11)
   set_tests_properties(e2e_accessory_rows_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots"
     TIMEOUT 240)
 endif()
+# SIGTERM at each stretch of the program's use against the simulated VQ-7700: the exit within 5 s.
+lumivo_add_e2e_test(e2e_termination_tests TerminationEndToEndTest.cpp e2e_per_user_folder)

@@ -48,15 +48,22 @@ trap cleanup EXIT
 # PNG width and height from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
 
-# Every run path of an ELF file; none may lead out of the installed tree.
+# Every run path of an ELF file; none may lead out of the installed prefix, and none may be empty
+# (an empty entry is the working folder).
 check_run_paths() {
-  local file=$1 paths entry
+  local file=$1 paths entry resolved
   paths=$(readelf -d "$file" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]/\2/p')
+  [[ $paths == *: || $paths == :* || $paths == *::* ]] && fail "${file#"$stage"} has an empty run path entry: [$paths]"
   IFS=: read -ra entries <<<"$paths"
   for entry in "${entries[@]}"; do
     case $entry in
       '$ORIGIN' | '$ORIGIN/'*) ;;
       *) fail "${file#"$stage"} has the run path $entry (only \$ORIGIN-relative ones are installed)" ;;
+    esac
+    resolved=$(realpath -m "$(dirname "$file")/${entry#'$ORIGIN'}")
+    case $resolved/ in
+      "$stage$prefix"/*) ;;
+      *) fail "${file#"$stage"} has the run path $entry, which leads out of the prefix to ${resolved#"$stage"}" ;;
     esac
   done
   # Every library it needs is found from its own folder or the system's.
@@ -168,6 +175,7 @@ tree)
   DESTDIR=$stage cmake --install "$build" --component Simulator >>"$out/install.log" 2>&1 \
     || { cat "$out/install.log" >&2; fail "cmake --install --component Simulator failed"; }
   [ -x "$bin/vqsim" ] || fail "the Simulator component did not install vqsim"
+  check_run_paths "$bin/vqsim"
 
   run_model VQ-7700
   run_model VQ-5500

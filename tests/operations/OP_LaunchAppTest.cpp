@@ -401,6 +401,53 @@ TEST_F(LaunchAppTest, NoInstrumentOrNoPluginShowsTheErrorThenExitsSavingSettings
     }
 }
 
+// The plug-ins that would have found an instrument were refused: the box says so, the details say
+// which and why, and OK exits as for no instrument.
+TEST_F(LaunchAppTest, RefusedPlugInsAreNamedInsteadOfNoInstrument)
+{
+    OperationHarness run;
+    run.discovery->refreshResult = VQX::RetCode{9000, 0};
+    run.data->pluginRefusals = QStringLiteral("plug-in folder /opt/x is not loaded: owned by uid 1001");
+    OP_LaunchApp launch(run.discovery, run.data, run.creator, run.appSetupConfig);
+    SignalRecorder launchSignals(&launch);
+    run.Start(launch);
+    const auto box = launchSignals.Last(AskUser);
+    EXPECT_TRUE(box.Arg<QString>(0).startsWith("No instrument plug-in was loaded: the plug-in folder or files belong "
+                                               "to another user"))
+        << box.Arg<QString>(0).toStdString();
+    EXPECT_EQ(box.Arg<QString>(2), run.data->pluginRefusals);
+    EXPECT_EQ(box.Arg<QString>(3), "Application Error");
+    EXPECT_EQ(box.Arg<App::UserDialogType>(4), App::UserDialogType::Error);
+    EXPECT_EQ(box.Arg<App::UserDialogResponseConfig>(5), App::UserDialogResponseConfig::Ok);
+    EXPECT_TRUE(run.LogLinesWith("No device connected").isEmpty());
+    run.Send(launch, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+    EXPECT_EQ(run.RequestTexts(), (QStringList{"switch 27"}));
+}
+
+// Without a runtime folder of the session, the temporary folder's name was another user's: the box
+// names it and the folder used instead, and OK goes on with the start.
+TEST_F(LaunchAppTest, APlantedRuntimeFolderIsNamedInABoxAndTheStartGoesOn)
+{
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    OwnFolderIn cache{"XDG_CACHE_HOME"};
+    const QString planted = temp.Path() + QStringLiteral("/lumivo-") + QString::number(::geteuid());
+    QFile file(planted);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    h.Start(*op);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+
+    ASSERT_EQ(recorder->Count(AskUser), 1);
+    const QString message = recorder->Last(AskUser).Arg<QString>(0);
+    EXPECT_TRUE(message.contains(planted)) << message.toStdString();
+    EXPECT_TRUE(message.contains(cache.Path() + QStringLiteral("/lumivo-runtime"))) << message.toStdString();
+    EXPECT_EQ(recorder->Last(AskUser).Arg<App::UserDialogType>(4), App::UserDialogType::Warning);
+    EXPECT_EQ(recorder->Count(GlobalAppInfo), 0) << "the settings come after the box";
+    h.Send(*op, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+    EXPECT_EQ(recorder->Count(GlobalAppInfo), 1);
+}
+
 TEST_F(LaunchAppTest, OnlyInstrumentsWithTooOldFirmwareAreNotSupported)
 {
     h.discovery->devices.clear();
