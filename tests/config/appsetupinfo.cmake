@@ -3,7 +3,7 @@ lumivo_add_gtest(config_appsetupinfo_tests QT
   ENV "LANGUAGE=en_US" "LANG=en_US.UTF-8")
 
 # Each state of the settings folders against its own per-user folder and the program folder of
-# its binary (a folder of that binary alone), which the three take turns in.
+# its binary (a folder of that binary alone), which they take turns in.
 set(appsetupinfo_states "1|SettingsNowhere" "2|SettingsBesideTheProgram" "3|SettingsInBothFolders"
                         "4|SettingsReadAtTheStart")
 foreach(entry ${appsetupinfo_states})
