@@ -74,7 +74,8 @@ endif()
 # race-checker build: it is not checked there.
 if(NOT LUMIVO_TSAN)
   add_executable(e2e_program_gui_tests ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiManualTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiManualTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiLanguageTest.cpp)
   target_link_libraries(e2e_program_gui_tests PRIVATE lumivo_test_support LumivoCore VqSim Qt6::Test
     GTest::gtest GTest::gtest_main)
   lumivo_use_test_pch(e2e_program_gui_tests QT)
@@ -104,6 +105,12 @@ if(NOT LUMIVO_TSAN)
       ENVIRONMENT "QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock"
       LABELS "e2e;gui" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
   endforeach()
+  # The program set to Japanese and Chinese while the desktop session is English.
+  add_test(NAME e2e_program_gui.LanguageGui
+    COMMAND ${gui_launch} $<TARGET_FILE:e2e_program_gui_tests> --gtest_filter=LanguageGui.*)
+  set_tests_properties(e2e_program_gui.LanguageGui PROPERTIES
+    ENVIRONMENT "LANG=en_US.UTF-8;LANGUAGE=en_US;LC_ALL=en_US.UTF-8;QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock"
+    LABELS "e2e;gui" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
 endif()
 # The real program from outside, as a person uses it, on an X display: started against a fresh
 # simulated VQ-7700 (item "program") and through ./run.sh with no display (item "run_sh"), one
