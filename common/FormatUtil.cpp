@@ -43,6 +43,23 @@ QString RoundedInteger(const QLocale& locale, double value, int digitCount, int 
     return Fixed(locale, RoundHalfAway(value / step) * step, 0);
 }
 
+// The fixed text of x with as many decimals as `significant` digits leave beside its integer part.
+// A value that rounds up into one more integer digit (99.996 to 100.00) is written again with one
+// decimal fewer, so that it keeps the same number of digits as its neighbours (100.0).
+QString FixedSignificant(const QLocale& locale, double x, int integerDigits, int significant)
+{
+    const int decimals = std::max(0, significant - integerDigits);
+    const QString text = Fixed(locale, x, decimals);
+    if (decimals == 0)
+        return text;
+    const QString point = locale.decimalPoint();
+    const qsizetype pointAt = text.indexOf(point);
+    qsizetype digits = 0;
+    for (qsizetype i = 0; i < (pointAt < 0 ? text.size() : pointAt); ++i)
+        digits += text.at(i).isDigit() ? 1 : 0;
+    return digits > std::max(1, integerDigits) ? Fixed(locale, x, decimals - 1) : text;
+}
+
 QString FourSignificant(const QLocale& locale, double x)
 {
     const int d = FormatUtil::IntegerDigitCount(locale, x);
@@ -57,7 +74,7 @@ QString FourSignificant(const QLocale& locale, double x)
     else if (x >= -0.001 && x < -0.0002)
         text = QStringLiteral("-0.001");
     else
-        text = Fixed(locale, x, std::max(0, 4 - d));
+        text = FixedSignificant(locale, x, d, 4);
     return FormatUtil::ExponentIfLong(text, x, 3, locale);
 }
 
@@ -73,7 +90,7 @@ QString TenSignificant(const QLocale& locale, double x)
         return QStringLiteral("0.00010000");
     if (x >= -1e-4 && x < -2e-5)
         return QStringLiteral("-0.00010000");
-    return Fixed(locale, x, std::max(0, 9 - d));
+    return FixedSignificant(locale, x, d, 9);
 }
 
 QString TextOfCode(const QLocale& locale, double x, int code)

@@ -111,6 +111,10 @@ void ApplicationSettingViewController::receive_ApplicationSettingsApplied(App::A
     storedSettings = settings;
     ApplyOptionsToView(settings);
     ApplyValuesToView(settings);
+    // An applied language is loaded before this arrives: the open dialog shows it at once, as the
+    // main window behind it does.
+    if (view)
+        view->Retranslate();
 }
 
 void ApplicationSettingViewController::receive_EnableApplicationSettingUI(bool enable)

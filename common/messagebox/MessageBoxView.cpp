@@ -16,12 +16,7 @@
 
 MessageBoxView::MessageBoxView(QWidget* parent, const QString& message, const QString& title, int type,
                                int config)
-    : CustomQDialog(parent),
-      labelOk(MESSAGE_BOX_LBL_OK),
-      labelCancel(MESSAGE_BOX_LBL_CANCEL),
-      labelYes(MESSAGE_BOX_LBL_YES),
-      labelNo(MESSAGE_BOX_LBL_NO),
-      labelRetry(MESSAGE_BOX_LBL_RETRY)
+    : CustomQDialog(parent)
 {
     DetachFromParent();
     BuildForm();
@@ -203,12 +198,14 @@ void MessageBoxView::SetButtons(int config)
         const QString* texts[3];
     };
     const QString* const none = nullptr;
-    Set set{{&labelOk, &labelCancel, none}};
+    // The labels are read at every request, so that they follow the language the program shows
+    // now (the box is made before the saved language is loaded).
+    Set set{{&MESSAGE_BOX_LBL_OK, &MESSAGE_BOX_LBL_CANCEL, none}};
     switch (config) {
-    case 0: set = {{&labelOk, none, none}}; break;
-    case 2: set = {{&labelOk, &labelRetry, none}}; break;
-    case 3: set = {{&labelYes, &labelNo, none}}; break;
-    case 4: set = {{&labelYes, &labelNo, &labelRetry}}; break;
+    case 0: set = {{&MESSAGE_BOX_LBL_OK, none, none}}; break;
+    case 2: set = {{&MESSAGE_BOX_LBL_OK, &MESSAGE_BOX_LBL_RETRY, none}}; break;
+    case 3: set = {{&MESSAGE_BOX_LBL_YES, &MESSAGE_BOX_LBL_NO, none}}; break;
+    case 4: set = {{&MESSAGE_BOX_LBL_YES, &MESSAGE_BOX_LBL_NO, &MESSAGE_BOX_LBL_RETRY}}; break;
     case 5: set = {{none, none, none}}; break;
     default: break;
     }

@@ -55,11 +55,6 @@ private:
     static constexpr int HeightAllowance = 20;
     static constexpr int MainAreaSpacing = 16;
 
-    QString labelOk;
-    QString labelCancel;
-    QString labelYes;
-    QString labelNo;
-    QString labelRetry;
     int dialogType = 2;
     int responseConfig = 0;
 

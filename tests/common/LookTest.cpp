@@ -1,5 +1,6 @@
 // Style sheets, UI font choice, font fitting and the "/u" switch.
 #include "common/CommonUtilLook.h"
+#include "common/widgets/TableWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -263,5 +264,39 @@ TEST(StyleSheet, DisabledControlsLookDisabled)
         };
         EXPECT_LT(brightness(disabled), brightness(enabled));
     }
+    qApp->setStyleSheet(QString());
+}
+
+// The main window's two small list buttons get the size of their set (11 px, 10 px with the Chinese
+// font), and the colour-select-data window's Close the size of every other dialog's Close.
+TEST(StyleSheet, ButtonFontSizesOfBothSets)
+{
+    const struct {
+        App::Language language;
+        int listButtons, closeButtons;
+    } cases[] = {{App::English, 11, 17}, {App::Japanese, 11, 17}, {App::Chinese, 10, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.language));
+        CommonUtil::ChooseUiFontFamily(c.language);
+        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+        QWidget central;
+        central.setObjectName(QStringLiteral("centralwidget"));
+        auto* save = new QPushButton(QStringLiteral("Save to CSV"), &central);
+        save->setObjectName(QStringLiteral("m_btnSaveToCsv"));
+        auto* copy = new QPushButton(QStringLiteral("Copy to clipboard"), &central);
+        copy->setObjectName(QStringLiteral("m_btnCopyToCb"));
+        auto* close = new PopupPushButton(QStringLiteral("Close"), &central);
+        close->setObjectName(QStringLiteral("m_btnClose"));
+        auto* dataClose = new PopupPushButton(QStringLiteral("Close"), &central);
+        dataClose->setObjectName(QStringLiteral("m_btnColorSelectDataClose"));
+        for (QWidget* w : {static_cast<QWidget*>(save), static_cast<QWidget*>(copy), static_cast<QWidget*>(close),
+                           static_cast<QWidget*>(dataClose)})
+            w->ensurePolished();
+        EXPECT_EQ(save->font().pixelSize(), c.listButtons);
+        EXPECT_EQ(copy->font().pixelSize(), c.listButtons);
+        EXPECT_EQ(close->font().pixelSize(), c.closeButtons);
+        EXPECT_EQ(dataClose->font().pixelSize(), c.closeButtons);
+    }
+    CommonUtil::ChooseUiFontFamily(App::English);
     qApp->setStyleSheet(QString());
 }

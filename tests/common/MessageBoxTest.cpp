@@ -40,7 +40,7 @@ public:
 using Type = App::UserDialogType;
 using Config = App::UserDialogResponseConfig;
 
-// The view copies its button labels from the UI texts when it is made.
+// The cases read the English texts unless they load another language.
 struct EnglishTexts {
     EnglishTexts()
     {
@@ -111,6 +111,33 @@ TEST_F(MessageBox, EachConfigurationShowsItsButtons)
                 EXPECT_EQ(Btn(i + 1)->text(), QString::fromLatin1(c.texts[i]));
             }
         }
+    }
+}
+
+// The box is made while the system's language is loaded; the saved language comes later. Every
+// request labels its buttons in the language loaded by then.
+TEST_F(MessageBox, ButtonsSpeakTheLanguageLoadedAfterTheBoxWasMade)
+{
+    const struct {
+        App::Language language;
+        const char* yesNo[2];
+        const char* okCancel[2];
+        const char* retry;
+    } cases[] = {
+        {App::Japanese, {"はい", "いいえ"}, {"OK", "キャンセル"}, "再試行"},
+        {App::Chinese, {"是", "否"}, {"确定", "取消"}, "重试"},
+        {App::English, {"Yes", "No"}, {"OK", "Cancel"}, "Retry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.language));
+        ASSERT_TRUE(LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(c.language)));
+        Request(4, 1, QStringLiteral("Clear the list?"));
+        EXPECT_EQ(Btn(1)->text(), QString::fromUtf8(c.yesNo[0]));
+        EXPECT_EQ(Btn(2)->text(), QString::fromUtf8(c.yesNo[1]));
+        EXPECT_EQ(Btn(3)->text(), QString::fromUtf8(c.retry));
+        Request(1, 0, QStringLiteral("Interval Measurement"));
+        EXPECT_EQ(Btn(1)->text(), QString::fromUtf8(c.okCancel[0]));
+        EXPECT_EQ(Btn(2)->text(), QString::fromUtf8(c.okCancel[1]));
     }
 }
 

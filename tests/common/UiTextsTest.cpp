@@ -272,7 +272,7 @@ protected:
 TEST_P(EveryLanguage, ShowsLanguageNamesInTheirOwnScript)
 {
     EXPECT_EQ(APPLICATION_SETTINGS_LBL_SETTING_12, QString::fromUtf8("日本語"));
-    EXPECT_EQ(APPLICATION_SETTINGS_LBL_SETTING_13, QString::fromUtf8("簡体字"));
+    EXPECT_EQ(APPLICATION_SETTINGS_LBL_SETTING_13, QString::fromUtf8("简体中文"));
 }
 
 TEST_P(EveryLanguage, KeepsVoltageAndBaudRateEntriesAsNumbersWithUnits)

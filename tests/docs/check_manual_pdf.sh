@@ -34,6 +34,13 @@ done
 pdftotext -enc UTF-8 "$pdf" - | perl -CS -ne 'exit 1 if /[\x{2E80}-\x{2FDF}]/' \
   || fail "$pdf reads radicals (U+2E80 to U+2FDF) where its text has ideographs"
 
+# Digits, signs and words beside them read back whole (the faces' substitutes for digits and
+# ligatures in Latin text map to no character): each of these that the source has, the text has.
+for whole in "UTF-8" "CIE1931 (2°)" "CIE1964 (10°)" "CIE170-2 (10°)" "/dev/ttyACM0" "file" "简体中文"; do
+  grep -qF -- "$whole" "$md" || continue
+  [[ "$text" == *"$whole"* ]] || fail "\"$whole\" of $(basename "$md") does not read back whole from $pdf"
+done
+
 pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 [ "${pages:-0}" -ge "$min_pages" ] || fail "$pdf has ${pages:-0} pages, fewer than $min_pages"
 [[ "$text" == *"1 / $pages"* && "$text" == *"$pages / $pages"* ]] || fail "$pdf has no page numbers \"n / $pages\""

@@ -57,7 +57,7 @@ if(NOT LUMIVO_TSAN)
   endif()
   lumivo_add_gtest(e2e_program_gui_tests NO_DISCOVER
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiManualTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiManualTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiLanguageTest.cpp
     LIBS LumivoCore VqSim Qt6::Test
     DEPENDS ${gui_depends})
   if(TARGET lumivo_manual)
@@ -82,6 +82,12 @@ if(NOT LUMIVO_TSAN)
       ENVIRONMENT "QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock"
       LABELS "e2e;gui" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
   endforeach()
+  # The program set to Japanese and Chinese while the desktop session is English.
+  add_test(NAME e2e_program_gui.LanguageGui
+    COMMAND ${gui_launch} ${gui_binary} --gtest_filter=LanguageGui.*)
+  set_tests_properties(e2e_program_gui.LanguageGui PROPERTIES
+    ENVIRONMENT "LANG=en_US.UTF-8;LANGUAGE=en_US;LC_ALL=en_US.UTF-8;QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock"
+    LABELS "e2e;gui" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
 endif()
 # The real program from outside, as a person uses it, on an X display: started against a fresh
 # simulated VQ-7700 (item "program") and through ./run.sh with no display (item "run_sh"), one

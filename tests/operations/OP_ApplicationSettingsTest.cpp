@@ -109,7 +109,7 @@ TEST_F(ApplicationSettingsTest, OpeningShowsTheCurrentSettingsAndTheInstrumentsD
     EXPECT_EQ(model.numberFormatOptions, (std::map<int, QString>{{0, "[****.****[F]]"}, {1, "[*.****E+*[E]]"}}));
     EXPECT_EQ(model.languageOptions, (std::map<App::Language, App::OptionText>{{App::English, {0, "ENGLISH"}},
                                                                                 {App::Japanese, {1, "日本語"}},
-                                                                                {App::Chinese, {2, "簡体字"}}}));
+                                                                                {App::Chinese, {2, "简体中文"}}}));
     EXPECT_EQ(model.showDataOptions, (std::map<int, QString>{{0, "OFF"}, {1, "ON"}})); // 5 is no option
     EXPECT_EQ(model.dateFormat, 2);
     EXPECT_EQ(model.numberFormat, 1);

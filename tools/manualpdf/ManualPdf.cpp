@@ -51,6 +51,9 @@ const Language kLanguages[] = {
 };
 
 constexpr qreal kBodyPoints = 10.0;
+// Without shaping where a script does not need it: in Latin text the CJK faces substitute digits
+// and ligatures ("fi") by glyphs that no character maps to, and the PDF's text would lose them.
+constexpr QFont::StyleStrategy kTextStrategy = QFont::PreferNoShaping;
 constexpr qreal kMarginMm = 18.0;
 constexpr int kResolution = 300;       // dots per inch of the layout
 constexpr qreal kPictureDpi = 150.0;   // pictures are kept at most at this density on paper
@@ -188,6 +191,7 @@ void SetFaces(QTextDocument& doc, const Language& language)
             const bool mono = format.fontFixedPitch() || format.fontFamilies().toStringList().contains(fixed);
             QTextCharFormat faces;
             faces.setFontFamilies({QString::fromUtf8(mono ? language.monoFamily : language.family)});
+            faces.setFontStyleStrategy(kTextStrategy);
             cursor.setPosition(fragment.position());
             cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
             cursor.mergeCharFormat(faces);
@@ -302,6 +306,7 @@ void SetUp(QTextDocument& doc, QPdfWriter& writer, const Language& language, con
     doc.documentLayout()->setPaintDevice(&writer);
     QFont font(QString::fromUtf8(language.family));
     font.setPointSizeF(kBodyPoints);
+    font.setStyleStrategy(kTextStrategy);
     doc.setDefaultFont(font);
     doc.setPageSize(page);
     doc.setDocumentMargin(0);
@@ -422,6 +427,7 @@ int main(int argc, char** argv)
             return Fail(QStringLiteral("cannot start the PDF \"%1\"").arg(temporary));
         QFont footerFont(QString::fromUtf8(language->family));
         footerFont.setPointSizeF(8.5);
+        footerFont.setStyleStrategy(kTextStrategy);
         const int total = contentsPages + text.pageCount();
         int pageNo = 0;
         DrawPages(painter, writer, contents, page, pageNo, total, footerFont, page.height() + footer * 0.3);
