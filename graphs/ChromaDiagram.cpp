@@ -113,8 +113,8 @@ std::vector<QRect> DrawGrid(QPainter& painter, const DiagramMapping& m, int size
     const QFontMetrics metrics = painter.fontMetrics();
     const QPen dashPen(QBrush(grey), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
     const double a = AxisMaximum(uv);
-    const int xLabelBaseline = static_cast<int>(std::floor(m.bottom - (GridLabelOffset(uv) - m.yMin) * m.pixelsPerUnitY));
-    const int yLabelRight = static_cast<int>(std::floor(m.left - (m.xMin + 0.01) * m.pixelsPerUnitX));
+    const int xLabelBaseline = AxisNumberBaseline(m, uv);
+    const int yLabelRight = AxisNumberRight(m);
 
     for (double v = 0.0; v <= a; v += 0.1) {
         const QString text = locale.toString(v, 'f', 1);
@@ -176,6 +176,16 @@ std::vector<QRect> DrawTicks(QPainter& painter, const DiagramMapping& m, int obs
 }
 
 } // namespace
+
+int AxisNumberBaseline(const DiagramMapping& m, bool uv)
+{
+    return static_cast<int>(std::floor(m.bottom - (GridLabelOffset(uv) - m.yMin) * m.pixelsPerUnitY));
+}
+
+int AxisNumberRight(const DiagramMapping& m)
+{
+    return static_cast<int>(std::floor(m.left - (m.xMin + 0.01) * m.pixelsPerUnitX));
+}
 
 std::vector<WavelengthTick> WavelengthTicks(int observer, bool uv)
 {

@@ -44,6 +44,11 @@ struct WavelengthTick
     bool labelled;
 };
 
+// Where the grid's numbers sit in an image of the mapping, in its pixels: the baseline of the row
+// under the frame and the right edge of the column left of it.
+int AxisNumberBaseline(const DiagramMapping& mapping, bool uv);
+int AxisNumberRight(const DiagramMapping& mapping);
+
 // The ticks along the locus: at 420 nm, every 5 nm from 450 to 630 nm and at 680 nm, 0.02 × the
 // axis maximum long at multiples of 10 nm and half that otherwise. Empty for an unknown observer.
 std::vector<WavelengthTick> WavelengthTicks(int observer, bool uv);
