@@ -16,6 +16,7 @@
 #include "common/CommonUtilLook.h"
 #include "common/CommonUtilPaths.h"
 #include "common/LocalizationUtil.h"
+#include "common/WindowFit.h"
 #include "common/messagebox/MessageBoxView.h"
 #include "common/messagebox/MessageBoxViewController.h"
 #include "config/AppSetupInfoConfig.h"
@@ -128,6 +129,7 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     CommonUtil::ApplyAppIcon();
     CommonUtil::ApplyAppFont(application, SavedLanguage());
     application->setStyleSheet(CommonUtil::LoadStyleSheet());
+    application->installEventFilter(new WindowFit::ScreenFitFilter(application.get()));
 
     auto dispatcher = std::make_shared<flux_qt::Dispatcher>();
     auto actionCreator = std::make_shared<ActionCreator>(dispatcher);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPolygon>
 
@@ -20,6 +21,15 @@ namespace {
 constexpr int kLocusLastNm = 730;
 constexpr QRgb kOutlineMark = 0xff0000ffu; // blue
 constexpr QRgb kInsideMark = 0xffff0000u;  // red
+// The side of the unzoomed diagram: a zoomed one keeps its text size, so the labels stay as large
+// on screen and keep clear of each other at every zoom.
+constexpr int kLabelTextSide = 400;
+
+// Pixel size of the diagram's texts for a diagram of `size` drawn at `ratio`.
+int LabelPixelSize(int size, double ratio)
+{
+    return static_cast<int>(std::min(size, kLabelTextSide) * 3 * ratio / 100);
+}
 
 double GridLabelOffset(bool uv)
 {
@@ -45,13 +55,19 @@ QPoint Pixel(const DiagramMapping& m, const QPointF& p)
     return ToPixel(m, p.x(), p.y());
 }
 
-// Marks the outline blue and the inside red, then colours the marked pixels.
-void DrawLocus(QImage& image, const DiagramMapping& m, int observer, bool uv)
+QPolygon LocusPolygon(const DiagramMapping& m, int observer, bool uv)
 {
     QPolygon polygon;
     polygon.reserve(kLocusLastNm - kObserverFirstNm + 1);
     for (int nm = kObserverFirstNm; nm <= kLocusLastNm; ++nm)
         polygon.append(Pixel(m, LocusPoint(observer, nm, uv)));
+    return polygon;
+}
+
+// Marks the outline blue and the inside red, then colours the marked pixels.
+void DrawLocus(QImage& image, const DiagramMapping& m, int observer, bool uv)
+{
+    const QPolygon polygon = LocusPolygon(m, observer, uv);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -92,13 +108,13 @@ std::vector<QRect> DrawGrid(QPainter& painter, const DiagramMapping& m, int size
     std::vector<QRect> labels;
     const QColor grey(100, 100, 100);
     QFont font(fontFamily);
-    font.setPixelSize(std::max(10, static_cast<int>(size * 3 * ratio / 100)));
+    font.setPixelSize(std::max(10, LabelPixelSize(size, ratio)));
     painter.setFont(font);
     const QFontMetrics metrics = painter.fontMetrics();
     const QPen dashPen(QBrush(grey), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
     const double a = AxisMaximum(uv);
-    const int xLabelBaseline = static_cast<int>(std::floor(m.bottom - (GridLabelOffset(uv) - m.yMin) * m.pixelsPerUnitY));
-    const int yLabelRight = static_cast<int>(std::floor(m.left - (m.xMin + 0.01) * m.pixelsPerUnitX));
+    const int xLabelBaseline = AxisNumberBaseline(m, uv);
+    const int yLabelRight = AxisNumberRight(m);
 
     for (double v = 0.0; v <= a; v += 0.1) {
         const QString text = locale.toString(v, 'f', 1);
@@ -130,25 +146,46 @@ std::vector<QRect> DrawGrid(QPainter& painter, const DiagramMapping& m, int size
     return labels;
 }
 
-void DrawTicks(QPainter& painter, const DiagramMapping& m, int observer, const QColor& background, int size,
-               double ratio, const QString& fontFamily, bool uv, const std::vector<QRect>& gridLabels)
+// Draws the ticks and returns the rectangles of their labels. Each label keeps clear of the grid's
+// labels, of the labels drawn before it and of the locus.
+std::vector<QRect> DrawTicks(QPainter& painter, const DiagramMapping& m, int observer, const QColor& background,
+                             int size, double ratio, const QString& fontFamily, bool uv,
+                             const std::vector<QRect>& gridLabels)
 {
     const QColor colour(255 - background.red(), 255 - background.green(), 255 - background.blue());
     QFont font(fontFamily);
     // A pixel size below 1 is not a font size; such an image is too small for legible labels anyway.
-    font.setPixelSize(std::max(1, static_cast<int>(size * 3 * ratio / 100)));
+    font.setPixelSize(std::max(1, LabelPixelSize(size, ratio)));
+    QPainterPath locus;
+    locus.addPolygon(QPolygonF(LocusPolygon(m, observer, uv)));
+    locus.closeSubpath();
+    std::vector<QRect> keepClear = gridLabels;
+    std::vector<QRect> labels;
     for (const WavelengthTick& tick : WavelengthTicks(observer, uv)) {
         if (tick.labelled) {
-            DrawWavelengthLabel(painter, m, colour, font, tick.end, tick.locus, QString::number(tick.wavelength),
-                                gridLabels);
+            const QRect label = DrawWavelengthLabel(painter, m, colour, font, tick.end, tick.locus,
+                                                    QString::number(tick.wavelength), keepClear, locus);
+            keepClear.push_back(label);
+            labels.push_back(label);
         } else {
             painter.setPen(SolidPen(colour));
             painter.drawLine(Pixel(m, tick.end), Pixel(m, tick.locus));
         }
     }
+    return labels;
 }
 
 } // namespace
+
+int AxisNumberBaseline(const DiagramMapping& m, bool uv)
+{
+    return static_cast<int>(std::floor(m.bottom - (GridLabelOffset(uv) - m.yMin) * m.pixelsPerUnitY));
+}
+
+int AxisNumberRight(const DiagramMapping& m)
+{
+    return static_cast<int>(std::floor(m.left - (m.xMin + 0.01) * m.pixelsPerUnitX));
+}
 
 std::vector<WavelengthTick> WavelengthTicks(int observer, bool uv)
 {
@@ -180,15 +217,16 @@ int LabelOctant(const QPointF& tickEnd, const QPointF& locusPoint)
     return static_cast<int>((a + 22.5) / 45.0);
 }
 
-void DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, const QColor& colour,
-                         const QFont& font, const QPointF& tickEnd, const QPointF& locusPoint,
-                         const QString& text, const std::vector<QRect>& keepClear)
+QRect DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, const QColor& colour,
+                          const QFont& font, const QPointF& tickEnd, const QPointF& locusPoint,
+                          const QString& text, const std::vector<QRect>& keepClear, const QPainterPath& keepOutOf)
 {
     painter.setFont(font);
     const QRect r = painter.fontMetrics().boundingRect(text);
     painter.setPen(SolidPen(colour));
     const QPoint q = Pixel(mapping, tickEnd);
-    painter.drawLine(q, Pixel(mapping, locusPoint));
+    const QPoint locus = Pixel(mapping, locusPoint);
+    painter.drawLine(q, locus);
     const int w = r.width();
     const int h = r.height();
     int x = q.x();
@@ -222,27 +260,48 @@ void DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, const
         y -= h / 4;
         break;
     }
-    // Moved up or down by the least that clears the labels it would cover, at most two lines.
-    const auto covers = [&](int baseline) {
-        const QRect shown = r.translated(x, baseline);
+    if (text.isEmpty())
+        return {};
+    // Whether the text drawn at (left, baseline) covers a label, the locus or the image's edge.
+    const QRect image(QPoint(0, 0), painter.device() != nullptr
+                                        ? QSize(painter.device()->width(), painter.device()->height())
+                                        : QSize());
+    const auto blocked = [&](int left, int baseline) {
+        const QRect shown = r.translated(left, baseline);
+        if (!image.isEmpty() && !image.contains(shown))
+            return true;
+        if (!keepOutOf.isEmpty() && keepOutOf.intersects(QRectF(shown)))
+            return true;
         return std::any_of(keepClear.begin(), keepClear.end(), [&](const QRect& other) { return shown.intersects(other); });
     };
-    for (int shift = 0; shift <= 2 * h; ++shift) {
-        if (!covers(y + shift)) {
-            y += shift;
-            break;
-        }
-        if (!covers(y - shift)) {
-            y -= shift;
-            break;
+    // Moved up or down by the least that clears what it would cover, at most two lines; where that is
+    // not enough, also outward along the tick, by up to three lines.
+    const double dx = q.x() - locus.x();
+    const double dy = q.y() - locus.y();
+    const double length = std::hypot(dx, dy);
+    const int outwardSteps = length > 0.0 ? 6 : 0;
+    bool placed = false;
+    for (int step = 0; step <= outwardSteps && !placed; ++step) {
+        const int left = x + static_cast<int>(std::lround(step * h / 2.0 * dx / std::max(length, 1.0)));
+        const int base = y + static_cast<int>(std::lround(step * h / 2.0 * dy / std::max(length, 1.0)));
+        for (int shift = 0; shift <= 2 * h && !placed; ++shift) {
+            for (const int candidate : {base + shift, base - shift}) {
+                if (!blocked(left, candidate)) {
+                    x = left;
+                    y = candidate;
+                    placed = true;
+                    break;
+                }
+            }
         }
     }
     painter.drawText(x, y, text);
+    return r.translated(x, y);
 }
 
 QPixmap RenderDiagramPixmap(int observer, const QColor& background, int size, double ratio,
                             const QString& fontFamily, const QLocale& locale, bool showGrid,
-                            bool showWavelengthTicks, bool uv)
+                            bool showWavelengthTicks, bool uv, DiagramLabels* labels)
 {
     if ((observer != 0 && observer != 1) || !std::isfinite(ratio) || ratio <= 0.0 || size <= 0)
         return {};
@@ -263,8 +322,11 @@ QPixmap RenderDiagramPixmap(int observer, const QColor& background, int size, do
         std::vector<QRect> gridLabels;
         if (showGrid)
             gridLabels = DrawGrid(painter, mapping, size, ratio, fontFamily, locale, uv);
+        std::vector<QRect> tickLabels;
         if (showWavelengthTicks)
-            DrawTicks(painter, mapping, observer, background, size, ratio, fontFamily, uv, gridLabels);
+            tickLabels = DrawTicks(painter, mapping, observer, background, size, ratio, fontFamily, uv, gridLabels);
+        if (labels != nullptr)
+            *labels = {std::move(gridLabels), std::move(tickLabels)};
     }
     image.setDevicePixelRatio(ratio);
     return QPixmap::fromImage(std::move(image));

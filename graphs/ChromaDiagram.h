@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLocale>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
@@ -19,13 +20,21 @@ class QPainter;
 
 namespace Chroma {
 
+// Where a diagram's texts were drawn, in device pixels of its image.
+struct DiagramLabels
+{
+    std::vector<QRect> axis;        // the grid's numbers
+    std::vector<QRect> wavelength;  // the wavelength labels, in the order of their ticks
+};
+
 // The diagram of `size` device-independent pixels drawn for the device pixel ratio `ratio`, for
 // observer 0 or 1; x,y or, with uv, u',v'. Reads only its arguments and constant tables, so it may
 // run on any thread. A null pixmap for an observer other than 0 and 1, a size or ratio that give
-// no pixel, or an image too large to allocate.
+// no pixel, or an image too large to allocate. The texts of a diagram larger than the unzoomed one
+// (400) keep the unzoomed text size. When `labels` is given it receives where the texts were drawn.
 QPixmap RenderDiagramPixmap(int observer, const QColor& background, int size, double ratio,
                             const QString& fontFamily, const QLocale& locale, bool showGrid,
-                            bool showWavelengthTicks, bool uv);
+                            bool showWavelengthTicks, bool uv, DiagramLabels* labels = nullptr);
 
 struct WavelengthTick
 {
@@ -35,17 +44,25 @@ struct WavelengthTick
     bool labelled;
 };
 
+// Where the grid's numbers sit in an image of the mapping, in its pixels: the baseline of the row
+// under the frame and the right edge of the column left of it.
+int AxisNumberBaseline(const DiagramMapping& mapping, bool uv);
+int AxisNumberRight(const DiagramMapping& mapping);
+
 // The ticks along the locus: at 420 nm, every 5 nm from 450 to 630 nm and at 680 nm, 0.02 × the
 // axis maximum long at multiples of 10 nm and half that otherwise. Empty for an unknown observer.
 std::vector<WavelengthTick> WavelengthTicks(int observer, bool uv);
 
 // One labelled wavelength tick: the line from the tick end to the locus point and the text beside
 // the tick end, on the side the tick points to. Both points are chromaticities of the mapping. A
-// text that would cover one of the keepClear rectangles (pixels: the grid's labels) moves up or
-// down by the least that clears them, by at most two text heights.
-void DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, const QColor& colour,
-                         const QFont& font, const QPointF& tickEnd, const QPointF& locusPoint,
-                         const QString& text, const std::vector<QRect>& keepClear = {});
+// text that would cover one of the keepClear rectangles (pixels: other labels), the keepOutOf area
+// (the locus) or leave the painter's device moves up or down by the least that clears them, by at
+// most two text heights, and where that does not suffice also outward along the tick, by at most
+// three. Returns the text's rectangle in pixels (empty for an empty text).
+QRect DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, const QColor& colour,
+                          const QFont& font, const QPointF& tickEnd, const QPointF& locusPoint,
+                          const QString& text, const std::vector<QRect>& keepClear = {},
+                          const QPainterPath& keepOutOf = {});
 
 // The octant 0 .. 8 (0 = right, counter-clockwise in 45° steps, 8 = right again) of the direction
 // from the locus point to the tick end, in chromaticity units.

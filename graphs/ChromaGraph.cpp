@@ -8,10 +8,12 @@
 #include "graphs/GraphContextMenu.h"
 
 #include <QBrush>
+#include <QFontMetricsF>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolTip>
@@ -143,6 +145,18 @@ void ChromaGraphicsView::mouseDoubleClickEvent(QMouseEvent* event)
         graph->ResetZoom(event);
 }
 
+void ChromaGraphicsView::drawForeground(QPainter* painter, const QRectF& rect)
+{
+    QGraphicsView::drawForeground(painter, rect);
+    graph->DrawPinnedAxisNumbers(*painter, mapToScene(viewport()->rect()).boundingRect());
+}
+
+void ChromaGraphicsView::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    viewport()->update();
+}
+
 // ---------------------------------------------------------------------------------------------
 // ChromaGraph
 
@@ -212,6 +226,65 @@ QPixmap ChromaGraph::GetBackgroundPixmap(const RenderInputs& in)
         s.showGrid, s.showWavelengthTicks, s.diagramKind == 1);
     renderedCache.insert(key, pixmap);
     return pixmap;
+}
+
+std::vector<QRectF> ChromaGraph::DrawPinnedAxisNumbers(QPainter& painter, const QRectF& visible) const
+{
+    std::vector<QRectF> drawn;
+    if (settings.diagramKind == 2 || !settings.showGrid || visible.isEmpty())
+        return drawn;
+    const bool uv = settings.diagramKind == 1;
+    const ::Chroma::DiagramMapping m = ::Chroma::SetupDiagramGeometry(settings.pixelSize, uv);
+    const double r = m.ratio > 0.0 ? m.ratio : 1.0;
+    const double a = ::Chroma::AxisMaximum(uv);
+    const QLocale locale = LocalizationUtil::DefaultLocale();
+    QFont font(CommonUtil::GetUiFontFamily());
+    font.setPixelSize(12); // the text size of the unzoomed diagram
+    const QFontMetricsF metrics(font);
+    const QColor back = view->backgroundBrush().color();
+    painter.save();
+    painter.setFont(font);
+    const auto number = [&](int i) { return locale.toString(i / 10.0, 'f', 1); };
+    const int count = static_cast<int>(std::floor(a * 10.0 + 1e-9));
+
+    const double rowBaseline = ::Chroma::AxisNumberBaseline(m, uv) / r;
+    const bool pinRow = visible.bottom() < rowBaseline + metrics.descent();
+    const double stripHeight = metrics.height() + 4.0;
+    if (pinRow) {
+        const QRectF strip(visible.left(), visible.bottom() - stripHeight, visible.width(), stripHeight);
+        painter.fillRect(strip, back);
+        painter.setPen(QColor(100, 100, 100));
+        for (int i = 0; i <= count; ++i) {
+            const double x = ::Chroma::ToPixel(m, i / 10.0, 0.0).x() / r;
+            const QString text = number(i);
+            const double w = metrics.horizontalAdvance(text);
+            const QRectF place(x - w / 2.0, strip.top() + 2.0, w, metrics.height());
+            if (place.left() < strip.left() || place.right() > strip.right())
+                continue;
+            painter.drawText(QPointF(place.left(), place.top() + metrics.ascent()), text);
+            drawn.push_back(place);
+        }
+    }
+    const double columnRight = ::Chroma::AxisNumberRight(m) / r;
+    const double widest = metrics.horizontalAdvance(number(count));
+    if (visible.left() > columnRight - widest) {
+        const double bottom = pinRow ? visible.bottom() - stripHeight : visible.bottom();
+        const QRectF strip(visible.left(), visible.top(), widest + 8.0, bottom - visible.top());
+        painter.fillRect(strip, back);
+        painter.setPen(QColor(100, 100, 100));
+        for (int i = 1; i <= count; ++i) {
+            const double y = ::Chroma::ToPixel(m, 0.0, i / 10.0).y() / r;
+            const QString text = number(i);
+            const double w = metrics.horizontalAdvance(text);
+            const QRectF place(strip.right() - 4.0 - w, y - metrics.height() / 2.0, w, metrics.height());
+            if (place.top() < strip.top() || place.bottom() > strip.bottom())
+                continue;
+            painter.drawText(QPointF(place.left(), place.top() + metrics.ascent()), text);
+            drawn.push_back(place);
+        }
+    }
+    painter.restore();
+    return drawn;
 }
 
 qint64 ChromaGraph::CacheBytes() const

@@ -94,6 +94,10 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The axis numbers the graph pins to the view's edges; a scroll repaints the whole view so they
+    // stay at the edges instead of moving with the picture.
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     // True, and the time restarted, when the interval has passed and the view is under the mouse.
@@ -145,6 +149,11 @@ public:
     const QPixmap& Background() const { return background; }
     QGraphicsPixmapItem* PixmapItem() const { return pixmapItem; }
     ChromaGraphicsView* View() const { return view; }
+    // Zoomed in, the image's own axis numbers scroll out of view: the numbers of the visible part of
+    // the axes are drawn along the bottom and left edges of `visible` (scene coordinates) on a strip
+    // of the background colour, each where the image has it. Nothing for a*b*, without a grid or
+    // while the image's own numbers are in view. Returns the rectangles of the numbers drawn.
+    std::vector<QRectF> DrawPinnedAxisNumbers(QPainter& painter, const QRectF& visible) const;
     bool IsRendering() const { return renderFuture.isRunning(); }
     // Waits for the running background render; its result arrives by the event loop.
     void WaitForRender() { renderFuture.waitForFinished(); }

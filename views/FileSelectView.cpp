@@ -1,6 +1,8 @@
 #include "views/FileSelectView.h"
 
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QTreeView>
 
 FileSelectView::FileSelectView(QWidget* parent)
     : QFileDialog(parent, QString(), QString(), QString())
@@ -12,6 +14,21 @@ FileSelectView::~FileSelectView() = default;
 void FileSelectView::DropDialogType()
 {
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+}
+
+void FileSelectView::showEvent(QShowEvent* event)
+{
+    // Qt sizes the size, type and date columns for its default font and a short date; in the
+    // program's font and the locale's date form they would be cut. They follow their contents and
+    // the name column takes the rest of the width.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    QFileDialog::showEvent(event);
 }
 
 QString FileSelectView::SuffixOfFilter(const QString& nameFilter)

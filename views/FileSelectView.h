@@ -17,4 +17,7 @@ public:
     // The suffix of a name filter's first pattern ("csv" of "CSV (*.csv *.txt)"); empty when that
     // pattern is not of the form "*.suffix" (such as "*" or "*.*").
     static QString SuffixOfFilter(const QString& nameFilter);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

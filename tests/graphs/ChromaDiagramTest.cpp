@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 #include <limits>
@@ -413,6 +414,59 @@ TEST(RenderDiagram, BadArgumentsGiveANullPixmap)
 }
 
 // ---- wavelength ticks and labels ----
+
+// At every zoom (sides 400 to 2000) and ratios 1 and 2, in both variants: the texts keep the size
+// of the unzoomed diagram; every wavelength label lies inside the image, clear of the other
+// labels, of the axis numbers and of the locus, and its pixels show the label colour.
+TEST(RenderDiagram, LabelsKeepTheirSizeAndStayClearAtEveryZoom)
+{
+    for (const bool uv : {false, true})
+        for (const double ratio : {1.0, 2.0}) {
+            int unzoomedHeight = 0;
+            int unzoomedAxisHeight = 0;
+            for (const int size : {400, 480, 720, 1000, 1200, 1600, 2000}) {
+                SCOPED_TRACE(testing::Message() << (uv ? "u'v' " : "xy ") << size << " x" << ratio);
+                Chroma::DiagramLabels labels;
+                const QImage image = Chroma::RenderDiagramPixmap(0, Qt::black, size, ratio,
+                                                                 QStringLiteral("DejaVu Sans"), QLocale::c(), true,
+                                                                 true, uv, &labels)
+                                         .toImage()
+                                         .convertToFormat(QImage::Format_RGB32);
+                ASSERT_FALSE(image.isNull());
+                EXPECT_EQ(labels.axis.size(), uv ? 15u : 17u);
+                EXPECT_EQ(labels.wavelength.size(), uv ? 16u : 18u);
+                if (size == 400) {
+                    unzoomedHeight = labels.wavelength.front().height();
+                    unzoomedAxisHeight = labels.axis.front().height();
+                }
+                const Chroma::DiagramMapping m = Chroma::MappingForSide(image.width(), uv, ratio);
+                QPolygonF locusPolygon;
+                for (int nm = 360; nm <= 730; ++nm) {
+                    const QPointF p = Chroma::LocusPoint(0, nm, uv);
+                    locusPolygon << QPointF(Chroma::ToPixel(m, p.x(), p.y()));
+                }
+                QPainterPath locus;
+                locus.addPolygon(locusPolygon);
+                locus.closeSubpath();
+                for (const QRect& axis : labels.axis) {
+                    EXPECT_TRUE(image.rect().contains(axis)) << "axis number at " << axis.x() << ',' << axis.y();
+                    EXPECT_EQ(axis.height(), unzoomedAxisHeight);
+                }
+                for (std::size_t i = 0; i < labels.wavelength.size(); ++i) {
+                    const QRect& label = labels.wavelength[i];
+                    SCOPED_TRACE(testing::Message() << "label " << i << " at " << label.x() << ',' << label.y());
+                    EXPECT_EQ(label.height(), unzoomedHeight);
+                    EXPECT_TRUE(image.rect().contains(label));
+                    EXPECT_FALSE(locus.intersects(QRectF(label)));
+                    for (std::size_t j = i + 1; j < labels.wavelength.size(); ++j)
+                        EXPECT_FALSE(label.intersects(labels.wavelength[j])) << "and label " << j;
+                    for (const QRect& axis : labels.axis)
+                        EXPECT_FALSE(label.intersects(axis)) << "and the axis number at " << axis.x() << ',' << axis.y();
+                    EXPECT_GT(CountPixels(image, qRgb(255, 255, 255), label & image.rect()), 0);
+                }
+            }
+        }
+}
 
 TEST(WavelengthTicks, PlacesAndOctantsOfBothVariants)
 {

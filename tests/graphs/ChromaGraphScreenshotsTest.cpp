@@ -1,5 +1,5 @@
 // Screenshots of the chromaticity graph for a look by eye, into $LUMIVO_SCREENSHOT_DIR (or
-// build/screenshots/chroma-graph): x,y, u',v' and a*b* at 100 % and 250 % with twenty markers, one
+// build/screenshots/chroma-graph): x,y, u',v' and a*b* at 100 %, 250 % and 500 % with twenty markers, one
 // highlighted, on screen and exported on white and black, in each UI language's font.
 
 #include "app/records/ChromaRecords.h"
@@ -69,7 +69,7 @@ TEST(ChromaGraphScreenshots, DiagramsMagnificationsAndExports)
         ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
         CommonUtil::ChooseUiFontFamily(l.language);
         for (int kind = 0; kind < 3; ++kind)
-            for (const int mag : {100, 250}) {
+            for (const int mag : {100, 250, 500}) {
                 App::ChromaGraph graph;
                 graph.resize(440, 440);
                 graph.View()->setAttribute(Qt::WA_UnderMouse);

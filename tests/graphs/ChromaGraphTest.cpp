@@ -15,6 +15,8 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -424,6 +426,79 @@ TEST(ChromaGraph, DoubleClickResetsButNotWhileRendering)
     EXPECT_EQ(graph.Magnification(), 100);
     FinishRender(graph);
     EXPECT_EQ(graph.Background().height(), static_cast<int>(400 * FormatUtil::GetDevicePixelRatio()));
+}
+
+// Zoomed in, the picture's own axis numbers scroll out of view: the visible part of both axes keeps
+// its numbers along the view's bottom and left edges, drawn apart from each other in the view,
+// and they stay at the edges while the picture is dragged. At 100 % the picture's own numbers show
+// and none are added; a*b* charts carry their own.
+TEST(ChromaGraph, ZoomedInTheAxisNumbersStayAtTheViewsEdges)
+{
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        ZoomableGraph z;
+        App::ChromaGraph& graph = z.graph;
+        graph.resize(440, 440);  // the whole unzoomed diagram in view, as in the main window
+        graph.SetColorSpace(kind);
+        graph.show();
+        FinishRender(graph);
+        QWidget* viewport = graph.View()->viewport();
+        const auto visible = [&] { return graph.View()->mapToScene(viewport->rect()).boundingRect(); };
+        const auto pinned = [&] {
+            QImage scratch(viewport->size(), QImage::Format_RGB32);
+            QPainter painter(&scratch);
+            return graph.DrawPinnedAxisNumbers(painter, visible());
+        };
+        EXPECT_TRUE(pinned().empty());
+        for (int i = 0; i < 9; ++i)
+            Wheel(graph, 120);
+        FinishRender(graph);
+        ASSERT_EQ(graph.Magnification(), 500);
+        for (QScrollBar* bar : {graph.View()->horizontalScrollBar(), graph.View()->verticalScrollBar()})
+            bar->setValue(bar->maximum() / 2);  // the middle of the diagram
+        for (const int drag : {0, 150}) {
+            SCOPED_TRACE(drag);
+            graph.View()->horizontalScrollBar()->setValue(graph.View()->horizontalScrollBar()->value() - drag);
+            QCoreApplication::processEvents();
+            const std::vector<QRectF> numbers = pinned();
+            const QRectF seen = visible();
+            int alongBottom = 0;
+            int alongLeft = 0;
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                EXPECT_TRUE(seen.contains(numbers[i]));
+                alongBottom += numbers[i].bottom() > seen.bottom() - 20 ? 1 : 0;
+                alongLeft += numbers[i].left() < seen.left() + 40 ? 1 : 0;
+                for (std::size_t j = i + 1; j < numbers.size(); ++j)
+                    EXPECT_FALSE(numbers[i].intersects(numbers[j]));
+            }
+            EXPECT_GE(alongBottom, 1);
+            EXPECT_GE(alongLeft, 1);
+            // What the view shows: grey number pixels on the black strip at its bottom edge (right of
+            // the left strip).
+            const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int grey = 0;
+            int black = 0;
+            const int ratio = qRound(shown.devicePixelRatio());
+            const int band = 14 * ratio;
+            for (int y = shown.height() - band; y < shown.height(); ++y)
+                for (int x = 60 * ratio; x < shown.width(); ++x) {
+                    const QRgb p = shown.pixel(x, y);
+                    black += (p & 0xffffffu) == 0 ? 1 : 0;
+                    grey += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 30 && qRed(p) <= 110 ? 1 : 0;
+                }
+            EXPECT_GT(black, (shown.width() - 60 * ratio) * band / 2);
+            EXPECT_GT(grey, 10);
+        }
+    }
+    ZoomableGraph ab;
+    ab.graph.SetColorSpace(2);
+    FinishRender(ab.graph);
+    for (int i = 0; i < 9; ++i)
+        Wheel(ab.graph, 120);
+    FinishRender(ab.graph);
+    QImage scratch(64, 64, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    EXPECT_TRUE(ab.graph.DrawPinnedAxisNumbers(painter, QRectF(0, 0, 400, 400)).empty());
 }
 
 TEST(ChromaGraph, ARenderResultForAnEarlierZoomIsDropped)

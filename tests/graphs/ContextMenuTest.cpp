@@ -3,9 +3,12 @@
 
 #include "GraphTestSupport.h"
 
+#include "common/CommonUtilLook.h"
 #include "common/UiTexts.h"
 #include "graphs/GraphContextMenu.h"
 #include "graphs/TableContextMenu.h"
+
+#include "views/DisabledLook.h"
 
 #include <QAction>
 #include <QMetaType>
@@ -176,8 +179,63 @@ TEST(ContextMenus, RetranslateFollowsTheLanguage)
     EXPECT_EQ(graphMenu.CopyMenu()->title(), QStringLiteral("To Clipboard"));
 }
 
+// The program's style sheet for one test: menus drawn as the user sees them.
+class ContextMenuStyleSheet {
+public:
+    ContextMenuStyleSheet() { qApp->setStyleSheet(CommonUtil::LoadStyleSheet()); }
+    ~ContextMenuStyleSheet() { qApp->setStyleSheet(QString()); }
+    ContextMenuStyleSheet(const ContextMenuStyleSheet&) = delete;
+    ContextMenuStyleSheet& operator=(const ContextMenuStyleSheet&) = delete;
+};
+
+// The text of each item against the menu's background, sampled in a grab of the shown menu.
+std::vector<DisabledLook::Look> ContextMenuItemLooks(QMenu& menu)
+{
+    std::vector<DisabledLook::Look> looks;
+    PopsUp(menu, [&] { menu.exec(QPoint(30, 30)); }, [&] {
+        const QImage shot = menu.grab().toImage();
+        for (QAction* action : menu.actions())
+            looks.push_back(DisabledLook::Sample(shot, menu.actionGeometry(action)));
+    });
+    return looks;
+}
+
+// In the program's style sheet every item of the graph menu, its two sub-menus and the list menu
+// reads clearly while enabled, and clearly dimmer once disabled, as every other control does.
+TEST(ContextMenus, EnabledItemsReadClearlyAndDisabledOnesDimmer)
+{
+    const ContextMenuStyleSheet style;
+    QWidget owner;
+    GraphContextMenu graphMenu(&owner);
+    TableContextMenu tableMenu(&owner);
+    const std::pair<const char*, QMenu*> menus[] = {{"graph", &graphMenu},
+                                                    {"graph copy", graphMenu.CopyMenu()},
+                                                    {"graph save", graphMenu.SaveMenu()},
+                                                    {"table", &tableMenu}};
+    for (const auto& [name, menu] : menus) {
+        SCOPED_TRACE(name);
+        const std::vector<DisabledLook::Look> enabled = ContextMenuItemLooks(*menu);
+        for (QAction* action : menu->actions())
+            action->setEnabled(false);
+        const std::vector<DisabledLook::Look> disabled = ContextMenuItemLooks(*menu);
+        for (QAction* action : menu->actions())
+            action->setEnabled(true);
+        ASSERT_EQ(enabled.size(), static_cast<std::size_t>(menu->actions().size()));
+        ASSERT_EQ(disabled.size(), enabled.size());
+        for (std::size_t i = 0; i < enabled.size(); ++i) {
+            SCOPED_TRACE(menu->actions().at(static_cast<int>(i))->text().toStdString());
+            EXPECT_GE(enabled[i].Contrast(), 120)
+                << "enabled ink " << enabled[i].ink << " on " << enabled[i].background;
+            EXPECT_LE(disabled[i].Contrast(), enabled[i].Contrast() - 60)
+                << "disabled ink " << disabled[i].ink << " on " << disabled[i].background << ", enabled ink "
+                << enabled[i].ink << " on " << enabled[i].background;
+        }
+    }
+}
+
 TEST(ContextMenuScreenshots, MenusInEveryLanguage)
 {
+    const ContextMenuStyleSheet style;
     ForEachLanguage([](const QString& tag) {
         QWidget owner;
         GraphContextMenu graphMenu(&owner);
@@ -193,6 +251,12 @@ TEST(ContextMenuScreenshots, MenusInEveryLanguage)
             PopsUp(*m.menu, [&] { m.menu->exec(QPoint(50, 50)); },
                    [&] { EXPECT_TRUE(m.menu->grab().save(prefix + QLatin1StringView(m.name) + QStringLiteral(".png"))); });
         }
+        // The list menu once more with Line Clear disabled and Copy the current item, beside it.
+        tableMenu.actions().at(4)->setEnabled(false);
+        PopsUp(tableMenu, [&] { tableMenu.exec(QPoint(50, 50)); }, [&] {
+            tableMenu.setActiveAction(tableMenu.actions().at(0));
+            EXPECT_TRUE(tableMenu.grab().save(prefix + QStringLiteral("table_disabled.png")));
+        });
     });
 }
 

@@ -3,11 +3,17 @@
 #include "app/StoreSignals.h"
 #include "support/QtPrinters.h"
 #include "views/DialogTestSupport.h"
+#include "views/DisabledLook.h"
 #include "views/FileSelectView.h"
 #include "views/FileSelectViewController.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,6 +142,79 @@ TEST_F(FileSelect, ATypedNameGetsTheSuffixOfTheSelectedFilter)
     });
     EXPECT_EQ(LastAccept().filePath, folderA.filePath(QStringLiteral("ch1.ucfh")));
     EXPECT_EQ(LastAccept().requestCode, Request::SaveUserCalibFile);
+}
+
+// In the program's style sheet and each language: a name in the file list reads clearly on its
+// panel, Save and Cancel read as enabled buttons with room around their texts (and dimmer once
+// disabled), and the size, type and date columns show their texts whole within the list's width.
+TEST_F(FileSelect, NamesButtonsAndColumnsReadInEveryLanguage)
+{
+    // Texts wider than Qt's samples for the columns: a size of four digits before the point (a sparse
+    // file) and the type of a text file.
+    const QString name = QStringLiteral("Read_1_2.csv");
+    for (const auto& [file, size] : {std::pair{name, qint64(73000)}, std::pair{QStringLiteral("Read_1_2.txt"),
+                                                                                qint64(1023) << 20}}) {
+        QFile f(folderA.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(size));
+    }
+    const QString folder = DialogTest::ScreenshotFolder("file-dialog");
+    for (const DialogTest::ShotLanguage& language : DialogTest::shotLanguages) {
+        SCOPED_TRACE(language.name);
+        ASSERT_TRUE(DialogTest::UseShotLanguage(language.language));
+        controller->SetDirectoryPath(folderA.path());
+        Run(App::FileSelectType::Save, "Read_1_3", QStringLiteral("Lists (*.csv *.txt)"), Request::SaveListCsv,
+            [&](FileSelectView* d) {
+            auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_NE(tree, nullptr);
+            ASSERT_NE(buttons, nullptr);
+            // Waits (bounded) for the folder's listing with the file's size, read on Qt's own thread.
+            const auto row = [&] { return tree->model()->index(1, 1, tree->rootIndex()); };
+            for (int i = 0; i < 5000 && (!row().isValid() || row().data().toString().isEmpty()); ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            ASSERT_TRUE(row().isValid()) << "the folder's listing never came";
+            // Narrow, as a dialog beside the program's windows: the columns must still show their texts.
+            d->resize(d->minimumSizeHint().expandedTo(QSize(640, 420)));
+            QCoreApplication::processEvents();
+            const QImage shot = d->grab().toImage();
+            EXPECT_TRUE(shot.save(folder + QStringLiteral("/%1_save.png").arg(QLatin1String(language.name))));
+
+            EXPECT_LE(tree->header()->length(), tree->viewport()->width()) << "a column lies beyond the list's edge";
+            const QAbstractItemView* items = tree;  // its size hint is public on the base class
+            for (int column = 1; column < 4; ++column)
+                EXPECT_LE(items->sizeHintForColumn(column), tree->columnWidth(column))
+                    << "column " << column << " cuts "
+                    << tree->model()->index(1, column, tree->rootIndex()).data().toString().toStdString();
+
+            const QModelIndex nameIndex = tree->model()->index(0, 0, tree->rootIndex());
+            ASSERT_EQ(nameIndex.data().toString(), name);
+            const QRect cell = tree->visualRect(nameIndex);
+            const int icon = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree) + 6;
+            const QRect text(tree->viewport()->mapTo(d, cell.topLeft() + QPoint(icon, 0)),
+                             QSize(QFontMetrics(tree->font()).horizontalAdvance(name), cell.height()));
+            const DisabledLook::Look nameLook = DisabledLook::Sample(shot, text);
+            EXPECT_GE(nameLook.Contrast(), 120) << "file name ink " << nameLook.ink << " on " << nameLook.background;
+
+            for (QPushButton* button : {buttons->button(QDialogButtonBox::Save), buttons->button(QDialogButtonBox::Cancel)}) {
+                ASSERT_NE(button, nullptr);
+                SCOPED_TRACE(button->text().toStdString());
+                const QRect rect(button->mapTo(d, QPoint(0, 0)), button->size());
+                const QFontMetrics metrics(button->font());
+                EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 32);
+                EXPECT_GE(button->height(), metrics.height() + 16);
+                ASSERT_TRUE(button->isEnabled());
+                const DisabledLook::Look on = DisabledLook::Sample(shot, rect);
+                button->setEnabled(false);
+                const DisabledLook::Look off = DisabledLook::Sample(d->grab().toImage(), rect);
+                button->setEnabled(true);
+                EXPECT_GE(on.Contrast(), 100) << "ink " << on.ink << " on " << on.background;
+                EXPECT_LE(off.Contrast(), on.Contrast() - 40) << "disabled ink " << off.ink << " on " << off.background;
+            }
+            d->reject();
+        });
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(FileSelect, SuffixOfAFilterIsItsFirstPlainPattern)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -400,6 +401,38 @@ TEST_F(InstrumentUtilityViewTest, HiddenRowsKeepTheirSpace)
 }
 
 // The chain of the keyboard order from the tab bar to Close.
+// The icons of the view's buttons (Step 4's Measure among them) are drawn for the device pixel ratio
+// they are shown at, normal and disabled, not scaled up from a smaller picture; the disabled one
+// is fainter.
+TEST_F(InstrumentUtilityViewTest, ButtonIconsAreSharpAtEveryPixelRatio)
+{
+    std::vector<QAbstractButton*> buttons{view->ui->m_btnUserCalibMeasure};
+    for (QAbstractButton* button : view->findChildren<QAbstractButton*>())
+        if (!button->icon().isNull() && button != buttons.front())
+            buttons.push_back(button);
+    ASSERT_FALSE(view->ui->m_btnUserCalibMeasure->icon().isNull());
+    const auto strongestAlpha = [](const QPixmap& pixmap) {
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        int alpha = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                alpha = std::max(alpha, qAlpha(image.pixel(x, y)));
+        return alpha;
+    };
+    for (QAbstractButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(ratio);
+            const QSize wanted = button->iconSize() * ratio;
+            const QPixmap normal = button->icon().pixmap(button->iconSize(), ratio, QIcon::Normal);
+            const QPixmap disabled = button->icon().pixmap(button->iconSize(), ratio, QIcon::Disabled);
+            EXPECT_EQ(normal.size(), wanted);
+            EXPECT_EQ(disabled.size(), wanted);
+            EXPECT_LT(strongestAlpha(disabled), strongestAlpha(normal) / 2);
+        }
+    }
+}
+
 TEST_F(InstrumentUtilityViewTest, KeyboardOrderFollowsTheTabsTopToBottom)
 {
     const QStringList chain = QStringLiteral(

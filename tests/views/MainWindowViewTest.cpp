@@ -5,6 +5,7 @@
 #include "app/flux/Store.h"
 #include "app/records/MetaTypes.h"
 #include "common/LocalizationUtil.h"
+#include "common/WindowFit.h"
 #include "common/widgets/CustomQDialog.h"
 #include "platform/usbnotify/UsbDeviceEvents.h"
 #include "ui_MainWindowView.h"
@@ -19,6 +20,8 @@
 #include <QButtonGroup>
 #include <QLayout>
 #include <QMetaMethod>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -299,6 +302,35 @@ TEST_F(MainWindowViewTest, PanelKeepsItsSizeAndTheRightColumnTakesExtraWidth)
     QCoreApplication::processEvents();
     EXPECT_EQ(view->ui->MeasResultDisplay_panel->size(), QSize(528, 664));
     EXPECT_GE(view->ui->frame_3->width(), rightAtMinimum + 320);
+}
+
+// Shown with the program's screen fit on a screen smaller than the window (the offscreen screen of
+// 800 x 600 pixels; 400 x 300 at QT_SCALE_FACTOR=2, as 1920 x 1200 is 960 x 600): the window opens
+// within the screen's available area and the Measure button scrolls into view. On a screen that
+// holds it the window keeps its size.
+TEST_F(MainWindowViewTest, OpensWithinTheAvailableAreaWithMeasureInReach)
+{
+    WindowFit::ScreenFitFilter fit;
+    qApp->installEventFilter(&fit);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    qApp->removeEventFilter(&fit);
+    const QRect area = view->screen()->availableGeometry();
+    const QRect frame = view->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << "window " << frame.width() << 'x' << frame.height() << '+' << frame.x()
+                                      << '+' << frame.y() << " on " << area.width() << 'x' << area.height();
+    if (area.width() >= 1280 && area.height() >= 736)
+        EXPECT_EQ(view->size(), QSize(1280, 736));
+    QWidget* measure = view->ui->m_btnMainMeasure;
+    view->ui->scrollArea->ensureWidgetVisible(measure, 0, 0);
+    QCoreApplication::processEvents();
+    QWidget* viewport = view->ui->scrollArea->viewport();
+    const QRect inViewport(measure->mapTo(viewport, QPoint(0, 0)), measure->size());
+    EXPECT_TRUE(viewport->rect().contains(inViewport));
+    EXPECT_TRUE(view->rect().contains(QRect(viewport->mapTo(view.get(), QPoint(0, 0)), viewport->size())));
+    const QString shot = DialogTest::ScreenshotFolder("main-window-fit") +
+                         QStringLiteral("/x%1_%2x%3.png").arg(view->devicePixelRatioF()).arg(area.width()).arg(area.height());
+    EXPECT_TRUE(view->grab().save(shot));
 }
 
 TEST_F(MainWindowViewTest, ButtonGroupsAreCrossedAndTabOrderIsTheForms)

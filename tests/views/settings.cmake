@@ -9,6 +9,9 @@ lumivo_add_gtest(view_application_setting_comma_tests QT
   ENV "LANGUAGE=de_DE" "LANG=de_DE.UTF-8" "LC_ALL=de_DE.UTF-8")
 lumivo_add_gtest(view_file_select_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/FileSelectTest.cpp
   LIBS lumivo_test_support)
+# The file dialog's look again on a real X server (Xvfb), where the platform adds its own touches.
+lumivo_add_x11_screenshots(file_dialog_look_x11 view_file_select_tests "FileSelect.NamesButtons*"
+  file-dialog/x11)
 lumivo_add_gtest(view_settings_screenshot_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsScreenshotTest.cpp
   LIBS lumivo_test_support)
 # The same dialogs photographed on a real X server (Xvfb), into build/screenshots/settings/x11/.
