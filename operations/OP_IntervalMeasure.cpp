@@ -211,6 +211,8 @@ bool OP_IntervalMeasure::do_SubState_02_02_ShowConfirmationMessageBox(ActionPtr&
         const QString message = QString::asprintf(MESSAGE_MSG_INFO_MEASUREMENT_INTERVAL.toUtf8().constData(), times, seconds);
         emit broadcast_WaitingForUserResponse(message, QString(), QString(), MESSAGE_TITLE_CONFIRMATION,
                                               App::UserDialogType::Warning, App::UserDialogResponseConfig::OkCancel);
+        // OK has the keyboard focus: Space starts the series.
+        emit broadcast_AutoFocusMessageDialogFirstButton();
         return false;
     }
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:

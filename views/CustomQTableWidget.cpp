@@ -81,6 +81,8 @@ CustomQTableWidget::CustomQTableWidget(QWidget* parent)
     }
 
     horizontalHeader()->setMinimumHeight(rowHeightPx);
+    // A title dragged sideways takes its column to another place; a press alone still selects it.
+    horizontalHeader()->setSectionsMovable(true);
     verticalHeader()->setMinimumSize(headerWidthPx, rowHeightPx);
     verticalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     verticalHeader()->setDefaultSectionSize(rowHeightPx);

@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <utility>
 
@@ -58,9 +61,37 @@ void FileSelectViewController::receive_UpdatedGlobalAppInfo(const App::AppSetupI
         SetDirectoryPath(appInfo.lastFileSelectPath);
 }
 
+namespace {
+
+// Qt's dialog takes the patterns of a filter apart at blanks only: "(*.txt; *.bin)" would look
+// for "*.txt;" and never show a text file. The patterns are separated by blanks alone.
+QString DialogNameFilters(const QString& filters)
+{
+    static const QRegularExpression separator(QStringLiteral("\\s*;\\s*"));
+    QStringList list = filters.split(QStringLiteral(";;"));
+    for (QString& filter : list) {
+        const qsizetype open = filter.lastIndexOf(u'(');
+        const qsizetype close = filter.lastIndexOf(u')');
+        if (open < 0 || close < open)
+            continue;
+        QString patterns = filter.mid(open + 1, close - open - 1);
+        patterns.replace(separator, QStringLiteral(" "));
+        filter = filter.left(open + 1) + patterns.trimmed() + filter.mid(close);
+    }
+    return list.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
 QWidget* FileSelectViewController::ChooseParent() const
 {
-    QWidget* const active = QApplication::activeWindow();
+    QWidget* active = QApplication::activeWindow();
+    // The last dialog may still be reported active just after it closed; it is released with the
+    // next one, which would take its own child down with it: its window stands in for it.
+    if (active && viewGuard && (active == viewGuard || viewGuard->isAncestorOf(active))) {
+        QWidget* const owner = viewGuard->parentWidget();
+        active = owner ? owner->window() : nullptr;
+    }
     if (!colorWindow || !colorWindowSetting || !active)
         return defaultParent;
     const auto onActiveScreen = [active](const QWidget* window) {
@@ -80,6 +111,27 @@ void FileSelectViewController::ReplaceView(QWidget* parent)
     const QPointer<FileSelectView> guard(dialog);
     view = std::shared_ptr<FileSelectView>(dialog, [guard](FileSelectView*) { delete guard.data(); });
     viewGuard = dialog;
+}
+
+void FileSelectViewController::DetachFromParent(FileSelectView* dialog, QWidget* parent)
+{
+    // A window that dims itself (setEnabled(false)) while it waits for the answer would disable its
+    // child windows too, this dialog with them: it runs as a top-level window, kept above and
+    // centred on its parent's window, and goes back to the parent once answered.
+    if (!parent)
+        return;
+    QWidget* const owner = parent->window();
+    dialog->setParent(nullptr, dialog->windowFlags());
+    // Its own size hint is narrow in Japanese and Chinese: room for the list's name, size, type
+    // and date, within the screen.
+    QSize size = dialog->sizeHint().expandedTo(QSize(760, 480));
+    if (const QScreen* screen = owner->screen())
+        size = size.boundedTo(screen->availableSize());
+    dialog->resize(size);
+    dialog->move(owner->frameGeometry().center() - dialog->rect().center());
+    dialog->winId();
+    if (QWindow* const window = dialog->windowHandle())
+        window->setTransientParent(owner->windowHandle());
 }
 
 void FileSelectViewController::receive_ShowFileSelectDialog(App::FileSelectType fileSelectType, QString fileName,
@@ -102,7 +154,7 @@ void FileSelectViewController::receive_ShowFileSelectDialog(App::FileSelectType 
 
     const bool save = fileSelectType == App::FileSelectType::Save;
     dialog->setHistory({});
-    dialog->setNameFilter(fileFilter);
+    dialog->setNameFilter(DialogNameFilters(fileFilter));
     dialog->setWindowTitle(dialogTitle);
     dialog->setDirectory(directory.absolutePath() + QStringLiteral("/"));
     dialog->selectFile(fileName);
@@ -116,8 +168,12 @@ void FileSelectViewController::receive_ShowFileSelectDialog(App::FileSelectType 
     }
 
     running = true;
+    const QPointer<QWidget> owner(parent);
+    DetachFromParent(dialog, parent);
     const int result = dialog->exec();
     running = false;
+    if (viewGuard && owner)
+        viewGuard->setParent(owner, viewGuard->windowFlags());
 
     if (result == QDialog::Accepted && viewGuard) {
         const QStringList files = viewGuard->selectedFiles();

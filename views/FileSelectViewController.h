@@ -46,6 +46,7 @@ public slots:
 private:
     QWidget* ChooseParent() const;
     void ReplaceView(QWidget* parent);
+    static void DetachFromParent(FileSelectView* dialog, QWidget* parent);
 
     std::shared_ptr<FileSelectView> view;
     QPointer<FileSelectView> viewGuard;  // the same dialog; null once its parent has deleted it

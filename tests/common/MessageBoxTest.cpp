@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -290,6 +291,28 @@ TEST_F(MessageBox, DeviceConnectedClosesWithoutButtonAction)
     EXPECT_EQ(Sent(), std::vector<ActionType>{ActionType::SYSTEM_MESSAGE_DIALOG_HIDE});
 }
 
+// A request opens the box with the focus on the box itself; the operation that asks for it moves
+// the focus to the first button, and Space there answers. The next request starts from the box.
+TEST_F(MessageBox, TheFirstButtonHasTheFocusOnlyWhenAskedForAndSpaceAnswers)
+{
+    Request(3);
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_EQ(view->focusWidget(), view.get());
+    emit store->broadcast_AutoFocusMessageDialogFirstButton();
+    Settle();
+    EXPECT_EQ(view->focusWidget(), Btn(1));
+    Sent();
+    QTest::keyClick(Btn(1), Qt::Key_Space);
+    Settle();
+    const std::vector<ActionType> answered = Sent();
+    EXPECT_NE(std::find(answered.begin(), answered.end(), ActionType::USER_MESSAGE_DIALOG_PRESSED_YES), answered.end());
+    EXPECT_FALSE(view->isVisible());
+
+    Request(1);
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_EQ(view->focusWidget(), view.get());
+}
+
 // Grabs the box for a look, English and Japanese, each kind of request: under the build tree, or
 // into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
 TEST(MessageBoxScreenshots, EnglishAndJapanese)
@@ -338,6 +361,9 @@ TEST(MessageBoxScreenshots, EnglishAndJapanese)
 // A failed save's box in each language, with a long path: the message, the file and the reason
 // all shown, under the build tree or into LUMIVO_SCREENSHOT_DIR.
 TEST(MessageBoxScreenshots, SaveFailureInEachLanguage)
+// The two erase questions of the list in each language, as the program asks them: Clear erases
+// every row, Line Clear the selected ones.
+TEST(MessageBoxScreenshots, TheListsEraseQuestionsInEachLanguage)
 {
     const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
                                ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
@@ -425,10 +451,27 @@ TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
                 EXPECT_EQ(details->text(), MESSAGE_BOX_BTN_ERRORDETAILS) << "the details button in " << l.name;
             }
             const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), QLatin1String(s.file));
+    for (const auto& l : languages) {
+        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
+        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
+        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+        const std::pair<const char*, const QString*> questions[] = {{"clear", &MESSAGE_MSG_CLEAR_ASK},
+                                                                    {"line_clear", &MESSAGE_MSG_CLEAR_DATA_ASK}};
+        for (const auto& [file, text] : questions) {
+            MessageBoxView view(nullptr, QString(), QStringLiteral("Lumivo"), 2, 0);
+            view.SetContents(*text, {}, {}, MESSAGE_TITLE_CONFIRMATION, 1, 3);
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            QCoreApplication::processEvents();
+            const QString path = folder + QStringLiteral("/%1_%2_question.png").arg(QLatin1String(l.name), QLatin1String(file));
             EXPECT_TRUE(view.grab().save(path)) << path.toStdString();
             view.hide();
         }
     }
     qApp->setStyleSheet(QString());
     LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
+    // Clear names all the data, Line Clear the selected data.
+    EXPECT_TRUE(MESSAGE_MSG_CLEAR_ASK.startsWith(QStringLiteral("Erase all data?")));
+    EXPECT_TRUE(MESSAGE_MSG_CLEAR_DATA_ASK.startsWith(QStringLiteral("Erase the selected data?")));
 }

@@ -214,6 +214,8 @@ struct Seen {
     int rowsAfterAveraging = -1;
     QString averagedTimes;         // the averaged row's averaging cell
     QString clearQuestion;
+    int rowsSelectedAtClear = -1;
+    bool intervalOkFocused = false;
     int trendPointsAfterClearing = -1;
     int rowsAfterSeries = -1;
     int trendPoints = -1;

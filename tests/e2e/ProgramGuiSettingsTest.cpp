@@ -12,10 +12,16 @@
 #include "views/ChDataManagementView.h"
 #include "views/InstrumentUtilityView.h"
 #include "views/MeasureSettingView.h"
+#include "config/DataFileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCompleter>
+#include <QScreen>
+#include <QDialogButtonBox>
+#include <QAbstractItemView>
+#include <QFileDialog>
 #include <QJsonObject>
 #include <QTabBar>
 #include <QTabWidget>
@@ -263,6 +269,272 @@ TEST_F(MeasureSettingGui, TheConditionsSurviveARestartAndTheInstrumentIsSetToThe
     ASSERT_GE(speed.size(), 1u) << RequestList(seen.commands);
     EXPECT_EQ(speed[0].request.rfind("SPMS," + std::to_string(kFast) + ",", 0), 0u) << speed[0].request;
     EXPECT_EQ(speed[0].reply, "OK00");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measure setting: its file dialogs
+
+// What each file dialog was like when it was answered.
+struct FileDialogSeen {
+    bool enabled = false;      // the dialog, its name field and its button
+    bool modal = false;        // the dialog is the active modal widget: nothing blocks it
+    bool typed = false;        // the name field shows what was typed
+};
+
+struct MeasureSettingFilesSeen {
+    std::map<QString, FileDialogSeen> dialogs; // by step tag
+    QByteArray exported;
+    int speedBefore = -1, speedImported = -1, speedAfterImport = -1;
+    QStringList cmfsAfterRegistration;
+    bool userCmfListed = false;
+    bool dialogEnabledAfter = false;
+    QStringList cancelled; // tags of the dialogs cancelled with their button
+};
+
+QFileDialog* ModalFileDialog()
+{
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+QPushButton* FileDialogButton(QFileDialog* dialog, QDialogButtonBox::ButtonRole role)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    for (QAbstractButton* button : box ? box->buttons() : QList<QAbstractButton*>{})
+        if (box->buttonRole(button) == role)
+            return qobject_cast<QPushButton*>(button);
+    return nullptr;
+}
+
+// The shown file dialog answered as a person does: `path` typed into its name field (nothing when
+// empty), then a click on its Save/Open button, or on Cancel.
+void AnswerFileDialog(Road& r, MeasureSettingFilesSeen& f, const QString& tag, const QString& path, bool accept)
+{
+    QFileDialog* dialog = ModalFileDialog();
+    FileDialogSeen& seen = f.dialogs[tag];
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QPushButton* button = FileDialogButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
+    seen.modal = QApplication::activeModalWidget() == dialog;
+    // Open stays greyed until a name is typed: the button is looked at just before the click.
+    seen.enabled = dialog->isEnabled() && name && name->isEnabled() && button;
+    r.Shot(dialog, tag + QStringLiteral("_file_dialog"));
+    // The whole screen: the file dialog over the dimmed measure-setting dialog.
+    if (QScreen* screen = dialog->screen())
+        screen->grabWindow(0).save(r.shots + u'/' + tag + QStringLiteral("_screen.png"));
+    if (!name || !button)
+        return;
+    if (!path.isEmpty()) {
+        name->setFocus(Qt::MouseFocusReason);
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        seen.typed = name->text() == path;
+        // The name's completion list, which a person closes by going on.
+        if (QCompleter* completer = name->completer(); completer && completer->popup())
+            completer->popup()->hide();
+    }
+    seen.enabled = seen.enabled && button->isEnabled();
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!accept)
+        f.cancelled << tag;
+}
+
+MeasureSettingView* FilesDialog()
+{
+    return Shown<MeasureSettingView>();
+}
+
+bool MeasureSettingReady()
+{
+    return FilesDialog() && FilesDialog()->isEnabled() && ModalFileDialog() == nullptr && Shown<MessageBoxView>() == nullptr;
+}
+
+// A file dialog opened with `button` of the measure-setting dialog, answered.
+void AddFileDialog(Road& r, MeasureSettingFilesSeen& f, std::vector<Step>& road, const QString& tag,
+                   const std::function<QPushButton*()>& button, const std::function<QString()>& path, bool accept)
+{
+    road.push_back({tag + QStringLiteral(": pressed"), [button] { return MeasureSettingReady() && button()->isEnabled(); },
+                    [button] { QTest::mouseClick(button(), Qt::LeftButton); }});
+    road.push_back({tag + QStringLiteral(": file dialog"),
+                    // The measure-setting dialog dims itself once the file dialog is up.
+                    [] { return ModalFileDialog() && ModalFileDialog()->isVisible() && !FilesDialog()->isEnabled(); },
+                    [&r, &f, tag, path, accept] { AnswerFileDialog(r, f, tag, path(), accept); }});
+    road.push_back({tag + QStringLiteral(": answered"), [] { return ModalFileDialog() == nullptr; }, {}});
+}
+
+std::vector<Step> MeasureSettingFilesRoad(Road& r, MeasureSettingFilesSeen& f, bool chooseModelB)
+{
+    const QString exported = r.shots + QStringLiteral("/exported.dat");
+    const QString imported = r.shots + QStringLiteral("/imported.dat");
+    const QString cmf = r.shots + QStringLiteral("/observer.txt");
+    std::vector<Step> road;
+    if (chooseModelB) {
+        road.push_back({QStringLiteral("instrument selection"),
+                        [] { return Shown<SelectDeviceDialogView>() && Shown<SelectDeviceDialogView>()->DeviceCombo()->count() >= 2; },
+                        [] {
+                            SelectDeviceDialogView* dialog = Shown<SelectDeviceDialogView>();
+                            QComboBox* combo = dialog->DeviceCombo();
+                            for (int i = 0; i < combo->count(); ++i)
+                                if (combo->itemText(i).contains(QStringLiteral("VQ-5500")))
+                                    ChooseIndexByKeys(combo, i);
+                            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+                        }});
+    }
+    AddConnection(r, road);
+    AddOpenMeasureSetting(road, QStringLiteral("en"));
+    AddFileDialog(r, f, road, QStringLiteral("en_export"), [] { return FilesDialog()->ui->export_button; },
+                  [exported] { return exported; }, true);
+    // The exported conditions with another speed mode, for the import.
+    road.push_back({QStringLiteral("exported"), [exported] { return QFile::exists(exported) && MeasureSettingReady(); },
+                    [&f, exported, imported] {
+                        f.exported = ReadAll(exported);
+                        // Another speed mode than the one shown, for the import to bring in.
+                        f.speedBefore = FilesDialog()->ui->speedMode_comboBox->currentData().toInt();
+                        f.speedImported = f.speedBefore == int(App::SpeedMode::Fast) ? int(App::SpeedMode::Normal)
+                                                                                      : int(App::SpeedMode::Fast);
+                        QJsonObject root = QJsonDocument::fromJson(f.exported).object();
+                        QJsonObject condition = root.value(QStringLiteral("condition")).toObject();
+                        condition.insert(QStringLiteral("speedMode"), f.speedImported);
+                        root.insert(QStringLiteral("condition"), condition);
+                        QFile file(imported);
+                        if (file.open(QIODevice::WriteOnly))
+                            file.write(QJsonDocument(root).toJson());
+                    }});
+    AddFileDialog(r, f, road, QStringLiteral("en_import"), [] { return FilesDialog()->ui->import_button; },
+                  [imported] { return imported; }, true);
+    road.push_back(AnsweringBoxesUntil(r, QStringLiteral("imported"), [&f] {
+        return MeasureSettingReady() && FilesDialog()->ui->speedMode_comboBox->currentData().toInt() == f.speedImported;
+    }));
+    road.push_back({QStringLiteral("calc tab pressed"), [] { return true; }, [&f, cmf] {
+                        f.speedAfterImport = FilesDialog()->ui->speedMode_comboBox->currentData().toInt();
+                        QFile file(cmf);
+                        if (file.open(QIODevice::WriteOnly))
+                            file.write(DataFileTest::Join(DataFileTest::CmfFile{}.Lines(), false).toUtf8());
+                        ClickTab(FilesDialog()->ui->measSettings_tabWidget, 1);
+                    }});
+    road.push_back({QStringLiteral("calc tab"), [] { return FilesDialog()->ui->calcSetting_tab->isVisible(); }, {}});
+    AddFileDialog(r, f, road, QStringLiteral("en_register_cmf"), [] { return FilesDialog()->ui->registration_button; },
+                  [cmf] { return cmf; }, true);
+    road.push_back(AnsweringBoxesUntil(r, QStringLiteral("registered"), [] {
+        const QComboBox* combo = FilesDialog() ? FilesDialog()->ui->cmfSelect_comboBox : nullptr;
+        if (!MeasureSettingReady() || !combo)
+            return false;
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemData(i).value<App::CmfStandard>() == App::CmfStandard::User)
+                return true;
+        return false;
+    }));
+    road.push_back({QStringLiteral("registration shown"), [] { return true; }, [&r, &f] {
+                        const QComboBox* combo = FilesDialog()->ui->cmfSelect_comboBox;
+                        for (int i = 0; i < combo->count(); ++i) {
+                            f.cmfsAfterRegistration << combo->itemText(i);
+                            f.userCmfListed = f.userCmfListed
+                                              || combo->itemData(i).value<App::CmfStandard>() == App::CmfStandard::User;
+                        }
+                        f.dialogEnabledAfter = FilesDialog()->isEnabled();
+                        r.Shot(FilesDialog(), QStringLiteral("en_calc_setting_registered"));
+                    }});
+    // A Cancel answers a file dialog too.
+    AddFileDialog(r, f, road, QStringLiteral("en_register_cancel"), [] { return FilesDialog()->ui->registration_button; },
+                  [] { return QString(); }, false);
+    // Closing with the imported conditions not applied asks first: Yes.
+    road.push_back({QStringLiteral("closing"), [] { return MeasureSettingReady(); },
+                    [] { QTest::mouseClick(FilesDialog()->ui->m_btnClose, Qt::LeftButton); }});
+    road.push_back(AnsweringBoxesUntil(r, QStringLiteral("closed"), [] { return FilesDialog() == nullptr; }));
+    if (!chooseModelB) {
+        // The dialogs in the other languages: the export dialog looked at and cancelled.
+        for (const App::Language language : {App::Japanese, App::Chinese}) {
+            const QString tag = QString::fromLatin1(kLanguageNames[language]);
+            r.AddLanguage(road, language);
+            AddOpenMeasureSetting(road, tag);
+            AddFileDialog(r, f, road, tag + QStringLiteral("_import_cancel"),
+                          [] { return FilesDialog()->ui->import_button; }, [] { return QString(); }, false);
+            road.push_back({tag + QStringLiteral(": calc tab pressed"), [] { return MeasureSettingReady(); },
+                            [] { ClickTab(FilesDialog()->ui->measSettings_tabWidget, 1); }});
+            road.push_back({tag + QStringLiteral(": calc tab"), [] { return FilesDialog()->ui->calcSetting_tab->isVisible(); }, {}});
+            AddFileDialog(r, f, road, tag + QStringLiteral("_register_cancel"),
+                          [] { return FilesDialog()->ui->registration_button; }, [] { return QString(); }, false);
+            road.push_back({tag + QStringLiteral(": closing"), [] { return MeasureSettingReady(); },
+                            [] { QTest::mouseClick(FilesDialog()->ui->m_btnClose, Qt::LeftButton); }});
+            road.push_back(AnsweringBoxesUntil(r, tag + QStringLiteral(": closed"), [] { return FilesDialog() == nullptr; }));
+        }
+    }
+    AddQuit(r, road, QStringLiteral("quit_question"));
+    return road;
+}
+
+// Import, Export and the user CMF's Registration of the measure-setting dialog, each through the
+// real file dialog over the dimmed dialog, against a simulated VQ-7700 and a simulated VQ-5500.
+class MeasureSettingFilesGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        RunRoad(QStringLiteral("gui-measure-setting-files"), modelA,
+                [](Road& r) { return MeasureSettingFilesRoad(r, filesA, false); });
+        vqsim::SimulatorOptions options;
+        vqsim::ApplyModel("VQ-5500", options);
+        options.timeFactor = 0.05;
+        vqsim::Simulator modelBSim(options);
+        vqsim::SysrootLayout layout;
+        std::string error;
+        RunRoad(
+            QStringLiteral("gui-measure-setting-files-b"), modelB,
+            [](Road& r) { return MeasureSettingFilesRoad(r, filesB, true); },
+            [&](SimulatedInstrumentRun& run) {
+                vqsim::LayoutOptions second;
+                second.ttyIndex = 1;
+                if (!modelBSim.Start(&error)
+                    || !layout.Create(run.folders.root.toStdString(), options.identity, modelBSim.SlavePath(), second, error))
+                    ADD_FAILURE() << "model B: " << error;
+            });
+        modelBSim.Stop();
+    }
+    static void Expect(const Seen& seen, const MeasureSettingFilesSeen& f, const char* product)
+    {
+        EXPECT_EQ(seen.exitCode, 0);
+        for (const char* tag : {"en_export", "en_import", "en_register_cmf", "en_register_cancel"}) {
+            SCOPED_TRACE(tag);
+            ASSERT_EQ(f.dialogs.count(QString::fromLatin1(tag)), 1u);
+            const FileDialogSeen& dialog = f.dialogs.at(QString::fromLatin1(tag));
+            EXPECT_TRUE(dialog.modal);
+            EXPECT_TRUE(dialog.enabled);
+            if (std::string(tag) != "en_register_cancel")
+                EXPECT_TRUE(dialog.typed);
+        }
+        // Export wrote the conditions of the connected instrument.
+        const QJsonObject root = QJsonDocument::fromJson(f.exported).object();
+        EXPECT_EQ(root.value(QStringLiteral("deviceInfo")).toObject().value(QStringLiteral("type")).toString().toStdString(),
+                  product)
+            << f.exported.left(400).toStdString();
+        EXPECT_TRUE(root.value(QStringLiteral("condition")).isObject());
+        // Import took the file's speed mode; Registration listed the user CMF.
+        EXPECT_NE(f.speedImported, f.speedBefore);
+        EXPECT_EQ(f.speedAfterImport, f.speedImported);
+        EXPECT_TRUE(f.userCmfListed) << f.cmfsAfterRegistration.join(u'|').toStdString();
+        EXPECT_TRUE(f.dialogEnabledAfter);
+        EXPECT_TRUE(f.cancelled.contains(QStringLiteral("en_register_cancel")));
+    }
+    static inline Seen modelA, modelB;
+    static inline MeasureSettingFilesSeen filesA, filesB;
+};
+
+TEST_F(MeasureSettingFilesGui, ExportImportAndCmfRegistrationGoThroughTheFileDialogOnTheVq7700)
+{
+    const Seen& seen = modelA;
+    ASSERT_ROAD_DRIVEN();
+    Expect(seen, filesA, "VQ-7700");
+    // The Japanese and Chinese dialogs take their Cancel as well.
+    for (const char* tag : {"ja_import_cancel", "ja_register_cancel", "zh_import_cancel", "zh_register_cancel"}) {
+        SCOPED_TRACE(tag);
+        ASSERT_EQ(filesA.dialogs.count(QString::fromLatin1(tag)), 1u);
+        EXPECT_TRUE(filesA.dialogs.at(QString::fromLatin1(tag)).modal);
+        EXPECT_TRUE(filesA.dialogs.at(QString::fromLatin1(tag)).enabled);
+    }
+}
+
+TEST_F(MeasureSettingFilesGui, ExportImportAndCmfRegistrationGoThroughTheFileDialogOnTheVq5500)
+{
+    const Seen& seen = modelB;
+    ASSERT_ROAD_DRIVEN();
+    Expect(seen, filesB, "VQ-5500");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -50,6 +50,16 @@ std::vector<Step> ModelARoad(Road& r)
                         r.seen.rowsAfterAveraging = Rows();
                         r.seen.averagedTimes =
                             MainForm()->m_tblMeasList->model()->index(1, ListItemCatalog::FirstConditionId + 11).data().toString();
+                        // One of the two rows selected by its number: Clear still erases both.
+                        QHeaderView* numbers = MainForm()->m_tblMeasList->verticalHeader();
+                        QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {},
+                                          QPoint(numbers->width() / 2,
+                                                 numbers->sectionViewportPosition(0) + numbers->sectionSize(0) / 2));
+                    }});
+    road.push_back({QStringLiteral("one row selected"),
+                    [] { return MainForm()->m_tblMeasList->selectionModel()->selectedRows().size() == 1; },
+                    [&r] {
+                        r.seen.rowsSelectedAtClear = MainForm()->m_tblMeasList->selectionModel()->selectedRows().size();
                         QTest::mouseClick(MainForm()->m_btnClearList, Qt::LeftButton);
                     }});
     road.push_back({QStringLiteral("clearing question"), [] { return Shown<MessageBoxView>() != nullptr; },
@@ -75,7 +85,13 @@ std::vector<Step> ModelARoad(Road& r)
                     [] { return BoxText(Shown<MessageBoxView>()) == Confirmation(10, 1); },
                     [&r] {
                         r.Shot(Shown<MessageBoxView>(), QStringLiteral("en_interval_confirmation"));
-                        QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);
+                    }});
+    // OK opens with the keyboard focus: Space, typed where the focus is, starts the series.
+    road.push_back({QStringLiteral("interval confirmation focused"),
+                    [] { return QApplication::focusWidget() == Shown<MessageBoxView>()->Button1(); },
+                    [&r] {
+                        r.seen.intervalOkFocused = true;
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
                     }});
     for (int n = 1; n <= 10; ++n)
         road.push_back({QStringLiteral("interval row %1").arg(n), [n] { return Rows() >= n; }, {}});
@@ -381,8 +397,11 @@ TEST_F(ModelAGui, AveragingAndAnIntervalSeriesAddTheirRowsAndTheTrendGraphHoldsT
     EXPECT_EQ(seen.rowsAfterAveraging, 2);
     EXPECT_EQ(seen.averagedTimes, QStringLiteral("3"));
     EXPECT_GE(Measurements(seen.commands, seen.averagedFrom, seen.averagedTo), 1u);
-    EXPECT_EQ(seen.clearQuestion.toStdString(), "Erase the selected data? Once erased, it cannot be restored.");
+    // The question names what Yes does: every row goes, the selected one and the other.
+    EXPECT_EQ(seen.rowsSelectedAtClear, 1);
+    EXPECT_EQ(seen.clearQuestion.toStdString(), "Erase all data? Once erased, it cannot be restored.");
     EXPECT_EQ(seen.trendPointsAfterClearing, 0);
+    EXPECT_TRUE(seen.intervalOkFocused);
     EXPECT_EQ(seen.rowsAfterSeries, 10);
     EXPECT_EQ(seen.trendPoints, 10);
     EXPECT_EQ(seen.rowsAtExit, 10);

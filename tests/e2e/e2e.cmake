@@ -75,7 +75,7 @@ if(NOT LUMIVO_TSAN)
     set(gui_platform offscreen)
   endif()
   foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui
-      MeasureSettingGui InstrumentUtilityGui ManualGui)
+      MeasureSettingGui MeasureSettingFilesGui InstrumentUtilityGui ManualGui)
     add_test(NAME e2e_program_gui.${fixture}
       COMMAND ${gui_launch} ${gui_binary} --gtest_filter=${fixture}.*)
     set_tests_properties(e2e_program_gui.${fixture} PROPERTIES

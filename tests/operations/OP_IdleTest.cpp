@@ -431,7 +431,7 @@ TEST_F(IdleTest, ClearingQuestionShowsTheWarningBox)
     h.data->measurementList.push_back(Result("S1"));
     h.Send(op, ActionType::USER_MAIN_WINDOW_PRESSED_CLEAR_BUTTON);
     const auto box = recorder.Last(AskUser);
-    EXPECT_EQ(box.Arg<QString>(0), "Erase the selected data? Once erased, it cannot be restored.");
+    EXPECT_EQ(box.Arg<QString>(0), "Erase all data? Once erased, it cannot be restored.");
     EXPECT_EQ(box.Arg<QString>(3), "Confirmation");
     EXPECT_EQ(box.Arg<App::UserDialogType>(4), App::UserDialogType::Warning);
     EXPECT_EQ(box.Arg<App::UserDialogResponseConfig>(5), App::UserDialogResponseConfig::YesNo);

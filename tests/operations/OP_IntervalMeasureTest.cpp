@@ -16,6 +16,7 @@
 namespace {
 
 const QString AskUser = QStringLiteral("broadcast_WaitingForUserResponse");
+const QString FocusOk = QStringLiteral("broadcast_AutoFocusMessageDialogFirstButton");
 const QString DataUpdated = QStringLiteral("broadcast_MeasurementDataUpdated");
 const QString Progress = QStringLiteral("broadcast_UpdateProgressBar");
 const QString EnableUi = QStringLiteral("broadcast_EnableUiForIntervalMeasurement");
@@ -193,6 +194,8 @@ TEST_F(IntervalMeasureTest, AListWithoutRoomForTheSeriesAsksFirstThenTheSeriesIs
             box = OperationHarness::LastBox(recorder);
         }
         EXPECT_EQ(recorder.Count(AskUser), c.full ? 2 : 1);
+        EXPECT_EQ(recorder.Count(FocusOk), 1);
+        EXPECT_EQ(recorder.Names().back(), FocusOk);
         EXPECT_EQ(box.message.toStdString(), confirmation.toStdString());
         EXPECT_EQ(box.title, MESSAGE_TITLE_CONFIRMATION);
         EXPECT_EQ(box.type, int(App::UserDialogType::Warning));
@@ -214,7 +217,9 @@ TEST_F(IntervalMeasureTest, DecliningEndsThroughTheFinalizeSignals)
         h.data->measurementList.assign(std::size_t(c.listed), std::make_shared<App::MeasurementResult>());
         h.Start(op);
         h.Send(op, c.answer);
-        EXPECT_EQ(recorder.Names(), QStringList{AskUser} + Finalized);
+        // The confirmation gives OK the focus; the list-full question leaves its Yes alone.
+        const QStringList asked = c.listed == 0 ? QStringList{AskUser, FocusOk} : QStringList{AskUser};
+        EXPECT_EQ(recorder.Names(), asked + Finalized);
         EXPECT_EQ(h.RequestTexts(), QStringList{"pop"});
         EXPECT_EQ(h.data->measurementList.size(), std::size_t(c.listed));
     }
@@ -228,11 +233,11 @@ TEST_F(IntervalMeasureTest, PreparesTheProgressWindowForTheSeries)
     h.data->intervalMeasCount = 7;
     h.data->currentResult = Measured();
     Begin();
-    EXPECT_EQ(recorder.Names(), (QStringList{AskUser, "broadcast_DisableUiForIntervalMeasurement", "broadcast_DisableList",
+    EXPECT_EQ(recorder.Names(), (QStringList{AskUser, FocusOk, "broadcast_DisableUiForIntervalMeasurement", "broadcast_DisableList",
                                              "broadcast_DisplayProgressDialog", Progress, Progress}));
     EXPECT_EQ(recorder.Last("broadcast_DisplayProgressDialog").Arg<App::ProgressBarType>(0),
               App::ProgressBarType::IntervalMeasurement);
-    const auto prepared = recorder.Emissions()[4].Arg<App::ProgressBarData>(0);
+    const auto prepared = recorder.Emissions()[5].Arg<App::ProgressBarData>(0);
     EXPECT_EQ(prepared.measCount.current, 0);
     EXPECT_EQ(prepared.measCount.total, 3);
     EXPECT_EQ(prepared.intervalTime.current, 0);
@@ -254,7 +259,7 @@ TEST_F(IntervalMeasureTest, WithoutAnInstrumentTheWindowIsEnabledAgain)
 {
     h.data->connectedDevice.reset();
     Begin();
-    EXPECT_EQ(recorder.Names().mid(1), QStringList({"broadcast_DisableUiForIntervalMeasurement", "broadcast_DisableList"})
+    EXPECT_EQ(recorder.Names().mid(2), QStringList({"broadcast_DisableUiForIntervalMeasurement", "broadcast_DisableList"})
                                            + Finalized);
     EXPECT_EQ(h.RequestTexts(), QStringList{"pop"});
 }

@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 #include <QTreeView>
+#include <QWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,6 +74,15 @@ protected:
         if (records.empty() || records.back().type != ActionType::USER_FILE_DIALOG_PRESSED_ACCEPT_BUTTON)
             return {};
         return records.back().payload.value<App::FileSelectOutputPayLoad>();
+    }
+
+    // The dialog runs as a window kept above `window`'s window; the chosen parent is its own again
+    // once answered.
+    static void ExpectShownAbove(FileSelectView* dialog, QWidget* window)
+    {
+        EXPECT_TRUE(dialog->isWindow());
+        ASSERT_NE(dialog->windowHandle(), nullptr);
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), window->window()->windowHandle());
     }
 
     QTemporaryDir folderA;
@@ -215,6 +226,36 @@ TEST_F(FileSelect, NamesButtonsAndColumnsReadInEveryLanguage)
         });
     }
     qApp->setStyleSheet(QString());
+// A filter that lists its patterns with semicolons, as the user CMF and user calibration ones do:
+// a file of each pattern is offered and opened by its typed name.
+TEST_F(FileSelect, EachPatternOfAFilterWithSemicolonsOffersItsFiles)
+{
+    controller->SetDirectoryPath(folderA.path());
+    const QString filters = QStringLiteral("User calib reference value (*.lrv);;User-defined CMF (*.txt; *.bin)");
+    for (const QString name : {QStringLiteral("observer.txt"), QStringLiteral("observer.bin")}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folderA.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        creator->Clear();
+        Run(App::FileSelectType::Open, QString(), filters, Request::OpenCmfFile, [&](FileSelectView* d) {
+            d->selectNameFilter(QStringLiteral("User-defined CMF (*.txt *.bin)"));
+            EXPECT_EQ(d->selectedNameFilter(), QStringLiteral("User-defined CMF (*.txt *.bin)"));
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, name);
+            auto* box = d->findChild<QDialogButtonBox*>();
+            ASSERT_NE(box, nullptr);
+            QPushButton* open = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    open = qobject_cast<QPushButton*>(b);
+            ASSERT_NE(open, nullptr);
+            EXPECT_TRUE(open->isEnabled());
+            QTest::mouseClick(open, Qt::LeftButton);
+        });
+        EXPECT_EQ(LastAccept().filePath, folderA.filePath(name));
+    }
 }
 
 TEST_F(FileSelect, SuffixOfAFilterIsItsFirstPlainPattern)
@@ -276,31 +317,106 @@ TEST_F(FileSelect, ParentIsTheColourWindowOnTheActiveScreenAndTheMainWindowBefor
     mainWindow.show();
     QApplication::setActiveWindow(&mainWindow);
     Run(App::FileSelectType::Open, "", csv, Request::OpenCmfFile, [&](FileSelectView* d) {
-        EXPECT_EQ(d->parentWidget(), &mainWindow);
+        ExpectShownAbove(d, &mainWindow);
         d->reject();
     });
+    EXPECT_EQ(controller->CurrentView()->parentWidget(), &mainWindow);
 
     controller->SetParentWidgets(&colorWindow, &colorWindowSetting);
     QApplication::setActiveWindow(&mainWindow);
     Run(App::FileSelectType::Open, "", csv, Request::OpenCmfFile, [&](FileSelectView* d) {
-        EXPECT_EQ(d->parentWidget(), &colorWindow);
+        ExpectShownAbove(d, &colorWindow);
         EXPECT_TRUE(d->isWindow());
         d->reject();
     });
+    EXPECT_EQ(controller->CurrentView()->parentWidget(), &colorWindow);
     colorWindow.hide();
     colorWindowSetting.show();
     QApplication::setActiveWindow(&mainWindow);
     Run(App::FileSelectType::Open, "", csv, Request::OpenCmfFile, [&](FileSelectView* d) {
-        EXPECT_EQ(d->parentWidget(), &colorWindowSetting);
+        ExpectShownAbove(d, &colorWindowSetting);
         d->reject();
     });
+    EXPECT_EQ(controller->CurrentView()->parentWidget(), &colorWindowSetting);
     colorWindowSetting.hide();
     QApplication::setActiveWindow(&mainWindow);
     Run(App::FileSelectType::Open, "", csv, Request::OpenCmfFile, [&](FileSelectView* d) {
-        EXPECT_EQ(d->parentWidget(), &mainWindow);
+        ExpectShownAbove(d, &mainWindow);
         EXPECT_EQ(d->windowType(), Qt::Dialog);
         d->reject();
     });
+    EXPECT_EQ(controller->CurrentView()->parentWidget(), &mainWindow);
+}
+
+// A window-modal dialog that dims itself while its file dialog is open, as the measure-setting
+// dialog does for Import, Export and a user CMF: the file dialog over it takes clicks and keys.
+TEST_F(FileSelect, ADialogOverAWindowThatDimsItselfTakesTheClicksAndKeys)
+{
+    mainWindow.resize(800, 600);
+    mainWindow.show();
+    QDialog settings(&mainWindow);
+    settings.resize(400, 300);
+    settings.open();
+    QApplication::setActiveWindow(&settings);
+    QWidget colorWindow;
+    QWidget colorWindowSetting;
+    controller->SetParentWidgets(&colorWindow, &colorWindowSetting);
+    const struct {
+        App::FileSelectType type;
+        bool accept;
+    } cases[] = {{App::FileSelectType::Save, true}, {App::FileSelectType::Open, true}, {App::FileSelectType::Open, false}};
+    const QString path = folderA.filePath(QStringLiteral("typed.csv"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type == App::FileSelectType::Save ? "save" : "open") + (c.accept ? " accept" : " cancel"));
+        creator->Clear();
+        settings.setEnabled(true);
+        QApplication::setActiveWindow(&settings);  // its button was pressed
+        controller->SetDirectoryPath(folderA.path());
+        Run(c.type, QString(), csv, Request::ExportMeasSettings, [&](FileSelectView* d) {
+            settings.setEnabled(false);  // the dimming that follows the request
+            ExpectShownAbove(d, &settings);
+            EXPECT_TRUE(d->isEnabled());
+            EXPECT_EQ(QApplication::activeModalWidget(), d);
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_TRUE(edit->isEnabled());
+            // A saved name gets the filter's suffix; an opened one names the file written before.
+            const QString name = c.type == App::FileSelectType::Save ? QStringLiteral("typed") : QStringLiteral("typed.csv");
+            QTest::keyClicks(edit, name);
+            EXPECT_EQ(edit->text(), name);
+            auto* box = d->findChild<QDialogButtonBox*>();
+            ASSERT_NE(box, nullptr);
+            QPushButton* button = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                const QDialogButtonBox::ButtonRole role = box->buttonRole(b);
+                if (role == (c.accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole))
+                    button = qobject_cast<QPushButton*>(b);
+            }
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        if (c.accept) {
+            EXPECT_EQ(LastAccept().filePath, path);
+        } else {
+            EXPECT_EQ(creator->Types(), std::vector<ActionType>{ActionType::USER_FILE_DIALOG_PRESSED_CANCEL_BUTTON});
+        }
+        EXPECT_EQ(controller->CurrentView()->parentWidget(), &settings);
+        if (c.type == App::FileSelectType::Save) {
+            QFile file(path);  // the file that the next case opens
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    // The last dialog still reported active when the next is asked for: the next one opens over
+    // that dialog's window and lives on when the last one is released.
+    QApplication::setActiveWindow(controller->CurrentView());
+    Run(App::FileSelectType::Open, QString(), csv, Request::OpenCmfFile, [&](FileSelectView* d) {
+        ExpectShownAbove(d, &settings);
+        d->reject();
+    });
+    EXPECT_EQ(controller->CurrentView()->parentWidget(), &settings);
+    settings.setEnabled(true);
+    settings.reject();
 }
 
 TEST_F(FileSelect, WithoutTheDialogTypeTheViewStaysATopLevelWindow)

@@ -18,8 +18,10 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,37 @@ TEST_F(MainWindowList, TheFirstHeadersBuildTheColumnsALaterListOnlyRelabelsHides
     EXPECT_EQ(Header()->sectionSize(6), 104);
     for (const int id : {0, 3, 100, DateId, 442})
         EXPECT_EQ(Header()->visualIndex(id), id) << id;
+}
+
+// A column title dragged by the mouse onto the first column's title moves its column there; the
+// cells go with it and no other column is selected on the way.
+TEST_F(MainWindowList, DraggingAColumnTitleMovesTheColumn)
+{
+    BuildColumns();
+    const App::MainWindowUIData batch = Batch(2);
+    controller->receive_MeasurementDataUpdated(batch);
+    view->resize(1600, 700);
+    ShowActive();
+    QWidget* titles = Header()->viewport();
+    const auto centre = [this](int column) {
+        return QPoint(Header()->sectionViewportPosition(column) + Header()->sectionSize(column) / 2,
+                      Header()->height() / 2);
+    };
+    const QPoint from = centre(3);
+    const QPoint to(Header()->sectionViewportPosition(0) + 4, Header()->height() / 2);
+    QTest::mousePress(titles, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(titles, from + (to - from) * step / 8);
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, to);
+    EXPECT_EQ(Header()->visualIndex(3), 0);
+    EXPECT_EQ(Header()->visualIndex(0), 1);
+    EXPECT_EQ(Header()->logicalIndexAt(centre(3)), 3);
+    EXPECT_EQ(Cell(1, 3), controller->MakeCellText(3, batch.results.back()));
+    QSet<int> selectedColumns;
+    for (const QModelIndex& index : Table()->selectionModel()->selectedIndexes())
+        selectedColumns.insert(index.column());
+    EXPECT_LE(selectedColumns.size(), 1) << "the drag selected columns";
+    view->hide();
 }
 
 TEST_F(MainWindowList, ReformattingRunsOnlyForAChangedFormatAndAListThatMatchesTheRows)
