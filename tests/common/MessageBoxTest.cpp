@@ -291,6 +291,8 @@ TEST_F(MessageBox, DeviceConnectedClosesWithoutButtonAction)
     EXPECT_EQ(Sent(), std::vector<ActionType>{ActionType::SYSTEM_MESSAGE_DIALOG_HIDE});
 }
 
+// Grabs the box for a look, English and Japanese, each kind of request: under the build tree, or
+// into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
 // A request opens the box with the focus on the box itself; the operation that asks for it moves
 // the focus to the first button, and Space there answers. The next request starts from the box.
 TEST_F(MessageBox, TheFirstButtonHasTheFocusOnlyWhenAskedForAndSpaceAnswers)
@@ -361,9 +363,6 @@ TEST(MessageBoxScreenshots, EnglishAndJapanese)
 // A failed save's box in each language, with a long path: the message, the file and the reason
 // all shown, under the build tree or into LUMIVO_SCREENSHOT_DIR.
 TEST(MessageBoxScreenshots, SaveFailureInEachLanguage)
-// The two erase questions of the list in each language, as the program asks them: Clear erases
-// every row, Line Clear the selected ones.
-TEST(MessageBoxScreenshots, TheListsEraseQuestionsInEachLanguage)
 {
     const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
                                ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
@@ -451,6 +450,26 @@ TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
                 EXPECT_EQ(details->text(), MESSAGE_BOX_BTN_ERRORDETAILS) << "the details button in " << l.name;
             }
             const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), QLatin1String(s.file));
+            EXPECT_TRUE(view.grab().save(path)) << path.toStdString();
+            view.hide();
+        }
+    }
+    qApp->setStyleSheet(QString());
+    LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
+}
+
+// The two erase questions of the list in each language, as the program asks them: Clear erases
+// every row, Line Clear the selected ones.
+TEST(MessageBoxScreenshots, TheListsEraseQuestionsInEachLanguage)
+{
+    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
+                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
+    QDir().mkpath(folder);
+    const struct {
+        App::Language language;
+        const char* name;
+    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
     for (const auto& l : languages) {
         ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
         CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
@@ -469,7 +488,6 @@ TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
         }
     }
     qApp->setStyleSheet(QString());
-    LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
     ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
     // Clear names all the data, Line Clear the selected data.
     EXPECT_TRUE(MESSAGE_MSG_CLEAR_ASK.startsWith(QStringLiteral("Erase all data?")));
