@@ -37,5 +37,8 @@ if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
   generator=(-G Ninja)
 fi
 cmake -S . -B "$dir" "${generator[@]}" "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs"
+# The build's cost as CI reports it: wall time and the CPU time of every compile and link.
+TIMEFORMAT="test.sh: build of $dir: %R s wall, %U s user, %S s system"
+time cmake --build "$dir" -j "$jobs"
+unset TIMEFORMAT
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"

@@ -48,47 +48,50 @@ if(TEST e2e_utility_dialog_x11)
     TIMEOUT 240)
 endif()
 # The whole program as a person drives it, on a real X server: one test per fixture, whose cases
-# share its one road, run on an X server of its own (offscreen where there is no Xvfb). Not in the
-# race-checker build: it is not checked there.
-if(NOT LUMIVO_TSAN)
-  set(gui_depends VQ7700Plugin VQ5500Plugin)
-  if(TARGET lumivo_manual)
-    list(APPEND gui_depends lumivo_manual)
-  endif()
-  lumivo_add_gtest(e2e_program_gui_tests NO_DISCOVER
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiManualTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiLanguageTest.cpp
-    LIBS LumivoCore VqSim Qt6::Test
-    DEPENDS ${gui_depends})
-  if(TARGET lumivo_manual)
-    lumivo_test_definitions(e2e_program_gui_tests LUMIVO_MANUAL_BUILT)
-  endif()
-  set(gui_home ${CMAKE_BINARY_DIR}/testhome/e2e_program_gui_tests)
-  lumivo_test_home(e2e_program_gui_tests gui_env)  # makes the folders
-  lumivo_test_command(e2e_program_gui_tests gui_command)
-  list(GET gui_command 0 gui_binary)
-  if(LUMIVO_X11_RUN)
-    set(gui_launch ${LUMIVO_X11_RUN} -s "-screen 0 1920x1200x24 -dpi 96")
-    set(gui_platform xcb)
-  else()
-    set(gui_launch)
-    set(gui_platform offscreen)
-  endif()
-  foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui
-      MeasureSettingGui MeasureSettingFilesGui InstrumentUtilityGui ManualGui)
-    add_test(NAME e2e_program_gui.${fixture}
-      COMMAND ${gui_launch} ${gui_binary} --gtest_filter=${fixture}.*)
-    set_tests_properties(e2e_program_gui.${fixture} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock"
-      LABELS "e2e;gui" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
-  endforeach()
-  # The program set to Japanese and Chinese while the desktop session is English.
-  add_test(NAME e2e_program_gui.LanguageGui
-    COMMAND ${gui_launch} ${gui_binary} --gtest_filter=LanguageGui.*)
-  set_tests_properties(e2e_program_gui.LanguageGui PROPERTIES
-    ENVIRONMENT "LANG=en_US.UTF-8;LANGUAGE=en_US;LC_ALL=en_US.UTF-8;QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock"
-    LABELS "e2e;gui" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
+# share its one road, run on an X server of its own (offscreen where there is no Xvfb). The
+# ThreadSanitizer build runs them too, with the real program's threads on the GUI road.
+set(gui_tsan_env "TSAN_OPTIONS=")
+if(LUMIVO_TSAN)
+  set(gui_tsan_env "TSAN_OPTIONS=suppressions=${LUMIVO_TESTS_DIR}/support/tsan.supp")
 endif()
+set(gui_depends VQ7700Plugin VQ5500Plugin)
+if(TARGET lumivo_manual)
+  list(APPEND gui_depends lumivo_manual)
+endif()
+lumivo_add_gtest(e2e_program_gui_tests NO_DISCOVER
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiManualTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiLanguageTest.cpp
+  LIBS LumivoCore VqSim Qt6::Test
+  LABELS e2e gui threaded
+  DEPENDS ${gui_depends})
+if(TARGET lumivo_manual)
+  lumivo_test_definitions(e2e_program_gui_tests LUMIVO_MANUAL_BUILT)
+endif()
+set(gui_home ${CMAKE_BINARY_DIR}/testhome/e2e_program_gui_tests)
+lumivo_test_home(e2e_program_gui_tests gui_env)  # makes the folders
+lumivo_test_command(e2e_program_gui_tests gui_command)
+list(GET gui_command 0 gui_binary)
+if(LUMIVO_X11_RUN)
+  set(gui_launch ${LUMIVO_X11_RUN} -s "-screen 0 1920x1200x24 -dpi 96")
+  set(gui_platform xcb)
+else()
+  set(gui_launch)
+  set(gui_platform offscreen)
+endif()
+foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui
+    MeasureSettingGui MeasureSettingFilesGui InstrumentUtilityGui ManualGui)
+  add_test(NAME e2e_program_gui.${fixture}
+    COMMAND ${gui_launch} ${gui_binary} --gtest_filter=${fixture}.*)
+  set_tests_properties(e2e_program_gui.${fixture} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock;${gui_tsan_env}"
+    LABELS "e2e;gui;threaded" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
+endforeach()
+# The program set to Japanese and Chinese while the desktop session is English.
+add_test(NAME e2e_program_gui.LanguageGui
+  COMMAND ${gui_launch} ${gui_binary} --gtest_filter=LanguageGui.*)
+set_tests_properties(e2e_program_gui.LanguageGui PROPERTIES
+  ENVIRONMENT "LANG=en_US.UTF-8;LANGUAGE=en_US;LC_ALL=en_US.UTF-8;QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock;${gui_tsan_env}"
+  LABELS "e2e;gui;threaded" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
 # The real program from outside, as a person uses it, on an X display: started against a fresh
 # simulated VQ-7700 (item "program") and through ./run.sh with no display (item "run_sh"), one
 # click on Measure, screenshots of the whole screen, the main window closed as a window manager
@@ -129,7 +132,8 @@ if(X11_FOUND)
   foreach(program_run_test ${program_run_tests} e2e_run_sh)
     if(TEST ${program_run_test})
       set_tests_properties(${program_run_test} PROPERTIES
-        LABELS "e2e;gui" TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK e2e_per_user_folder)
+        LABELS "e2e;gui;threaded" TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK e2e_per_user_folder
+        ENVIRONMENT "${gui_tsan_env}")
     endif()
   endforeach()
 endif()
