@@ -12,13 +12,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +155,7 @@ TEST_F(FileSelect, ATypedNameGetsTheSuffixOfTheSelectedFilter)
     EXPECT_EQ(LastAccept().requestCode, Request::SaveUserCalibFile);
 }
 
+
 // In the program's style sheet and each language: a name in the file list reads clearly on its
 // panel, Save and Cancel read as enabled buttons with room around their texts (and dimmer once
 // disabled), and the size, type and date columns show their texts whole within the list's width.
@@ -226,6 +227,7 @@ TEST_F(FileSelect, NamesButtonsAndColumnsReadInEveryLanguage)
         });
     }
     qApp->setStyleSheet(QString());
+
 // A filter that lists its patterns with semicolons, as the user CMF and user calibration ones do:
 // a file of each pattern is offered and opened by its typed name.
 TEST_F(FileSelect, EachPatternOfAFilterWithSemicolonsOffersItsFiles)
