@@ -14,7 +14,7 @@ constexpr std::array<const char*, ActionTypeCount> ActionTypeNames = [] {
     return names;
 }();
 
-// The values are dense: each of 0 to 186 is listed exactly once.
+// The values are dense: each of 0 to 187 is listed exactly once.
 constexpr bool ValuesAreDense()
 {
     std::array<int, ActionTypeCount> seen{};

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-// Every action of the program: 187 dense values 0 to 186, grouped by where they come from
+// Every action of the program: 188 dense values 0 to 187, grouped by where they come from
 // (use-case control, measurement results, timers, list jobs, message box, one block per window or
-// dialog, then USB and instrument events).
+// dialog, then USB and instrument events; the list layout the user set in the main window last).
 // X(name, value, named): `named` is 0 for the values that have no text in ActionTypeNames.
 #define LUMIVO_ACTION_TYPES(X) \
     X(SYSTEM_SWITCH_TO_USE_CASE, 0, 1) \
@@ -195,7 +195,8 @@
     X(USER_INSTRUMENT_PRESSED_MEASURE_BUTTON, 183, 1) \
     X(USER_INSTRUMENT_PRESSED_ESC_BUTTON, 184, 1) \
     X(SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT, 185, 1) \
-    X(SYSTEM_RECONNECTED_ACTIVE_INSTRUMENT, 186, 1)
+    X(SYSTEM_RECONNECTED_ACTIVE_INSTRUMENT, 186, 1) \
+    X(USER_MAIN_WINDOW_CHANGED_LIST_LAYOUT, 187, 1)
 
 enum class ActionType : std::int32_t {
 #define LUMIVO_ACTION_ENUMERATOR(name, value, named) name = value,
@@ -203,12 +204,12 @@ enum class ActionType : std::int32_t {
 #undef LUMIVO_ACTION_ENUMERATOR
 };
 
-inline constexpr int ActionTypeCount = 187;
+inline constexpr int ActionTypeCount = 188;
 
 // The log text "ActionType::" + enumerator name of a value; empty for 48, 68, 129 and for any
-// value outside 0 to 186. Never changes the table.
+// value outside 0 to 187. Never changes the table.
 QString ActionTypeName(ActionType type);
 QString ActionTypeName(int type);
 
-// The number of values that have a text (184).
+// The number of values that have a text (185).
 int ActionTypeNameCount();

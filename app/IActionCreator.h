@@ -202,7 +202,8 @@
     NONE(UserInstrumentPressedMeasureButton, USER_INSTRUMENT_PRESSED_MEASURE_BUTTON) \
     NONE(UserInstrumentPressedEscButton, USER_INSTRUMENT_PRESSED_ESC_BUTTON) \
     WITH(UserUsbPortInsertedInstrument, App::USBDeviceAddRemovePayload, USER_USB_PORT_INSERTED_INSTRUMENT) \
-    WITH(UserUsbPortRemovedInstrument, App::USBDeviceAddRemovePayload, USER_USB_PORT_REMOVED_INSTRUMENT)
+    WITH(UserUsbPortRemovedInstrument, App::USBDeviceAddRemovePayload, USER_USB_PORT_REMOVED_INSTRUMENT) \
+    WITH(UserMainWindowChangedListLayout, App::ListColumnSettings, USER_MAIN_WINDOW_CHANGED_LIST_LAYOUT)
 
 // The one way into the action stream. Each method sends one action of its type and returns at
 // once; none waits, logs or reports. Objects are owned through a shared pointer to the class

@@ -162,7 +162,7 @@ VQX::RetCode MainApplication::CreateMembers()
     opList = std::make_shared<OP_List>(data, creator);
     opListItemSelect = std::make_shared<OP_ListItemSelect>(data, actionCreator, measConditions);
     opClearList = std::make_shared<OP_ClearList>(data, creator);
-    opIdle = std::make_shared<OP_Idle>(data, creator, appSetup);
+    opIdle = std::make_shared<OP_Idle>(data, creator, appSetup, measConditions);
     opSingleMeasure = std::make_shared<OP_SingleMeasure>(data, creator);
     opIntervalMeasure = std::make_shared<OP_IntervalMeasure>(data, creator);
     opSubAveragingMeasure = std::make_shared<OP_SubAveragingMeasure>(data, creator);

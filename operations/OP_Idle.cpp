@@ -4,6 +4,7 @@
 #include "common/CommonUtil.h"
 #include "common/TableTextUtil.h"
 #include "common/UiTexts.h"
+#include "config/ConfigValidationUtil.h"
 #include "device/DeviceCommSettings.h"
 #include "device/DeviceCommUtil.h"
 #include "graphs/GraphPainter.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <iterator>
 #include <utility>
@@ -62,10 +64,12 @@ App::IntervalMeasConditions ClampedIntervalConditions(App::IntervalMeasCondition
 
 OP_Idle::OP_Idle(std::shared_ptr<App::ApplicationData> applicationData,
                  std::shared_ptr<IActionCreator> actionCreator,
-                 std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig)
+                 std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig,
+                 std::shared_ptr<IMeasConditionsConfig> measConditionsConfig)
     : BaseState(UseCaseType::Idle, std::move(actionCreator))
     , applicationData(std::move(applicationData))
     , appSetupInfoConfig(std::move(appSetupInfoConfig))
+    , measConditionsConfig(std::move(measConditionsConfig))
 {
 }
 
@@ -124,6 +128,39 @@ void OP_Idle::ShowBox(const QString& message, const QString& title, App::UserDia
 }
 
 // ---- Actions of every substate ------------------------------------------------------------------
+
+void OP_Idle::SaveListLayout(const App::ListColumnSettings& layout)
+{
+    App::ApplicationMeasConditions& applied = applicationData->appMeasConditions;
+    App::ListColumnSettings next = applied.listSettings;
+    bool changed = false;
+    for (const auto& [id, column] : layout) {
+        const auto saved = next.find(id);
+        if (saved == next.end())
+            continue; // not a column of the applied settings
+        // The file keeps whole widths: a fraction alone is no change.
+        if (saved->second.pos != column.pos || std::trunc(saved->second.widthPt) != std::trunc(column.widthPt)) {
+            saved->second = column;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    if (!ConfigValidationUtil::IsListItemOrderValid(next)) {
+        DebugLogger::Log(QStringLiteral("OP_Idle::SaveListLayout: list layout dropped: column positions invalid"),
+                         LogCategory::ErrorLog);
+        return;
+    }
+    applied.listSettings = next;
+    if (!measConditionsConfig || !applicationData->connectedDevice)
+        return; // written with the next applied change
+    const bool written = measConditionsConfig->WriteToAppMeasConditionsTempFile(applied)
+                         && measConditionsConfig->OverWriteAppMeasConditionsFile();
+    measConditionsConfig->DeleteAppMeasConditionsTempFile();
+    if (!written)
+        DebugLogger::Log(QStringLiteral("OP_Idle::SaveListLayout: Failed to write to setting file"),
+                         LogCategory::ErrorLog);
+}
 
 bool OP_Idle::HandleCommonAction(ActionPtr& action)
 {
@@ -313,6 +350,9 @@ bool OP_Idle::do_SubState_01_Idle(ActionPtr& action)
             return false;
         exitPushed = true;
         PushUseCase(UseCaseType::ExitApp);
+        return false;
+    case ActionType::USER_MAIN_WINDOW_CHANGED_LIST_LAYOUT:
+        SaveListLayout(action->payload.value<App::ListColumnSettings>());
         return false;
     case ActionType::USER_MAIN_WINDOW_PRESSED_INSTRUMENT_SELECTION_BUTTON:
         PushUseCase(UseCaseType::SelectMeasDevice);

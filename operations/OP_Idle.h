@@ -9,6 +9,7 @@
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
 #include "config/IAppSetupInfoConfig.h"
+#include "config/IMeasConditionsConfig.h"
 #include "operations/SubstateRunner.h"
 #include "plugins/vqx/VQXRecords.h"
 
@@ -30,7 +31,8 @@ class OP_Idle : public QObject, public IUserOperation<DebugLogger, DefaultPerfMe
 public:
     OP_Idle(std::shared_ptr<App::ApplicationData> applicationData,
             std::shared_ptr<IActionCreator> actionCreator,
-            std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig);
+            std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig,
+            std::shared_ptr<IMeasConditionsConfig> measConditionsConfig = nullptr);
     ~OP_Idle() override;
 
     void process(const std::shared_ptr<flux_qt::Action>& action) override;
@@ -82,6 +84,9 @@ private:
     void ShowGraphImageSaveDialog(const ActionPtr& action);
     // The save dialog closed: the main window gets back its connected or disconnected state.
     void RestoreUiAfterSaveDialog();
+    // The column order and widths the user gave the list: kept, and written to the connected
+    // model's conditions file when they differ from the applied ones.
+    void SaveListLayout(const App::ListColumnSettings& layout);
     void ShowBox(const QString& message, const QString& title, App::UserDialogType type,
                  App::UserDialogResponseConfig buttons, const QString& commErrorMsg = {},
                  const QString& commErrorDetails = {});
@@ -101,6 +106,7 @@ private:
 
     std::shared_ptr<App::ApplicationData> applicationData;
     std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig;
+    std::shared_ptr<IMeasConditionsConfig> measConditionsConfig;
     int substate = 0;
     bool exitPushed = false; // until a use case returns to this one
     VQX::RetCode lastResult{0, 0};

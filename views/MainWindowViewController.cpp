@@ -156,6 +156,7 @@ void MainWindowViewController::ConnectSelectionAndCheckBoxes()
                 Qt::QueuedConnection);
     for (auto signal : {&QHeaderView::sectionPressed, &QHeaderView::sectionEntered})
         connect(table->horizontalHeader(), signal, this, [this](int) { ClearCurrentDataAndGraphs(); });
+    table->horizontalHeader()->viewport()->installEventFilter(this);
     connect(ui->m_chkShowPeak, &QCheckBox::clicked, this, &C::receive_SetShowPeak);
     connect(ui->m_chkMatrixConversion, &QCheckBox::clicked, this, &C::receive_SetMatrixConversion);
 }
@@ -647,6 +648,7 @@ void MainWindowViewController::OnCloseRequested()
     for (QWidget* edit : std::initializer_list<QWidget*>{ui->m_editAveTime, ui->m_editTimes, ui->m_editSec})
         edit->clearFocus();
     SendIntervalConditions();
+    SendListLayoutIfChanged(true);
     m_actionCreator->UserMainWindowPressedCloseButton();
 }
 

@@ -131,6 +131,12 @@ public:
     // and list font of their last refresh. AddMeasRow refreshes them; a slot that changes one of
     // these calls it as well. True when something changed (the rows then show the new texts).
     bool RefreshListCellSource();
+    // The list's column layout as shown: per column id its place among the shown columns (-1
+    // hidden) and its width; a hidden column keeps the width of the applied settings.
+    App::ListColumnSettings CurrentListLayout() const;
+    // Sends the shown layout when it differs from the one last sent; at the close, also when it
+    // differs from the applied one (an operation that ran at the drag's end did not take it).
+    void SendListLayoutIfChanged(bool closing = false);
 
 public slots:
     // Store: dialogs, message boxes and the user-interface states.
@@ -240,6 +246,10 @@ public slots:
     void DeviceConnected(QString deviceInfo);
     void DeviceRemoved(QString deviceInfo);
 
+protected:
+    // The end of a drag on the list's column titles (a move or a resize) sends the new layout.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildUiStateTable();
     void BuildColorSpaceValueKinds();
@@ -314,6 +324,8 @@ private:
     bool m_isConnecting = false;
     bool m_isDisconnecting = false;
     std::map<int, int> m_itemColumns;
+    App::ListColumnSettings m_appliedListLayout; // as the last headers laid the list out
+    App::ListColumnSettings m_sentListLayout;    // the layout last applied or sent
     std::pair<int, int> m_averagingRange{1, 100};
     std::pair<int, int> m_intervalTimesRange{1, 40000};
     std::pair<int, int> m_intervalSecondsRange{0, 9999};

@@ -14,8 +14,10 @@
 #include "views/CustomQTableWidget.h"
 #include "views/MainWindowView.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -185,7 +187,61 @@ void MainWindowViewController::receive_UpdateListHeaders(TableHeaderList headerL
     }
 
     RefreshListCellSource();
+    m_appliedListLayout = CurrentListLayout();
+    m_sentListLayout = m_appliedListLayout;
     m_actionCreator->SystemMainWindowUpdatedListHeaders();
+}
+
+App::ListColumnSettings MainWindowViewController::CurrentListLayout() const
+{
+    const CustomQTableWidget* table = Form()->m_tblMeasList;
+    const QHeaderView* header = table->horizontalHeader();
+    std::map<int, int> appliedWidths;
+    for (const auto& [id, width] : m_headerList.GetCurrentWidthsById())
+        appliedWidths.emplace(id, width);
+    std::map<int, int> idAtVisualIndex;
+    App::ListColumnSettings layout;
+    for (const auto& [id, column] : m_itemColumns) {
+        if (column < 0 || column >= table->columnCount())
+            continue;
+        if (header->isSectionHidden(column)) {
+            const auto applied = appliedWidths.find(id);
+            layout[id] = {-1, applied != appliedWidths.end() ? static_cast<double>(applied->second) : 0.0};
+            continue;
+        }
+        idAtVisualIndex[header->visualIndex(column)] = id;
+        layout[id] = {0, static_cast<double>(header->sectionSize(column))};
+    }
+    // Places count the shown columns only, in their visual order.
+    int place = 0;
+    for (const auto& [visualIndex, id] : idAtVisualIndex)
+        layout[id].pos = place++;
+    return layout;
+}
+
+void MainWindowViewController::SendListLayoutIfChanged(bool closing)
+{
+    if (Form()->m_tblMeasList->columnCount() == 0)
+        return;
+    App::ListColumnSettings layout = CurrentListLayout();
+    const auto same = [&layout](const App::ListColumnSettings& other) {
+        return std::equal(layout.begin(), layout.end(), other.begin(), other.end(), [](const auto& a, const auto& b) {
+            return a.first == b.first && a.second.pos == b.second.pos && a.second.widthPt == b.second.widthPt;
+        });
+    };
+    if (same(m_sentListLayout) && (!closing || same(m_appliedListLayout)))
+        return;
+    m_sentListLayout = layout;
+    m_actionCreator->UserMainWindowChangedListLayout(std::move(layout));
+}
+
+bool MainWindowViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && watched == Form()->m_tblMeasList->horizontalHeader()->viewport()) {
+        // After the header has finished the release: a dragged title is moved only then.
+        QTimer::singleShot(0, this, [this] { SendListLayoutIfChanged(); });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------

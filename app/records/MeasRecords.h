@@ -104,6 +104,7 @@ struct ListColumnSetting
     int pos = 0;          // position among the columns
     double widthPt = 0.0; // width in points, 0 for the automatic width
 };
+using ListColumnSettings = std::map<int, ListColumnSetting>; // by column id
 
 // The application's conditions for one instrument model.
 struct ApplicationMeasConditions

@@ -76,6 +76,7 @@ void RegisterMetaTypes()
     qRegisterMetaType<App::InstrumentUtilitySetup>("App::InstrumentUtilitySetup");
     qRegisterMetaType<App::InstrumentUtilityUserCalib>("App::InstrumentUtilityUserCalib");
     qRegisterMetaType<App::IntervalMeasConditions>("App::IntervalMeasConditions");
+    qRegisterMetaType<App::ListColumnSettings>("App::ListColumnSettings");
     qRegisterMetaType<App::ListItemSelectModel>("App::ListItemSelectModel");
     qRegisterMetaType<App::MainWindowUIData>("App::MainWindowUIData");
     qRegisterMetaType<App::MeasConditions>("App::MeasConditions");

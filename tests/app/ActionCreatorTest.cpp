@@ -94,6 +94,8 @@ T Sample()
         return static_cast<T>(1);
     else if constexpr (std::is_same_v<T, StateChangePayload>)
         return StateChangePayload{UseCaseType::Idle, UseCaseType::SingleMeasure, nullptr};
+    else if constexpr (std::is_same_v<T, App::ListColumnSettings>)
+        return App::ListColumnSettings{{3, {1, 152.0}}};
     else
         return T{};
 }
@@ -111,6 +113,8 @@ bool HoldsSample(const QVariant& payload)
         return held.List().size() == 1 && held.List().front() && held.List().front()->text == QStringLiteral("cell");
     else if constexpr (std::is_same_v<T, StateChangePayload>)
         return held.from == UseCaseType::Idle && held.to == UseCaseType::SingleMeasure;
+    else if constexpr (std::is_same_v<T, App::ListColumnSettings>)
+        return held.size() == 1 && held.count(3) == 1 && held.at(3).pos == 1 && held.at(3).widthPt == 152.0;
     else if constexpr (std::equality_comparable<T>)
         return held == Sample<T>();
     else
@@ -317,6 +321,10 @@ const std::vector<CreatorCase> Cases = {
     NONE(180, UserInstrumentPressedEscButton, 184),
     WITH(181, UserUsbPortInsertedInstrument, App::USBDeviceAddRemovePayload, 181),
     WITH(182, UserUsbPortRemovedInstrument, App::USBDeviceAddRemovePayload, 182),
+    // The payload is an alias: the metatype carries the name of the map itself.
+    CreatorCase{183, "UserMainWindowChangedListLayout",
+                [](IActionCreator& c) { c.UserMainWindowChangedListLayout(Sample<App::ListColumnSettings>()); }, 187,
+                "std::map<int,App::ListColumnSetting>", &HoldsSample<App::ListColumnSettings>},
 };
 
 #undef NONE
@@ -351,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(AllMethods, CreatorMethod, ::testing::ValuesIn(Cases),
 
 TEST(CreatorTable, CoversEveryActionTypeButThoseTheStoreMakes)
 {
-    ASSERT_EQ(Cases.size(), 183u);
+    ASSERT_EQ(Cases.size(), 184u);
     std::multiset<int> types;
     for (std::size_t i = 0; i < Cases.size(); ++i) {
         EXPECT_EQ(Cases[i].slot, static_cast<int>(i));

@@ -23,12 +23,13 @@ TEST(ActionTypeNames, LookupGivesTheEnumeratorText)
         {130, "ActionType::USER_INST_UTILITY_DIALOG_PRESSED_SETUP_TAB"},
         {181, "ActionType::USER_USB_PORT_INSERTED_INSTRUMENT"},
         {186, "ActionType::SYSTEM_RECONNECTED_ACTIVE_INSTRUMENT"},
+        {187, "ActionType::USER_MAIN_WINDOW_CHANGED_LIST_LAYOUT"},
         // No text: the three unnamed values and anything outside the vocabulary.
         {48, ""},
         {68, ""},
         {129, ""},
         {-1, ""},
-        {187, ""},
+        {188, ""},
         {200, ""},
     };
     for (const auto& c : cases)
@@ -38,9 +39,9 @@ TEST(ActionTypeNames, LookupGivesTheEnumeratorText)
     EXPECT_EQ(ActionTypeName(ActionType::USER_MAIN_WINDOW_PRESSED_COLOR_WINDOW_BUTTON), QString());
 }
 
-TEST(ActionTypeNames, TableHas184EntriesThatFollowTheNamingScheme)
+TEST(ActionTypeNames, TableHas185EntriesThatFollowTheNamingScheme)
 {
-    EXPECT_EQ(ActionTypeNameCount(), 184);
+    EXPECT_EQ(ActionTypeNameCount(), 185);
     for (int value = 0; value < ActionTypeCount; ++value) {
         const QString text = ActionTypeName(value);
         if (value == 48 || value == 68 || value == 129) {
@@ -51,7 +52,7 @@ TEST(ActionTypeNames, TableHas184EntriesThatFollowTheNamingScheme)
                     || text.startsWith(QStringLiteral("ActionType::USER_")))
             << value << " " << text.toStdString();
     }
-    EXPECT_EQ(ActionTypeNameCount(), 184);  // lookups add nothing
+    EXPECT_EQ(ActionTypeNameCount(), 185);  // lookups add nothing
 }
 
 } // namespace

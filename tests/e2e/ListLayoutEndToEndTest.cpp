@@ -4,6 +4,8 @@
 // and the second run's connection shows the instrument's settings and lays the list out from that
 // file: its columns, order, hidden columns and widths in the real main window, and the connection
 // goes on to its end. The third run shows the same: the user's widths survive every restart.
+// There the user widens a column and drags another one's title to the front with the mouse; the
+// file then holds that layout, and the fourth run shows it.
 #include "app/AppMain.h"
 #include "app/IActionCreator.h"
 #include "app/MainApplication.h"
@@ -25,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 
 #include <map>
 #include <memory>
@@ -61,9 +64,46 @@ CustomQTableWidget* MainWindowTable()
     return nullptr;
 }
 
+// The user's changes of the third run: X (id 0) widened by its right edge, Lv (id 3) dragged
+// onto the date's title at the front.
+constexpr int kWidenedId = 0;
+constexpr int kWidenBy = 40;
+constexpr int kMovedId = 3;
+
+bool DragOnTitles(QWidget* titles, QPoint from, QPoint to)
+{
+    if (!titles)
+        return false;
+    QTest::mousePress(titles, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(titles, from + (to - from) * step / 8);
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, to);
+    return true;
+}
+
+// The saved column settings of the conditions file: id to {pos, width_pt}.
+std::map<int, std::pair<int, double>> SavedColumns(const QString& path)
+{
+    std::map<int, std::pair<int, double>> columns;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return columns;
+    const QJsonArray list =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("listSettings")).toArray();
+    for (const QJsonValue& value : list) {
+        const QJsonObject column = value.toObject();
+        columns[column.value(QStringLiteral("id")).toInt()] = {column.value(QStringLiteral("pos")).toInt(),
+                                                               column.value(QStringLiteral("width_pt")).toDouble()};
+    }
+    return columns;
+}
+
 class Driver : public StepDriver {
 public:
-    Driver(const std::shared_ptr<MainApplication>& store, std::shared_ptr<IActionCreator> creator, Seen& seen)
+    // With a conditions file, the run changes the layout with the mouse and waits until the file
+    // holds it.
+    Driver(const std::shared_ptr<MainApplication>& store, std::shared_ptr<IActionCreator> creator, Seen& seen,
+           const QString& changeLayoutIn)
         : StepDriver(seen.stuck), creator(std::move(creator)), seen(seen)
     {
         auto* s = static_cast<StoreSignals*>(store.get());
@@ -93,14 +133,29 @@ public:
                     if (buttons != App::UserDialogResponseConfig::NoButtons)
                         this->seen.questions << message;
                 }, queued);
-        Drive({
+        std::vector<Step> road{
             {QStringLiteral("connected"), [this] { return connected >= 1 && areas >= 1; }, {}},
             // One more tick: every slot of the signals above has run on the window.
-            {QStringLiteral("table read"), [] { return true; }, [this] {
-                 ReadTable();
-                 this->creator->UserMainWindowPressedCloseButton();
-             }},
-        });
+            {QStringLiteral("table read"), [] { return true; }, [this] { ReadTable(); }},
+        };
+        if (!changeLayoutIn.isEmpty()) {
+            road.push_back({QStringLiteral("the list's titles shown"), [] {
+                                CustomQTableWidget* table = MainWindowTable();
+                                return table && table->window()->isVisible() && table->horizontalHeader()->isVisible();
+                            },
+                            [this] { ChangeLayout(); }});
+            road.push_back({QStringLiteral("the conditions file holding the user's layout"), [this, changeLayoutIn] {
+                                const auto saved = SavedColumns(changeLayoutIn);
+                                const auto widened = saved.find(kWidenedId);
+                                const auto moved = saved.find(kMovedId);
+                                return widened != saved.end() && moved != saved.end() && moved->second.first == 0
+                                       && widened->second.second == this->seen.widths.at(kWidenedId) + kWidenBy;
+                            },
+                            {}});
+        }
+        road.push_back({QStringLiteral("closing"), [] { return true; },
+                        [this] { this->creator->UserMainWindowPressedCloseButton(); }});
+        Drive(std::move(road));
     }
 
 private:
@@ -125,19 +180,34 @@ private:
         }
     }
 
+    // With the mouse on the real header: X's right edge dragged by kWidenBy, then Lv's title
+    // dragged onto the first title.
+    void ChangeLayout()
+    {
+        CustomQTableWidget* table = MainWindowTable();
+        QHeaderView* header = table->horizontalHeader();
+        QWidget* titles = header->viewport();
+        const int middle = header->height() / 2;
+        const int edge = header->sectionViewportPosition(kWidenedId) + header->sectionSize(kWidenedId) - 1;
+        DragOnTitles(titles, QPoint(edge, middle), QPoint(edge + kWidenBy, middle));
+        const QPoint title(header->sectionViewportPosition(kMovedId) + header->sectionSize(kMovedId) / 2, middle);
+        const int first = header->logicalIndex(0);
+        DragOnTitles(titles, title, QPoint(header->sectionViewportPosition(first) + 4, middle));
+    }
+
     const std::shared_ptr<IActionCreator> creator;
     Seen& seen;
     int connected = 0;
     int areas = 0;
 };
 
-Seen RunProgram(const char* binary)
+Seen RunProgram(const char* binary, const QString& changeLayoutIn = {})
 {
     Seen seen;
     std::unique_ptr<Driver> driver;
     const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
                                  const std::shared_ptr<IActionCreator>& creator) {
-        driver = std::make_unique<Driver>(store, creator, seen);
+        driver = std::make_unique<Driver>(store, creator, seen, changeLayoutIn);
     };
     std::string program = std::string(LUMIVO_BIN_DIR "/") + binary;
     char* argv[] = {program.data(), nullptr};
@@ -215,7 +285,9 @@ protected:
         rewritten = !conditionsFile.isEmpty() && RewriteListPositions(conditionsFile, SavedPositions(), savedWidths);
         if (rewritten) {
             second = RunProgram("e2e_list_layout_tests");
-            third = RunProgram("e2e_list_layout_tests");
+            third = RunProgram("e2e_list_layout_tests", conditionsFile);
+            savedAfterDrag = SavedColumns(conditionsFile);
+            fourth = RunProgram("e2e_list_layout_tests");
         }
 
     }
@@ -223,6 +295,8 @@ protected:
     static Seen first;
     static Seen second;
     static Seen third;
+    static Seen fourth;
+    static std::map<int, std::pair<int, double>> savedAfterDrag;
     static QString conditionsFile;
     static bool rewritten;
     static std::map<int, double> savedWidths;
@@ -231,6 +305,8 @@ protected:
 Seen ListLayoutEndToEnd::first;
 Seen ListLayoutEndToEnd::second;
 Seen ListLayoutEndToEnd::third;
+Seen ListLayoutEndToEnd::fourth;
+std::map<int, std::pair<int, double>> ListLayoutEndToEnd::savedAfterDrag;
 QString ListLayoutEndToEnd::conditionsFile;
 bool ListLayoutEndToEnd::rewritten = false;
 std::map<int, double> ListLayoutEndToEnd::savedWidths;
@@ -295,6 +371,37 @@ TEST_F(ListLayoutEndToEnd, LaterConnectionsShowTheSavedOrderHiddenColumnsAndWidt
         EXPECT_EQ(run->labels.value(3), QStringLiteral("Lv"));
         EXPECT_EQ(run->labels.value(15), QStringLiteral("Le"));
     }
+}
+
+// The third run's mouse changes are in the file when the program ends (whole widths, the moved
+// column first, the date after it), and the fourth run shows them; the rest stays as saved.
+TEST_F(ListLayoutEndToEnd, ALayoutChangedWithTheMouseIsSavedAndShownAfterARestart)
+{
+    ASSERT_TRUE(rewritten) << conditionsFile.toStdString();
+    ASSERT_TRUE(third.stuck.isEmpty()) << "stopped waiting for: " << third.stuck.toStdString();
+    ASSERT_EQ(savedAfterDrag.size(), static_cast<std::size_t>(kColumnCount));
+    const int widened = ShownWidth(savedWidths.at(kWidenedId)) + kWidenBy;
+    EXPECT_EQ(savedAfterDrag.at(kWidenedId).second, widened);
+    EXPECT_EQ(savedAfterDrag.at(kMovedId), std::make_pair(0, 231.0));
+    EXPECT_EQ(savedAfterDrag.at(434), std::make_pair(1, 188.0));
+    for (int id = kFirstSpectralId; id <= kLastSpectralId; ++id)
+        EXPECT_EQ(savedAfterDrag.at(id).first, -1) << id;
+    for (const int id : {1, 2, 15, 418})
+        EXPECT_GT(savedAfterDrag.at(id).second, 0.0) << "the shown width is saved: " << id;
+
+    ExpectConnectionRoad(fourth);
+    ASSERT_EQ(fourth.columns, kColumnCount);
+    std::map<int, int> positions = SavedPositions();
+    positions[kMovedId] = 0;
+    positions[434] = 1;
+    for (int id = 0; id < kColumnCount; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(fourth.visualIndex.at(id), positions.at(id));
+        if (positions.at(id) >= 0 && id != kWidenedId) {
+            EXPECT_EQ(fourth.widths.at(id), ShownWidth(savedWidths.at(id)));
+        }
+    }
+    EXPECT_EQ(fourth.widths.at(kWidenedId), widened);
 }
 
 } // namespace

@@ -23,8 +23,8 @@ lumivo_add_e2e_test(e2e_utility_tests InstrumentUtilityEndToEndTest.cpp e2e_per_
 lumivo_add_e2e_test(e2e_user_calib_tests UserCalibrationEndToEndTest.cpp e2e_per_user_folder)
 # The main window's colour-select data and colour-window buttons against the simulated VQ-7700.
 lumivo_add_e2e_test(e2e_color_windows_tests ColorWindowsEndToEndTest.cpp e2e_per_user_folder)
-# The list laid out at the connection from the saved column settings, twice against one simulated
-# VQ-7700 on one per-user folder.
+# The list laid out at the connection from the saved column settings, and laid out anew with the
+# mouse, over four runs against one simulated VQ-7700 on one per-user folder.
 lumivo_add_e2e_test(e2e_list_layout_tests ListLayoutEndToEndTest.cpp e2e_per_user_folder)
 # The main window's list and status after a measurement against the simulated VQ-7700, offscreen
 # and on a real X server (Xvfb), whose window is grabbed for a look by eye.

@@ -1,6 +1,7 @@
 #include "operations/OP_Idle.h"
 
 #include "common/UiTexts.h"
+#include "config/MeasConditionsConfig.h"
 #include "operations/support/OperationHarness.h"
 #include "support/FakeSettingParts.h"
 
@@ -9,13 +10,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -525,6 +531,68 @@ TEST_F(IdleTest, SelectionDialogLeadsToAConnectionOnlyWhenAnInstrumentWasChosen)
     h.data->selectedDevice = std::make_shared<App::DeviceInfo>(OperationHarness::MakeDevice("S9"));
     h.Resume(op);
     EXPECT_EQ(h.RequestTexts(), (QStringList{"push 1", "push 1", "push 2"}));
+}
+
+// The list layout the main window sends: kept when it changes the applied one, and written to the
+// connected model's conditions file; a fraction of a width alone, columns the settings do not
+// have, positions that are not dense or no instrument leave the file alone.
+TEST(IdleListLayout, ALayoutThatChangesTheAppliedOneIsKeptAndWritten)
+{
+    const QString file = QStringLiteral("VQ-7700_FW1.00.0000.json");
+    const App::ListColumnSettings defaults = MeasConditionsConfig::MakeDefaultListSettings();
+    const auto changed = [&](auto edit) {
+        App::ListColumnSettings layout = defaults;
+        edit(layout);
+        return layout;
+    };
+    const struct {
+        const char* name;
+        App::ListColumnSettings layout;
+        bool connected;
+        bool kept;
+        bool written;
+    } cases[] = {
+        {"moved and widened", changed([](auto& l) { l[0].pos = 1; l[1].pos = 0; l[3].widthPt = 188.9; }), true, true, true},
+        {"widened, no instrument", changed([](auto& l) { l[3].widthPt = 188.0; }), false, true, false},
+        {"a fraction only", changed([](auto& l) { l[3].widthPt = 0.7; }), true, false, false},
+        {"the same layout", defaults, true, false, false},
+        {"an unknown column only", changed([](auto& l) { l[500] = {443, 80.0}; }), true, false, false},
+        {"two columns at one place", changed([](auto& l) { l[1].pos = 0; l[3].widthPt = 60.0; }), true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OperationHarness h;
+        OP_Idle op(h.data, h.creator, h.appSetupConfig, h.measConditionsConfig);
+        h.Start(op);
+        h.data->appMeasConditions.listSettings = defaults;
+        if (c.connected)
+            h.measConditionsConfig->SetDeviceInfo(h.ConnectDevice("S1", {}, 7));
+        h.ClearActions();
+        h.log.Clear();
+        h.Send(op, ActionType::USER_MAIN_WINDOW_CHANGED_LIST_LAYOUT, QVariant::fromValue(c.layout));
+
+        const App::ListColumnSettings& applied = h.data->appMeasConditions.listSettings;
+        ASSERT_EQ(applied.size(), 443u);
+        EXPECT_EQ(applied.at(3).widthPt, c.kept ? c.layout.at(3).widthPt : defaults.at(3).widthPt);
+        EXPECT_EQ(applied.at(1).pos, c.kept ? c.layout.at(1).pos : 1);
+        EXPECT_EQ(h.UserFileExists(file), c.written);
+        EXPECT_FALSE(h.UserFileExists(file + QStringLiteral(".tmp")));
+        EXPECT_TRUE(h.RequestTexts().isEmpty()) << h.RequestTexts().join(u' ').toStdString();
+        EXPECT_EQ(h.LogLinesWith(QStringLiteral("list layout dropped")).size(),
+                  std::string(c.name) == "two columns at one place" ? 1 : 0);
+        if (!c.written)
+            continue;
+        std::map<int, std::pair<int, double>> saved;
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(h.ReadUserFile(file)).object().value(QStringLiteral("listSettings")).toArray())
+            saved[v.toObject().value("id").toInt()] = {v.toObject().value("pos").toInt(),
+                                                       v.toObject().value("width_pt").toDouble()};
+        ASSERT_EQ(saved.size(), 443u);
+        EXPECT_EQ(saved.at(0), std::make_pair(1, 0.0));
+        EXPECT_EQ(saved.at(1), std::make_pair(0, 0.0));
+        EXPECT_EQ(saved.at(3), std::make_pair(3, 188.0));
+        EXPECT_EQ(saved.at(418), std::make_pair(418, 152.0));
+    }
 }
 
 } // namespace

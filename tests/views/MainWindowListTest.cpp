@@ -260,6 +260,89 @@ TEST_F(MainWindowList, DraggingAColumnTitleMovesTheColumn)
     view->hide();
 }
 
+// The end of a drag on the titles sends the shown layout: a widened column's width, a moved
+// column's place among the shown columns (a hidden one, -1, keeps its applied width). Building
+// the columns, a press alone and a close with the applied layout send nothing; a changed layout
+// goes again before the close.
+TEST_F(MainWindowList, ADraggedOrWidenedColumnSendsTheShownLayout)
+{
+    TableHeaderList headers = AllColumns();
+    std::map<int, TableHeaderList::ColumnSetting> settings;
+    for (int id = 0, place = 0; id < 443; ++id)
+        if (id != 1)
+            settings[id] = {place++, 0};
+    for (TableHeaderItem& item : headers.items)
+        if (item.id == 1)
+            item.width = 130;
+    headers.ApplyColumnSettings(settings);
+    Header()->setSectionResizeMode(QHeaderView::Interactive);
+    BuildColumns(headers);
+    view->resize(1600, 700);
+    ShowActive();
+    const auto layouts = [this] { return CountOf(ActionType::USER_MAIN_WINDOW_CHANGED_LIST_LAYOUT); };
+    const auto lastLayout = [this] {
+        return Last(ActionType::USER_MAIN_WINDOW_CHANGED_LIST_LAYOUT).payload.value<App::ListColumnSettings>();
+    };
+    EXPECT_EQ(layouts(), 0u) << "the applied layout is not sent back";
+    Forget();
+    EXPECT_FALSE(view->close());
+    EXPECT_EQ(actions->Types(), (std::vector<ActionType>{ActionType::USER_MAIN_WINDOW_UPDATED_APP_INTERVAL_MEAS_CONDITION,
+                                                         ActionType::USER_MAIN_WINDOW_PRESSED_CLOSE_BUTTON}));
+    QWidget* titles = Header()->viewport();
+    const int middle = Header()->height() / 2;
+    const auto drag = [titles](QPoint from, QPoint to) {
+        QTest::mousePress(titles, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(titles, from + (to - from) * step / 8);
+        QTest::mouseRelease(titles, Qt::LeftButton, {}, to);
+        Deliver();
+    };
+
+    // Widening column 3 by its right edge.
+    const int edge = Header()->sectionViewportPosition(3) + Header()->sectionSize(3) - 1;
+    drag(QPoint(edge, middle), QPoint(edge + 60, middle));
+    ASSERT_EQ(Header()->sectionSize(3), 164);
+    ASSERT_EQ(layouts(), 1u);
+    App::ListColumnSettings layout = lastLayout();
+    ASSERT_EQ(layout.size(), 443u);
+    EXPECT_EQ(layout[3].widthPt, 164.0);
+    EXPECT_EQ(layout[3].pos, 2) << "column 1 is hidden";
+    EXPECT_EQ(layout[0].widthPt, 104.0);
+    EXPECT_EQ(layout[1].pos, -1);
+    EXPECT_EQ(layout[1].widthPt, 130.0);
+    EXPECT_EQ(layout[442].pos, 441);
+
+    // Column 3's title dragged onto column 0's.
+    const QPoint title3(Header()->sectionViewportPosition(3) + Header()->sectionSize(3) / 2, middle);
+    drag(title3, QPoint(Header()->sectionViewportPosition(0) + 4, middle));
+    ASSERT_EQ(Header()->visualIndex(3), 0);
+    ASSERT_EQ(layouts(), 2u);
+    layout = lastLayout();
+    EXPECT_EQ(layout[3].pos, 0);
+    EXPECT_EQ(layout[0].pos, 1);
+    EXPECT_EQ(layout[2].pos, 2);
+    EXPECT_EQ(layout[4].pos, 3);
+    EXPECT_EQ(layout[3].widthPt, 164.0);
+    EXPECT_EQ(layout[1].pos, -1);
+
+    // A press alone changes nothing.
+    const QPoint title5(Header()->sectionViewportPosition(5) + Header()->sectionSize(5) / 2, middle);
+    QTest::mouseClick(titles, Qt::LeftButton, {}, title5);
+    Deliver();
+    EXPECT_EQ(layouts(), 2u);
+
+    // The close sends it again: an operation that ran when the drag ended may have dropped it.
+    using T = ActionType;
+    Forget();
+    EXPECT_FALSE(view->close());
+    ASSERT_EQ(actions->Types(),
+              (std::vector<T>{T::USER_MAIN_WINDOW_UPDATED_APP_INTERVAL_MEAS_CONDITION,
+                              T::USER_MAIN_WINDOW_CHANGED_LIST_LAYOUT, T::USER_MAIN_WINDOW_PRESSED_CLOSE_BUTTON}));
+    EXPECT_EQ(lastLayout()[3].pos, 0);
+    EXPECT_EQ(lastLayout()[3].widthPt, 164.0);
+    view->hide();
+}
+
 TEST_F(MainWindowList, ReformattingRunsOnlyForAChangedFormatAndAListThatMatchesTheRows)
 {
     BuildColumns();

@@ -72,6 +72,7 @@ TEST(MetaTypes, EveryNameFindsItsRecord)
         Record<App::InstrumentUtilityUserCalib>("App::InstrumentUtilityUserCalib"),
         Record<App::IntervalMeasConditions>("App::IntervalMeasConditions"),
         Enumeration<App::Language>("App::Language"),
+        Record<App::ListColumnSettings>("App::ListColumnSettings"),
         Record<App::ListItemSelectModel>("App::ListItemSelectModel"),
         Enumeration<App::LuminanceUnit>("App::LuminanceUnit"),
         Record<App::MainWindowUIData>("App::MainWindowUIData"),
