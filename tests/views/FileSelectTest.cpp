@@ -227,6 +227,7 @@ TEST_F(FileSelect, NamesButtonsAndColumnsReadInEveryLanguage)
         });
     }
     qApp->setStyleSheet(QString());
+}
 
 // A filter that lists its patterns with semicolons, as the user CMF and user calibration ones do:
 // a file of each pattern is offered and opened by its typed name.
