@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target e2e_program_gui_tests
+cmake --build "$build" -j "$(nproc)" --target tests_e2e_plain
 ctest --test-dir "$build" -R '^e2e_program_gui\.ManualGui$' --output-on-failure
 shots=$build/screenshots/gui-manual
 
