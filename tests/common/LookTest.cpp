@@ -267,14 +267,15 @@ TEST(StyleSheet, DisabledControlsLookDisabled)
     qApp->setStyleSheet(QString());
 }
 
-// The main window's two small list buttons get the size of their set (11 px, 10 px with the Chinese
-// font), and the colour-select-data window's Close the size of every other dialog's Close.
+// The main window's two small list buttons stay at 10 px in both sets (their fixed 96 px holds "Copy
+// to clipboard" at no more), and the colour-select-data window's Close gets the size of every other
+// dialog's Close.
 TEST(StyleSheet, ButtonFontSizesOfBothSets)
 {
     const struct {
         App::Language language;
         int listButtons, closeButtons;
-    } cases[] = {{App::English, 11, 17}, {App::Japanese, 11, 17}, {App::Chinese, 10, 16}};
+    } cases[] = {{App::English, 10, 17}, {App::Japanese, 10, 17}, {App::Chinese, 10, 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.language));
         CommonUtil::ChooseUiFontFamily(c.language);
