@@ -291,6 +291,44 @@ TEST_F(MessageBox, DeviceConnectedClosesWithoutButtonAction)
     EXPECT_EQ(Sent(), std::vector<ActionType>{ActionType::SYSTEM_MESSAGE_DIALOG_HIDE});
 }
 
+namespace {
+
+struct ShotLanguage {
+    App::Language language;
+    const char* name;
+};
+constexpr ShotLanguage kShotEnglish{App::English, "en"}, kShotJapanese{App::Japanese, "ja"},
+    kShotChinese{App::Chinese, "zh"};
+
+// The folder of the box's pictures: under the build tree, or LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
+QString ShotFolder()
+{
+    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
+                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The language's texts, its font and the program's style sheet; false when the texts do not load.
+bool UseShotLanguage(App::Language language)
+{
+    if (!LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(language)))
+        return false;
+    CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), language);
+    qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+    return true;
+}
+
+// Back to the English texts without a style sheet, as the other cases expect.
+void EndShots()
+{
+    qApp->setStyleSheet(QString());
+    LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
+}
+
+} // namespace
+
 // Grabs the box for a look, English and Japanese, each kind of request: under the build tree, or
 // into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
 // A request opens the box with the focus on the box itself; the operation that asks for it moves
@@ -319,18 +357,9 @@ TEST_F(MessageBox, TheFirstButtonHasTheFocusOnlyWhenAskedForAndSpaceAnswers)
 // into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
 TEST(MessageBoxScreenshots, EnglishAndJapanese)
 {
-    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
-                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
-                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
-    QDir().mkpath(folder);
-    const struct {
-        App::Language language;
-        const char* name;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}};
-    for (const auto& l : languages) {
-        ASSERT_TRUE(LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(l.language)));
-        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
-        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+    const QString folder = ShotFolder();
+    for (const ShotLanguage& l : {kShotEnglish, kShotJapanese}) {
+        ASSERT_TRUE(UseShotLanguage(l.language));
         const bool ja = l.language == App::Japanese;
         const struct {
             const char* file;
@@ -356,29 +385,19 @@ TEST(MessageBoxScreenshots, EnglishAndJapanese)
             view.hide();
         }
     }
-    qApp->setStyleSheet(QString());
-    LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
+    EndShots();
 }
 
 // A failed save's box in each language, with a long path: the message, the file and the reason
 // all shown, under the build tree or into LUMIVO_SCREENSHOT_DIR.
 TEST(MessageBoxScreenshots, SaveFailureInEachLanguage)
 {
-    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
-                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
-                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
-    QDir().mkpath(folder);
-    const struct {
-        App::Language language;
-        const char* name;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
+    const QString folder = ShotFolder();
     const QString path = QStringLiteral("/home/lab/shared/results/2026-12/Meas_12345678_20261217104512.csv");
     const SafeFileWriter::Error error{SafeFileWriter::Error::Write,
                                       QStringLiteral("cannot write %1.tmp: No space left on device").arg(path)};
-    for (const auto& l : languages) {
-        ASSERT_TRUE(LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(l.language)));
-        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
-        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+    for (const ShotLanguage& l : {kShotEnglish, kShotJapanese, kShotChinese}) {
+        ASSERT_TRUE(UseShotLanguage(l.language));
         const struct {
             const char* file;
             QString message;
@@ -402,26 +421,16 @@ TEST(MessageBoxScreenshots, SaveFailureInEachLanguage)
             view.hide();
         }
     }
-    qApp->setStyleSheet(QString());
-    LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
+    EndShots();
 }
 
 // The start's warnings about refused folders, in the three languages, with the long paths they
 // name: for a look at wrapping and glyphs.
 TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
 {
-    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
-                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
-                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
-    QDir().mkpath(folder);
-    const struct {
-        App::Language language;
-        const char* name;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
-    for (const auto& l : languages) {
-        ASSERT_TRUE(LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(l.language)));
-        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
-        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+    const QString folder = ShotFolder();
+    for (const ShotLanguage& l : {kShotEnglish, kShotJapanese, kShotChinese}) {
+        ASSERT_TRUE(UseShotLanguage(l.language));
         const struct {
             const char* file;
             int type;
@@ -454,26 +463,16 @@ TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
             view.hide();
         }
     }
-    qApp->setStyleSheet(QString());
-    LocalizationUtil::LoadTranslationFile(qApp, LocalizationUtil::TranslationFilePath(App::English));
+    EndShots();
 }
 
 // The two erase questions of the list in each language, as the program asks them: Clear erases
 // every row, Line Clear the selected ones.
 TEST(MessageBoxScreenshots, TheListsEraseQuestionsInEachLanguage)
 {
-    const QString folder = qEnvironmentVariableIsSet("LUMIVO_SCREENSHOT_DIR")
-                               ? qEnvironmentVariable("LUMIVO_SCREENSHOT_DIR")
-                               : QStringLiteral(LUMIVO_BINARY_DIR "/screenshots/messagebox");
-    QDir().mkpath(folder);
-    const struct {
-        App::Language language;
-        const char* name;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
-    for (const auto& l : languages) {
-        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
-        CommonUtil::ApplyAppFont(std::shared_ptr<QApplication>(qApp, [](QApplication*) {}), l.language);
-        qApp->setStyleSheet(CommonUtil::LoadStyleSheet());
+    const QString folder = ShotFolder();
+    for (const ShotLanguage& l : {kShotEnglish, kShotJapanese, kShotChinese}) {
+        ASSERT_TRUE(UseShotLanguage(l.language));
         const std::pair<const char*, const QString*> questions[] = {{"clear", &MESSAGE_MSG_CLEAR_ASK},
                                                                     {"line_clear", &MESSAGE_MSG_CLEAR_DATA_ASK}};
         for (const auto& [file, text] : questions) {
@@ -487,8 +486,7 @@ TEST(MessageBoxScreenshots, TheListsEraseQuestionsInEachLanguage)
             view.hide();
         }
     }
-    qApp->setStyleSheet(QString());
-    ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
+    EndShots();
     // Clear names all the data, Line Clear the selected data.
     EXPECT_TRUE(MESSAGE_MSG_CLEAR_ASK.startsWith(QStringLiteral("Erase all data?")));
     EXPECT_TRUE(MESSAGE_MSG_CLEAR_DATA_ASK.startsWith(QStringLiteral("Erase the selected data?")));
