@@ -558,7 +558,9 @@ std::unique_ptr<Observed> EndToEnd::run;
 TEST_F(EndToEnd, FindsConnectsAppliesTheConditionsAndPolls)
 {
     const Observed& r = *run;
-    ASSERT_FALSE(r.commands.empty()) << "the instrument never heard from the program";
+    ASSERT_FALSE(r.commands.empty()) << "the instrument never heard from the program; the road stopped waiting for: "
+                                     << r.stuck.toStdString() << "\ntimeline:\n"
+                                     << r.timeline.join(u'\n').toStdString();
     EXPECT_FALSE(r.log.contains(QStringLiteral("No valid plugins were found."))) << "libVQ7700Plugin.so not loaded";
 
     // Connection: remote mode first, then the identity and the conditions of the data profile.
