@@ -6,6 +6,7 @@
 #include "common/ValueTextUtil.h"
 #include "config/SafeFileWriter.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QStringEncoder>
@@ -277,8 +278,17 @@ bool SaveImagePng(const QImage& image, const QString& path, SafeFileWriter::Erro
             *error = {SafeFileWriter::Error::Write, QStringLiteral("cannot write %1: no image").arg(path)};
         return false;
     }
-    return WriteThroughSibling(path, error, [&image](QFile& file) -> qint64 {
-        return image.save(&file, "PNG") ? file.pos() : -1;
+    // Encoded in memory first: libpng, given up by a failed write to the file, would leave its row
+    // buffer behind; the file then gets the bytes as any other save.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        if (error != nullptr)
+            *error = {SafeFileWriter::Error::Write, QStringLiteral("cannot write %1: the image was not encoded").arg(path)};
+        return false;
+    }
+    return WriteThroughSibling(path, error, [&png](QFile& file) -> qint64 {
+        return file.write(png) == png.size() ? file.pos() : -1;
     });
 }
 
