@@ -326,7 +326,7 @@ void AnswerFileDialog(Road& r, MeasureSettingFilesSeen& f, const QString& tag, c
         name->setFocus(Qt::MouseFocusReason);
         name->selectAll();
         QTest::keyClicks(name, path);
-        seen.typed = name->text() == path;
+        seen.typed = name->hasFocus() && name->text() == path;
         // The name's completion list, which a person closes by going on.
         if (QCompleter* completer = name->completer(); completer && completer->popup())
             completer->popup()->hide();
@@ -356,6 +356,12 @@ void AddFileDialog(Road& r, MeasureSettingFilesSeen& f, std::vector<Step>& road,
     road.push_back({tag + QStringLiteral(": file dialog"),
                     // The measure-setting dialog dims itself once the file dialog is up.
                     [] { return ModalFileDialog() && ModalFileDialog()->isVisible() && !FilesDialog()->isEnabled(); },
+                    [] { ModalFileDialog()->activateWindow(); }});
+    // Typed into before its window is active, the name field has no focus, and Qt's dialog then keeps
+    // every folder the path passes through selected: Open would go into the first of them. A person
+    // types once the dialog has come up in front.
+    road.push_back({tag + QStringLiteral(": file dialog active"),
+                    [] { return ModalFileDialog() && ModalFileDialog()->isActiveWindow(); },
                     [&r, &f, tag, path, accept] { AnswerFileDialog(r, f, tag, path(), accept); }});
     road.push_back({tag + QStringLiteral(": answered"), [] { return ModalFileDialog() == nullptr; }, {}});
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -65,12 +66,33 @@ private:
     {
         stuck = where;
         ticker.stop();
+        DescribeScreen(where);
         // The dialogs run nested event loops: end them, so the program's own loop can end too.
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
                 dialog->reject();
         }
         QCoreApplication::exit(TimedOutExitCode);
+    }
+
+    // What was shown when the run stopped, on standard error: which window was in front, which
+    // was modal, which had the focus.
+    static void DescribeScreen(const QString& where)
+    {
+        const auto name = [](const QWidget* widget) {
+            return widget ? QStringLiteral("%1 \"%2\"")
+                                .arg(QString::fromLatin1(widget->metaObject()->className()), widget->windowTitle())
+                          : QStringLiteral("none");
+        };
+        QString text = QStringLiteral("stopped waiting for \"%1\"; shown:").arg(where);
+        for (const QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible())
+                text += QStringLiteral(" [%1%2]").arg(name(widget), widget->isEnabled() ? QString() : QStringLiteral(", disabled"));
+        text += QStringLiteral("; active: ") + name(QApplication::activeWindow());
+        text += QStringLiteral("; modal: ") + name(QApplication::activeModalWidget());
+        text += QStringLiteral("; popup: ") + name(QApplication::activePopupWidget());
+        text += QStringLiteral("; focus: ") + name(QApplication::focusWidget());
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
 
     QString& stuck;
