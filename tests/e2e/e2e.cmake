@@ -1,50 +1,51 @@
 # Whole-program binaries: the program's own start-up makes the QApplication (plain GTest main), the
 # simulated instrument is found through its device tree, and both plug-ins are in the program's
-# folder. The cases of a binary share its per-user folder, so they take turns under `lock`.
-function(lumivo_add_e2e_test name source lock)
+# folder. The cases of a name share its per-user, runtime and lock folders, so they take turns;
+# names have folders of their own and run side by side.
+function(lumivo_add_e2e_test name source)
   lumivo_add_gtest(${name}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${source}
     LIBS LumivoCore VqSim Qt6::Test
     LABELS e2e threaded
     DEPENDS VQ7700Plugin VQ5500Plugin
     TIMEOUT 240
-    LOCK ${lock})
+    LOCK ${name}_folders)
 endfunction()
 
 # Against a simulated VQ-7700: the roads of the main use cases.
-lumivo_add_e2e_test(e2e_tests EndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_tests EndToEndTest.cpp)
 # Against a simulated VQ-5500.
-lumivo_add_e2e_test(e2e_model_b_tests ModelBEndToEndTest.cpp e2e_model_b_per_user_folder)
+lumivo_add_e2e_test(e2e_model_b_tests ModelBEndToEndTest.cpp)
 # The instrument's stored data copied through the real plug-in from a simulated VQ-7700.
-lumivo_add_e2e_test(e2e_stored_data_tests StoredDataEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_stored_data_tests StoredDataEndToEndTest.cpp)
 # The instrument utility's Apply and Close against the simulated VQ-7700.
-lumivo_add_e2e_test(e2e_utility_tests InstrumentUtilityEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_utility_tests InstrumentUtilityEndToEndTest.cpp)
 # User calibration on the tab and in the channel-management dialog against the simulated VQ-7700.
-lumivo_add_e2e_test(e2e_user_calib_tests UserCalibrationEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_user_calib_tests UserCalibrationEndToEndTest.cpp)
 # The main window's colour-select data and colour-window buttons against the simulated VQ-7700.
-lumivo_add_e2e_test(e2e_color_windows_tests ColorWindowsEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_color_windows_tests ColorWindowsEndToEndTest.cpp)
 # The list laid out at the connection from the saved column settings, and laid out anew with the
 # mouse, over four runs against one simulated VQ-7700 on one per-user folder.
-lumivo_add_e2e_test(e2e_list_layout_tests ListLayoutEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_list_layout_tests ListLayoutEndToEndTest.cpp)
 # The main window's list and status after a measurement against the simulated VQ-7700, offscreen
 # and on a real X server (Xvfb), whose window is grabbed for a look by eye.
-lumivo_add_e2e_test(e2e_main_window_list_tests MainWindowListEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_main_window_list_tests MainWindowListEndToEndTest.cpp)
 lumivo_add_x11_screenshots(e2e_main_window_list_x11 e2e_main_window_list_tests "MainWindowListEndToEnd.*"
   e2e-main-window-list-x11)
 if(TEST e2e_main_window_list_x11)
-  set_tests_properties(e2e_main_window_list_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots")
+  set_tests_properties(e2e_main_window_list_x11 PROPERTIES LABELS "e2e;screenshots")
 endif()
 # The list's chromaticity of the simulated VQ-7700 pointed at CIE daylight illuminants.
-lumivo_add_e2e_test(e2e_daylight_source_tests DaylightSourceEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_daylight_source_tests DaylightSourceEndToEndTest.cpp)
 # Interval series into the real main window's list against the simulated VQ-7700.
-lumivo_add_e2e_test(e2e_interval_tests IntervalMeasureEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_interval_tests IntervalMeasureEndToEndTest.cpp)
 # The instrument-utility dialog at work with a simulated VQ-7700 and a simulated VQ-5500 in one device
 # tree, connected to in turn; its six tabs grabbed for each model, offscreen and on a real X server.
-lumivo_add_e2e_test(e2e_utility_dialog_tests InstrumentUtilityDialogEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_utility_dialog_tests InstrumentUtilityDialogEndToEndTest.cpp)
 lumivo_add_x11_screenshots(e2e_utility_dialog_x11 e2e_utility_dialog_tests "InstrumentUtilityDialogEndToEnd.*"
   e2e-utility-dialog-x11)
 if(TEST e2e_utility_dialog_x11)
-  set_tests_properties(e2e_utility_dialog_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots"
+  set_tests_properties(e2e_utility_dialog_x11 PROPERTIES LABELS "e2e;screenshots"
     TIMEOUT 240)
 endif()
 # The whole program as a person drives it, on a real X server: one test per fixture, whose cases
@@ -67,8 +68,6 @@ lumivo_add_gtest(e2e_program_gui_tests NO_DISCOVER
 if(TARGET lumivo_manual)
   lumivo_test_definitions(e2e_program_gui_tests LUMIVO_MANUAL_BUILT)
 endif()
-set(gui_home ${CMAKE_BINARY_DIR}/testhome/e2e_program_gui_tests)
-lumivo_test_home(e2e_program_gui_tests gui_env)  # makes the folders
 lumivo_test_command(e2e_program_gui_tests gui_command)
 list(GET gui_command 0 gui_binary)
 if(LUMIVO_X11_RUN)
@@ -78,20 +77,23 @@ else()
   set(gui_launch)
   set(gui_platform offscreen)
 endif()
+# Each fixture has per-user, runtime and lock folders of its own, so the fixtures run side by side.
 foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui
-    MeasureSettingGui MeasureSettingFilesGui InstrumentUtilityGui ManualGui)
+    MeasureSettingGui MeasureSettingFilesGui InstrumentUtilityGui ManualGui LanguageGui)
+  lumivo_test_home(e2e_program_gui_tests/${fixture} fixture_env)
+  list(REMOVE_ITEM fixture_env QT_QPA_PLATFORM=offscreen)
+  list(JOIN fixture_env ";" fixture_env)
+  set(fixture_locale "")
+  if(fixture STREQUAL LanguageGui)
+    # The program set to Japanese and Chinese while the desktop session is English.
+    set(fixture_locale "LANG=en_US.UTF-8;LANGUAGE=en_US;LC_ALL=en_US.UTF-8;")
+  endif()
   add_test(NAME e2e_program_gui.${fixture}
     COMMAND ${gui_launch} ${gui_binary} --gtest_filter=${fixture}.*)
   set_tests_properties(e2e_program_gui.${fixture} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock;${gui_tsan_env}"
-    LABELS "e2e;gui;threaded" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
+    ENVIRONMENT "${fixture_locale}QT_QPA_PLATFORM=${gui_platform};${fixture_env};${gui_tsan_env}"
+    LABELS "e2e;gui;threaded" TIMEOUT 300)
 endforeach()
-# The program set to Japanese and Chinese while the desktop session is English.
-add_test(NAME e2e_program_gui.LanguageGui
-  COMMAND ${gui_launch} ${gui_binary} --gtest_filter=LanguageGui.*)
-set_tests_properties(e2e_program_gui.LanguageGui PROPERTIES
-  ENVIRONMENT "LANG=en_US.UTF-8;LANGUAGE=en_US;LC_ALL=en_US.UTF-8;QT_QPA_PLATFORM=${gui_platform};XDG_DATA_HOME=${gui_home}/data;XDG_CONFIG_HOME=${gui_home}/config;XDG_RUNTIME_DIR=${gui_home}/run;VQX_LOCKDIR=${gui_home}/lock;${gui_tsan_env}"
-  LABELS "e2e;gui;threaded" TIMEOUT 300 RESOURCE_LOCK e2e_per_user_folder)
 # The real program from outside, as a person uses it, on an X display: started against a fresh
 # simulated VQ-7700 (item "program") and through ./run.sh with no display (item "run_sh"), one
 # click on Measure, screenshots of the whole screen, the main window closed as a window manager
@@ -132,19 +134,19 @@ if(X11_FOUND)
   foreach(program_run_test ${program_run_tests} e2e_run_sh)
     if(TEST ${program_run_test})
       set_tests_properties(${program_run_test} PROPERTIES
-        LABELS "e2e;gui;threaded" TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK e2e_per_user_folder
+        LABELS "e2e;gui;threaded" TIMEOUT 600 SKIP_RETURN_CODE 77
         ENVIRONMENT "${gui_tsan_env}")
     endif()
   endforeach()
 endif()
 # The instrument utility's accessory rows against a simulated VQ-7700 holding accessory data, offscreen
 # and on a real X server, whose accessory tab is grabbed in three languages.
-lumivo_add_e2e_test(e2e_accessory_rows_tests AccessoryRowsEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_accessory_rows_tests AccessoryRowsEndToEndTest.cpp)
 lumivo_add_x11_screenshots(e2e_accessory_rows_x11 e2e_accessory_rows_tests "AccessoryRowsEndToEnd.*"
   e2e-accessory-rows-x11)
 if(TEST e2e_accessory_rows_x11)
-  set_tests_properties(e2e_accessory_rows_x11 PROPERTIES RESOURCE_LOCK e2e_per_user_folder LABELS "e2e;screenshots"
+  set_tests_properties(e2e_accessory_rows_x11 PROPERTIES LABELS "e2e;screenshots"
     TIMEOUT 240)
 endif()
 # SIGTERM at each stretch of the program's use against the simulated VQ-7700: the exit within 5 s.
-lumivo_add_e2e_test(e2e_termination_tests TerminationEndToEndTest.cpp e2e_per_user_folder)
+lumivo_add_e2e_test(e2e_termination_tests TerminationEndToEndTest.cpp)
