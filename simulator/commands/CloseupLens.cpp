@@ -8,7 +8,7 @@ namespace {
 using namespace vqsim;
 
 constexpr int kLens = 0; // the one channel of the store
-constexpr std::size_t kMaxIdLength = 20;
+constexpr std::size_t kMaxCloseupLensIdLength = 20;
 
 } // namespace
 
@@ -47,7 +47,7 @@ VQSIM_COMMAND_FAMILY(CloseupLens)
         }
         if (item == 4)
             return request.parameters.size() < 2 ? std::string(kInvalidCommand)
-                                                  : StageId(store, kLens, TextFrom(request, 1), kMaxIdLength);
+                                                  : StageId(store, kLens, TextFrom(request, 1), kMaxCloseupLensIdLength);
         if (item == 5)
             return request.Expect(2) ? StageDate(store, kLens, request, 1) : std::string(kInvalidCommand);
         float value = 0;

@@ -7,7 +7,7 @@ namespace {
 
 using namespace vqsim;
 
-constexpr std::size_t kMaxIdLength = 20;
+constexpr std::size_t kMaxNdFilterIdLength = 20;
 
 bool ValidFilter(int filter) { return filter == 1 || filter == 2; }
 
@@ -48,7 +48,7 @@ VQSIM_COMMAND_FAMILY(ExternalNdFilter)
         if (item == 4) {
             if (request.parameters.size() < 3)
                 return kInvalidCommand;
-            return ValidFilter(filter) ? StageId(store, filter, TextFrom(request, 2), kMaxIdLength) : kOutOfRange;
+            return ValidFilter(filter) ? StageId(store, filter, TextFrom(request, 2), kMaxNdFilterIdLength) : kOutOfRange;
         }
         if (item == 5) {
             if (!request.Expect(3))

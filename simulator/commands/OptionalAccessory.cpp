@@ -7,9 +7,9 @@ namespace {
 
 using namespace vqsim;
 
-constexpr std::size_t kMaxIdLength = 20;
+constexpr std::size_t kMaxAccessoryIdLength = 20;
 
-bool ValidChannel(int channel) { return channel == 1 || (channel >= 3 && channel <= 14); }
+bool ValidAccessoryChannel(int channel) { return channel == 1 || (channel >= 3 && channel <= 14); }
 bool ValidLevel(int level) { return level >= 0 && level <= 2; }
 int TableKey(int form, int level) { return form * 3 + level; }
 
@@ -18,8 +18,8 @@ int TableKey(int form, int level) { return form * 3 + level; }
 VQSIM_COMMAND_FAMILY(OptionalAccessory)
 {
     table.Add("ACSR", ReadSelection(&MeasurementConditions::accessoryChannel));
-    table.Add("ACSS", SelectChannel(&MeasurementConditions::accessoryChannel, ValidChannel));
-    table.Add("ACCD", DeleteChannel(&InstrumentState::accessories, ValidChannel));
+    table.Add("ACSS", SelectChannel(&MeasurementConditions::accessoryChannel, ValidAccessoryChannel));
+    table.Add("ACCD", DeleteChannel(&InstrumentState::accessories, ValidAccessoryChannel));
     table.Add("ACCR", [](const Request& request, Context& context) -> std::string {
         int form = 0, channel = 0, level = 0, point = 0;
         if (!Ints(request, 0, {&form, &channel}))
@@ -28,13 +28,13 @@ VQSIM_COMMAND_FAMILY(OptionalAccessory)
         if (form == 2 || form == 3) {
             if (!request.Expect(2))
                 return kInvalidCommand;
-            if (!ValidChannel(channel))
+            if (!ValidAccessoryChannel(channel))
                 return kOutOfRange;
             return form == 2 ? ReadId(store, channel) : ReadDate(store, channel);
         }
         if ((form != 0 && form != 1) || !request.Expect(4) || !Ints(request, 2, {&level, &point}))
             return kInvalidCommand;
-        if (!ValidChannel(channel) || !ValidLevel(level))
+        if (!ValidAccessoryChannel(channel) || !ValidLevel(level))
             return kOutOfRange;
         return ReadPoint(store, channel, TableKey(form, level), point);
     });
@@ -54,18 +54,18 @@ VQSIM_COMMAND_FAMILY(OptionalAccessory)
         if (form == 2) {
             if (request.parameters.size() < 3)
                 return kInvalidCommand;
-            return ValidChannel(channel) ? StageId(store, channel, TextFrom(request, 2), kMaxIdLength) : kOutOfRange;
+            return ValidAccessoryChannel(channel) ? StageId(store, channel, TextFrom(request, 2), kMaxAccessoryIdLength) : kOutOfRange;
         }
         if (form == 3) {
             if (!request.Expect(3))
                 return kInvalidCommand;
-            return ValidChannel(channel) ? StageDate(store, channel, request, 2) : kOutOfRange;
+            return ValidAccessoryChannel(channel) ? StageDate(store, channel, request, 2) : kOutOfRange;
         }
         float value = 0;
         if ((form != 0 && form != 1) || !request.Expect(5) || !Ints(request, 2, {&level, &point})
             || !HexFloatAt(request, 4, value))
             return kInvalidCommand;
-        if (!ValidChannel(channel) || !ValidLevel(level))
+        if (!ValidAccessoryChannel(channel) || !ValidLevel(level))
             return kOutOfRange;
         return StagePoint(store, channel, TableKey(form, level), point, value);
     });

@@ -8,10 +8,10 @@ namespace {
 
 using namespace vqsim;
 
-constexpr std::size_t kMaxIdLength = 10;
+constexpr std::size_t kMaxTargetIdLength = 10;
 constexpr std::size_t kMaxColorValues = 32;
 
-bool ValidChannel(int channel) { return channel >= 1 && channel <= 20; }
+bool ValidTargetChannel(int channel) { return channel >= 1 && channel <= 20; }
 
 // Data numbers of colour kinds 0..4 for either observer (1..5, 11..15) and of kinds 5 and 6 (100, 101).
 bool ValidDataNumber(int number)
@@ -34,14 +34,14 @@ std::string Read(const Request& request, const InstrumentState& state)
     if (kind == 3) {
         if (!request.Expect(2))
             return kInvalidCommand;
-        if (!ValidChannel(channel))
+        if (!ValidTargetChannel(channel))
             return kOutOfRange;
         const TargetChannel* target = FindChannel(state, channel);
         return target && target->id ? "OK00," + *target->id : std::string(kNoData);
     }
     if ((kind != 1 && kind != 2) || !request.Expect(4) || !request.Int(2, sub) || sub != 1 || !request.Int(3, number))
         return kInvalidCommand;
-    if (!ValidChannel(channel))
+    if (!ValidTargetChannel(channel))
         return kOutOfRange;
     const TargetChannel* target = FindChannel(state, channel);
     if (kind == 1) {
@@ -69,7 +69,7 @@ std::string Write(const Request& request, InstrumentState& state)
         if (request.parameters.size() < 4)
             return kInvalidCommand;
         std::string id = TextFrom(request, 3);
-        if (!ValidChannel(channel) || id.size() > kMaxIdLength)
+        if (!ValidTargetChannel(channel) || id.size() > kMaxTargetIdLength)
             return kOutOfRange;
         state.targets[channel].id = std::move(id);
         return "OK00";
@@ -81,7 +81,7 @@ std::string Write(const Request& request, InstrumentState& state)
         float value = 0;
         if (!request.Expect(5) || !request.Int(3, point) || !HexFloatAt(request, 4, value))
             return kInvalidCommand;
-        if (!ValidChannel(channel) || point < 0 || point >= kSpectrumPoints)
+        if (!ValidTargetChannel(channel) || point < 0 || point >= kSpectrumPoints)
             return kOutOfRange;
         std::vector<float>& spectrum = state.targets[channel].spectrum;
         spectrum.resize(kSpectrumPoints, 0.0f);
@@ -95,7 +95,7 @@ std::string Write(const Request& request, InstrumentState& state)
     for (std::size_t i = 0; i < values.size(); ++i)
         if (!HexFloatAt(request, i + 4, values[i]))
             return kInvalidCommand;
-    if (!ValidChannel(channel) || !ValidDataNumber(number) || values.size() > kMaxColorValues)
+    if (!ValidTargetChannel(channel) || !ValidDataNumber(number) || values.size() > kMaxColorValues)
         return kOutOfRange;
     state.targets[channel].colour[number] = std::move(values);
     return "OK00";
@@ -107,8 +107,8 @@ VQSIM_COMMAND_FAMILY(Target)
 {
     table.AddDefaults([](InstrumentState& state) { state.targetChannel = 1; });
     table.Add("TGAD", ClearsAll(&InstrumentState::targets));
-    table.Add("TGDD", ErasesOne(&InstrumentState::targets, ValidChannel));
-    table.Add("TGSL", WithOneInt(ValidChannel, [](InstrumentState& state, int channel) {
+    table.Add("TGDD", ErasesOne(&InstrumentState::targets, ValidTargetChannel));
+    table.Add("TGSL", WithOneInt(ValidTargetChannel, [](InstrumentState& state, int channel) {
         state.targetChannel = channel;
     }));
     table.Add("TGSR", ReplyOfState([](const InstrumentState& state) {

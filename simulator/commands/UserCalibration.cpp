@@ -8,9 +8,9 @@ namespace {
 
 using namespace vqsim;
 
-constexpr std::size_t kMaxIdLength = 10;
+constexpr std::size_t kMaxUserCalibrationIdLength = 10;
 
-bool ValidChannel(int channel) { return channel >= 1 && channel <= 10; }
+bool ValidUserCalibrationChannel(int channel) { return channel >= 1 && channel <= 10; }
 
 std::string ReadPair(const CalibrationStore& store, int channel, int point)
 {
@@ -42,8 +42,8 @@ std::string StagePair(CalibrationStore& store, int channel, int point, float fir
 VQSIM_COMMAND_FAMILY(UserCalibration)
 {
     table.Add("UCCR", ReadSelection(&MeasurementConditions::userCalibrationChannel));
-    table.Add("UCCS", SelectChannel(&MeasurementConditions::userCalibrationChannel, ValidChannel));
-    table.Add("UCCD", DeleteChannel(&InstrumentState::userCalibration, ValidChannel));
+    table.Add("UCCS", SelectChannel(&MeasurementConditions::userCalibrationChannel, ValidUserCalibrationChannel));
+    table.Add("UCCD", DeleteChannel(&InstrumentState::userCalibration, ValidUserCalibrationChannel));
     table.Add("UCPR", [](const Request& request, Context& context) -> std::string {
         int kind = 0, channel = 0, point = 0;
         if (!request.Int(0, kind) || !request.Int(1, channel))
@@ -52,11 +52,11 @@ VQSIM_COMMAND_FAMILY(UserCalibration)
         if (kind == 2) {
             if (!request.Expect(2))
                 return kInvalidCommand;
-            return ValidChannel(channel) ? ReadId(store, channel, "ER05") : kOutOfRange;
+            return ValidUserCalibrationChannel(channel) ? ReadId(store, channel, "ER05") : kOutOfRange;
         }
         if (!request.Expect(3) || !request.Int(2, point) || kind < 0 || kind > 3)
             return kInvalidCommand;
-        if (!ValidChannel(channel))
+        if (!ValidUserCalibrationChannel(channel))
             return kOutOfRange;
         return kind == 3 ? ReadPair(store, channel, point) : ReadPoint(store, channel, kind, point);
     });
@@ -76,15 +76,15 @@ VQSIM_COMMAND_FAMILY(UserCalibration)
         if (form == 2) {
             if (request.parameters.size() < 3)
                 return kInvalidCommand;
-            return ValidChannel(channel) ? StageId(store, channel, TextFrom(request, 2), kMaxIdLength) : kOutOfRange;
+            return ValidUserCalibrationChannel(channel) ? StageId(store, channel, TextFrom(request, 2), kMaxUserCalibrationIdLength) : kOutOfRange;
         }
         float value = 0, second = 0;
         if ((form != 0 && form != 1) || !request.Int(2, point) || !HexFloatAt(request, 3, value))
             return kInvalidCommand;
         if (request.Expect(4))
-            return ValidChannel(channel) ? StagePoint(store, channel, form, point, value) : kOutOfRange;
+            return ValidUserCalibrationChannel(channel) ? StagePoint(store, channel, form, point, value) : kOutOfRange;
         if (form == 1 && request.Expect(5) && HexFloatAt(request, 4, second))
-            return ValidChannel(channel) ? StagePair(store, channel, point, value, second) : kOutOfRange;
+            return ValidUserCalibrationChannel(channel) ? StagePair(store, channel, point, value, second) : kOutOfRange;
         return kInvalidCommand;
     });
 }

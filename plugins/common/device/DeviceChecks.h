@@ -13,6 +13,9 @@ namespace DeviceChecks {
 // Points of every spectrum and calibration table: 380 to 780 nm in steps of 1 nm.
 inline constexpr std::size_t kSpectrumPoints = 401;
 
+// Instrument error number of a setting or command refused in the current state.
+inline constexpr int kErrorNotNow = 0;
+
 inline bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 inline bool InRange(double value, double low, double high) { return value >= low && value <= high; }
 

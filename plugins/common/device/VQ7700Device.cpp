@@ -2,6 +2,7 @@
 
 #include "plugins/common/commands/CommandFamilies.h"
 #include "plugins/common/connection/AbstractConnection.h"
+#include "plugins/common/device/DeviceChecks.h"
 #include "plugins/common/transport/CommPort.h"
 
 #include <chrono>
@@ -17,7 +18,7 @@ constexpr int kRawUsbConnectionKind = 1;
 
 constexpr int kLeaveRemoteMode = 0;
 // Instrument error numbers with a meaning of their own here.
-constexpr int kErrorNotNow = 0;
+using DeviceChecks::kErrorNotNow;
 constexpr int kErrorRefusedValue = 17;
 
 constexpr VQX::RetCode kStartRefused{1002, 64};

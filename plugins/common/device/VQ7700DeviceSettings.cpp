@@ -8,13 +8,12 @@
 #include <limits>
 
 using DeviceChecks::InRange;
+using DeviceChecks::kErrorNotNow;
 
 namespace {
 
 constexpr int kInternalSyncMode = 1;
 constexpr double kHundredthsPerHertz = 100.0;
-// Instrument error number of a setting refused in the current state.
-constexpr int kErrorNotNow = 0;
 
 constexpr std::size_t kShortIdLength = 10;
 constexpr std::size_t kLongIdLength = 20;
