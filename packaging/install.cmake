@@ -140,6 +140,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LUMIVO_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/postinst ${CMAKE_CURRENT_LIST_DIR}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+# Stripped as Debian strips its packages' binaries: without the compilers' .comment notes too.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_binaries.cmake)
+set(CPACK_LUMIVO_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The default install and the files that only the package carries.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/"

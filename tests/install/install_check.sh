@@ -271,7 +271,8 @@ deb)
 
   root=$out/root
   dpkg-deb -x "$deb" "$root" || fail "cannot unpack $deb"
-  # Every binary: hardened as Debian's own packages are, and with one compiler note. Debian 12's C
+  # Every binary: hardened as Debian's own packages are, and stripped of the compilers' notes as
+  # theirs are. Debian 12's C
   # start files (crti.o, crtn.o) carry no control-flow protection note, so no binary linked there,
   # Debian's own included, is marked so as a whole: hardening-check leaves that out (the staged
   # tree's check reads the compiler options of every unit instead).
@@ -285,8 +286,7 @@ deb)
       hardening-check --nocfprotection "${fortify[@]}" "$file" >"$out/hardening.log" 2>&1 \
         || { cat "$out/hardening.log" >&2; fail "hardening-check: ${file#"$root"}"; }
     fi
-    notes=$(readelf -p .comment "$file" 2>/dev/null | grep -c '^ *\[')
-    [ "$notes" -le 1 ] || fail "${file#"$root"} has $notes compiler notes in .comment: $(readelf -p .comment "$file")"
+    ! readelf -S -W "$file" | grep -qF ' .comment ' || fail "${file#"$root"} keeps its .comment section"
   done
   [ "$hardened" = ON ] && echo "hardening-check passed on ${#elves[@]} binaries"
 
