@@ -1,6 +1,7 @@
 #include "app/AppMain.h"
 
 #include "app/ActionCreator.h"
+#include "app/CommandLine.h"
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
 #include "app/MainApplication.h"
@@ -110,11 +111,16 @@ void ReportPerUserFolderProblem()
 
 int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
 {
+    if (const std::optional<int> answered = AnswerInformationOptions(argc, argv))
+        return *answered;
     // A write past the file-size limit fails as on a full disk, never ends the program.
     SafeFileWriter::IgnoreFileSizeSignal();
     DebugLogger::Log("App Start Up", LogCategory::AppStatusLog);
     qInstallMessageHandler(DebugLogger::QtMessageHandler);
 
+    // The desktop entry's id: a desktop finds the entry, its icon and its pin for the window by it
+    // (the Wayland app id; on X11 the entry's StartupWMClass names the window's class).
+    QGuiApplication::setDesktopFileName(QStringLiteral(LUMIVO_APP_ID));
     StartupReport::SetStarting(true);
     auto application = std::make_shared<QApplication>(argc, argv);
     StartupReport::SetStarting(false);

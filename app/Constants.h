@@ -29,10 +29,11 @@ inline constexpr QLatin1StringView LogFileSuffix(".log");
 inline constexpr QLatin1StringView LogFilePattern("debug_*.log");
 inline constexpr QLatin1StringView LogLineTimeFormat("yyyy-MM-dd HH:mm:ss:zzz");
 
-// Program version, shown as major.minor.build with at least two and four digits: 1.10.0006.
-inline constexpr int SoftwareVersionMajor = 1;
-inline constexpr int SoftwareVersionMinor = 10;
-inline constexpr int SoftwareVersionBuild = 6;
+// Program version, shown as major.minor.build with at least two and four digits: 1.10.0006. The
+// numbers are the build's project version (CMakeLists.txt).
+inline constexpr int SoftwareVersionMajor = LUMIVO_VERSION_MAJOR;
+inline constexpr int SoftwareVersionMinor = LUMIVO_VERSION_MINOR;
+inline constexpr int SoftwareVersionBuild = LUMIVO_VERSION_BUILD;
 
 // File names, separators and texts.
 extern const QString MeasFilePrefix;

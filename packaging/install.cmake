@@ -1,5 +1,6 @@
 # cmake --install and cpack -G DEB. The layout is set in layout.cmake.
 set(LUMIVO_APP_ID io.lumivo.Lumivo)
+target_compile_definitions(LumivoCore PRIVATE LUMIVO_APP_ID="${LUMIVO_APP_ID}")
 option(LUMIVO_INSTALL_SIMULATOR "Install the instrument simulator vqsim with the program" OFF)
 
 # Run paths: the program finds LumivoCore in the private folder, which holds everything else it
@@ -71,6 +72,10 @@ add_custom_command(
 set(lumivo_doc_dir ${CMAKE_BINARY_DIR}/packaging/doc)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Lumivo.1 ${lumivo_doc_dir}/Lumivo.1 @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${lumivo_doc_dir}/changelog @ONLY)
+# The AppStream metainfo: what software centres show of the program, and the instruments it serves.
+set(LUMIVO_HOMEPAGE "https://lumivo.io/")
+set(lumivo_metainfo ${CMAKE_BINARY_DIR}/packaging/${LUMIVO_APP_ID}.metainfo.xml)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/${LUMIVO_APP_ID}.metainfo.xml ${lumivo_metainfo} @ONLY)
 find_program(LUMIVO_GZIP gzip REQUIRED)
 add_custom_command(
   OUTPUT ${lumivo_doc_dir}/Lumivo.1.gz ${lumivo_doc_dir}/changelog.gz
@@ -89,11 +94,12 @@ foreach(size ${LUMIVO_ICON_SIZES})
   install(FILES ${lumivo_icon_dir}/${size}x${size}/apps/${LUMIVO_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT Runtime)
 endforeach()
+install(FILES ${lumivo_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/70-lumivo.rules
         DESTINATION ${LUMIVO_INSTALL_UDEVRULESDIR} COMPONENT Runtime)
-# Read by the package checker only.
+# Read by the package checker only: in the package, not in a plain install.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides RENAME lumivo DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        COMPONENT Runtime)
+        COMPONENT DebianPackage EXCLUDE_FROM_ALL)
 install(FILES ${lumivo_doc_dir}/Lumivo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright ${lumivo_doc_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
@@ -103,9 +109,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright 
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumivo)
-set(CPACK_PACKAGE_VENDOR "Lumivo developers")
+set(CPACK_PACKAGE_VENDOR "VARENTO")
 set(CPACK_PACKAGE_CONTACT "Lumivo developers <packaging@lumivo.io>")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${LUMIVO_VERSION_TEXT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "light and colour measurement with spectroradiometers")
 # CPack puts the summary before it as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -123,11 +129,22 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not found from the binaries: the fonts of the Japanese and Chinese texts, and Qt's SVG image
-# and icon plug-ins that draw the program's SVG images.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-droid-fallback, libqt6svg6")
+# Not found from the binaries: a font of the Japanese and Chinese texts, and Qt's SVG image and
+# icon plug-ins that draw the program's SVG images. Droid Sans Fallback (7 MB) has every Japanese and
+# Chinese character of the interface, Noto Sans CJK (91 MB) as well: the small one first, so apt
+# takes it where neither is installed. The manual button hands the PDF to xdg-open, and a Wayland
+# session wants Qt's Wayland plug-in: both recommended.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-droid-fallback | fonts-noto-cjk, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LUMIVO_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/postinst ${CMAKE_CURRENT_LIST_DIR}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+# Stripped as Debian strips its packages' binaries: without the compilers' .comment notes too.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_binaries.cmake)
+set(CPACK_LUMIVO_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The default install and the files that only the package carries.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/"
+                                 "${CMAKE_BINARY_DIR};${PROJECT_NAME};DebianPackage;/")
 include(CPack)

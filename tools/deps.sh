@@ -7,9 +7,12 @@ check_only=false
 PACKAGES=(cmake g++ make qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev libgl-dev
           nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           fonts-noto-cjk libudev-dev ccache locales imagemagick xdotool libx11-dev
-          desktop-file-utils dpkg-dev clang-16 libclang-rt-16-dev qt6-translations-l10n poppler-utils)
+          desktop-file-utils dpkg-dev clang-16 libclang-rt-16-dev qt6-translations-l10n poppler-utils
+          appstream devscripts)
 # clang-16: the fuzz targets; qt6-translations-l10n: Qt's own catalogues compiled into the program;
-# poppler-utils: the manual test reads the PDFs back.
+# poppler-utils: the manual test reads the PDFs back. appstream and devscripts: the install test
+# validates the metainfo (appstreamcli) and checks the binaries' hardening (hardening-check, which
+# no smaller package has; about 45 Perl packages with it).
 # imagemagick, xdotool and libx11-dev: the out-of-process run of the program takes screenshots,
 # clicks and closes its window. desktop-file-utils and dpkg-dev: the install test validates the
 # desktop entry and builds the Debian package (dpkg-shlibdeps).

@@ -1,12 +1,22 @@
 #include "views/FileSelectView.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTreeView>
 
-FileSelectView::FileSelectView(QWidget* parent)
-    : QFileDialog(parent, QString(), QString(), QString())
+FileSelectView::FileSelectView(QWidget* parent, const QString& directory)
+    : QFileDialog(parent, QString(), directory, QString())
 {
+}
+
+QString FileSelectView::StartFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return QDir(documents).absolutePath();
+    return QDir::homePath();
 }
 
 FileSelectView::~FileSelectView() = default;

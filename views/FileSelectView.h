@@ -7,7 +7,9 @@ class FileSelectView : public QFileDialog {
     Q_OBJECT
 
 public:
-    explicit FileSelectView(QWidget* parent);
+    // Opens in `directory`; Qt's dialog would otherwise list (and read every file of) the working
+    // folder, which is the program's own.
+    explicit FileSelectView(QWidget* parent, const QString& directory = StartFolder());
     ~FileSelectView() override;
 
     // A plain top-level window instead of a dialog of its parent. Clearing the Qt::Dialog flag alone
@@ -17,6 +19,10 @@ public:
     // The suffix of a name filter's first pattern ("csv" of "CSV (*.csv *.txt)"); empty when that
     // pattern is not of the form "*.suffix" (such as "*" or "*.*").
     static QString SuffixOfFilter(const QString& nameFilter);
+
+    // Where a dialog opens before the user has chosen a folder: the documents folder, or the home
+    // folder where there is none.
+    static QString StartFolder();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 
 #include <utility>
@@ -26,11 +25,9 @@ FileSelectViewController::FileSelectViewController(std::shared_ptr<FileSelectVie
         connect(st, &StoreSignals::broadcast_ShowFileSelectDialog, this, &C::receive_ShowFileSelectDialog, queued);
         connect(st, &StoreSignals::broadcast_HideFileSelectDialog, this, &C::receive_HideFileSelectDialog, queued);
     }
-    const QStringList desktops = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
-    const QString desktop = desktops.isEmpty() ? QString() : desktops.first();
-    SetDirectoryPath(desktop);
-    if (desktop.isEmpty() || !QDir(desktop).exists())
-        directory.setPath(QDir::homePath());  // Linux desktops often have no Desktop folder
+    // Until the user chooses a folder: the documents folder, else the home folder; never the
+    // working folder, which is the program's.
+    directory.setPath(FileSelectView::StartFolder());
     viewGuard = v.get();
     view = std::move(v);
     defaultParent = view ? view->parentWidget() : nullptr;
@@ -107,7 +104,7 @@ QWidget* FileSelectViewController::ChooseParent() const
 void FileSelectViewController::ReplaceView(QWidget* parent)
 {
     // The parent may delete the dialog first; the guard keeps the release from deleting it twice.
-    auto* dialog = new FileSelectView(parent);
+    auto* dialog = new FileSelectView(parent, directory.absolutePath());
     const QPointer<FileSelectView> guard(dialog);
     view = std::shared_ptr<FileSelectView>(dialog, [guard](FileSelectView*) { delete guard.data(); });
     viewGuard = dialog;

@@ -1,5 +1,6 @@
 #include "platform/sysroot/FileTrust.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,7 +135,53 @@ std::string HomeRuntimeFolder(std::string& reason)
 
 std::mutex runtimeMutex;
 RuntimeFolderProblem runtimeProblem;
-std::map<std::string, std::string> reportedRuntimeProblems; // refused folder -> what was said
+
+} // namespace
+
+namespace {
+
+// What standard error was told, keyed by its subject.
+struct SaidOnStandardError {
+    std::mutex mutex;
+    std::map<std::string, std::string> said;
+};
+
+// This code is linked into several libraries of one process (the program library, each plug-in,
+// the USB driver), each with its own copy of it, and none exports its symbols: the program
+// library names its copy's record (SaidRecordOfThisLibrary) under the C name below, and every copy
+// uses the record found there, or its own where no such library is loaded.
+SaidOnStandardError& ProcessWideSaid()
+{
+    static SaidOnStandardError* const record = [] {
+        using Finder = void* (*)();
+        if (auto* finder = reinterpret_cast<Finder>(::dlsym(RTLD_DEFAULT, "lumivo_said_on_standard_error")))
+            return static_cast<SaidOnStandardError*>(finder());
+        return static_cast<SaidOnStandardError*>(SaidRecordOfThisLibrary());
+    }();
+    return *record;
+}
+
+} // namespace
+
+void* SaidRecordOfThisLibrary()
+{
+    static SaidOnStandardError record;
+    return &record;
+}
+
+namespace {
+
+// True the first time `subject` is to be told `text` in this process (or told something else).
+bool FirstTimeSaid(const std::string& subject, const std::string& text)
+{
+    SaidOnStandardError& record = ProcessWideSaid();
+    const std::lock_guard lock(record.mutex);
+    auto [at, added] = record.said.try_emplace(subject, text);
+    if (!added && at->second == text)
+        return false;
+    at->second = text;
+    return true;
+}
 
 } // namespace
 
@@ -166,11 +213,8 @@ std::string PerUserRuntimeFolder()
                    + "), so a second copy of the program is not detected and instrument searches are not kept apart";
     const std::lock_guard lock(runtimeMutex);
     runtimeProblem = {folder, fallback};
-    auto [at, added] = reportedRuntimeProblems.try_emplace(folder, message);
-    if (added || at->second != message) {
-        at->second = message;
+    if (FirstTimeSaid("runtime folder " + folder, message))
         std::fprintf(stderr, "%s.\n", message.c_str());
-    }
     return fallback;
 }
 
@@ -187,19 +231,11 @@ std::optional<std::string> RedirectFolder(const char* variable)
         return std::nullopt;
     std::string folder = value;
     const std::string reason = UntrustedFolderReason(folder);
-    static std::mutex mutex;
-    static std::map<std::string, std::string> reported;
-    {
-        const std::lock_guard lock(mutex);
-        auto [at, added] = reported.try_emplace(variable, folder);
-        if (added || at->second != folder) {
-            at->second = folder;
-            if (reason.empty())
-                std::fprintf(stderr, "%s=%s is in effect\n", variable, folder.c_str());
-            else
-                std::fprintf(stderr, "%s=%s is ignored: %s\n", variable, folder.c_str(),
-                             reason.c_str());
-        }
+    if (FirstTimeSaid(std::string("variable ") + variable, folder)) {
+        if (reason.empty())
+            std::fprintf(stderr, "%s=%s is in effect\n", variable, folder.c_str());
+        else
+            std::fprintf(stderr, "%s=%s is ignored: %s\n", variable, folder.c_str(), reason.c_str());
     }
     if (!reason.empty())
         return std::nullopt;

@@ -10,6 +10,11 @@
 
 namespace platform {
 
+// The record of what this library's copy of the platform code told standard error (the notes of
+// RedirectFolder and PerUserRuntimeFolder). The program library hands it to the others under the
+// C name lumivo_said_on_standard_error, so each note is said once a process.
+void* SaidRecordOfThisLibrary();
+
 // Owned by this process's user or by root, and writable by neither group nor others.
 bool IsTrusted(const struct stat& st);
 

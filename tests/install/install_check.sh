@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The installed program as a user's machine holds it.
 #
-#   install_check.sh tree BUILD STAGE PREFIX BINDIR LIBDIR MANUALDIR DATADIR UDEVDIR DOCDIR MANDIR
+#   install_check.sh tree BUILD STAGE PREFIX BINDIR LIBDIR MANUALDIR DATADIR UDEVDIR DOCDIR MANDIR VERSION HARDENED
 #       cmake --install into STAGE (DESTDIR), the tree checked file by file, then the Simulator
 #       component added and the staged program started offscreen against the staged vqsim, once
 #       for a VQ-7700 and once for a VQ-5500, with no environment of its own beyond VQX_SYSROOT:
 #       its debug log must show it connected.
-#   install_check.sh deb BUILD OUT VERSION LIBDIR
-#       cpack -G DEB into OUT, the package's fields and files checked with dpkg-deb.
+#   install_check.sh deb BUILD OUT VERSION LIBDIR HARDENED
+#       cpack -G DEB into OUT, the package's fields and files checked with dpkg-deb, and (HARDENED
+#       ON) every binary of it with hardening-check.
 #
 # The folders are the install's, relative to the prefix. Exits 77 (skipped) where a tool is missing.
 set -uo pipefail
@@ -116,6 +117,10 @@ run_model() {
   kill -TERM "$program_pid" 2>/dev/null
   wait "$program_pid" 2>/dev/null
   program_pid=""
+  # Said once, though the program library, both plug-ins and the USB driver each read the variable.
+  local said
+  said=$(grep -c "^VQX_SYSROOT=$sim_root is in effect\$" "$run/lumivo.out")
+  [ "$said" = 1 ] || { cat "$run/lumivo.out" >&2; fail "the program said $said times that VQX_SYSROOT is in effect"; }
   kill -TERM "$sim_pid" && wait "$sim_pid"
   sim_pid=""
   rm -rf "$run"
@@ -124,7 +129,8 @@ run_model() {
 case $mode in
 tree)
   prefix=${4:?prefix} bindir=${5:?} libdir=${6:?} manualdir=${7:?} datadir=${8:?} udevdir=${9:?} docdir=${10:?} mandir=${11:?}
-  need cmake readelf ldd desktop-file-validate od
+  version=${12:?version} hardened=${13:?hardened}
+  need cmake readelf ldd desktop-file-validate od appstreamcli
   stage=$out/stage
   rm -rf "$out"
   mkdir -p "$out" || fail "cannot make $out"
@@ -140,6 +146,19 @@ tree)
   extra=$(ls "$bin" | grep -vx Lumivo)
   [ -z "$extra" ] || fail "more than the program in ${bin#"$stage"}: $extra"
   for file in "$bin/Lumivo" "$private"/*.so; do check_run_paths "$file"; done
+  # Every C and C++ unit of every binary compiled with the hardening options (the compiler notes
+  # them in the debugging information, which the unstripped install keeps).
+  if [ "$hardened" = ON ]; then
+    for file in "$bin/Lumivo" "$private"/*.so; do
+      producers=$(readelf --debug-dump=info --dwarf-depth=1 "$file" 2>/dev/null | grep 'DW_AT_producer.*GNU C')
+      [ -n "$producers" ] || fail "${file#"$stage"} has no compiler notes to check"
+      for option in -fstack-protector-strong -fstack-clash-protection -fcf-protection; do
+        unhardened=$(grep -vc -- "$option" <<<"$producers")
+        [ "$unhardened" = 0 ] || fail "${file#"$stage"}: $unhardened units compiled without $option"
+      done
+      [ "$(grep -c -- '-O[^0]' <<<"$producers")" = "$(wc -l <<<"$producers")" ] || fail "${file#"$stage"} has unoptimised units"
+    done
+  fi
   [ -z "$(find "$stage" -name '*_tests' -o -name 'lumivo_bench' -o -name 'lib*Fixture*')" ] || fail "test programs were installed"
 
   # The manuals, where the program looks for them when installed, once the build makes them.
@@ -153,9 +172,33 @@ tree)
   desktop=$(under "$datadir")/applications/$app_id.desktop
   expect_file "$desktop"
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects ${desktop#"$stage"}"
-  for key in Name Comment 'Comment\[ja\]' 'Comment\[zh_CN\]' "Icon=$app_id" 'Exec=Lumivo' 'Categories=.*Science;' 'Categories=.*Engineering;'; do
+  # StartupWMClass: the class of the program's X11 window (Qt's is the program's name), so that a
+  # desktop shows the running window with the entry's icon and can pin it.
+  for key in Name Comment 'Comment\[ja\]' 'Comment\[zh_CN\]' "Icon=$app_id" 'Exec=Lumivo' 'Categories=.*Science;' \
+      'Categories=.*Engineering;' 'StartupWMClass=Lumivo$'; do
     grep -q "^$key" "$desktop" || fail "the desktop entry lacks $key"
   done
+  # The program names itself to the desktop by the entry's id (the Wayland app id).
+  utf16_id=$(sed 's/[.]/\\./g; s/\(\\\.\|.\)/\1\\x00/g' <<<"$app_id")
+  LC_ALL=C grep -qaP "$utf16_id" "$private/libLumivoCore.so" || fail "the program does not carry its desktop entry's id $app_id"
+
+  # The AppStream metainfo: valid, launching the entry, with this version and the instruments' USB ids.
+  metainfo=$(under "$datadir")/metainfo/$app_id.metainfo.xml
+  expect_file "$metainfo"
+  appstreamcli validate --no-net --pedantic "$metainfo" >"$out/appstream.log" 2>&1 \
+    || { cat "$out/appstream.log" >&2; fail "appstreamcli rejects ${metainfo#"$stage"}"; }
+  for needle in "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "<release version=\"$version\"" \
+      '<modalias>usb:v5E7Ap4A10d*</modalias>' '<modalias>usb:v5E7Ap4A17d*</modalias>' '<content_rating' '<screenshot type="default">'; do
+    grep -qF -- "$needle" "$metainfo" || fail "the metainfo lacks $needle"
+  done
+
+  # One version: the program's, the manual page's and the changelog's.
+  said=$("$bin/Lumivo" --version 2>&1) || fail "Lumivo --version failed: $said"
+  [ "$said" = "Lumivo $version" ] || fail "Lumivo --version says \"$said\", the build's version is $version"
+  zcat "$(under "$mandir")/man1/Lumivo.1.gz" | grep -q "^\.TH LUMIVO 1 .*\"Lumivo $version\"" || fail "the manual page is not of version $version"
+  zcat "$(under "$docdir")/changelog.gz" | head -n 1 | grep -qF "lumivo ($version)" || fail "the changelog's entry is not of version $version"
+  # The package checker's overrides are the package's alone.
+  [ ! -e "$(under "$datadir")/lintian" ] || fail "a plain install put the package checker's overrides in ${datadir}/lintian"
   icons=$(under "$datadir")/icons/hicolor
   expect_file "$icons/scalable/apps/$app_id.svg"
   for size in 48 256; do
@@ -183,8 +226,9 @@ tree)
   echo "passed"
   ;;
 deb)
-  version=${4:?version} libdir=${5:?}
-  need cpack dpkg-deb dpkg-shlibdeps
+  version=${4:?version} libdir=${5:?} hardened=${6:?hardened}
+  need cpack dpkg-deb dpkg-shlibdeps readelf
+  [ "$hardened" = ON ] && need hardening-check
   rm -rf "$out"
   mkdir -p "$out" || fail "cannot make $out"
   (cd "$build" && cpack -G DEB -B "$out") >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log" >&2; fail "cpack -G DEB failed"; }
@@ -204,6 +248,14 @@ deb)
   for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libudev1 libc6 libstdc++6 fonts-noto-cjk; do
     grep -qxF -- "$package" <<<"$names" || fail "Depends lacks $package"
   done
+  # apt takes the first alternative where none is installed: the small font that has every
+  # Japanese and Chinese character of the interface, not the 91 MB one.
+  grep -qE '(^|, )fonts-droid-fallback \| fonts-noto-cjk(,|$)' <<<"$depends" \
+    || fail "the fonts' alternatives are not \"fonts-droid-fallback | fonts-noto-cjk\": $depends"
+  for package in xdg-utils qt6-wayland; do
+    grep -qE "(^|, )$package(,|$)" <<<"$(field Recommends)" || fail "Recommends lacks $package: $(field Recommends)"
+  done
+  [[ "$(field Homepage)" =~ ^https:// ]] || fail "no Homepage: $(field Homepage)"
   dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./postinst 2>/dev/null | grep -q 'udevadm control --reload-rules' \
     || fail "the package's postinst does not reload the udev rules"
 
@@ -211,11 +263,49 @@ deb)
   for path in /usr/bin/Lumivo "${libraries[@]/#//usr/$libdir/}" "${plugins[@]/#//usr/$libdir/}" \
       /usr/share/applications/$app_id.desktop /usr/share/icons/hicolor/scalable/apps/$app_id.svg \
       /usr/lib/udev/rules.d/70-lumivo.rules /usr/share/doc/lumivo/copyright /usr/share/doc/lumivo/changelog.gz \
-      /usr/share/man/man1/Lumivo.1.gz; do
+      /usr/share/man/man1/Lumivo.1.gz /usr/share/metainfo/$app_id.metainfo.xml /usr/share/lintian/overrides/lumivo; do
     grep -qx -- "$path" <<<"$contents" || fail "the package lacks $path"
   done
   grep -q '/usr/bin/vqsim$' <<<"$contents" && fail "the package holds the simulator"
   grep -q '/usr/local/' <<<"$contents" && fail "the package installs under /usr/local"
+
+  root=$out/root
+  dpkg-deb -x "$deb" "$root" || fail "cannot unpack $deb"
+  # Every binary: hardened as Debian's own packages are, and stripped of the compilers' notes as
+  # theirs are. Debian 12's C
+  # start files (crti.o, crtn.o) carry no control-flow protection note, so no binary linked there,
+  # Debian's own included, is marked so as a whole: hardening-check leaves that out (the staged
+  # tree's check reads the compiler options of every unit instead).
+  elves=("$root/usr/bin/Lumivo" "$root/usr/$libdir"/*.so)
+  for file in "${elves[@]}"; do
+    if [ "$hardened" = ON ]; then
+      # libChromalyx calls memcpy, memmove and memset only on heap blocks of the standard
+      # containers, whose size the compiler cannot know: fortified, they stay the plain calls.
+      fortify=()
+      [ "$(basename "$file")" = libChromalyx.so ] && fortify=(--nofortify)
+      hardening-check --nocfprotection "${fortify[@]}" "$file" >"$out/hardening.log" 2>&1 \
+        || { cat "$out/hardening.log" >&2; fail "hardening-check: ${file#"$root"}"; }
+    fi
+    ! readelf -S -W "$file" | grep -qF ' .comment ' || fail "${file#"$root"} keeps its .comment section"
+  done
+  [ "$hardened" = ON ] && echo "hardening-check passed on ${#elves[@]} binaries"
+
+  # The copyright file in the machine-readable form: every Files paragraph has a licence whose text
+  # is given, the program's holder is the About box's, and the works the package embeds are named.
+  copyright=$root/usr/share/doc/lumivo/copyright
+  head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+    || fail "the copyright file is not in the machine-readable format"
+  awk -v RS= '
+    /^Files:/ { match($0, /\nLicense: [^\n]*/); name = substr($0, RSTART + 10, RLENGTH - 10); used[name] = 1
+                if (index(substr($0, RSTART + RLENGTH), "\n ")) given[name] = 1 }
+    /^License:/ { split($0, lines, "\n"); name = substr(lines[1], 10); if (length(lines) > 1) given[name] = 1 }
+    END { for (name in used) { n = split(name, parts, / and | or /)
+                               for (i = 1; i <= n; i++) if (!(parts[i] in given)) { print parts[i]; bad = 1 } }
+          exit bad }' "$copyright" >"$out/licences.log" || fail "licences without their text in the copyright file: $(cat "$out/licences.log")"
+  for needle in 'Files: \*' 'Copyright: .*VARENTO' 'SE_FONT_E' 'qtbase_ja.qm' 'manual/\*.pdf' 'License: OFL-1.1' \
+      'License: Bitstream-Vera' 'License: GPL-3 with Qt-1.0 exception' 'All rights reserved'; do
+    grep -q -- "$needle" "$copyright" || fail "the copyright file lacks $needle"
+  done
   # The Debian package checker, where it is installed: no error.
   if command -v lintian >/dev/null; then
     lintian --fail-on error "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian reports errors"; }

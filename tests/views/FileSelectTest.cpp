@@ -271,21 +271,35 @@ TEST_F(FileSelect, SuffixOfAFilterIsItsFirstPlainPattern)
         EXPECT_EQ(FileSelectView::SuffixOfFilter(filter), suffix) << filter;
 }
 
-TEST_F(FileSelect, StartsOnTheDesktopOrInTheHomeFolderWhenThereIsNone)
+// Never in the working folder (the program's own, whose every file the dialog would read).
+TEST_F(FileSelect, StartsInTheDocumentsOrTheHomeFolderNeverTheWorkingFolder)
 {
-    log.Clear();
-    const FileSelectViewController another(view, store, creator);
-    const QStringList desktops = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
-    const QString desktop = desktops.isEmpty() ? QString() : desktops.first();
-    if (!desktop.isEmpty() && QDir(desktop).exists()) {
-        EXPECT_EQ(another.DirectoryPath(), QDir(desktop).absolutePath());
-        EXPECT_TRUE(log.Texts().isEmpty());
-    } else {
-        EXPECT_EQ(another.DirectoryPath(), QDir::homePath());
-        EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("WarningLog: FileSelectViewController::SetDirectoryPath: "
-                                                          "Unable to set %1 as file select directory")
-                                               .arg(desktop)});
-    }
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(folderA.path());
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+
+    const FileSelectViewController withoutDocuments(view, store, creator);
+    const FileSelectView dialogWithoutDocuments(nullptr);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const FileSelectViewController withDocuments(view, store, creator);
+    const FileSelectView dialogWithDocuments(nullptr);
+
+    QDir::setCurrent(workingFolder);
+    qputenv("HOME", savedHome);
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    EXPECT_EQ(withoutDocuments.DirectoryPath(), QDir(home.path()).absolutePath());
+    EXPECT_EQ(QDir(dialogWithoutDocuments.directory()).absolutePath(), QDir(home.path()).absolutePath());
+    EXPECT_EQ(withDocuments.DirectoryPath(), QDir(documents).absolutePath());
+    EXPECT_EQ(QDir(dialogWithDocuments.directory()).absolutePath(), QDir(documents).absolutePath());
 }
 
 TEST_F(FileSelect, AppInfoFolderIsTakenOnlyWhenItExists)
