@@ -11,11 +11,17 @@ FileSelectView::FileSelectView(QWidget* parent, const QString& directory)
 {
 }
 
+QString FileSelectView::DesktopFolder()
+{
+    const QStringList desktops = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
+    return desktops.isEmpty() ? QString() : desktops.first();
+}
+
 QString FileSelectView::StartFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QDir(documents).exists())
-        return QDir(documents).absolutePath();
+    const QString desktop = DesktopFolder();
+    if (!desktop.isEmpty() && QDir(desktop).exists())
+        return QDir(desktop).absolutePath();
     return QDir::homePath();
 }
 

@@ -20,9 +20,11 @@ public:
     // pattern is not of the form "*.suffix" (such as "*" or "*.*").
     static QString SuffixOfFilter(const QString& nameFilter);
 
-    // Where a dialog opens before the user has chosen a folder: the documents folder, or the home
+    // Where a dialog opens before the user has chosen a folder: the desktop folder, or the home
     // folder where there is none.
     static QString StartFolder();
+    // The first desktop location, which may not exist; empty where there is none.
+    static QString DesktopFolder();
 
 protected:
     void showEvent(QShowEvent* event) override;

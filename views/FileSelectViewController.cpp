@@ -25,8 +25,9 @@ FileSelectViewController::FileSelectViewController(std::shared_ptr<FileSelectVie
         connect(st, &StoreSignals::broadcast_ShowFileSelectDialog, this, &C::receive_ShowFileSelectDialog, queued);
         connect(st, &StoreSignals::broadcast_HideFileSelectDialog, this, &C::receive_HideFileSelectDialog, queued);
     }
-    // Until the user chooses a folder: the documents folder, else the home folder; never the
-    // working folder, which is the program's.
+    // Until the user chooses a folder: the desktop folder, else the home folder (Linux desktops
+    // often have no Desktop folder); never the working folder, which is the program's.
+    SetDirectoryPath(FileSelectView::DesktopFolder()); // says so when there is none
     directory.setPath(FileSelectView::StartFolder());
     viewGuard = v.get();
     view = std::move(v);

@@ -271,8 +271,9 @@ TEST_F(FileSelect, SuffixOfAFilterIsItsFirstPlainPattern)
         EXPECT_EQ(FileSelectView::SuffixOfFilter(filter), suffix) << filter;
 }
 
-// Never in the working folder (the program's own, whose every file the dialog would read).
-TEST_F(FileSelect, StartsInTheDocumentsOrTheHomeFolderNeverTheWorkingFolder)
+// On the desktop, else in the home folder; never in the working folder (the program's own, whose
+// every file the dialog would read).
+TEST_F(FileSelect, StartsOnTheDesktopOrInTheHomeFolderNeverTheWorkingFolder)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -282,13 +283,17 @@ TEST_F(FileSelect, StartsInTheDocumentsOrTheHomeFolderNeverTheWorkingFolder)
     QDir::setCurrent(folderA.path());
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    const QString documents = home.filePath(QStringLiteral("Documents"));
+    const QString desktop = home.filePath(QStringLiteral("Desktop"));
 
-    const FileSelectViewController withoutDocuments(view, store, creator);
-    const FileSelectView dialogWithoutDocuments(nullptr);
-    ASSERT_TRUE(QDir().mkpath(documents));
-    const FileSelectViewController withDocuments(view, store, creator);
-    const FileSelectView dialogWithDocuments(nullptr);
+    log.Clear();
+    const FileSelectViewController withoutDesktop(view, store, creator);
+    const FileSelectView dialogWithoutDesktop(nullptr);
+    const QStringList saidWithoutDesktop = log.Texts();
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    log.Clear();
+    const FileSelectViewController withDesktop(view, store, creator);
+    const FileSelectView dialogWithDesktop(nullptr);
+    const QStringList saidWithDesktop = log.Texts();
 
     QDir::setCurrent(workingFolder);
     qputenv("HOME", savedHome);
@@ -296,10 +301,14 @@ TEST_F(FileSelect, StartsInTheDocumentsOrTheHomeFolderNeverTheWorkingFolder)
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", savedConfig);
-    EXPECT_EQ(withoutDocuments.DirectoryPath(), QDir(home.path()).absolutePath());
-    EXPECT_EQ(QDir(dialogWithoutDocuments.directory()).absolutePath(), QDir(home.path()).absolutePath());
-    EXPECT_EQ(withDocuments.DirectoryPath(), QDir(documents).absolutePath());
-    EXPECT_EQ(QDir(dialogWithDocuments.directory()).absolutePath(), QDir(documents).absolutePath());
+    EXPECT_EQ(withoutDesktop.DirectoryPath(), QDir(home.path()).absolutePath());
+    EXPECT_EQ(QDir(dialogWithoutDesktop.directory()).absolutePath(), QDir(home.path()).absolutePath());
+    EXPECT_EQ(saidWithoutDesktop, QStringList{QStringLiteral("WarningLog: FileSelectViewController::SetDirectoryPath: "
+                                                             "Unable to set %1 as file select directory")
+                                                  .arg(desktop)});
+    EXPECT_EQ(withDesktop.DirectoryPath(), QDir(desktop).absolutePath());
+    EXPECT_EQ(QDir(dialogWithDesktop.directory()).absolutePath(), QDir(desktop).absolutePath());
+    EXPECT_TRUE(saidWithDesktop.isEmpty());
 }
 
 TEST_F(FileSelect, AppInfoFolderIsTakenOnlyWhenItExists)
