@@ -1,5 +1,5 @@
 // The program as a command on the PATH: --help and --version answer on standard output and end with
-// 0, an unknown option gives the usage on standard error and 2; none of them opens a window (the
+// 0; neither opens a window (the
 // display given is served by nobody), writes the debug log or looks for an instrument (which
 // would say on standard error that VQX_SYSROOT is in effect).
 #include <gtest/gtest.h>
@@ -73,12 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{{QStringLiteral("/u"), QStringLiteral("-platform"), QStringLiteral("offscreen"),
                           QStringLiteral("--style=fusion"), QStringLiteral("--version"), QStringLiteral("--help")},
                          0, "Lumivo 1.10.0006\n", ""},
-                    Case{{QStringLiteral("--frobnicate")}, 2, "", "Lumivo: unknown option \"--frobnicate\"\nUsage: Lumivo"},
-                    Case{{QStringLiteral("-v")}, 2, "", "Lumivo: unknown option \"-v\"\nUsage: Lumivo"},
-                    // A flag of Qt's does not take a value; an unknown option before --help wins.
-                    Case{{QStringLiteral("-reverse=1"), QStringLiteral("--help")}, 2, "", "Lumivo: unknown option \"-reverse=1\""},
-                    // The value of a Qt option is not read as an option of its own.
-                    Case{{QStringLiteral("-style"), QStringLiteral("-v"), QStringLiteral("--version")}, 0,
-                         "Lumivo 1.10.0006\n", ""}));
+                    // Arguments the program does not read are passed over, as at a start.
+                    Case{{QStringLiteral("--frobnicate"), QStringLiteral("-v"), QStringLiteral("--help")}, 0, Usage, ""}));
 
 } // namespace

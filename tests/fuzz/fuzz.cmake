@@ -19,7 +19,7 @@ add_library(fuzz_readers STATIC EXCLUDE_FROM_ALL ${fuzz_reader_sources})
 set_target_properties(fuzz_readers PROPERTIES AUTOMOC ON)
 target_include_directories(fuzz_readers PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 add_dependencies(fuzz_readers lumivo_ui_texts)
-target_link_libraries(fuzz_readers PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+target_link_libraries(fuzz_readers PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets lumivo_version)
 set(fuzz_libs fuzz_readers VQ5500Core PluginCommon)
 
 # Not a QT test: the program's library would bring a second copy of the readers.
