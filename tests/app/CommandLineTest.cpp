@@ -2,6 +2,8 @@
 // 0; neither opens a window (the
 // display given is served by nobody), writes the debug log or looks for an instrument (which
 // would say on standard error that VQX_SYSROOT is in effect).
+#include "UnservedDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -27,12 +29,7 @@ TEST_P(CommandLine, AnswersWithoutStarting)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    int number = 9876;
-    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-        ++number;
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(number));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    UseUnservedDisplay(env);
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     // The debug log is on: a start writes "App Start Up" to it first.

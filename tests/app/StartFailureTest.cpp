@@ -1,5 +1,7 @@
 // The built program started where it cannot go on as it should: it says why on standard error, and
 // a start that cannot reach a display ends with a code of its own instead of an abort.
+#include "UnservedDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -79,14 +81,7 @@ TEST(StartFailure, NoDisplaySaysWhyAndExitsWithItsOwnCode)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment env = StartEnvironment(home.path());
-    // A display nobody serves: no socket of that number exists.
-    int number = 9876;
-    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-        ++number;
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(number));
-    env.remove(QStringLiteral("XAUTHORITY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const int number = UseUnservedDisplay(env);
 
     const ProgramRun run = StartAndRead(ProgramFolder + QStringLiteral("/Lumivo"), env, QString());
 
