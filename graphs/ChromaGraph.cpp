@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -72,6 +73,151 @@ int StepDown(int mag)
 } // namespace Chroma
 
 // ---------------------------------------------------------------------------------------------
+// ChromaMarkerLayer
+
+namespace {
+
+// Larger than any scene the graph shows (the largest magnification's diagram): the layer is asked
+// to paint wherever the view exposes markers.
+const QRectF kLayerBounds(-100000.0, -100000.0, 200000.0, 200000.0);
+
+QRect MarkerArea(const QGraphicsItem& marker)
+{
+    return marker.sceneBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+} // namespace
+
+ChromaMarkerLayer::ChromaMarkerLayer(QGraphicsView* view) : view(view)
+{
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+QRectF ChromaMarkerLayer::boundingRect() const
+{
+    return kLayerBounds;
+}
+
+bool ChromaMarkerLayer::Draws(const ChromaPoint& point) const
+{
+    return enabled && !point.IsHighlighted();
+}
+
+void ChromaMarkerLayer::SetEnabled(bool on)
+{
+    if (on == enabled)
+        return;
+    enabled = on;
+    if (scene() != nullptr) {
+        for (QGraphicsItem* item : scene()->items()) {
+            if (item->type() == QGraphicsEllipseItem::Type)
+                static_cast<ChromaPoint*>(static_cast<QGraphicsEllipseItem*>(item))->UpdateContents();
+        }
+    }
+    picture = QPixmap();
+    Invalidate();
+}
+
+void ChromaMarkerLayer::Touch(const QGraphicsItem& marker)
+{
+    if (!enabled)
+        return;
+    if (whole) { // drawn again as a whole anyway
+        if (!wholeAsked) {
+            wholeAsked = true;
+            update();
+        }
+        return;
+    }
+    // Past a few hundred places (a list emptied at once) the whole picture costs less.
+    constexpr int touchesAtMost = 1024;
+    if (++touches > touchesAtMost) {
+        Invalidate();
+        return;
+    }
+    const QRect place = MarkerArea(marker);
+    dirty += place.translated(-area.topLeft().toPoint());
+    update(place);
+}
+
+void ChromaMarkerLayer::Invalidate()
+{
+    whole = true;
+    wholeAsked = true;
+    dirty = QRegion();
+    touches = 0;
+    update();
+}
+
+QRectF ChromaMarkerLayer::NeededArea() const
+{
+    const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
+    return QRectF((view->sceneRect() | visible).toAlignedRect());
+}
+
+void ChromaMarkerLayer::Render(QPainter& painter, const QRectF& within) const
+{
+    // As the view paints an item: its own pen and brush, translated to its place, the view's hints.
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(view->renderHints(), true);
+    const QList<QGraphicsItem*> items = scene()->items(within, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
+    for (const QGraphicsItem* item : items) {
+        if (item->type() != QGraphicsEllipseItem::Type || !item->isVisible())
+            continue;
+        const auto* point = static_cast<const ChromaPoint*>(static_cast<const QGraphicsEllipseItem*>(item));
+        if (!Draws(*point))
+            continue;
+        painter.setTransform(item->sceneTransform() * QTransform::fromTranslate(-area.left(), -area.top()));
+        painter.setPen(point->pen());
+        painter.setBrush(point->brush());
+        painter.drawEllipse(point->rect());
+    }
+}
+
+void ChromaMarkerLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+{
+    if (!enabled || scene() == nullptr)
+        return;
+    const QRectF needed = NeededArea();
+    const qreal ratio = painter->device()->devicePixelRatio();
+    if (whole || !area.contains(needed) || picture.isNull() || picture.devicePixelRatio() != ratio) {
+        area = needed;
+        picture = QPixmap((area.size() * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter out(&picture);
+        Render(out, area);
+        whole = false;
+        wholeAsked = false;
+        dirty = QRegion();
+        touches = 0;
+    } else if (!dirty.isEmpty()) {
+        // Each part of the changed places by itself: the places of a batch's oldest and newest
+        // markers lie apart, and what lies between them is left as it is.
+        constexpr int partsAtMost = 32;
+        const QList<QRect> parts = dirty.rectCount() <= partsAtMost ? QList<QRect>(dirty.begin(), dirty.end())
+                                                                   : QList<QRect>{dirty.boundingRect()};
+        QPainter out(&picture);
+        for (const QRect& part : parts) {
+            out.resetTransform();
+            out.setClipRect(part);
+            out.setCompositionMode(QPainter::CompositionMode_Source);
+            out.fillRect(part, Qt::transparent);
+            out.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            Render(out, QRectF(part).translated(area.topLeft()));
+        }
+        dirty = QRegion();
+        touches = 0;
+    }
+    const QRect target = option->exposedRect.toAlignedRect() & area.toAlignedRect();
+    if (target.isEmpty())
+        return;
+    const QRectF source(QPointF(target.topLeft() - area.topLeft().toPoint()) * ratio, QSizeF(target.size()) * ratio);
+    painter->drawPixmap(QRectF(target), picture, source);
+}
+
+// ---------------------------------------------------------------------------------------------
 // ChromaPoint
 
 ChromaPoint::ChromaPoint(double x, double y) : QObject(nullptr), QGraphicsEllipseItem(-4, -4, 8, 8), x(x), y(y)
@@ -82,35 +228,59 @@ ChromaPoint::ChromaPoint(double x, double y) : QObject(nullptr), QGraphicsEllips
     setFlag(QGraphicsItem::ItemIsFocusable);
 }
 
+void ChromaPoint::SetLayer(ChromaMarkerLayer* value)
+{
+    layer = value;
+    UpdateContents();
+}
+
+void ChromaPoint::UpdateContents()
+{
+    setFlag(QGraphicsItem::ItemHasNoContents, layer != nullptr && layer->Draws(*this));
+}
+
+void ChromaPoint::Touch()
+{
+    if (layer != nullptr)
+        layer->Touch(*this);
+}
+
 void ChromaPoint::SetPlace(double sceneX, double sceneY)
 {
     x = sceneX;
     y = sceneY;
+    // A hidden marker (kept for reuse) is in no picture.
+    if (isVisible())
+        Touch();
     setPos(x, y);
+    if (isVisible())
+        Touch();
 }
 
 void ChromaPoint::SetHighlighted(bool on)
 {
     highlighted = on;
     setBrush(on ? Qt::cyan : Qt::white);
+    UpdateContents();
+    Touch();
     update();
 }
 
 void ChromaPoint::hoverEnterEvent(QGraphicsSceneHoverEvent*)
 {
     setBrush(Qt::cyan);
+    Touch();
 }
 
 void ChromaPoint::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
 {
     setBrush(highlighted ? Qt::cyan : Qt::white);
+    Touch();
 }
 
 void ChromaPoint::mousePressEvent(QGraphicsSceneMouseEvent*)
 {
-    highlighted = true;
-    setBrush(Qt::cyan);
-    update();
+    SetHighlighted(true);
     emit ChromaPointPressed(this);
 }
 
@@ -183,6 +353,8 @@ ChromaGraph::ChromaGraph(QWidget* parent) : QWidget(parent), contextMenu(new Gra
     mapping = ::Chroma::SetupDiagramGeometry(400, false);
     pixmapItem = scene->addPixmap(background);
     view->setSceneRect(scene->itemsBoundingRect());
+    markerLayer = new ChromaMarkerLayer(view);
+    scene->addItem(markerLayer);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, contextMenu, &GraphContextMenu::showGraphContextMenu);
@@ -344,6 +516,7 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
         point->SetData(data);
         point->SetTableItem(item);
         point->setVisible(true);
+        markerLayer->Touch(*point);
         points.push_back(point);
         return;
     }
@@ -353,6 +526,8 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
     point->SetTableItem(item);
     points.push_back(point);
     scene->addItem(point);
+    point->SetLayer(markerLayer);
+    markerLayer->Touch(*point);
 }
 
 ChromaPoint* ChromaGraph::PointAt(int index) const
@@ -373,6 +548,7 @@ void ChromaGraph::RemovePointAt(int index)
     if (ChromaPoint* point = points[static_cast<std::size_t>(index)]) {
         if (point->Data().IsBeyondAb100())
             --outOfRangeCount;
+        markerLayer->Touch(*point);
         scene->removeItem(point);
         delete point;
     }
@@ -398,6 +574,7 @@ void ChromaGraph::RemoveFirstPoints(int count)
                 --outOfRangeCount;
             point->SetHighlighted(false);
             point->setZValue(0);
+            markerLayer->Touch(*point);
             point->setVisible(false);
             point->SetTableItem(nullptr);
             spare.push_back(point);
@@ -485,6 +662,7 @@ void ChromaGraph::PlacePoint(double scale, bool useGivenRatio, double ratio)
         point->setPos(pos);
         point->setVisible(true);
     }
+    markerLayer->Invalidate();
 }
 
 void ChromaGraph::StepZoom(QWheelEvent* event)
@@ -644,6 +822,11 @@ void ChromaGraph::SetBackgroundColor(const QColor& color)
     settings.whiteBackground = white ? 1 : 0;
     renderFuture.waitForFinished();
     RefreshBackground();
+}
+
+void ChromaGraph::SetMarkerCache(bool on)
+{
+    markerLayer->SetEnabled(on);
 }
 
 void ChromaGraph::ResizeScaled(QSize size, float sx, float sy)

@@ -11,11 +11,13 @@
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QGraphicsEllipseItem>
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QPixmap>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -48,10 +50,54 @@ int StepDown(int mag);
 
 } // namespace Chroma
 
+class ChromaPoint;
+
+// The markers drawn once into a picture of the visible scene, in the scene's stacking order, and
+// drawn again only where one of them changed (added, moved, shown or hidden, recoloured, removed):
+// a repaint of the view then draws one picture instead of every marker in its area. The
+// highlighted marker is not in the picture: it draws itself, above the others. Disabled, every
+// marker draws itself.
+class ChromaMarkerLayer : public QGraphicsItem {
+public:
+    explicit ChromaMarkerLayer(QGraphicsView* view);
+
+    enum { Type = UserType + 1 };
+    int type() const override { return Type; }
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool on);
+    // Whether the picture draws `point` (else the point draws itself).
+    bool Draws(const ChromaPoint& point) const;
+    // The marker's place, before and after a change, is drawn again.
+    void Touch(const QGraphicsItem& marker);
+    // Everything is drawn again (markers moved, a new scene size).
+    void Invalidate();
+
+private:
+    QRectF NeededArea() const;
+    void Render(QPainter& painter, const QRectF& within) const;
+
+    QGraphicsView* view;
+    QRectF area;
+    QPixmap picture;
+    QRegion dirty; // in picture coordinates (device-independent)
+    int touches = 0; // places in `dirty`
+    bool whole = true;
+    bool wholeAsked = false; // the view was asked to repaint the whole layer
+    bool enabled = true;
+};
+
 class ChromaPoint : public QObject, public QGraphicsEllipseItem {
     Q_OBJECT
 public:
     ChromaPoint(double x, double y);
+
+    // Drawn by `layer`'s picture unless highlighted.
+    void SetLayer(ChromaMarkerLayer* value);
+    // Follows the layer: a marker the picture draws has no contents of its own.
+    void UpdateContents();
 
     // Moves the marker to another scene position, as if made there.
     void SetPlace(double sceneX, double sceneY);
@@ -72,11 +118,15 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    // The layer draws the marker's place again.
+    void Touch();
+
     double x;
     double y;
     bool highlighted = false;
     ChromaPointData data;
     QTableWidgetItem* tableItem = nullptr;
+    ChromaMarkerLayer* layer = nullptr;
 };
 
 class ChromaGraph;
@@ -161,6 +211,9 @@ public:
     qint64 CacheBytes() const;
     // Scene position of an a*b* pair at the current magnification and range.
     QPoint MapAbToPixel(double a, double b) const;
+    // The markers drawn through one cached picture (the default), or each by itself.
+    void SetMarkerCache(bool on);
+    ChromaMarkerLayer* MarkerLayer() const { return markerLayer; }
 
 signals:
     void ChromaPointPressed(int measNo);
@@ -201,6 +254,7 @@ private:
     QPixmap background;
     ::Chroma::DiagramMapping mapping;
     QGraphicsPixmapItem* pixmapItem = nullptr;
+    ChromaMarkerLayer* markerLayer = nullptr; // above the background, below every marker
     ChromaGraphicsView* view = nullptr;
     QGraphicsScene* scene = nullptr;
     QHash<QString, QPixmap> renderedCache;
