@@ -6,6 +6,7 @@
 #include "operations/OP_CopyTableBufferToClipboard.h"
 #include "operations/OP_SaveTableBufferToCsv.h"
 #include "support/ActionPump.h"
+#include "views/ClipboardText.h"
 #include "views/support/MainWindowFixture.h"
 #include "views/support/MainWindowRowsSupport.h"
 
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -299,6 +301,36 @@ TEST_F(ListExportWindow, ANumberWithACommaIsQuotedInTheCsvButNotOnTheClipboard)
     const QString text = CopyBy(&Controller::receive_copyAllCells);
     EXPECT_TRUE(text.contains("\n1\t" + x + "\t")) << text.toStdString();
     EXPECT_FALSE(text.contains('"'));
+}
+
+// The clipboard holds the copied text once, as its UTF-8 bytes, and serves a paste those bytes.
+TEST_F(ListExportWindow, TheCopiedTextIsHeldOnceAsItsUtf8Bytes)
+{
+    Fill(3);
+    const QString text = CopyBy(&Controller::receive_copyAllCells);
+    ASSERT_FALSE(text.isEmpty());
+    const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+    const auto* own = dynamic_cast<const ClipboardText*>(held);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(held->formats(), QStringList{"text/plain"});
+    EXPECT_TRUE(held->hasText());
+    const QByteArray served = held->data(QStringLiteral("text/plain"));
+    EXPECT_EQ(served, text.toUtf8());
+    EXPECT_EQ(served.constData(), own->Bytes().constData());
+}
+
+TEST(ClipboardText, TextComesBackAsItWasAndNothingIsSetForAnEmptyText)
+{
+    const QString texts[] = {QStringLiteral("Lv\tx\n1\t0.3127"), QString::fromUtf8("µ λd [cd/m²]\t色度 測定\n"),
+                             QStringLiteral("a\r\nb\u0000c")};
+    for (const QString& text : texts) {
+        ASSERT_TRUE(SetClipboardText(text));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+        EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")), text.toUtf8());
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    EXPECT_FALSE(SetClipboardText(QString()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
 } // namespace
