@@ -156,6 +156,7 @@ template <typename Op, bool Shown> void BM_ExportFullList(benchmark::State& stat
 
     double collate = 0, format = 0, deliver = 0;
     long peakKb = 0;
+    long heldKb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(path);
@@ -179,6 +180,7 @@ template <typename Op, bool Shown> void BM_ExportFullList(benchmark::State& stat
 
         state.PauseTiming();
         peakKb = std::max(peakKb, FullList::StatusKb("VmHWM") - before);
+        heldKb = FullList::StatusKb("VmRSS") - before;
         collate += Ms(stages.start, stages.collated);
         format += Ms(stages.collated, stages.formatted);
         deliver += Ms(stages.formatted, stages.delivered);
@@ -203,6 +205,8 @@ template <typename Op, bool Shown> void BM_ExportFullList(benchmark::State& stat
     state.counters[Csv ? "write_ms" : "clipboard_ms"] = deliver / n;
     state.counters["fileMB"] = static_cast<double>(written) / 1e6;
     state.counters["peakMB"] = static_cast<double>(peakKb) * 1024.0 / 1e6;
+    // What stays once the export has ended: for the copy, what the clipboard holds.
+    state.counters["heldMB"] = static_cast<double>(heldKb) * 1024.0 / 1e6;
     // Extra memory per byte the user gets (the file, or the clipboard text in UTF-8).
     state.counters["peak_per_file"] = written > 0 ? static_cast<double>(peakKb) * 1024.0 / static_cast<double>(written) : 0;
     state.counters["total_ms"] = (collate + format + deliver) / n;

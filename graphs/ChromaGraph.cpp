@@ -88,7 +88,8 @@ QRect MarkerArea(const QGraphicsItem& marker)
 
 } // namespace
 
-ChromaMarkerLayer::ChromaMarkerLayer(QGraphicsView* view) : view(view)
+ChromaMarkerLayer::ChromaMarkerLayer(QGraphicsView* view, const std::vector<ChromaPoint*>& points)
+    : view(view), points(points)
 {
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     setAcceptedMouseButtons(Qt::NoButton);
@@ -161,18 +162,52 @@ void ChromaMarkerLayer::Render(QPainter& painter, const QRectF& within) const
     // As the view paints an item: its own pen and brush, translated to its place, the view's hints.
     painter.setRenderHints(painter.renderHints(), false);
     painter.setRenderHints(view->renderHints(), true);
-    const QList<QGraphicsItem*> items = scene()->items(within, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
-    for (const QGraphicsItem* item : items) {
-        if (item->type() != QGraphicsEllipseItem::Type || !item->isVisible())
+    const qreal ratio = picture.devicePixelRatio();
+    // A marker at a whole pixel is the same pixels wherever it is: drawn once, then copied.
+    const bool copies = ratio == std::round(ratio);
+    // The points in row order are the markers in stacking order (ChromaGraph::AddPoint).
+    for (const ChromaPoint* point : points) {
+        if (point == nullptr || !point->isVisible() || !Draws(*point) || !point->sceneBoundingRect().intersects(within))
             continue;
-        const auto* point = static_cast<const ChromaPoint*>(static_cast<const QGraphicsEllipseItem*>(item));
-        if (!Draws(*point))
+        const QTransform place = point->sceneTransform() * QTransform::fromTranslate(-area.left(), -area.top());
+        if (copies && place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx())
+            && place.dy() == std::round(place.dy())) {
+            const QPixmap& sprite = Sprite(*point, ratio);
+            painter.resetTransform();
+            painter.drawPixmap(QPointF(place.dx() - SpriteMargin, place.dy() - SpriteMargin), sprite);
             continue;
-        painter.setTransform(item->sceneTransform() * QTransform::fromTranslate(-area.left(), -area.top()));
+        }
+        painter.setTransform(place);
         painter.setPen(point->pen());
         painter.setBrush(point->brush());
         painter.drawEllipse(point->rect());
     }
+}
+
+const QPixmap& ChromaMarkerLayer::Sprite(const ChromaPoint& point, qreal ratio) const
+{
+    for (const MarkerSprite& made : sprites) {
+        if (made.ratio == ratio && made.pen == point.pen() && made.brush == point.brush() && made.rect == point.rect())
+            return made.pixmap;
+    }
+    if (sprites.size() >= 8)
+        sprites.clear();
+    const QRectF r = point.rect();
+    const QSize size(static_cast<int>(std::ceil(r.width())) + 2 * SpriteMargin,
+                     static_cast<int>(std::ceil(r.height())) + 2 * SpriteMargin);
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(view->renderHints(), true);
+    painter.translate(SpriteMargin, SpriteMargin);
+    painter.setPen(point.pen());
+    painter.setBrush(point.brush());
+    painter.drawEllipse(r);
+    painter.end();
+    sprites.push_back({ratio, point.pen(), point.brush(), r, pixmap});
+    return sprites.back().pixmap;
 }
 
 void ChromaMarkerLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
@@ -226,6 +261,13 @@ ChromaPoint::ChromaPoint(double x, double y) : QObject(nullptr), QGraphicsEllips
     setBrush(Qt::white);
     setAcceptHoverEvents(true);
     setFlag(QGraphicsItem::ItemIsFocusable);
+}
+
+void ChromaPoint::SetStacking(qreal z)
+{
+    stacking = z;
+    if (!highlighted)
+        setZValue(z);
 }
 
 void ChromaPoint::SetLayer(ChromaMarkerLayer* value)
@@ -353,7 +395,7 @@ ChromaGraph::ChromaGraph(QWidget* parent) : QWidget(parent), contextMenu(new Gra
     mapping = ::Chroma::SetupDiagramGeometry(400, false);
     pixmapItem = scene->addPixmap(background);
     view->setSceneRect(scene->itemsBoundingRect());
-    markerLayer = new ChromaMarkerLayer(view);
+    markerLayer = new ChromaMarkerLayer(view, points);
     scene->addItem(markerLayer);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -515,6 +557,8 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
         point->SetPlace(std::trunc(scenePos.x()), std::trunc(scenePos.y()));
         point->SetData(data);
         point->SetTableItem(item);
+        point->SetStacking(NextStacking());
+        point->UpdateContents();
         point->setVisible(true);
         markerLayer->Touch(*point);
         points.push_back(point);
@@ -524,6 +568,7 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
     connect(point, &ChromaPoint::ChromaPointPressed, this, &ChromaGraph::OnChromaPointPressed);
     point->SetData(data);
     point->SetTableItem(item);
+    point->SetStacking(NextStacking());
     points.push_back(point);
     scene->addItem(point);
     point->SetLayer(markerLayer);
@@ -585,13 +630,19 @@ void ChromaGraph::RemoveFirstPoints(int count)
         RefreshBackground();
 }
 
+qreal ChromaGraph::NextStacking()
+{
+    // Below the highlight's 1 for any list a program run makes, each above the one before.
+    return static_cast<qreal>(markersMade++) * 1e-15;
+}
+
 void ChromaGraph::UnhighlightSelectedPoint()
 {
     if (selectedIndex == -1)
         return;
     if (ChromaPoint* point = PointAt(selectedIndex)) {
         point->SetHighlighted(false);
-        point->setZValue(0);
+        point->setZValue(point->Stacking());
     }
     selectedIndex = -1;
 }

@@ -16,11 +16,13 @@
 #include <QHash>
 #include <QLocale>
 #include <QObject>
+#include <QPen>
 #include <QPixmap>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
 
 class GraphContextMenu;
@@ -59,7 +61,8 @@ class ChromaPoint;
 // marker draws itself.
 class ChromaMarkerLayer : public QGraphicsItem {
 public:
-    explicit ChromaMarkerLayer(QGraphicsView* view);
+    // `points`: the graph's markers in stacking order.
+    ChromaMarkerLayer(QGraphicsView* view, const std::vector<ChromaPoint*>& points);
 
     enum { Type = UserType + 1 };
     int type() const override { return Type; }
@@ -78,8 +81,21 @@ public:
 private:
     QRectF NeededArea() const;
     void Render(QPainter& painter, const QRectF& within) const;
+    // The marker's look drawn once at a whole-pixel place, with room for its pen around it.
+    static constexpr int SpriteMargin = 8;
+    const QPixmap& Sprite(const ChromaPoint& point, qreal ratio) const;
+
+    struct MarkerSprite {
+        qreal ratio;
+        QPen pen;
+        QBrush brush;
+        QRectF rect;
+        QPixmap pixmap;
+    };
+    mutable std::vector<MarkerSprite> sprites;
 
     QGraphicsView* view;
+    const std::vector<ChromaPoint*>& points;
     QRectF area;
     QPixmap picture;
     QRegion dirty; // in picture coordinates (device-independent)
@@ -94,6 +110,9 @@ class ChromaPoint : public QObject, public QGraphicsEllipseItem {
 public:
     ChromaPoint(double x, double y);
 
+    // The place among the markers when not highlighted (its z value): a newer marker lies above.
+    void SetStacking(qreal z);
+    qreal Stacking() const { return stacking; }
     // Drawn by `layer`'s picture unless highlighted.
     void SetLayer(ChromaMarkerLayer* value);
     // Follows the layer: a marker the picture draws has no contents of its own.
@@ -127,6 +146,7 @@ private:
     ChromaPointData data;
     QTableWidgetItem* tableItem = nullptr;
     ChromaMarkerLayer* layer = nullptr;
+    qreal stacking = 0;
 };
 
 class ChromaGraph;
@@ -270,6 +290,8 @@ private:
     // the next highlight of the newest point.
     std::vector<ChromaPoint*> spare;
     void DropSpares();
+    qreal NextStacking();
+    std::uint64_t markersMade = 0;
     int selectedIndex = -1;
     GraphContextMenu* contextMenu = nullptr;
     bool overrideCursorPushed = false;
