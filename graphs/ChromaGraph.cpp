@@ -167,7 +167,9 @@ void ChromaMarkerLayer::Render(QPainter& painter, const QRectF& within) const
     const bool copies = ratio == std::round(ratio);
     // The points in row order are the markers in stacking order (ChromaGraph::AddPoint).
     for (const ChromaPoint* point : points) {
-        if (point == nullptr || !point->isVisible() || !Draws(*point) || !point->sceneBoundingRect().intersects(within))
+        // A marker is only moved, never turned or scaled: its place is its bounds moved to its position.
+        if (point == nullptr || !point->isVisible() || !Draws(*point)
+            || !point->boundingRect().translated(point->pos()).intersects(within))
             continue;
         const QTransform place = point->sceneTransform() * QTransform::fromTranslate(-area.left(), -area.top());
         if (copies && place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx())
