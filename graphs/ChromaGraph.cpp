@@ -132,7 +132,6 @@ void ChromaMarkerLayer::Touch(const QGraphicsItem& marker)
         return;
     }
     // Past a few hundred places (a list emptied at once) the whole picture costs less.
-    constexpr int touchesAtMost = 1024;
     if (++touches > touchesAtMost) {
         Invalidate();
         return;
@@ -142,10 +141,26 @@ void ChromaMarkerLayer::Touch(const QGraphicsItem& marker)
     update(place);
 }
 
+void ChromaMarkerLayer::Add(const ChromaPoint& point)
+{
+    if (!enabled || whole || pending.size() >= touchesAtMost) {
+        Touch(point);
+        return;
+    }
+    pending.push_back(&point);
+    update(MarkerArea(point));
+}
+
+void ChromaMarkerLayer::Forget(const ChromaPoint& point)
+{
+    pending.erase(std::remove(pending.begin(), pending.end(), &point), pending.end());
+}
+
 void ChromaMarkerLayer::Invalidate()
 {
     whole = true;
     wholeAsked = true;
+    pending.clear();
     dirty = QRegion();
     touches = 0;
     update();
@@ -162,28 +177,32 @@ void ChromaMarkerLayer::Render(QPainter& painter, const QRectF& within) const
     // As the view paints an item: its own pen and brush, translated to its place, the view's hints.
     painter.setRenderHints(painter.renderHints(), false);
     painter.setRenderHints(view->renderHints(), true);
-    const qreal ratio = picture.devicePixelRatio();
-    // A marker at a whole pixel is the same pixels wherever it is: drawn once, then copied.
-    const bool copies = ratio == std::round(ratio);
     // The points in row order are the markers in stacking order (ChromaGraph::AddPoint).
     for (const ChromaPoint* point : points) {
         // A marker is only moved, never turned or scaled: its place is its bounds moved to its position.
-        if (point == nullptr || !point->isVisible() || !Draws(*point)
-            || !point->boundingRect().translated(point->pos()).intersects(within))
-            continue;
-        const QTransform place = point->sceneTransform() * QTransform::fromTranslate(-area.left(), -area.top());
-        if (copies && place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx())
-            && place.dy() == std::round(place.dy())) {
-            const QPixmap& sprite = Sprite(*point, ratio);
-            painter.resetTransform();
-            painter.drawPixmap(QPointF(place.dx() - SpriteMargin, place.dy() - SpriteMargin), sprite);
-            continue;
-        }
-        painter.setTransform(place);
-        painter.setPen(point->pen());
-        painter.setBrush(point->brush());
-        painter.drawEllipse(point->rect());
+        if (point != nullptr && point->boundingRect().translated(point->pos()).intersects(within))
+            Draw(painter, *point);
     }
+}
+
+void ChromaMarkerLayer::Draw(QPainter& painter, const ChromaPoint& point) const
+{
+    if (!point.isVisible() || !Draws(point))
+        return;
+    const qreal ratio = picture.devicePixelRatio();
+    const QTransform place = point.sceneTransform() * QTransform::fromTranslate(-area.left(), -area.top());
+    // A marker at a whole pixel is the same pixels wherever it is: drawn once, then copied.
+    if (ratio == std::round(ratio) && place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx())
+        && place.dy() == std::round(place.dy())) {
+        const QPixmap& sprite = Sprite(point, ratio);
+        painter.resetTransform();
+        painter.drawPixmap(QPointF(place.dx() - SpriteMargin, place.dy() - SpriteMargin), sprite);
+        return;
+    }
+    painter.setTransform(place);
+    painter.setPen(point.pen());
+    painter.setBrush(point.brush());
+    painter.drawEllipse(point.rect());
 }
 
 const QPixmap& ChromaMarkerLayer::Sprite(const ChromaPoint& point, qreal ratio) const
@@ -225,6 +244,7 @@ void ChromaMarkerLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*
         picture.fill(Qt::transparent);
         QPainter out(&picture);
         Render(out, area);
+        pending.clear();
         whole = false;
         wholeAsked = false;
         dirty = QRegion();
@@ -246,6 +266,15 @@ void ChromaMarkerLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*
         }
         dirty = QRegion();
         touches = 0;
+    }
+    if (!pending.empty()) {
+        // The newest markers lie above every other one in the picture: drawn over it as they are.
+        QPainter out(&picture);
+        out.setRenderHints(out.renderHints(), false);
+        out.setRenderHints(view->renderHints(), true);
+        for (const ChromaPoint* point : pending)
+            Draw(out, *point);
+        pending.clear();
     }
     const QRect target = option->exposedRect.toAlignedRect() & area.toAlignedRect();
     if (target.isEmpty())
@@ -562,8 +591,8 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
         point->SetStacking(NextStacking());
         point->UpdateContents();
         point->setVisible(true);
-        markerLayer->Touch(*point);
         points.push_back(point);
+        markerLayer->Add(*point);
         return;
     }
     auto* point = new ChromaPoint(std::trunc(scenePos.x()), std::trunc(scenePos.y()));
@@ -574,7 +603,7 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
     points.push_back(point);
     scene->addItem(point);
     point->SetLayer(markerLayer);
-    markerLayer->Touch(*point);
+    markerLayer->Add(*point);
 }
 
 ChromaPoint* ChromaGraph::PointAt(int index) const
@@ -596,6 +625,7 @@ void ChromaGraph::RemovePointAt(int index)
         if (point->Data().IsBeyondAb100())
             --outOfRangeCount;
         markerLayer->Touch(*point);
+        markerLayer->Forget(*point);
         scene->removeItem(point);
         delete point;
     }
@@ -652,6 +682,7 @@ void ChromaGraph::UnhighlightSelectedPoint()
 void ChromaGraph::DropSpares()
 {
     for (ChromaPoint* point : spare) {
+        markerLayer->Forget(*point);
         scene->removeItem(point);
         delete point;
     }

@@ -75,12 +75,18 @@ public:
     bool Draws(const ChromaPoint& point) const;
     // The marker's place, before and after a change, is drawn again.
     void Touch(const QGraphicsItem& marker);
+    // A marker just placed above all others is drawn over the picture.
+    void Add(const ChromaPoint& point);
+    // A marker about to be deleted.
+    void Forget(const ChromaPoint& point);
     // Everything is drawn again (markers moved, a new scene size).
     void Invalidate();
 
 private:
     QRectF NeededArea() const;
     void Render(QPainter& painter, const QRectF& within) const;
+    void Draw(QPainter& painter, const ChromaPoint& point) const;
+    static constexpr std::size_t touchesAtMost = 1024;
     // The marker's look drawn once at a whole-pixel place, with room for its pen around it.
     static constexpr int SpriteMargin = 8;
     const QPixmap& Sprite(const ChromaPoint& point, qreal ratio) const;
@@ -99,7 +105,8 @@ private:
     QRectF area;
     QPixmap picture;
     QRegion dirty; // in picture coordinates (device-independent)
-    int touches = 0; // places in `dirty`
+    std::vector<const ChromaPoint*> pending; // added since the last paint, in stacking order
+    std::size_t touches = 0; // places in `dirty`
     bool whole = true;
     bool wholeAsked = false; // the view was asked to repaint the whole layer
     bool enabled = true;
