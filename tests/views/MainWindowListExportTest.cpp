@@ -328,6 +328,17 @@ TEST(ClipboardText, TextComesBackAsItWasAndNothingIsSetForAnEmptyText)
         EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
         EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")), text.toUtf8());
     }
+    // A long text is encoded in parts: pairs, lone surrogates and every length of character
+    // across the parts' edges give the bytes of the whole.
+    const QString pieces[] = {QStringLiteral("a\t1.25\n"), QString::fromUtf8("µ色"), QString::fromUtf16(u"\U0001F600"),
+                              QString(QChar(0xD800)), QString(QChar(0xDC00)), QStringLiteral("Lv")};
+    QString longText;
+    for (int i = 0; longText.size() < (qsizetype(1) << 25); ++i)
+        longText += pieces[i % 6] + pieces[(i * 7) % 6];
+    ASSERT_TRUE(Utf8Of(longText) == longText.toUtf8());
+    const QString ascii(qsizetype(1) << 24, QLatin1Char('x'));
+    ASSERT_TRUE(Utf8Of(ascii) == ascii.toUtf8());
+
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     EXPECT_FALSE(SetClipboardText(QString()));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
