@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -72,6 +73,217 @@ int StepDown(int mag)
 } // namespace Chroma
 
 // ---------------------------------------------------------------------------------------------
+// ChromaMarkerLayer
+
+namespace {
+
+// Larger than any scene the graph shows (the largest magnification's diagram): the layer is asked
+// to paint wherever the view exposes markers.
+const QRectF kLayerBounds(-100000.0, -100000.0, 200000.0, 200000.0);
+
+QRect MarkerArea(const QGraphicsItem& marker)
+{
+    return marker.sceneBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+} // namespace
+
+ChromaMarkerLayer::ChromaMarkerLayer(QGraphicsView* view, const std::vector<ChromaPoint*>& points)
+    : view(view), points(points)
+{
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+QRectF ChromaMarkerLayer::boundingRect() const
+{
+    return kLayerBounds;
+}
+
+bool ChromaMarkerLayer::Draws(const ChromaPoint& point) const
+{
+    return enabled && !point.IsHighlighted();
+}
+
+void ChromaMarkerLayer::SetEnabled(bool on)
+{
+    if (on == enabled)
+        return;
+    enabled = on;
+    if (scene() != nullptr) {
+        for (QGraphicsItem* item : scene()->items()) {
+            if (item->type() == QGraphicsEllipseItem::Type)
+                static_cast<ChromaPoint*>(static_cast<QGraphicsEllipseItem*>(item))->UpdateContents();
+        }
+    }
+    picture = QPixmap();
+    Invalidate();
+}
+
+void ChromaMarkerLayer::Touch(const QGraphicsItem& marker)
+{
+    if (!enabled)
+        return;
+    if (whole) { // drawn again as a whole anyway
+        if (!wholeAsked) {
+            wholeAsked = true;
+            update();
+        }
+        return;
+    }
+    // Past a few hundred places (a list emptied at once) the whole picture costs less.
+    if (++touches > touchesAtMost) {
+        Invalidate();
+        return;
+    }
+    const QRect place = MarkerArea(marker);
+    dirty += place.translated(-area.topLeft().toPoint());
+    update(place);
+}
+
+void ChromaMarkerLayer::Add(const ChromaPoint& point)
+{
+    if (!enabled || whole || pending.size() >= touchesAtMost) {
+        Touch(point);
+        return;
+    }
+    pending.push_back(&point);
+    update(MarkerArea(point));
+}
+
+void ChromaMarkerLayer::Forget(const ChromaPoint& point)
+{
+    pending.erase(std::remove(pending.begin(), pending.end(), &point), pending.end());
+}
+
+void ChromaMarkerLayer::Invalidate()
+{
+    whole = true;
+    wholeAsked = true;
+    pending.clear();
+    dirty = QRegion();
+    touches = 0;
+    update();
+}
+
+QRectF ChromaMarkerLayer::NeededArea() const
+{
+    const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
+    return QRectF((view->sceneRect() | visible).toAlignedRect());
+}
+
+void ChromaMarkerLayer::Render(QPainter& painter, const QRectF& within) const
+{
+    // As the view paints an item: its own pen and brush, translated to its place, the view's hints.
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(view->renderHints(), true);
+    // The points in row order are the markers in stacking order (ChromaGraph::AddPoint).
+    for (const ChromaPoint* point : points) {
+        // A marker is only moved, never turned or scaled: its place is its bounds moved to its position.
+        if (point != nullptr && point->boundingRect().translated(point->pos()).intersects(within))
+            Draw(painter, *point);
+    }
+}
+
+void ChromaMarkerLayer::Draw(QPainter& painter, const ChromaPoint& point) const
+{
+    if (!point.isVisible() || !Draws(point))
+        return;
+    const qreal ratio = picture.devicePixelRatio();
+    const QTransform place = point.sceneTransform() * QTransform::fromTranslate(-area.left(), -area.top());
+    // A marker at a whole pixel is the same pixels wherever it is: drawn once, then copied.
+    if (ratio == std::round(ratio) && place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx())
+        && place.dy() == std::round(place.dy())) {
+        const QPixmap& sprite = Sprite(point, ratio);
+        painter.resetTransform();
+        painter.drawPixmap(QPointF(place.dx() - SpriteMargin, place.dy() - SpriteMargin), sprite);
+        return;
+    }
+    painter.setTransform(place);
+    painter.setPen(point.pen());
+    painter.setBrush(point.brush());
+    painter.drawEllipse(point.rect());
+}
+
+const QPixmap& ChromaMarkerLayer::Sprite(const ChromaPoint& point, qreal ratio) const
+{
+    for (const MarkerSprite& made : sprites) {
+        if (made.ratio == ratio && made.pen == point.pen() && made.brush == point.brush() && made.rect == point.rect())
+            return made.pixmap;
+    }
+    if (sprites.size() >= 8)
+        sprites.clear();
+    const QRectF r = point.rect();
+    const QSize size(static_cast<int>(std::ceil(r.width())) + 2 * SpriteMargin,
+                     static_cast<int>(std::ceil(r.height())) + 2 * SpriteMargin);
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(view->renderHints(), true);
+    painter.translate(SpriteMargin, SpriteMargin);
+    painter.setPen(point.pen());
+    painter.setBrush(point.brush());
+    painter.drawEllipse(r);
+    painter.end();
+    sprites.push_back({ratio, point.pen(), point.brush(), r, pixmap});
+    return sprites.back().pixmap;
+}
+
+void ChromaMarkerLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+{
+    if (!enabled || scene() == nullptr)
+        return;
+    const QRectF needed = NeededArea();
+    const qreal ratio = painter->device()->devicePixelRatio();
+    if (whole || !area.contains(needed) || picture.isNull() || picture.devicePixelRatio() != ratio) {
+        area = needed;
+        picture = QPixmap((area.size() * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter out(&picture);
+        Render(out, area);
+        pending.clear();
+        whole = false;
+        wholeAsked = false;
+        dirty = QRegion();
+        touches = 0;
+    } else if (!dirty.isEmpty()) {
+        // Each part of the changed places by itself: the places of a batch's oldest and newest
+        // markers lie apart, and what lies between them is left as it is.
+        constexpr int partsAtMost = 32;
+        const QList<QRect> parts = dirty.rectCount() <= partsAtMost ? QList<QRect>(dirty.begin(), dirty.end())
+                                                                   : QList<QRect>{dirty.boundingRect()};
+        QPainter out(&picture);
+        for (const QRect& part : parts) {
+            out.resetTransform();
+            out.setClipRect(part);
+            out.setCompositionMode(QPainter::CompositionMode_Source);
+            out.fillRect(part, Qt::transparent);
+            out.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            Render(out, QRectF(part).translated(area.topLeft()));
+        }
+        dirty = QRegion();
+        touches = 0;
+    }
+    if (!pending.empty()) {
+        // The newest markers lie above every other one in the picture: drawn over it as they are.
+        QPainter out(&picture);
+        out.setRenderHints(out.renderHints(), false);
+        out.setRenderHints(view->renderHints(), true);
+        for (const ChromaPoint* point : pending)
+            Draw(out, *point);
+        pending.clear();
+    }
+    const QRect target = option->exposedRect.toAlignedRect() & area.toAlignedRect();
+    if (target.isEmpty())
+        return;
+    const QRectF source(QPointF(target.topLeft() - area.topLeft().toPoint()) * ratio, QSizeF(target.size()) * ratio);
+    painter->drawPixmap(QRectF(target), picture, source);
+}
+
+// ---------------------------------------------------------------------------------------------
 // ChromaPoint
 
 ChromaPoint::ChromaPoint(double x, double y) : QObject(nullptr), QGraphicsEllipseItem(-4, -4, 8, 8), x(x), y(y)
@@ -82,35 +294,66 @@ ChromaPoint::ChromaPoint(double x, double y) : QObject(nullptr), QGraphicsEllips
     setFlag(QGraphicsItem::ItemIsFocusable);
 }
 
+void ChromaPoint::SetStacking(qreal z)
+{
+    stacking = z;
+    if (!highlighted)
+        setZValue(z);
+}
+
+void ChromaPoint::SetLayer(ChromaMarkerLayer* value)
+{
+    layer = value;
+    UpdateContents();
+}
+
+void ChromaPoint::UpdateContents()
+{
+    setFlag(QGraphicsItem::ItemHasNoContents, layer != nullptr && layer->Draws(*this));
+}
+
+void ChromaPoint::Touch()
+{
+    if (layer != nullptr)
+        layer->Touch(*this);
+}
+
 void ChromaPoint::SetPlace(double sceneX, double sceneY)
 {
     x = sceneX;
     y = sceneY;
+    // A hidden marker (kept for reuse) is in no picture.
+    if (isVisible())
+        Touch();
     setPos(x, y);
+    if (isVisible())
+        Touch();
 }
 
 void ChromaPoint::SetHighlighted(bool on)
 {
     highlighted = on;
     setBrush(on ? Qt::cyan : Qt::white);
+    UpdateContents();
+    Touch();
     update();
 }
 
 void ChromaPoint::hoverEnterEvent(QGraphicsSceneHoverEvent*)
 {
     setBrush(Qt::cyan);
+    Touch();
 }
 
 void ChromaPoint::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
 {
     setBrush(highlighted ? Qt::cyan : Qt::white);
+    Touch();
 }
 
 void ChromaPoint::mousePressEvent(QGraphicsSceneMouseEvent*)
 {
-    highlighted = true;
-    setBrush(Qt::cyan);
-    update();
+    SetHighlighted(true);
     emit ChromaPointPressed(this);
 }
 
@@ -183,6 +426,8 @@ ChromaGraph::ChromaGraph(QWidget* parent) : QWidget(parent), contextMenu(new Gra
     mapping = ::Chroma::SetupDiagramGeometry(400, false);
     pixmapItem = scene->addPixmap(background);
     view->setSceneRect(scene->itemsBoundingRect());
+    markerLayer = new ChromaMarkerLayer(view, points);
+    scene->addItem(markerLayer);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, contextMenu, &GraphContextMenu::showGraphContextMenu);
@@ -343,16 +588,22 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
         point->SetPlace(std::trunc(scenePos.x()), std::trunc(scenePos.y()));
         point->SetData(data);
         point->SetTableItem(item);
+        point->SetStacking(NextStacking());
+        point->UpdateContents();
         point->setVisible(true);
         points.push_back(point);
+        markerLayer->Add(*point);
         return;
     }
     auto* point = new ChromaPoint(std::trunc(scenePos.x()), std::trunc(scenePos.y()));
     connect(point, &ChromaPoint::ChromaPointPressed, this, &ChromaGraph::OnChromaPointPressed);
     point->SetData(data);
     point->SetTableItem(item);
+    point->SetStacking(NextStacking());
     points.push_back(point);
     scene->addItem(point);
+    point->SetLayer(markerLayer);
+    markerLayer->Add(*point);
 }
 
 ChromaPoint* ChromaGraph::PointAt(int index) const
@@ -373,6 +624,8 @@ void ChromaGraph::RemovePointAt(int index)
     if (ChromaPoint* point = points[static_cast<std::size_t>(index)]) {
         if (point->Data().IsBeyondAb100())
             --outOfRangeCount;
+        markerLayer->Touch(*point);
+        markerLayer->Forget(*point);
         scene->removeItem(point);
         delete point;
     }
@@ -398,6 +651,7 @@ void ChromaGraph::RemoveFirstPoints(int count)
                 --outOfRangeCount;
             point->SetHighlighted(false);
             point->setZValue(0);
+            markerLayer->Touch(*point);
             point->setVisible(false);
             point->SetTableItem(nullptr);
             spare.push_back(point);
@@ -408,13 +662,19 @@ void ChromaGraph::RemoveFirstPoints(int count)
         RefreshBackground();
 }
 
+qreal ChromaGraph::NextStacking()
+{
+    // Below the highlight's 1 for any list a program run makes, each above the one before.
+    return static_cast<qreal>(markersMade++) * 1e-15;
+}
+
 void ChromaGraph::UnhighlightSelectedPoint()
 {
     if (selectedIndex == -1)
         return;
     if (ChromaPoint* point = PointAt(selectedIndex)) {
         point->SetHighlighted(false);
-        point->setZValue(0);
+        point->setZValue(point->Stacking());
     }
     selectedIndex = -1;
 }
@@ -422,6 +682,7 @@ void ChromaGraph::UnhighlightSelectedPoint()
 void ChromaGraph::DropSpares()
 {
     for (ChromaPoint* point : spare) {
+        markerLayer->Forget(*point);
         scene->removeItem(point);
         delete point;
     }
@@ -485,6 +746,7 @@ void ChromaGraph::PlacePoint(double scale, bool useGivenRatio, double ratio)
         point->setPos(pos);
         point->setVisible(true);
     }
+    markerLayer->Invalidate();
 }
 
 void ChromaGraph::StepZoom(QWheelEvent* event)
@@ -644,6 +906,11 @@ void ChromaGraph::SetBackgroundColor(const QColor& color)
     settings.whiteBackground = white ? 1 : 0;
     renderFuture.waitForFinished();
     RefreshBackground();
+}
+
+void ChromaGraph::SetMarkerCache(bool on)
+{
+    markerLayer->SetEnabled(on);
 }
 
 void ChromaGraph::ResizeScaled(QSize size, float sx, float sy)

@@ -25,6 +25,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -689,3 +690,77 @@ TEST(ChromaGraph, RetranslateFollowsTheLanguage)
 }
 
 } // namespace
+
+// The markers drawn through the cached picture look as the markers drawn each by itself, after
+// each kind of change: overlapping markers added, the oldest taken away and their markers reused,
+// a highlight moved, a marker hovered, one removed, a zoom, a resize and the list emptied.
+TEST(ChromaGraph, CachedMarkersLookAsMarkersDrawnOneByOne)
+{
+    ZoomableGraph cached;
+    ZoomableGraph plain;
+    plain.graph.SetMarkerCache(false);
+    ASSERT_TRUE(cached.graph.MarkerLayer()->Enabled());
+    for (ZoomableGraph* z : {&cached, &plain}) {
+        z->graph.show();
+        FinishRender(z->graph);
+    }
+    int seed = 0;
+    const auto addOverlapping = [&seed](App::ChromaGraph& graph, int count) {
+        for (int i = 0; i < count; ++i, ++seed)
+            graph.AddPoint(Xy(0.30 + 0.002 * (seed % 40), 0.32 + 0.003 * (seed % 7)), nullptr);
+    };
+    const auto hover = [](App::ChromaGraph& graph, bool enter) {
+        QGraphicsSceneHoverEvent event(enter ? QEvent::GraphicsSceneHoverEnter : QEvent::GraphicsSceneHoverLeave);
+        graph.PointAt(5)->scene()->sendEvent(graph.PointAt(5), &event);
+    };
+    struct Step {
+        const char* name;
+        std::function<void(App::ChromaGraph&)> apply;
+    };
+    const std::vector<Step> steps{
+        {"added", [&](App::ChromaGraph& g) { addOverlapping(g, 120); }},
+        {"newest highlighted", [](App::ChromaGraph& g) { g.HighlightLastPoint(); }},
+        {"oldest removed, markers reused",
+         [&](App::ChromaGraph& g) {
+             g.RemoveFirstPoints(30);
+             addOverlapping(g, 30);
+             g.HighlightLastPoint();
+         }},
+        {"an older one selected", [](App::ChromaGraph& g) { g.HighlightPointAt(10); }},
+        {"hovered", [&](App::ChromaGraph& g) { hover(g, true); }},
+        {"hover left", [&](App::ChromaGraph& g) { hover(g, false); }},
+        {"one removed", [](App::ChromaGraph& g) { g.RemovePointAt(20); }},
+        {"zoomed in",
+         [](App::ChromaGraph& g) {
+             Wheel(g, 120);
+             Wheel(g, 120);
+             FinishRender(g);
+         }},
+        {"resized",
+         [](App::ChromaGraph& g) {
+             g.resize(520, 460);
+             FinishRender(g);
+         }},
+        {"zoomed back",
+         [](App::ChromaGraph& g) {
+             DoubleClick(g);
+             FinishRender(g);
+         }},
+        {"emptied", [](App::ChromaGraph& g) { g.RemoveFirstPoints(g.EntryCount()); }},
+        {"added again", [&](App::ChromaGraph& g) { addOverlapping(g, 15); }},
+    };
+    const QImage empty = cached.graph.grab().toImage();
+    for (const Step& step : steps) {
+        const int first = seed;
+        step.apply(cached.graph);
+        seed = first;
+        step.apply(plain.graph);
+        QCoreApplication::processEvents();
+        const QImage a = cached.graph.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage b = plain.graph.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(a.size(), b.size()) << step.name;
+        EXPECT_TRUE(a == b) << step.name;
+        if (std::strcmp(step.name, "added") == 0)
+            EXPECT_FALSE(a == empty.convertToFormat(QImage::Format_RGB32)); // the markers are there to compare
+    }
+}

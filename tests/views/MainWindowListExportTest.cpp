@@ -6,6 +6,7 @@
 #include "operations/OP_CopyTableBufferToClipboard.h"
 #include "operations/OP_SaveTableBufferToCsv.h"
 #include "support/ActionPump.h"
+#include "views/ClipboardText.h"
 #include "views/support/MainWindowFixture.h"
 #include "views/support/MainWindowRowsSupport.h"
 
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -299,6 +301,47 @@ TEST_F(ListExportWindow, ANumberWithACommaIsQuotedInTheCsvButNotOnTheClipboard)
     const QString text = CopyBy(&Controller::receive_copyAllCells);
     EXPECT_TRUE(text.contains("\n1\t" + x + "\t")) << text.toStdString();
     EXPECT_FALSE(text.contains('"'));
+}
+
+// The clipboard holds the copied text once, as its UTF-8 bytes, and serves a paste those bytes.
+TEST_F(ListExportWindow, TheCopiedTextIsHeldOnceAsItsUtf8Bytes)
+{
+    Fill(3);
+    const QString text = CopyBy(&Controller::receive_copyAllCells);
+    ASSERT_FALSE(text.isEmpty());
+    const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+    const auto* own = dynamic_cast<const ClipboardText*>(held);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(held->formats(), QStringList{"text/plain"});
+    EXPECT_TRUE(held->hasText());
+    const QByteArray served = held->data(QStringLiteral("text/plain"));
+    EXPECT_EQ(served, text.toUtf8());
+    EXPECT_EQ(served.constData(), own->Bytes().constData());
+}
+
+TEST(ClipboardText, TextComesBackAsItWasAndNothingIsSetForAnEmptyText)
+{
+    const QString texts[] = {QStringLiteral("Lv\tx\n1\t0.3127"), QString::fromUtf8("µ λd [cd/m²]\t色度 測定\n"),
+                             QStringLiteral("a\r\nb\u0000c")};
+    for (const QString& text : texts) {
+        ASSERT_TRUE(SetClipboardText(text));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+        EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")), text.toUtf8());
+    }
+    // A long text is encoded in parts: pairs, lone surrogates and every length of character
+    // across the parts' edges give the bytes of the whole.
+    const QString pieces[] = {QStringLiteral("a\t1.25\n"), QString::fromUtf8("µ色"), QString::fromUtf16(u"\U0001F600"),
+                              QString(QChar(0xD800)), QString(QChar(0xDC00)), QStringLiteral("Lv")};
+    QString longText;
+    for (int i = 0; longText.size() < (qsizetype(1) << 25); ++i)
+        longText += pieces[i % 6] + pieces[(i * 7) % 6];
+    ASSERT_TRUE(Utf8Of(longText) == longText.toUtf8());
+    const QString ascii(qsizetype(1) << 24, QLatin1Char('x'));
+    ASSERT_TRUE(Utf8Of(ascii) == ascii.toUtf8());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    EXPECT_FALSE(SetClipboardText(QString()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
 } // namespace
