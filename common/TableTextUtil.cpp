@@ -1,4 +1,5 @@
 #include "common/TableTextUtil.h"
+#include "common/ClipboardText.h"
 
 #include "common/FormatUtil.h"
 #include "common/LocalizationUtil.h"
@@ -300,11 +301,13 @@ QString SaveFailureText(const QString& path, const SafeFileWriter::Error& error)
     return QString(MESSAGE_MSG_ERR_FILE_SAVE_DETAIL).arg(path.mid(path.lastIndexOf(u'/') + 1), reason);
 }
 
-bool CopyTextToClipboard(const QString& text)
+bool CopyTextToClipboard(QString text)
 {
     if (text.isEmpty() || !IsGuiThread())
         return false;
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    QByteArray utf8 = text.toUtf8();
+    text = QString(); // this share of the string goes before the clipboard holds the bytes
+    QGuiApplication::clipboard()->setMimeData(new ClipboardText(std::move(utf8)), QClipboard::Clipboard);
     return true;
 }
 

@@ -79,8 +79,9 @@ bool SaveImagePng(const QImage& image, const QString& path, SafeFileWriter::Erro
 QString SaveFailureText(const QString& path, const SafeFileWriter::Error& error);
 
 // Put the text (non-empty) or image (non-null) on the clipboard. GUI thread only: false, and
-// nothing done, on any other thread or without a GUI application.
-bool CopyTextToClipboard(const QString& text);
+// nothing done, on any other thread or without a GUI application. The text is held once, as its
+// UTF-8 bytes (ClipboardText); a caller that moves it in keeps no copy of its own.
+bool CopyTextToClipboard(QString text);
 bool CopyImageToClipboard(const QImage& image);
 
 } // namespace CommonUtil

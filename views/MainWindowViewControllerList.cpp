@@ -11,7 +11,6 @@
 #include "graphs/SpectrumGraph.h"
 #include "graphs/TrendGraph.h"
 #include "ui_MainWindowView.h"
-#include "views/ClipboardText.h"
 #include "views/CustomQTableWidget.h"
 #include "views/MainWindowView.h"
 
@@ -442,7 +441,7 @@ void MainWindowViewController::receive_RequestTableCell(App::MeasListTableData m
 
 void MainWindowViewController::receive_CopyStringToClipboard(QString textToCopy)
 {
-    m_actionCreator->SystemMainWindowUpdatedCopyToClipboardStatus(SetClipboardText(std::move(textToCopy)));
+    m_actionCreator->SystemMainWindowUpdatedCopyToClipboardStatus(CommonUtil::CopyTextToClipboard(std::move(textToCopy)));
 }
 
 void MainWindowViewController::receive_SaveStringToCsv(App::ExportText textToSave, QString defaultFileName)

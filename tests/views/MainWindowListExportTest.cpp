@@ -2,11 +2,11 @@
 // the real operations: the window states the request and collates its table, the operations
 // format the cells on the pool, the window writes the file and sets the clipboard. The test plays
 // the store (it delivers the actions in order) and the file dialog.
+#include "common/ClipboardText.h"
 #include "common/TableTextUtil.h"
 #include "operations/OP_CopyTableBufferToClipboard.h"
 #include "operations/OP_SaveTableBufferToCsv.h"
 #include "support/ActionPump.h"
-#include "views/ClipboardText.h"
 #include "views/support/MainWindowFixture.h"
 #include "views/support/MainWindowRowsSupport.h"
 
@@ -324,23 +324,13 @@ TEST(ClipboardText, TextComesBackAsItWasAndNothingIsSetForAnEmptyText)
     const QString texts[] = {QStringLiteral("Lv\tx\n1\t0.3127"), QString::fromUtf8("µ λd [cd/m²]\t色度 測定\n"),
                              QStringLiteral("a\r\nb\u0000c")};
     for (const QString& text : texts) {
-        ASSERT_TRUE(SetClipboardText(text));
+        ASSERT_TRUE(CommonUtil::CopyTextToClipboard(text));
         EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
         EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")), text.toUtf8());
     }
-    // A long text is encoded in parts: pairs, lone surrogates and every length of character
-    // across the parts' edges give the bytes of the whole.
-    const QString pieces[] = {QStringLiteral("a\t1.25\n"), QString::fromUtf8("µ色"), QString::fromUtf16(u"\U0001F600"),
-                              QString(QChar(0xD800)), QString(QChar(0xDC00)), QStringLiteral("Lv")};
-    QString longText;
-    for (int i = 0; longText.size() < (qsizetype(1) << 25); ++i)
-        longText += pieces[i % 6] + pieces[(i * 7) % 6];
-    ASSERT_TRUE(Utf8Of(longText) == longText.toUtf8());
-    const QString ascii(qsizetype(1) << 24, QLatin1Char('x'));
-    ASSERT_TRUE(Utf8Of(ascii) == ascii.toUtf8());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    EXPECT_FALSE(SetClipboardText(QString()));
+    EXPECT_FALSE(CommonUtil::CopyTextToClipboard(QString()));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
