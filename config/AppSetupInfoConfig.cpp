@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int Warning = LogCategory::WarningLog;
 
 // The start reads the settings file for its language before anything else, then reads it whole:
 // the second read takes what the first one parsed, as long as the file is still the one read.
@@ -122,7 +121,7 @@ public:
     {
         if (JsonUtil::GetValueByPath(object_, path, value))
             return true;
-        log_("ReadFromAppSetupInfoFile", QLatin1StringView(message), Warning);
+        log_("ReadFromAppSetupInfoFile", QLatin1StringView(message), LogCategory::WarningLog);
         return false;
     }
     // Fetches the value and stores it converted; false after the message when it fails.
@@ -234,7 +233,7 @@ AppSetupInfoConfig::AppSetupInfoConfig(const QString& perUserFolder, const QStri
 bool AppSetupInfoConfig::ReadRoot(const char* method, QJsonObject& root) const
 {
     return JsonFile::ReadObjectOrLog(ReadFilePath(), root, QStringLiteral(": open file failed "),
-                                     [method](const QString& text) { LogMethod(method, text, Warning); });
+                                     [method](const QString& text) { LogMethod(method, text, LogCategory::WarningLog); });
 }
 
 bool AppSetupInfoConfig::ReadFromAppSetupInfoFile(App::AppSetupInfo& setupInfo)
@@ -332,7 +331,7 @@ bool AppSetupInfoConfig::WriteToAppSetupInfoTempFile(App::AppSetupInfo setupInfo
     if (JsonFile::WriteObject(TempFilePath(), ToJson(setupInfo), &error))
         return true;
     if (error.kind != SafeFileWriter::Error::Open)
-        LogMethod("WriteToAppSetupInfoTempFile", QStringLiteral(": ") + error.text, Warning);
+        LogMethod("WriteToAppSetupInfoTempFile", QStringLiteral(": ") + error.text, LogCategory::WarningLog);
     return false;
 }
 
@@ -341,7 +340,7 @@ bool AppSetupInfoConfig::CreateAppSetupInfoTempFile()
     if (SafeFileWriter::WriteWhole(TempFilePath(), {}))
         return true;
     LogMethod("CreateAppSetupInfoTempFile", QStringLiteral(": open file failed ") + TempFilePath(),
-              Warning);
+              LogCategory::WarningLog);
     return false;
 }
 
@@ -353,10 +352,10 @@ bool AppSetupInfoConfig::OverWriteAppSetupInfoFile()
         return true;
     case JsonFile::ReplaceStatus::TempHoldsNoData:
         LogMethod("OverWriteAppSetupInfoFile",
-                  QStringLiteral(": temporary file holds no settings, kept ") + FilePath(), Warning);
+                  QStringLiteral(": temporary file holds no settings, kept ") + FilePath(), LogCategory::WarningLog);
         return false;
     case JsonFile::ReplaceStatus::WriteFailed:
-        LogMethod("OverWriteAppSetupInfoFile", QStringLiteral(": ") + result.text, Warning);
+        LogMethod("OverWriteAppSetupInfoFile", QStringLiteral(": ") + result.text, LogCategory::WarningLog);
         return false;
     case JsonFile::ReplaceStatus::TempOpenFailed:
     case JsonFile::ReplaceStatus::TargetOpenFailed:
@@ -414,7 +413,7 @@ bool AppSetupInfoConfig::GetLanguageFromConfig(App::Language& language)
     KeepEarlyRead(config.ReadFilePath(), before, root);
     QJsonValue value;
     if (!JsonUtil::GetValueByPath(root, Key("language", JsonValueKind::String), value)) {
-        LogMethod("GetLanguageFromConfig", QStringLiteral(": failed to get language"), Warning);
+        LogMethod("GetLanguageFromConfig", QStringLiteral(": failed to get language"), LogCategory::WarningLog);
         return false;
     }
     return LanguageFromText(value.toString(), language);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int Warning = LogCategory::WarningLog;
 constexpr int NoIntegrationTime = std::numeric_limits<int>::max();
 constexpr double NoFrequency = std::numeric_limits<double>::max();
 
@@ -33,7 +32,7 @@ public:
 
     bool Fail(const char* message) const
     {
-        log_(method_, QLatin1StringView(message), Warning);
+        log_(method_, QLatin1StringView(message), LogCategory::WarningLog);
         return false;
     }
 
@@ -238,7 +237,7 @@ QString MeasConditionsConfig::PathFor(const char* method, const QString& path) c
                   device_ ? QStringLiteral(": no file name for product \"%1\" firmware \"%2\"")
                                 .arg(product, firmware)
                           : QStringLiteral(": no instrument set"),
-                  Warning);
+                  LogCategory::WarningLog);
     }
     return path;
 }
@@ -305,9 +304,9 @@ bool MeasConditionsConfig::WriteTempFile(const char* method, const QString& path
     if (JsonFile::WriteObject(path, root, &error))
         return true;
     if (error.kind == SafeFileWriter::Error::Open)
-        LogMethod(method, QStringLiteral(": failed to open file ") + path, Warning);
+        LogMethod(method, QStringLiteral(": failed to open file ") + path, LogCategory::WarningLog);
     else
-        LogMethod(method, QStringLiteral(": ") + error.text, Warning);
+        LogMethod(method, QStringLiteral(": ") + error.text, LogCategory::WarningLog);
     return false;
 }
 
@@ -360,7 +359,7 @@ bool MeasConditionsConfig::ReadRoot(const char* method, const QString& path, QJs
     if (PathFor(method, path).isEmpty())
         return false;
     return JsonFile::ReadObjectOrLog(path, root, QStringLiteral(": failed to open file "),
-                                     [method](const QString& text) { LogMethod(method, text, Warning); });
+                                     [method](const QString& text) { LogMethod(method, text, LogCategory::WarningLog); });
 }
 
 bool MeasConditionsConfig::ParseMeasConditionsFromJson(const QJsonValue& value,
@@ -435,14 +434,14 @@ bool MeasConditionsConfig::OverWriteMeasConditionFile(const QString& tempPath, c
     case JsonFile::ReplaceStatus::Ok:
         return true;
     case JsonFile::ReplaceStatus::TempOpenFailed:
-        LogMethod(method, QStringLiteral(": failed to open file ") + tempPath, Warning);
+        LogMethod(method, QStringLiteral(": failed to open file ") + tempPath, LogCategory::WarningLog);
         return false;
     case JsonFile::ReplaceStatus::TempHoldsNoData:
         LogMethod(method, QStringLiteral(": temporary file holds no conditions, kept ") + filePath,
-                  Warning);
+                  LogCategory::WarningLog);
         return false;
     case JsonFile::ReplaceStatus::WriteFailed:
-        LogMethod(method, QStringLiteral(": ") + result.text, Warning);
+        LogMethod(method, QStringLiteral(": ") + result.text, LogCategory::WarningLog);
         return false;
     case JsonFile::ReplaceStatus::TargetOpenFailed:
         break;

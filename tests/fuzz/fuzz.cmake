@@ -16,7 +16,9 @@ set(fuzz_reader_sources ${fuzz_config_sources}
   ${CMAKE_SOURCE_DIR}/common/CommonUtilLanguage.cpp ${CMAKE_SOURCE_DIR}/common/LocalizationUtil.cpp
   ${CMAKE_BINARY_DIR}/generated/common/UiTexts.cpp)
 add_library(fuzz_readers STATIC EXCLUDE_FROM_ALL ${fuzz_reader_sources})
-set_target_properties(fuzz_readers PROPERTIES AUTOMOC ON)
+# In unity batches as in the program library, whose batches these sources share.
+set_target_properties(fuzz_readers PROPERTIES AUTOMOC ON UNITY_BUILD ${LUMIVO_UNITY}
+                      UNITY_BUILD_BATCH_SIZE ${LUMIVO_CORE_UNITY_BATCH})
 target_include_directories(fuzz_readers PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 add_dependencies(fuzz_readers lumivo_ui_texts)
 target_link_libraries(fuzz_readers PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets lumivo_version)
