@@ -187,7 +187,7 @@ void ChromaMarkerLayer::Render(QPainter& painter, const QRectF& within) const
 
 void ChromaMarkerLayer::Draw(QPainter& painter, const ChromaPoint& point) const
 {
-    if (!point.isVisible() || !Draws(point))
+    if (!point.IsShown() || !Draws(point))
         return;
     const qreal ratio = picture.devicePixelRatio();
     const QTransform place = point.sceneTransform() * QTransform::fromTranslate(-area.left(), -area.top());
@@ -309,7 +309,15 @@ void ChromaPoint::SetLayer(ChromaMarkerLayer* value)
 
 void ChromaPoint::UpdateContents()
 {
-    setFlag(QGraphicsItem::ItemHasNoContents, layer != nullptr && layer->Draws(*this));
+    const bool drawn = layer != nullptr && layer->Draws(*this);
+    setFlag(QGraphicsItem::ItemHasNoContents, drawn);
+    setVisible(shown && !drawn);
+}
+
+void ChromaPoint::SetShown(bool on)
+{
+    shown = on;
+    UpdateContents();
 }
 
 void ChromaPoint::Touch()
@@ -323,10 +331,10 @@ void ChromaPoint::SetPlace(double sceneX, double sceneY)
     x = sceneX;
     y = sceneY;
     // A hidden marker (kept for reuse) is in no picture.
-    if (isVisible())
+    if (shown)
         Touch();
     setPos(x, y);
-    if (isVisible())
+    if (shown)
         Touch();
 }
 
@@ -339,22 +347,37 @@ void ChromaPoint::SetHighlighted(bool on)
     update();
 }
 
-void ChromaPoint::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+void ChromaPoint::HoverEnter()
 {
     setBrush(Qt::cyan);
     Touch();
 }
 
-void ChromaPoint::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+void ChromaPoint::HoverLeave()
 {
     setBrush(highlighted ? Qt::cyan : Qt::white);
     Touch();
 }
 
-void ChromaPoint::mousePressEvent(QGraphicsSceneMouseEvent*)
+void ChromaPoint::Press()
 {
     SetHighlighted(true);
     emit ChromaPointPressed(this);
+}
+
+void ChromaPoint::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+{
+    HoverEnter();
+}
+
+void ChromaPoint::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+{
+    HoverLeave();
+}
+
+void ChromaPoint::mousePressEvent(QGraphicsSceneMouseEvent*)
+{
+    Press();
 }
 
 } // namespace App
@@ -366,6 +389,7 @@ ChromaGraphicsView::ChromaGraphicsView(QGraphicsScene* scene, App::ChromaGraph* 
     : QGraphicsView(scene, graph), graph(graph)
 {
     lastEventTime.start();
+    viewport()->setMouseTracking(true);
 }
 
 bool ChromaGraphicsView::AcceptEvent()
@@ -398,6 +422,38 @@ void ChromaGraphicsView::scrollContentsBy(int dx, int dy)
 {
     QGraphicsView::scrollContentsBy(dx, dy);
     viewport()->update();
+}
+
+bool ChromaGraphicsView::SceneMarkerAt(const QPoint& pos) const
+{
+    QGraphicsItem* item = itemAt(pos);
+    return item != nullptr && item->type() == QGraphicsEllipseItem::Type;
+}
+
+void ChromaGraphicsView::mouseMoveEvent(QMouseEvent* event)
+{
+    QGraphicsView::mouseMoveEvent(event);
+    const QPoint pos = event->position().toPoint();
+    const QPointF scenePos = mapToScene(pos);
+    graph->HoverDrawnPoint(SceneMarkerAt(pos) ? nullptr : &scenePos);
+}
+
+void ChromaGraphicsView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    // As an item that takes the press, a marker keeps it from the view (no drag starts).
+    if (!SceneMarkerAt(pos) && graph->PressDrawnPoint(mapToScene(pos))) {
+        event->accept();
+        return;
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+bool ChromaGraphicsView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        graph->HoverDrawnPoint(nullptr);
+    return QGraphicsView::viewportEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -589,8 +645,7 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
         point->SetData(data);
         point->SetTableItem(item);
         point->SetStacking(NextStacking());
-        point->UpdateContents();
-        point->setVisible(true);
+        point->SetShown(true);
         points.push_back(point);
         markerLayer->Add(*point);
         return;
@@ -601,8 +656,8 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
     point->SetTableItem(item);
     point->SetStacking(NextStacking());
     points.push_back(point);
-    scene->addItem(point);
     point->SetLayer(markerLayer);
+    scene->addItem(point);
     markerLayer->Add(*point);
 }
 
@@ -652,7 +707,7 @@ void ChromaGraph::RemoveFirstPoints(int count)
             point->SetHighlighted(false);
             point->setZValue(0);
             markerLayer->Touch(*point);
-            point->setVisible(false);
+            point->SetShown(false);
             point->SetTableItem(nullptr);
             spare.push_back(point);
         }
@@ -714,6 +769,42 @@ void ChromaGraph::HighlightPointAt(int index)
     }
 }
 
+ChromaPoint* ChromaGraph::DrawnPointAt(const QPointF& scenePos) const
+{
+    // The picture draws the points in row order, so the newest under the pointer lies on top.
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {
+        const ChromaPoint* point = *it;
+        if (point == nullptr || !point->IsShown() || point->isVisible())
+            continue;
+        // A marker is only moved, never turned or scaled (as ChromaMarkerLayer::Render).
+        if (point->boundingRect().translated(point->pos()).contains(scenePos)
+            && point->contains(scenePos - point->pos()))
+            return *it;
+    }
+    return nullptr;
+}
+
+void ChromaGraph::HoverDrawnPoint(const QPointF* scenePos)
+{
+    ChromaPoint* now = scenePos != nullptr ? DrawnPointAt(*scenePos) : nullptr;
+    if (now == hoveredDrawn)
+        return;
+    if (hoveredDrawn != nullptr && hoveredDrawn->IsShown())
+        hoveredDrawn->HoverLeave();
+    hoveredDrawn = now;
+    if (now != nullptr)
+        now->HoverEnter();
+}
+
+bool ChromaGraph::PressDrawnPoint(const QPointF& scenePos)
+{
+    ChromaPoint* point = DrawnPointAt(scenePos);
+    if (point == nullptr)
+        return false;
+    point->Press();
+    return true;
+}
+
 void ChromaGraph::OnChromaPointPressed(ChromaPoint* point)
 {
     if (point == nullptr)
@@ -744,7 +835,7 @@ void ChromaGraph::PlacePoint(double scale, bool useGivenRatio, double ratio)
         if (settings.diagramKind != 2)
             pos *= scale;
         point->setPos(pos);
-        point->setVisible(true);
+        point->SetShown(true);
     }
     markerLayer->Invalidate();
 }

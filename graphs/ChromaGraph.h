@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPen>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
@@ -122,8 +123,17 @@ public:
     qreal Stacking() const { return stacking; }
     // Drawn by `layer`'s picture unless highlighted.
     void SetLayer(ChromaMarkerLayer* value);
-    // Follows the layer: a marker the picture draws has no contents of its own.
+    // Follows the layer: a marker the picture draws is hidden from the scene, which then neither
+    // paints it nor searches it (ChromaGraph finds it under the pointer).
     void UpdateContents();
+    // Whether the marker is on the graph (a spare kept for reuse is not).
+    bool IsShown() const { return shown; }
+    void SetShown(bool on);
+    // The pointer's arrival, departure and press, from the scene's events or from ChromaGraph's
+    // own search of the markers the picture draws.
+    void HoverEnter();
+    void HoverLeave();
+    void Press();
 
     // Moves the marker to another scene position, as if made there.
     void SetPlace(double sceneX, double sceneY);
@@ -154,6 +164,7 @@ private:
     QTableWidgetItem* tableItem = nullptr;
     ChromaMarkerLayer* layer = nullptr;
     qreal stacking = 0;
+    bool shown = true;
 };
 
 class ChromaGraph;
@@ -175,8 +186,15 @@ protected:
     // stay at the edges instead of moving with the picture.
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     void scrollContentsBy(int dx, int dy) override;
+    // The markers the picture draws are not in the scene's search: the graph finds them.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    // The marker item the scene finds under `pos`, if any (the highlighted one).
+    bool SceneMarkerAt(const QPoint& pos) const;
+
     // True, and the time restarted, when the interval has passed and the view is under the mouse.
     bool AcceptEvent();
 
@@ -250,6 +268,13 @@ public slots:
     void OnChromaDrawFinished(QPixmap pixmap, App::Chroma::Mag magVal);
     void OnChromaPointPressed(App::ChromaPoint* point);
 
+    // The marker drawn on top at `scenePos` among those the picture draws, or null.
+    ChromaPoint* DrawnPointAt(const QPointF& scenePos) const;
+    // The pointer over `scenePos` of the view (null: over none of those markers, or gone).
+    void HoverDrawnPoint(const QPointF* scenePos);
+    // A press at `scenePos`: true when it pressed one of those markers.
+    bool PressDrawnPoint(const QPointF& scenePos);
+
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -300,6 +325,7 @@ private:
     qreal NextStacking();
     std::uint64_t markersMade = 0;
     int selectedIndex = -1;
+    QPointer<ChromaPoint> hoveredDrawn; // the drawn marker under the pointer
     GraphContextMenu* contextMenu = nullptr;
     bool overrideCursorPushed = false;
 };

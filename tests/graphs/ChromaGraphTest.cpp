@@ -12,15 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsPixmapItem>
-#include <QGraphicsSceneHoverEvent>
-#include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <QThreadPool>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -61,6 +61,15 @@ App::ChromaPointData Invalid()
 }
 
 // Waits for the running render, then lets its queued result reach the graph.
+// The pointer moved over `widget` (no button held), as the window system delivers it; QTest's move
+// places the cursor, whose event goes to whichever window lies under it.
+void PointerMove(QWidget* widget, const QPoint& pos)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(widget->mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
 void FinishRender(App::ChromaGraph& graph)
 {
     BoundedWait::ChromaRenderEnd(graph);
@@ -207,42 +216,98 @@ TEST(ChromaGraph, MarkersAreWhiteDiscsAndTheHighlightedOneCyanOnTop)
 TEST(ChromaGraph, HoverMakesAMarkerCyanAndAClickSelectsItsRow)
 {
     App::ChromaGraph graph;
+    graph.resize(440, 440);
     QTableWidget table(3, 1);
     for (int row = 0; row < 3; ++row) {
         table.setItem(row, 0, new QTableWidgetItem(QString::number(row)));
         graph.AddPoint(Xy(0.2 + 0.1 * row, 0.3), table.item(row, 0));
     }
-    QGraphicsScene* scene = graph.PointAt(2)->scene();
+    graph.show();
+    FinishRender(graph);
+    QWidget* viewport = graph.View()->viewport();
+    const auto at = [&](int row) { return graph.View()->mapFromScene(graph.PointAt(row)->pos()); };
+    const QPoint away = at(2) + QPoint(0, 40);
     App::ChromaPoint* p = graph.PointAt(2);
 
-    QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
-    scene->sendEvent(p, &enter);
+    PointerMove(viewport, at(2));
     EXPECT_EQ(p->brush().color(), QColor(Qt::cyan));
-    QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
-    scene->sendEvent(p, &leave);
+    PointerMove(viewport, away);
     EXPECT_EQ(p->brush().color(), QColor(Qt::white));
 
     graph.HighlightPointAt(0);
     QSignalSpy pressed(&graph, &App::ChromaGraph::ChromaPointPressed);
-    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
-    press.setButton(Qt::LeftButton);
-    scene->sendEvent(p, &press);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(2));
     ASSERT_EQ(pressed.count(), 1);
     EXPECT_EQ(pressed.at(0).at(0).toInt(), 2);
     EXPECT_EQ(graph.SelectedIndex(), 2);
     EXPECT_TRUE(p->IsHighlighted());
     EXPECT_EQ(p->zValue(), 1);
     EXPECT_FALSE(graph.PointAt(0)->IsHighlighted());
-    scene->sendEvent(p, &leave); // a highlighted marker stays cyan
+    PointerMove(viewport, away); // a highlighted marker stays cyan
     EXPECT_EQ(p->brush().color(), QColor(Qt::cyan));
 
     // A marker without a table item (the list's rows are no item objects) reports its place, which
     // is its row.
-    graph.AddPoint(Xy(0.3, 0.3), nullptr);
-    scene->sendEvent(graph.PointAt(3), &press);
+    graph.AddPoint(Xy(0.3, 0.4), nullptr);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(3));
     ASSERT_EQ(pressed.count(), 2);
     EXPECT_EQ(pressed.at(1).at(0).toInt(), 3);
     EXPECT_EQ(graph.SelectedIndex(), 3);
+}
+
+// The markers the picture draws are out of the scene's search: the pointer still finds them through
+// the view, the newest of overlapping ones first, and a highlighted marker takes its own events.
+TEST(ChromaGraph, ThePointerHoversAndPressesTheMarkersThePictureDraws)
+{
+    App::ChromaGraph graph;
+    graph.resize(440, 440);
+    QTableWidget table(3, 1);
+    for (int row = 0; row < 3; ++row)
+        table.setItem(row, 0, new QTableWidgetItem(QString::number(row)));
+    graph.AddPoint(Xy(0.3, 0.3), table.item(0, 0));
+    graph.AddPoint(Xy(0.3, 0.3), table.item(1, 0)); // on top of row 0
+    graph.AddPoint(Xy(0.5, 0.4), table.item(2, 0));
+    graph.HighlightPointAt(2);
+    graph.show();
+    FinishRender(graph);
+    QWidget* viewport = graph.View()->viewport();
+    const auto at = [&](int row) { return graph.View()->mapFromScene(graph.PointAt(row)->pos()); };
+    App::ChromaPoint* under = graph.PointAt(0);
+    App::ChromaPoint* top = graph.PointAt(1);
+    App::ChromaPoint* highlighted = graph.PointAt(2);
+    EXPECT_TRUE(top->IsShown());
+    EXPECT_FALSE(top->isVisible()); // drawn by the picture
+    EXPECT_TRUE(highlighted->isVisible());
+
+    PointerMove(viewport, at(1));
+    EXPECT_EQ(top->brush().color(), QColor(Qt::cyan));
+    EXPECT_EQ(under->brush().color(), QColor(Qt::white));
+    PointerMove(viewport, at(1) + QPoint(30, 30));
+    EXPECT_EQ(top->brush().color(), QColor(Qt::white));
+    PointerMove(viewport, at(1));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(viewport, &leave);
+    EXPECT_EQ(top->brush().color(), QColor(Qt::white));
+
+    QSignalSpy pressed(&graph, &App::ChromaGraph::ChromaPointPressed);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(1) + QPoint(30, 30));
+    EXPECT_EQ(pressed.count(), 0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(1));
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(graph.SelectedIndex(), 1);
+    EXPECT_TRUE(top->IsHighlighted());
+    EXPECT_TRUE(top->isVisible()); // now drawn by itself, on top
+    EXPECT_FALSE(highlighted->IsHighlighted());
+    EXPECT_FALSE(highlighted->isVisible());
+    // The one highlighted before is found by the view now; the highlighted one by the scene.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(2));
+    ASSERT_EQ(pressed.count(), 2);
+    EXPECT_EQ(pressed.at(1).at(0).toInt(), 2);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(2));
+    ASSERT_EQ(pressed.count(), 3);
+    EXPECT_EQ(pressed.at(2).at(0).toInt(), 2);
+    EXPECT_FALSE(under->IsHighlighted());
 }
 
 TEST(ChromaGraph, RemovingRowsClearsSelectionOrHighlight)
@@ -709,9 +774,9 @@ TEST(ChromaGraph, CachedMarkersLookAsMarkersDrawnOneByOne)
         for (int i = 0; i < count; ++i, ++seed)
             graph.AddPoint(Xy(0.30 + 0.002 * (seed % 40), 0.32 + 0.003 * (seed % 7)), nullptr);
     };
+    // The pointer over marker 5's place, where newer markers lie on it, and away again.
     const auto hover = [](App::ChromaGraph& graph, bool enter) {
-        QGraphicsSceneHoverEvent event(enter ? QEvent::GraphicsSceneHoverEnter : QEvent::GraphicsSceneHoverLeave);
-        graph.PointAt(5)->scene()->sendEvent(graph.PointAt(5), &event);
+        PointerMove(graph.View()->viewport(), enter ? graph.View()->mapFromScene(graph.PointAt(5)->pos()) : QPoint(2, 2));
     };
     struct Step {
         const char* name;

@@ -142,13 +142,13 @@ TEST(MainWindowListScreenshots, AFullListsBatchesInThreeLanguages)
                 continue;
             }
             ASSERT_NE(point, nullptr) << i;
-            EXPECT_TRUE(point->isVisible());
+            EXPECT_TRUE(point->IsShown());
             EXPECT_DOUBLE_EQ(point->Data().x, shown.colorValues[5].value) << i;
             EXPECT_EQ(point->IsHighlighted(), i == Limit - 1) << i;
         }
         int shownMarkers = 0;
         for (QGraphicsItem* item : ui->m_chromaGraph->findChild<QGraphicsView*>()->scene()->items()) {
-            if (dynamic_cast<App::ChromaPoint*>(item) && item->isVisible())
+            if (auto* marker = dynamic_cast<App::ChromaPoint*>(item); marker && marker->IsShown())
                 ++shownMarkers;
         }
         EXPECT_EQ(shownMarkers, Limit - 1);
