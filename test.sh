@@ -20,7 +20,10 @@ jobs=$(nproc)
 debug=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
 case $mode in
   normal) dir=build; flags=() ; ctest_args=() ;;
-  asan) dir=build-asan; flags=(-DLUMIVO_SANITIZE=ON "${debug[@]}"); ctest_args=(-LE nosan) ;;
+  # Under AddressSanitizer a process costs about a CPU-second to start and end (relocating and
+  # registering the instrumented library, the leak check), more than most cases: the cases of a
+  # name run 16 to a process.
+  asan) dir=build-asan; flags=(-DLUMIVO_SANITIZE=ON -DLUMIVO_TEST_BATCH=16 "${debug[@]}"); ctest_args=(-LE nosan) ;;
   tsan) dir=build-tsan; flags=(-DLUMIVO_TSAN=ON "${debug[@]}"); ctest_args=(-L threaded) ;;
 esac
 

@@ -3,4 +3,5 @@ lumivo_add_gtest(app_store_wiring_tests QT LABELS unit threaded SOURCES ${CMAKE_
 # The program's own start-up makes the QApplication: plain GTest main, one process per case.
 lumivo_add_gtest(app_startup_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp LIBS LumivoCore
                  LABELS unit threaded)
-lumivo_add_gtest(app_startup_usunit_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupUsUnitTest.cpp LIBS LumivoCore)
+lumivo_add_gtest(app_startup_usunit_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupUsUnitTest.cpp LIBS LumivoCore
+                 ALONE "Arguments/StartupUsUnit.*")

@@ -36,7 +36,8 @@ signals:
     void Echo(int value);
 };
 
-int unguarded = 0;
+// On a line of its own: no other variable shares the checker's record of its accesses.
+alignas(64) int unguarded = 0;
 
 // A plain thread sends payloads by signal and by queued functor to the main thread, and a worker
 // object on a QThread echoes each one back by signal; a task on the thread pool sums what it was
@@ -45,6 +46,7 @@ int unguarded = 0;
 void RunScenario(bool slotRace, bool poolRace)
 {
     constexpr int kRounds = 200;
+    constexpr int kRacyWrites = 100;
     QObject receiver;
     Sender sender;
     QThread workerThread;
@@ -116,22 +118,30 @@ void RunScenario(bool slotRace, bool poolRace)
     for (int attempt = 0; attempt < (poolRace ? 5 : 1); ++attempt) {
         const auto input = std::make_shared<std::vector<int>>(100, 1);
         int sum = 0;
-        // With the race the caller waits until a pool thread runs the task: waitForFinished() would run a
-        // task not yet started on the calling thread, which would leave nothing to report. The flag is
-        // relaxed, so it orders nothing for the checker.
-        std::atomic<bool> started{false};
-        QFuture<void> task = QtConcurrent::run([input, &sum, poolRace, &started] {
-            started.store(true, std::memory_order_relaxed);
+        // With the race the task writes the counter, then waits until the caller has written it, then
+        // writes again: both threads write while the other is inside its writes, so neither the task's end
+        // nor waitForFinished() (which would run a task not yet started on the calling thread) comes
+        // between them. The flags are relaxed, so they order nothing for the checker.
+        std::atomic<bool> taskWrote{false};
+        std::atomic<bool> callerWrote{false};
+        QFuture<void> task = QtConcurrent::run([input, &sum, poolRace, &taskWrote, &callerWrote] {
             for (const int value : *input)
                 sum += value;
-            if (poolRace)
+            if (!poolRace)
+                return;
+            for (int i = 0; i < kRacyWrites; ++i)
+                ++unguarded;
+            taskWrote.store(true, std::memory_order_relaxed);
+            BoundedWait::Until([&] { return callerWrote.load(std::memory_order_relaxed); }, 60000);
+            for (int i = 0; i < kRacyWrites; ++i)
                 ++unguarded;
         });
         if (poolRace) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!started.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
-            ++unguarded;
+            EXPECT_TRUE(BoundedWait::Until([&] { return taskWrote.load(std::memory_order_relaxed); }, 60000))
+                << "the pool ran no task within 60 s";
+            for (int i = 0; i < kRacyWrites; ++i)
+                ++unguarded;
+            callerWrote.store(true, std::memory_order_relaxed);
         }
         BoundedWait::FutureEnd(task, "the summing task");
         EXPECT_EQ(sum, 100);
