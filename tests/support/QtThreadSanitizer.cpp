@@ -8,7 +8,11 @@
 // receiving thread when Qt delivers it. Races between threads of our own, slots included, are
 // reported. Tasks run on Qt's thread pool are ordered the same way through their future: the
 // start is released when the task is started and acquired when it runs, its end is released when
-// it reports finished and acquired by whoever waits for it. A thread's end is ordered the same way:
+// it reports finished and acquired by whoever waits for it. A function given to the pool without a
+// future is wrapped: its start is released on the wrapper and acquired when the wrapper runs, its
+// end released on the pool and acquired when waitForDone() sees the pool idle (a pool thread that
+// is not yet waiting for work takes the next task under Qt's lock alone, which the checker cannot
+// see). A thread's end is ordered the same way:
 // it is released when the thread emits a signal (its last is finished()) and acquired when
 // QThread::wait() or isFinished() sees it ended. Compiled into the test binaries of the
 // ThreadSanitizer build only.
@@ -18,6 +22,7 @@
 #include <QFutureInterfaceBase>
 #include <QMetaMethod>
 #include <QThread>
+#include <QThreadPool>
 
 #include <dlfcn.h>
 #include <sched.h>
@@ -27,6 +32,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 extern "C" {
 void __tsan_acquire(void* addr);
@@ -221,6 +228,19 @@ Function QtCoreFunction(const char* symbol)
     return reinterpret_cast<Function>(function);
 }
 
+// A function run on the pool, acquired by the thread that runs it before it reads any of it.
+struct OrderedPoolTask {
+    std::function<void()> function;
+    QThreadPool* pool;
+    void operator()()
+    {
+        __tsan_acquire(this);
+        function();
+        __tsan_release(pool);
+    }
+};
+static_assert(sizeof(OrderedPoolTask) > 2 * sizeof(void*), "held on the heap by std::function");
+
 } // namespace
 
 // Qt's own functions, called through these from our code (they are reached through the
@@ -260,6 +280,25 @@ void QFutureInterfaceBase::waitForFinished()
     static const auto next = QtCoreFunction<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
     next(this);
     __tsan_acquire(SharedState(this));
+}
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    static const auto next = QtCoreFunction<void (*)(QThreadPool*, std::function<void()>, int)>(
+        "_ZN11QThreadPool5startESt8functionIFvvEEi");
+    // Held on the heap (too large for the function's own buffer): the address stays when it moves.
+    std::function<void()> ordered = OrderedPoolTask{std::move(functionToRun), this};
+    __tsan_release(ordered.target<OrderedPoolTask>());
+    next(this, std::move(ordered), priority);
+}
+
+bool QThreadPool::waitForDone(int msecs)
+{
+    static const auto next = QtCoreFunction<bool (*)(QThreadPool*, int)>("_ZN11QThreadPool11waitForDoneEi");
+    const bool done = next(this, msecs);
+    if (done)
+        __tsan_acquire(this);
+    return done;
 }
 
 bool QThread::wait(QDeadlineTimer deadline)

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -41,7 +42,8 @@ alignas(64) int unguarded = 0;
 
 // A plain thread sends payloads by signal and by queued functor to the main thread, and a worker
 // object on a QThread echoes each one back by signal; a task on the thread pool sums what it was
-// given, and its caller reads the sum after waiting for it. With a race, the slot and the sending
+// given, and its caller reads the sum after waiting for it; a function queued behind a busy pool
+// thread reads what its caller gave it. With a race, the slot and the sending
 // thread (or the task and its caller) also touch a counter without any order between them.
 void RunScenario(bool slotRace, bool poolRace)
 {
@@ -112,6 +114,24 @@ void RunScenario(bool slotRace, bool poolRace)
     }, Qt::QueuedConnection);
     BoundedWait::ThreadEnd(ending, "the ending thread's end");
     EXPECT_EQ(lastWritten, 42);
+
+    // A function given to a pool whose one thread is busy: the thread takes it from the queue when its
+    // task ends, without waiting for work; what it wrote is read once waitForDone() has returned.
+    {
+        QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        std::atomic<bool> busy{true};
+        pool.start([&busy] { BoundedWait::Until([&] { return !busy.load(std::memory_order_relaxed); }, 60000); });
+        const auto given = std::make_shared<std::vector<int>>(100, 2);
+        int taken = 0;
+        pool.start([given, &taken] {
+            for (const int value : *given)
+                taken += value;
+        });
+        busy.store(false, std::memory_order_relaxed);
+        EXPECT_TRUE(pool.waitForDone(60000));
+        EXPECT_EQ(taken, 200);
+    }
 
     // A race the checker misses now and then on a loaded machine is still reported within a few
     // tries; a report of the same two stacks comes once.
