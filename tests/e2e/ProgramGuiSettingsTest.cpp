@@ -502,8 +502,9 @@ protected:
             const FileDialogSeen& dialog = f.dialogs.at(QString::fromLatin1(tag));
             EXPECT_TRUE(dialog.modal);
             EXPECT_TRUE(dialog.enabled);
-            if (std::string(tag) != "en_register_cancel")
+            if (std::string(tag) != "en_register_cancel") {
                 EXPECT_TRUE(dialog.typed);
+            }
         }
         // Export wrote the conditions of the connected instrument.
         const QJsonObject root = QJsonDocument::fromJson(f.exported).object();

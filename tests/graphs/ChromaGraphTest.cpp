@@ -825,7 +825,8 @@ TEST(ChromaGraph, CachedMarkersLookAsMarkersDrawnOneByOne)
         const QImage b = plain.graph.grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(a.size(), b.size()) << step.name;
         EXPECT_TRUE(a == b) << step.name;
-        if (std::strcmp(step.name, "added") == 0)
+        if (std::strcmp(step.name, "added") == 0) {
             EXPECT_FALSE(a == empty.convertToFormat(QImage::Format_RGB32)); // the markers are there to compare
+        }
     }
 }

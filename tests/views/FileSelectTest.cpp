@@ -235,7 +235,7 @@ TEST_F(FileSelect, EachPatternOfAFilterWithSemicolonsOffersItsFiles)
 {
     controller->SetDirectoryPath(folderA.path());
     const QString filters = QStringLiteral("User calib reference value (*.lrv);;User-defined CMF (*.txt; *.bin)");
-    for (const QString name : {QStringLiteral("observer.txt"), QStringLiteral("observer.bin")}) {
+    for (const QString& name : {QStringLiteral("observer.txt"), QStringLiteral("observer.bin")}) {
         SCOPED_TRACE(name.toStdString());
         QFile file(folderA.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

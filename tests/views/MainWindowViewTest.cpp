@@ -319,8 +319,9 @@ TEST_F(MainWindowViewTest, OpensWithinTheAvailableAreaWithMeasureInReach)
     const QRect frame = view->frameGeometry();
     EXPECT_TRUE(area.contains(frame)) << "window " << frame.width() << 'x' << frame.height() << '+' << frame.x()
                                       << '+' << frame.y() << " on " << area.width() << 'x' << area.height();
-    if (area.width() >= 1280 && area.height() >= 736)
+    if (area.width() >= 1280 && area.height() >= 736) {
         EXPECT_EQ(view->size(), QSize(1280, 736));
+    }
     QWidget* measure = view->ui->m_btnMainMeasure;
     view->ui->scrollArea->ensureWidgetVisible(measure, 0, 0);
     QCoreApplication::processEvents();
