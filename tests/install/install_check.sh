@@ -355,8 +355,9 @@ deb)
   grep -q "^License: $metadata_licence\$" "$copyright" || fail "no stanza for the metainfo's licence $metadata_licence"
   # The Debian package checker, where it is installed: no error.
   if command -v lintian >/dev/null; then
-    lintian --fail-on error "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian reports errors"; }
-    echo "lintian: $(grep -c '^W:' "$out/lintian.log") warnings, no errors"
+    lintian --fail-on error,warning -I --pedantic "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+    echo "lintian: no errors or warnings, $(grep -c '^I:' "$out/lintian.log") informational and $(grep -c '^P:' "$out/lintian.log") pedantic tags"
+    grep -E '^(I|P):' "$out/lintian.log"
   fi
   rm -rf "$out"
   echo "passed"
