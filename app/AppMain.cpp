@@ -3,6 +3,7 @@
 #include "app/ActionCreator.h"
 #include "app/CommandLine.h"
 #include "app/DebugLogger.h"
+#include "app/DisplayCheck.h"
 #include "app/LogCategory.h"
 #include "app/MainApplication.h"
 #include "app/StartupReport.h"
@@ -113,6 +114,10 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
 {
     if (const std::optional<int> answered = AnswerInformationOptions(argc, argv))
         return *answered;
+    if (const std::optional<QString> missing = DisplayCheck::MissingDisplay(argc, argv)) {
+        StartupReport::ToStandardError(*missing);
+        return StartupReport::StartFailureExitCode;
+    }
     // A write past the file-size limit fails as on a full disk, never ends the program.
     SafeFileWriter::IgnoreFileSizeSignal();
     DebugLogger::Log("App Start Up", LogCategory::AppStatusLog);

@@ -87,7 +87,10 @@ bool IsChineseUiFontActive()
 
 void RegisterAppFont()
 {
+    // The display digits and the fixed-pitch face of the status rows, each under a family of its
+    // own, so the same glyphs are drawn whatever fonts the system has.
     QFontDatabase::addApplicationFont(QStringLiteral(":/font/SE_FONT_E_002.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/font/LumivoMono.ttf"));
 }
 
 void ApplyAppIcon()

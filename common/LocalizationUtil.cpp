@@ -4,6 +4,8 @@
 #include "common/CommonUtilPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QObject>
 #include <QTranslator>
 
@@ -72,9 +74,10 @@ QString TranslationFilePath(App::Language language)
 
 QString QtTranslationFilePath(App::Language language)
 {
+    const QDir folder(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     switch (language) {
-    case App::Japanese: return QStringLiteral(":/lang/qt/qtbase_ja.qm");
-    case App::Chinese: return QStringLiteral(":/lang/qt/qtbase_zh_CN.qm");
+    case App::Japanese: return folder.filePath(QStringLiteral("qtbase_ja.qm"));
+    case App::Chinese: return folder.filePath(QStringLiteral("qtbase_zh_CN.qm"));
     default: return QString();
     }
 }

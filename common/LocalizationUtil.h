@@ -46,8 +46,9 @@ QString UiText(const QString& global);
 // ":/lang/" and the file name of the language's translation.
 QString TranslationFilePath(App::Language language);
 
-// ":/lang/qt/" and Qt's own catalogue of the language ("qtbase_ja.qm", "qtbase_zh_CN.qm"); empty
-// for English, whose texts are Qt's source texts.
+// Qt's own catalogue of the language ("qtbase_ja.qm", "qtbase_zh_CN.qm") in the Qt installation's
+// translations folder (Debian: qt6-translations-l10n); empty for English, whose texts are Qt's
+// source texts.
 QString QtTranslationFilePath(App::Language language);
 
 // Replaces the installed Qt translation by the language's (none for English). False, with the Qt

@@ -19,6 +19,7 @@ qt_add_resources(LumivoCore lumivo_colorbar
   PREFIX /images
   BASE ${CMAKE_BINARY_DIR}/generated/images
   FILES ${lumivo_colorbar_png}
+  OPTIONS ${LUMIVO_RCC_OPTIONS}
   OUTPUT_TARGETS lumivo_colorbar_targets)
 add_dependencies(LumivoCore lumivo_colorbar_image)
 foreach(resource_target ${lumivo_colorbar_targets})

@@ -11,7 +11,9 @@ option(LUMIVO_INSTALL_SIMULATOR "Install the instrument simulator vqsim with the
 # leaves a trailing empty entry in the build tree, and an empty entry is the working folder: the
 # build run path is the installed one instead ("$ORIGIN" and "/." steps, as long as the installed
 # one), and the install changes it in place.
-set_target_properties(Chromalyx vrlink440 PROPERTIES INSTALL_RPATH "$ORIGIN")
+# The libraries and programs that link none of the build's libraries (the colour library, the USB
+# driver, the plug-ins, the simulator) carry no run path at all.
+set_target_properties(Chromalyx vrlink440 VQ7700Plugin VQ5500Plugin vqsim PROPERTIES INSTALL_RPATH "")
 set(lumivo_program_install_rpath "$ORIGIN/${LUMIVO_PRIVATE_LIBDIR_FROM_BIN}")
 set(lumivo_program_build_rpath "$ORIGIN:$ORIGIN")
 string(LENGTH "${lumivo_program_install_rpath}" lumivo_install_rpath_length)
@@ -21,7 +23,7 @@ while(lumivo_build_rpath_length LESS lumivo_install_rpath_length)
   string(LENGTH "${lumivo_program_build_rpath}" lumivo_build_rpath_length)
 endwhile()
 string(REPLACE ":" ";" lumivo_program_build_rpath_list "${lumivo_program_build_rpath}")
-set_target_properties(Lumivo vqsim PROPERTIES INSTALL_RPATH "${lumivo_program_build_rpath_list}")
+set_target_properties(Lumivo PROPERTIES INSTALL_RPATH "${lumivo_program_build_rpath_list}")
 set_target_properties(Lumivo vqsim LumivoCore Chromalyx vrlink440 VQ7700Plugin VQ5500Plugin
                       PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 # install(CODE) for an installed program: its run path becomes the private folder's.
@@ -32,16 +34,21 @@ function(lumivo_install_program_rpath program component)
 endfunction()
 install(TARGETS Lumivo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 lumivo_install_program_rpath(Lumivo Runtime)
+# "lumivo", the name in lower case that the package has and users type, starts the program too,
+# and "man lumivo" finds its page.
+set(lumivo_link_dir ${CMAKE_BINARY_DIR}/packaging/links)
+file(MAKE_DIRECTORY ${lumivo_link_dir})
+file(CREATE_LINK Lumivo ${lumivo_link_dir}/lumivo SYMBOLIC)
+file(CREATE_LINK Lumivo.1.gz ${lumivo_link_dir}/lumivo.1.gz SYMBOLIC)
+install(FILES ${lumivo_link_dir}/lumivo DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 install(TARGETS LumivoCore Chromalyx vrlink440 VQ7700Plugin VQ5500Plugin
         LIBRARY DESTINATION ${LUMIVO_INSTALL_PRIVATE_LIBDIR} COMPONENT Runtime)
 # vqsim: the program without an instrument. In the default install only with the option;
 # otherwise `cmake --install build --component Simulator` adds it.
 if(LUMIVO_INSTALL_SIMULATOR)
   install(TARGETS vqsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Simulator)
-  lumivo_install_program_rpath(vqsim Simulator)
 else()
   install(TARGETS vqsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Simulator EXCLUDE_FROM_ALL)
-  lumivo_install_program_rpath(vqsim Simulator EXCLUDE_FROM_ALL)
 endif()
 
 # The manuals, made in build/bin/manual/ by the build; the program looks for them here when installed.
@@ -68,7 +75,9 @@ add_custom_command(
   COMMENT "Rendering the application icon"
   VERBATIM)
 
-# Documentation: the manual page and the Debian changelog compressed as Debian wants them.
+# Documentation: the manual page and the Debian changelog compressed as Debian wants them. The
+# manual page and the metainfo carry the changelog's version and dates (LUMIVO_RELEASE_DATE,
+# LUMIVO_METAINFO_RELEASES).
 set(lumivo_doc_dir ${CMAKE_BINARY_DIR}/packaging/doc)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Lumivo.1 ${lumivo_doc_dir}/Lumivo.1 @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${lumivo_doc_dir}/changelog @ONLY)
@@ -100,7 +109,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/70-lumivo.rules
 # Read by the package checker only: in the package, not in a plain install.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides RENAME lumivo DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         COMPONENT DebianPackage EXCLUDE_FROM_ALL)
-install(FILES ${lumivo_doc_dir}/Lumivo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+install(FILES ${lumivo_doc_dir}/Lumivo.1.gz ${lumivo_link_dir}/lumivo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright ${lumivo_doc_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
 
@@ -111,7 +120,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumivo)
 set(CPACK_PACKAGE_VENDOR "VARENTO")
 set(CPACK_PACKAGE_CONTACT "Lumivo developers <packaging@lumivo.io>")
-set(CPACK_PACKAGE_VERSION ${LUMIVO_VERSION_TEXT})
+set(CPACK_PACKAGE_VERSION ${LUMIVO_CHANGELOG_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "light and colour measurement with spectroradiometers")
 # CPack puts the summary before it as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -132,10 +141,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not found from the binaries: a font of the Japanese and Chinese texts, and Qt's SVG image and
 # icon plug-ins that draw the program's SVG images. Droid Sans Fallback (7 MB) has every Japanese and
 # Chinese character of the interface, Noto Sans CJK (91 MB) as well: the small one first, so apt
-# takes it where neither is installed. The manual button hands the PDF to xdg-open, and a Wayland
-# session wants Qt's Wayland plug-in: both recommended.
+# takes it where neither is installed. The manual button hands the PDF to xdg-open, a Wayland
+# session wants Qt's Wayland plug-in, and Qt's own texts (standard buttons, the file dialog) in
+# Japanese and Chinese come from Qt's catalogues: all recommended. The manuals want a PDF viewer.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-droid-fallback | fonts-noto-cjk, libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pdf-viewer")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LUMIVO_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/postinst ${CMAKE_CURRENT_LIST_DIR}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
@@ -147,4 +158,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The default install and the files that only the package carries.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/"
                                  "${CMAKE_BINARY_DIR};${PROJECT_NAME};DebianPackage;/")
+# The package's archives (ar, tar, gzip) and their files dated SOURCE_DATE_EPOCH: the
+# environment's when cpack runs with one, else the build's (the changelog's date).
+set(CPACK_LUMIVO_SOURCE_DATE_EPOCH ${LUMIVO_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_date.cmake)
 include(CPack)

@@ -32,7 +32,7 @@ foreach(image ${lumivo_lab_images})
 endforeach()
 string(APPEND lumivo_lab_qrc_text "  </qresource>\n</RCC>\n")
 file(CONFIGURE OUTPUT ${lumivo_lab_qrc} CONTENT "${lumivo_lab_qrc_text}")
-qt_add_big_resources(lumivo_lab_objects ${lumivo_lab_qrc} OPTIONS --no-compress)
+qt_add_big_resources(lumivo_lab_objects ${lumivo_lab_qrc} OPTIONS --no-compress ${LUMIVO_RCC_OPTIONS})
 target_sources(LumivoCore PRIVATE ${lumivo_lab_objects})
 add_dependencies(LumivoCore lumivo_lab_images)
 # rcc reads the images in a target of its own: with the Makefile generator it must wait for them.

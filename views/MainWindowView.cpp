@@ -16,8 +16,9 @@
 
 namespace {
 
-// The fixed-pitch family the form names may be missing: the hint lets the font match pick another
-// fixed-pitch face, so the columns of the status rows stay aligned.
+// The form names the program's own fixed-pitch face ("Lumivo Mono", registered at start). Where it
+// is not registered, the hint lets the font match pick another fixed-pitch face, so the columns of
+// the status rows stay aligned.
 void PreferFixedPitch(QWidget* widget)
 {
     QFont font = widget->font();

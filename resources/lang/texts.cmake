@@ -42,6 +42,7 @@ qt_add_resources(LumivoCore lumivo_translations
   PREFIX /lang
   BASE ${lumivo_generated}/lang
   FILES ${lumivo_qm_files}
+  OPTIONS ${LUMIVO_RCC_OPTIONS}
   OUTPUT_TARGETS lumivo_translation_targets)
 add_dependencies(LumivoCore lumivo_ui_texts)
 foreach(resource_target ${lumivo_translation_targets})

@@ -81,10 +81,14 @@ TEST(RunPaths, EveryLibraryAndProgramLooksOnlyBesideItself)
             EXPECT_TRUE(NamesOwnFolder(path)) << entry.path().filename() << ": \"" << path << '"';
     }
     EXPECT_GT(checked, 5);
-    for (const char* name : {"Lumivo", "libLumivoCore.so", "libVQ7700Plugin.so", "libVQ5500Plugin.so", "vqsim"}) {
+    // The two that link the build's libraries find them beside themselves; the others link none
+    // and carry no run path.
+    for (const char* name : {"Lumivo", "libLumivoCore.so"}) {
         const std::vector<std::string> paths = RunPaths(fs::path(LUMIVO_BIN_DIR) / name);
         EXPECT_NE(std::find(paths.begin(), paths.end(), "$ORIGIN"), paths.end()) << name;
     }
+    for (const char* name : {"libVQ7700Plugin.so", "libVQ5500Plugin.so", "libvrlink440.so", "libChromalyx.so", "vqsim"})
+        EXPECT_EQ(RunPaths(fs::path(LUMIVO_BIN_DIR) / name), std::vector<std::string>{}) << name;
 }
 
 TEST(RunPaths, ACopiedProgramFolderUsesItsOwnLibraries)

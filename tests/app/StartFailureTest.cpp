@@ -93,6 +93,27 @@ TEST(StartFailure, NoDisplaySaysWhyAndExitsWithItsOwnCode)
     EXPECT_TRUE(run.standardError.contains(QStringLiteral("Lumivo could not start."))) << run.standardError.toStdString();
 }
 
+// With no display named at all, the first line says so, before Qt's platform plug-in is loaded
+// (whose last word would be to reinstall the program).
+TEST(StartFailure, NoDisplayNamedIsTheFirstLine)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = StartEnvironment(home.path());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(name));
+
+    const ProgramRun run = StartAndRead(ProgramFolder + QStringLiteral("/Lumivo"), env, QString());
+
+    ASSERT_TRUE(run.finished) << run.standardError.toStdString();
+    EXPECT_EQ(run.status, QProcess::NormalExit) << "ended by a signal: " << run.code;
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.standardError.startsWith(QStringLiteral("Lumivo: cannot start without a display: neither DISPLAY (X11) "
+                                                            "nor WAYLAND_DISPLAY (Wayland) is set.")))
+        << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("Reinstalling"))) << run.standardError.toStdString();
+}
+
 TEST(StartFailure, PerUserFolderThatCannotBeMadeIsNamed)
 {
     QTemporaryDir home;

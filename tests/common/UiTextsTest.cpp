@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QVariant>
@@ -153,8 +154,9 @@ TEST(LanguageSwitch, EachLanguageFillsEveryGlobalWithItsOwnText)
 }
 
 // Qt's own texts (standard buttons, the file dialog, the context menu of an input field) follow
-// the interface language from the catalogues compiled into the program, and English again after.
-TEST(LanguageSwitch, QtsOwnTextsFollowTheLanguageFromTheCompiledCatalogues)
+// the interface language from the Qt installation's catalogues, and English again after. The
+// program carries none of its own.
+TEST(LanguageSwitch, QtsOwnTextsFollowTheLanguageFromTheSystemsCatalogues)
 {
     struct QtText {
         const char* context;
@@ -169,8 +171,13 @@ TEST(LanguageSwitch, QtsOwnTextsFollowTheLanguageFromTheCompiledCatalogues)
         {"QFileDialog", "Files of type:", "ファイルの種類:", "文件类型："},
         {"QLineEdit", "&Copy", "コピー(&C)", "复制(&C)"},
     };
-    EXPECT_TRUE(QFile::exists(LocalizationUtil::QtTranslationFilePath(App::Japanese)));
-    EXPECT_TRUE(QFile::exists(LocalizationUtil::QtTranslationFilePath(App::Chinese)));
+    const QString system = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QLatin1Char('/');
+    for (const App::Language language : {App::Japanese, App::Chinese}) {
+        const QString path = LocalizationUtil::QtTranslationFilePath(language);
+        EXPECT_TRUE(path.startsWith(system)) << path.toStdString();
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString() << " (qt6-translations-l10n, which tools/deps.sh installs)";
+    }
+    EXPECT_FALSE(QDir(QStringLiteral(":/lang/qt")).exists());
     for (const App::Language language : {App::Japanese, App::Chinese, App::English, App::Chinese, App::Japanese}) {
         SCOPED_TRACE(int(language));
         SwitchTo(language);

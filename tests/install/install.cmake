@@ -15,3 +15,20 @@ set_tests_properties(install_staged_tree PROPERTIES LABELS "e2e;install;nosan" T
                      SKIP_RETURN_CODE 77 RESOURCE_LOCK lumivo_install_manifest)
 set_tests_properties(install_debian_package PROPERTIES LABELS "install;nosan" TIMEOUT 300
                      SKIP_RETURN_CODE 77 RESOURCE_LOCK lumivo_install_manifest)
+# The changelog's newest entry is of the project's version, and every entry is well formed: the
+# package, the manual page and the metainfo take their version and dates from it.
+add_test(NAME packaging_changelog_is_of_the_project_version
+  COMMAND ${CMAKE_COMMAND} -DVERSION=${LUMIVO_VERSION_TEXT} -P ${CMAKE_SOURCE_DIR}/packaging/changelog.cmake)
+set_tests_properties(packaging_changelog_is_of_the_project_version PROPERTIES LABELS "install;unit")
+# The resources and the manuals made again in a second folder are the build's bytes (the package
+# as a whole is compared by hand: two builds of the program are too dear for the suite).
+string(JOIN " " reproducible_rcc_options ${LUMIVO_RCC_OPTIONS})
+set(reproducible_manuals)
+if(LUMIVO_MANUAL)
+  set(reproducible_manuals $<TARGET_FILE:lumivo_manualpdf> ${LUMIVO_CJK_FONT_DIR} ${CMAKE_SOURCE_DIR})
+endif()
+add_test(NAME packaging_resources_and_manuals_reproducible
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/reproducible.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/reproducible-check
+          $<TARGET_FILE:Qt6::rcc> "${reproducible_rcc_options}" "lumivo_look lumivo_translations lumivo_colorbar"
+          ${LUMIVO_SOURCE_DATE_EPOCH} ${reproducible_manuals})
+set_tests_properties(packaging_resources_and_manuals_reproducible PROPERTIES LABELS "install;nosan" TIMEOUT 300)

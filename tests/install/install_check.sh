@@ -73,6 +73,15 @@ check_run_paths() {
   [ -z "$missing" ] || fail "${file#"$stage"} needs libraries that are not found: $missing"
 }
 
+# The installed programs' and libraries' targets.
+product_targets=(Lumivo LumivoCore Chromalyx vrlink440 VQ7700Plugin VQ5500Plugin vqsim)
+
+# Linked with -z relro -z now.
+check_linked_hardened() {
+  readelf -lW "$1" | grep -q '^ *GNU_RELRO ' || fail "${1#"$stage"} has no read-only relocation segment (-z relro)"
+  readelf -dW "$1" | grep -qE '\((FLAGS|FLAGS_1)\).*\<(BIND_NOW|NOW)\>' || fail "${1#"$stage"} is not bound at load (-z now)"
+}
+
 # run_model MODEL: the staged program against a staged simulated instrument of that model.
 run_model() {
   local model=$1 run="$out/run-${1}" sim_root per_user log
@@ -130,7 +139,7 @@ case $mode in
 tree)
   prefix=${4:?prefix} bindir=${5:?} libdir=${6:?} manualdir=${7:?} datadir=${8:?} udevdir=${9:?} docdir=${10:?} mandir=${11:?}
   version=${12:?version} hardened=${13:?hardened}
-  need cmake readelf ldd desktop-file-validate od appstreamcli
+  need cmake readelf ldd desktop-file-validate od appstreamcli python3
   stage=$out/stage
   rm -rf "$out"
   mkdir -p "$out" || fail "cannot make $out"
@@ -143,13 +152,17 @@ tree)
   # The program and what it loads; no simulator and no test program by default.
   [ -x "$bin/Lumivo" ] || fail "no program ${bin#"$stage"}/Lumivo"
   for name in "${libraries[@]}" "${plugins[@]}"; do expect_file "$private/$name"; done
-  extra=$(ls "$bin" | grep -vx Lumivo)
+  extra=$(ls "$bin" | grep -vx -e Lumivo -e lumivo)
   [ -z "$extra" ] || fail "more than the program in ${bin#"$stage"}: $extra"
   for file in "$bin/Lumivo" "$private"/*.so; do check_run_paths "$file"; done
-  # Every C and C++ unit of every binary compiled with the hardening options (the compiler notes
-  # them in the debugging information, which the unstripped install keeps).
+  # Every C and C++ unit of every binary compiled with the hardening options: the compile lines
+  # themselves, from the build's compile database (the fortification define included, which the
+  # compiler's notes below leave out), and the notes in the debugging information, which the
+  # unstripped install keeps. Linked with a read-only relocation table bound at load.
   if [ "$hardened" = ON ]; then
+    python3 "$(dirname "${BASH_SOURCE[0]}")/compile_lines.py" "$build" "${product_targets[@]}" || fail "product units compiled without the hardening"
     for file in "$bin/Lumivo" "$private"/*.so; do
+      check_linked_hardened "$file"
       producers=$(readelf --debug-dump=info --dwarf-depth=1 "$file" 2>/dev/null | grep 'DW_AT_producer.*GNU C')
       [ -n "$producers" ] || fail "${file#"$stage"} has no compiler notes to check"
       for option in -fstack-protector-strong -fstack-clash-protection -fcf-protection; do
@@ -197,6 +210,20 @@ tree)
   [ "$said" = "Lumivo $version" ] || fail "Lumivo --version says \"$said\", the build's version is $version"
   zcat "$(under "$mandir")/man1/Lumivo.1.gz" | grep -q "^\.TH LUMIVO 1 .*\"Lumivo $version\"" || fail "the manual page is not of version $version"
   zcat "$(under "$docdir")/changelog.gz" | head -n 1 | grep -qF "lumivo ($version)" || fail "the changelog's entry is not of version $version"
+  # The release's date, the newest changelog entry's, on the manual page and in the metainfo;
+  # every entry of the changelog a release of the metainfo, newest first.
+  changelog_dates=$(zcat "$(under "$docdir")/changelog.gz" | sed -n 's/^ -- .*>  //p' | while read -r when; do date -u -d "$when" +%F; done)
+  changelog_versions=$(zcat "$(under "$docdir")/changelog.gz" | sed -n 's/^lumivo (\([^)]*\)).*/\1/p')
+  release_date=$(head -n 1 <<<"$changelog_dates")
+  [ -n "$release_date" ] || fail "the changelog has no dated entry"
+  zcat "$(under "$mandir")/man1/Lumivo.1.gz" | grep -q "^\.TH LUMIVO 1 \"$release_date\"" || fail "the manual page is not dated $release_date, the changelog's date"
+  releases=$(sed -n 's/.*<release version="\([^"]*\)" date="\([^"]*\)".*/\1 \2/p' "$metainfo")
+  [ "$releases" = "$(paste -d ' ' <(echo "$changelog_versions") <(echo "$changelog_dates"))" ] \
+    || fail "the metainfo's releases ($releases) are not the changelog's entries"
+  # The lower-case name starts the program, and its manual page is found by it.
+  [ "$(readlink "$bin/lumivo")" = Lumivo ] || fail "no ${bindir}/lumivo beside ${bindir}/Lumivo"
+  said=$("$bin/lumivo" --version 2>&1) && [ "$said" = "Lumivo $version" ] || fail "lumivo --version says \"$said\""
+  [ "$(readlink "$(under "$mandir")/man1/lumivo.1.gz")" = Lumivo.1.gz ] || fail "no manual page lumivo.1.gz beside Lumivo.1.gz"
   # The package checker's overrides are the package's alone.
   [ ! -e "$(under "$datadir")/lintian" ] || fail "a plain install put the package checker's overrides in ${datadir}/lintian"
   icons=$(under "$datadir")/icons/hicolor
@@ -219,6 +246,7 @@ tree)
     || { cat "$out/install.log" >&2; fail "cmake --install --component Simulator failed"; }
   [ -x "$bin/vqsim" ] || fail "the Simulator component did not install vqsim"
   check_run_paths "$bin/vqsim"
+  [ "$hardened" = ON ] && check_linked_hardened "$bin/vqsim"
 
   run_model VQ-7700
   run_model VQ-5500
@@ -252,14 +280,26 @@ deb)
   # Japanese and Chinese character of the interface, not the 91 MB one.
   grep -qE '(^|, )fonts-droid-fallback \| fonts-noto-cjk(,|$)' <<<"$depends" \
     || fail "the fonts' alternatives are not \"fonts-droid-fallback | fonts-noto-cjk\": $depends"
-  for package in xdg-utils qt6-wayland; do
+  for package in xdg-utils qt6-wayland qt6-translations-l10n; do
     grep -qE "(^|, )$package(,|$)" <<<"$(field Recommends)" || fail "Recommends lacks $package: $(field Recommends)"
   done
+  # The manuals are PDF files: a viewer is suggested.
+  grep -qE "(^|, )pdf-viewer(,|$)" <<<"$(field Suggests)" || fail "Suggests lacks pdf-viewer: $(field Suggests)"
   [[ "$(field Homepage)" =~ ^https:// ]] || fail "no Homepage: $(field Homepage)"
   dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./postinst 2>/dev/null | grep -q 'udevadm control --reload-rules' \
     || fail "the package's postinst does not reload the udev rules"
 
-  contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|')
+  listing=$(dpkg-deb -c "$deb")
+  contents=$(sed 's/ -> .*//' <<<"$listing" | awk '{ print $NF }' | sed 's|^\./|/|')
+  # The lower-case name and its manual page: links to the program's.
+  for link in '/usr/bin/lumivo -> Lumivo' '/usr/share/man/man1/lumivo.1.gz -> Lumivo.1.gz'; do
+    grep -qF -- ".$link" <<<"$listing" || fail "the package lacks the link $link"
+  done
+  # Every file and the archives dated SOURCE_DATE_EPOCH (the changelog's date without one): a
+  # second cpack of the same build gives the same bytes.
+  (cd "$build" && cpack -G DEB -B "$out/again") >"$out/cpack-again.log" 2>&1 || { cat "$out/cpack-again.log" >&2; fail "the second cpack -G DEB failed"; }
+  cmp "$deb" "$out/again/$(basename "$deb")" || fail "two cpack runs of one build give different packages"
+  echo "a second cpack run: the same bytes"
   for path in /usr/bin/Lumivo "${libraries[@]/#//usr/$libdir/}" "${plugins[@]/#//usr/$libdir/}" \
       /usr/share/applications/$app_id.desktop /usr/share/icons/hicolor/scalable/apps/$app_id.svg \
       /usr/lib/udev/rules.d/70-lumivo.rules /usr/share/doc/lumivo/copyright /usr/share/doc/lumivo/changelog.gz \
@@ -302,14 +342,22 @@ deb)
     END { for (name in used) { n = split(name, parts, / and | or /)
                                for (i = 1; i <= n; i++) if (!(parts[i] in given)) { print parts[i]; bad = 1 } }
           exit bad }' "$copyright" >"$out/licences.log" || fail "licences without their text in the copyright file: $(cat "$out/licences.log")"
-  for needle in 'Files: \*' 'Copyright: .*VARENTO' 'SE_FONT_E' 'qtbase_ja.qm' 'manual/\*.pdf' 'License: OFL-1.1' \
-      'License: Bitstream-Vera' 'License: GPL-3 with Qt-1.0 exception' 'All rights reserved'; do
+  for needle in 'Files: \*' 'Copyright: .*VARENTO' 'SE_FONT_E' 'LumivoMono.ttf' 'docs/manual/\*' 'License: OFL-1.1' \
+      ' 2014-2021 Adobe (http://www.adobe.com/)' 'License: Bitstream-Vera' 'packaging/io.lumivo.Lumivo.metainfo.xml' 'License: CC0-1.0' \
+      'All rights reserved'; do
     grep -q -- "$needle" "$copyright" || fail "the copyright file lacks $needle"
   done
+  # Qt's catalogues are the system's, not the program's; every Files: pattern a source path.
+  grep -q 'qtbase_' "$copyright" && fail "the copyright file still names Qt's catalogues"
+  grep -E '^Files:' "$copyright" | grep -qE ' (usr|build|generated)/' && fail "a Files: pattern is not a source path: $(grep -E '^Files:.* (usr|build|generated)/' "$copyright")"
+  # The licence of each file the package holds that names one.
+  metadata_licence=$(sed -n 's|.*<metadata_license>\(.*\)</metadata_license>.*|\1|p' "$root/usr/share/metainfo/$app_id.metainfo.xml")
+  grep -q "^License: $metadata_licence\$" "$copyright" || fail "no stanza for the metainfo's licence $metadata_licence"
   # The Debian package checker, where it is installed: no error.
   if command -v lintian >/dev/null; then
-    lintian --fail-on error "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian reports errors"; }
-    echo "lintian: $(grep -c '^W:' "$out/lintian.log") warnings, no errors"
+    lintian --fail-on error,warning -I --pedantic "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+    echo "lintian: no errors or warnings, $(grep -c '^I:' "$out/lintian.log") informational and $(grep -c '^P:' "$out/lintian.log") pedantic tags"
+    grep -E '^(I|P):' "$out/lintian.log"
   fi
   rm -rf "$out"
   echo "passed"

@@ -84,12 +84,15 @@ TEST(MainWindowScreenshots, StartUpInThreeLanguages)
                                                     << " in " << button->width();
             }
         }
-        // The status rows and the device button in a fixed-pitch face, whatever the named family.
+        // The status rows and the device button in the program's own fixed-pitch face, which no
+        // installed font stands in for.
         for (const QWidget* w : {static_cast<QWidget*>(ui->m_lblStatusRow1), static_cast<QWidget*>(ui->m_lblStatusRow2),
                                  static_cast<QWidget*>(ui->m_lblStatusRow3),
-                                 static_cast<QWidget*>(ui->m_btnSelectDevice)})
-            EXPECT_TRUE(QFontInfo(w->font()).fixedPitch())
-                << l.name << ' ' << w->objectName().toStdString() << ' ' << QFontInfo(w->font()).family().toStdString();
+                                 static_cast<QWidget*>(ui->m_btnSelectDevice)}) {
+            const QFontInfo drawn(w->font());
+            EXPECT_TRUE(drawn.fixedPitch()) << l.name << ' ' << w->objectName().toStdString() << ' ' << drawn.family().toStdString();
+            EXPECT_EQ(drawn.family(), QStringLiteral("Lumivo Mono")) << l.name << ' ' << w->objectName().toStdString();
+        }
         EXPECT_EQ(ui->MeasResultDisplay_panel->size(), QSize(528, 664));
     }
     qApp->setStyleSheet(QString());

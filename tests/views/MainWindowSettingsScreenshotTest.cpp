@@ -2,6 +2,7 @@
 // and Chinese: the instrument on the device button, the status rows with their conditions and the
 // last measurement time, the application settings in the bottom bar. Saved under the build tree
 // or into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
+#include "common/CommonUtilLook.h"
 #include "common/UiTexts.h"
 #include "ui_MainWindowView.h"
 #include "support/RecordingActionCreator.h"
@@ -39,6 +40,8 @@ TEST(MainWindowSettingsScreenshots, ConnectedWindowAfterALanguageChange)
 {
     const QString folder = DialogTest::ScreenshotFolder("main-window-settings");
     const std::shared_ptr<QApplication> application(qApp, [](QApplication*) {});
+    // The program's own fonts, registered as at the program's start.
+    CommonUtil::RegisterAppFont();
     for (const auto& l : DialogTest::shotLanguages) {
         SCOPED_TRACE(l.name);
         auto view = std::make_shared<MainWindowView>(nullptr, nullptr);
@@ -74,6 +77,7 @@ TEST(MainWindowSettingsScreenshots, ConnectedWindowAfterALanguageChange)
         // cells of the fixed-pitch face, so in every language the rows fit their labels.
         const QFontMetrics metrics(ui->m_lblStatusRow1->font());
         EXPECT_TRUE(QFontInfo(ui->m_lblStatusRow1->font()).fixedPitch());
+        EXPECT_EQ(QFontInfo(ui->m_lblStatusRow1->font()).family(), QStringLiteral("Lumivo Mono"));
         const int width = metrics.horizontalAdvance(QString(64, QLatin1Char('M')));
         for (const QLabel* row : {ui->m_lblStatusRow1, ui->m_lblStatusRow2, ui->m_lblStatusRow3}) {
             SCOPED_TRACE(row->objectName().toStdString());

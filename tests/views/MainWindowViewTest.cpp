@@ -264,9 +264,9 @@ TEST_F(MainWindowViewTest, SizesStretchesAndSettings)
     EXPECT_EQ(ui->m_lblCurrentDataValue1->font().pointSize(), 26);
     EXPECT_FALSE(ui->m_lblCurrentDataValue1->font().kerning());
     EXPECT_EQ(ui->m_lblStatusRow2->textFormat(), Qt::PlainText);
-    EXPECT_EQ(ui->m_lblStatusRow2->font().family(), "Courier New");
+    EXPECT_EQ(ui->m_lblStatusRow2->font().family(), "Lumivo Mono");
     EXPECT_EQ(ui->m_lblStatusRow2->font().styleHint(), QFont::TypeWriter);
-    EXPECT_EQ(ui->m_btnSelectDevice->font().family(), "Courier New");
+    EXPECT_EQ(ui->m_btnSelectDevice->font().family(), "Lumivo Mono");
     EXPECT_EQ(ui->m_btnSelectDevice->locale(), QLocale(QLocale::English, QLocale::UnitedKingdom));
     EXPECT_EQ(ui->m_btnLargeCurrentData->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(ui->m_btnLargeCurrentData->iconSize(), QSize(32, 32));

@@ -1,29 +1,29 @@
 #!/usr/bin/python3
-"""Makes resources/font/SE_FONT_E_002.ttf: DejaVu Sans (Debian fonts-dejavu-core) with its family
-renamed to "SE_FONT_E", the family the style sheets use. Glyphs and metrics are unchanged.
-Needs python3-fonttools; run it only to refresh the committed file:
+"""Makes the program's fonts from Debian's fonts-dejavu-core, each with its family renamed to the one
+the forms and style sheets use, so that no installed font can stand in for it. Glyphs and metrics
+are unchanged. Needs python3-fonttools; run it only to refresh the committed files:
     tools/font/make_se_font.py /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf resources/font/SE_FONT_E_002.ttf
+    tools/font/make_se_font.py /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf resources/font/LumivoMono.ttf "Lumivo Mono"
 """
 import sys
 
 from fontTools.ttLib import TTFont
 
-FAMILY = "SE_FONT_E"
-# The names that carry the family; copyright, licence and version records are kept as they are.
-RENAMED = {1: FAMILY, 2: "Regular", 3: FAMILY + " Regular", 4: FAMILY, 6: FAMILY}
 
-
-def main(source, target):
-    font = TTFont(source)
+def main(source, target, family):
+    # The modification date stays the source's: the same source gives the same file.
+    font = TTFont(source, recalcTimestamp=False)
     names = font["name"]
+    # The names that carry the family; copyright, licence and version records are kept as they are.
+    renamed = {1: family, 2: "Regular", 3: family + " Regular", 4: family, 6: family.replace(" ", "")}
     names.names = [record for record in names.names if record.nameID not in (16, 17)]
     for record in names.names:
-        if record.nameID in RENAMED:
-            record.string = RENAMED[record.nameID]
+        if record.nameID in renamed:
+            record.string = renamed[record.nameID]
     font.save(target)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit("usage: make_se_font.py SOURCE.ttf TARGET.ttf")
-    main(sys.argv[1], sys.argv[2])
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: make_se_font.py SOURCE.ttf TARGET.ttf [FAMILY]")
+    main(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else "SE_FONT_E")

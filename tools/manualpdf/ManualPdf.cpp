@@ -9,10 +9,12 @@
 // numbered "n / N". The font is embedded by the PDF writer, so any viewer shows the text. The
 // file is written to "<output>.tmp" and renamed over <output> when whole; a fault (a missing
 // picture or font, a file that cannot be read or written) is reported on standard error, with
-// exit code 1, and leaves any earlier <output> as it was.
+// exit code 1, and leaves any earlier <output> as it was. With SOURCE_DATE_EPOCH set, the file's
+// creation date is that time instead of the present, so the same sources give the same bytes.
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QRawFont>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -33,6 +36,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -136,6 +140,37 @@ QHash<uint, uint> Renames(const QString& text, const QFont& font)
 
 // Renames the 4-digit destinations of the PDF's ToUnicode maps in place (same length, so every
 // offset of the file stays right).
+// The creation date the build asks for: SOURCE_DATE_EPOCH when set, else none (the present).
+// False for a value that is not a count of seconds.
+bool SourceDate(std::optional<QDateTime>& date)
+{
+    date.reset();
+    if (!qEnvironmentVariableIsSet("SOURCE_DATE_EPOCH"))
+        return true;
+    const QByteArray text = qgetenv("SOURCE_DATE_EPOCH");
+    bool ok = false;
+    const qlonglong seconds = text.toLongLong(&ok);
+    if (!ok || seconds < 0 || text.trimmed() != text)
+        return false;
+    date = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return true;
+}
+
+// The writer dates the file with the present time, in UTC ("D:yyyyMMddHHmmssZ"; the tool runs in
+// UTC): the same number of digits stand for the given time, so no offset in the file moves.
+bool SetCreationDate(QByteArray& pdf, const QDateTime& date)
+{
+    static const QRegularExpression stamp(QStringLiteral("/CreationDate \\(D:([0-9]{14})Z\\)"));
+    const QRegularExpressionMatch match = stamp.match(QString::fromLatin1(pdf));
+    if (!match.hasMatch())
+        return false;
+    const QByteArray digits = date.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    if (digits.size() != 14)
+        return false;
+    pdf.replace(match.capturedStart(1), 14, digits);
+    return true;
+}
+
 void RenameInToUnicodeMaps(QByteArray& pdf, const QHash<uint, uint>& renames)
 {
     // The destination <XXXX> whose '<' is at `at`.
@@ -341,6 +376,10 @@ void DrawPages(QPainter& painter, QPdfWriter& writer, QTextDocument& doc, const 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen"); // no display is needed, nor used
+    qputenv("TZ", "UTC");                     // the file's date without a local offset
+    // The PDF writer keeps the embedded fonts in a hash table and writes them in its order: with
+    // Qt's per-process random seed, two runs name and place them differently.
+    QHashSeed::setDeterministicGlobalSeed();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const Language* language = nullptr;
@@ -376,6 +415,10 @@ int main(int argc, char** argv)
         if (QFontInfo(QFont(QString::fromUtf8(family))).family() != QString::fromUtf8(family))
             return Fail(QStringLiteral("the font family \"%1\" is not in %2").arg(QString::fromUtf8(family), fontDir));
     }
+
+    std::optional<QDateTime> created;
+    if (!SourceDate(created))
+        return Fail(QStringLiteral("SOURCE_DATE_EPOCH \"%1\" is not a number of seconds").arg(qEnvironmentVariable("SOURCE_DATE_EPOCH")));
 
     QFile source(input);
     if (!source.open(QIODevice::ReadOnly))
@@ -436,6 +479,8 @@ int main(int argc, char** argv)
     }
     RenameInToUnicodeMaps(pdf, Renames(markdown + QString::fromUtf8(language->contents),
                                        QFont(QString::fromUtf8(language->family))));
+    if (created && !SetCreationDate(pdf, *created))
+        return Fail(QStringLiteral("the PDF writer left no creation date in \"%1\" to set").arg(temporary));
     QFile file(temporary);
     TemporaryFile keep{temporary};
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size() || !file.flush())
