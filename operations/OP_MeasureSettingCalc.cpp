@@ -174,6 +174,7 @@ bool OP_MeasureSetting::do_Substate_20_02_ValidatingAndRegisteringCmfFile(Action
     App::CmfEntry entry;
     DataFileUtil::ReadFailure failure;
     if (!DataFileUtil::ParseFromFile(filePath, entry, &failure)) {
+        // In the box's details: the message keeps its room, the reason may be long.
         const QString file = filePath.mid(filePath.lastIndexOf(u'/') + 1);
         cmfFailure = failure.line > 0
                          ? QString(MESSAGE_MSG_ERR_FILE_LINE_DETAIL).arg(file, QString::number(failure.line), failure.reason)
@@ -197,7 +198,7 @@ bool OP_MeasureSetting::do_Substate_20_99_ShowingInvalidCmfFile(ActionPtr& actio
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
         ShowBox(MESSAGE_MSG_ERR_REGISTER_CMF_INCORRECT_FORMAT, MESSAGE_TITLE_APPLICATION_ERROR,
-                App::UserDialogType::Error, App::UserDialogResponseConfig::Ok, cmfFailure);
+                App::UserDialogType::Error, App::UserDialogResponseConfig::Ok, QString(), cmfFailure);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
         return WaitAt(Idle);
