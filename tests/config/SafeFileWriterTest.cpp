@@ -384,101 +384,6 @@ TEST_F(SafeFileWriterTest, AnotherUsersLinkAtTheNameIsNeverWrittenThrough)
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("gui.csv"), QStringLiteral("precious")}));
 }
 
-// A watcher of another user that plants the link the moment the ".tmp" sibling appears: whatever
-// the timing, the file the link points to is never written; the name holds the link (refused) or
-// the new file (the rename went over the link).
-TEST_F(SafeFileWriterTest, ALinkPlantedDuringTheSaveIsNeverWrittenThrough)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to play a second user";
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 01777), 0);
-    const QByteArray victim = QFile::encodeName(Path("precious"));
-    const QByteArray name = QFile::encodeName(Path("gui.csv"));
-    const QByteArray sibling = name + ".tmp";
-    int planted = 0;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        SCOPED_TRACE(attempt);
-        ::unlink(name.constData());
-        ASSERT_TRUE(WriteFileBytes(QFile::decodeName(victim), previous));
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t watcher = ::fork();
-        ASSERT_GE(watcher, 0);
-        if (watcher == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(2);
-            [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
-            // Waits for the sibling (ended by the test once the save is over), then plants the
-            // link under the name.
-            struct stat st {};
-            while (::lstat(sibling.constData(), &st) != 0) {
-            }
-            ::_exit(::symlink(victim.constData(), name.constData()) == 0 ? 0 : 4);
-        }
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the watcher is ready";
-        ::close(ready[0]);
-        ::close(ready[1]);
-        Error error;
-        const bool written = SafeFileWriter::WriteThroughTemp(QFile::decodeName(name), next, &error);
-        int status = 0;
-        // The watcher has planted its link, or found the name taken, within a bound; else it
-        // never saw the sibling and is ended.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        pid_t ended = 0;
-        while ((ended = ::waitpid(watcher, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
-        }
-        if (ended == 0) {
-            ::kill(watcher, SIGKILL);
-            ASSERT_EQ(::waitpid(watcher, &status, 0), watcher);
-        }
-        planted += WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        EXPECT_EQ(ReadFileBytes(QFile::decodeName(victim)), previous);
-        struct stat st {};
-        ASSERT_EQ(::lstat(name.constData(), &st), 0);
-        if (written) {
-            EXPECT_TRUE(S_ISREG(st.st_mode)) << "the rename went over the link";
-            EXPECT_EQ(ReadFileBytes(QFile::decodeName(name)), next);
-        } else {
-            EXPECT_TRUE(S_ISLNK(st.st_mode)) << error.text.toStdString();
-            EXPECT_TRUE(error.text.contains(QStringLiteral("another user"))) << error.text.toStdString();
-        }
-        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(sibling)));
-    }
-    EXPECT_GT(planted, 0) << "the watcher planted its link during a save at least once";
-}
-
-// A write past the file-size limit fails as on a full disk: the program is not ended by SIGXFSZ,
-// the old file stays whole and no temporary file is left. Played in a child with the signal's
-// default action.
-TEST_F(SafeFileWriterTest, TheFileSizeLimitIsAWriteErrorNotTheEnd)
-{
-    const QString file = Path("big.csv");
-    ASSERT_TRUE(WriteFileBytes(file, previous));
-    for (const SafeFileWriterRoute& route : SafeFileWriterRoutes()) {
-        SCOPED_TRACE(route.name);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_DFL);
-            rlimit limit {};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 1000;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            Error error;
-            const bool written = route.write(file, next, &error);
-            ::_exit(!written && error.kind == Error::Write && error.text.contains(QStringLiteral(".tmp")) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write failed with a write error";
-        EXPECT_EQ(ReadFileBytes(file), previous);
-        EXPECT_EQ(Entries(), QStringList{QStringLiteral("big.csv")});
-    }
-}
-
-
 // A process of uid 65534 that runs `body` once the parent's save may start; its exit status is
 // what `body` returns. Ended within a bound when it never met what it waits for.
 class OtherUser {
@@ -533,6 +438,82 @@ QByteArray TemporaryOf(const QByteArray& folder, const QByteArray& base)
     }
     return found;
 }
+
+// A watcher of another user that plants the link the moment the ".tmp" sibling appears: whatever
+// the timing, the file the link points to is never written; the name holds the link (refused) or
+// the new file (the rename went over the link).
+TEST_F(SafeFileWriterTest, ALinkPlantedDuringTheSaveIsNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play a second user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 01777), 0);
+    const QByteArray victim = QFile::encodeName(Path("precious"));
+    const QByteArray name = QFile::encodeName(Path("gui.csv"));
+    const QByteArray sibling = name + ".tmp";
+    int planted = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ::unlink(name.constData());
+        ASSERT_TRUE(WriteFileBytes(QFile::decodeName(victim), previous));
+        // Waits for the sibling (ended by the test once the save is over), then plants the link
+        // under the name.
+        OtherUser watcher([&] {
+            struct stat st {};
+            while (::lstat(sibling.constData(), &st) != 0) {
+            }
+            return ::symlink(victim.constData(), name.constData()) == 0 ? 0 : 4;
+        });
+        ASSERT_TRUE(watcher.started) << "the watcher is ready";
+        Error error;
+        const bool written = SafeFileWriter::WriteThroughTemp(QFile::decodeName(name), next, &error);
+        // The watcher has planted its link, or found the name taken, within a bound; else it
+        // never saw the sibling and is ended.
+        planted += watcher.Succeeded();
+        EXPECT_EQ(ReadFileBytes(QFile::decodeName(victim)), previous);
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        if (written) {
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << "the rename went over the link";
+            EXPECT_EQ(ReadFileBytes(QFile::decodeName(name)), next);
+        } else {
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << error.text.toStdString();
+            EXPECT_TRUE(error.text.contains(QStringLiteral("another user"))) << error.text.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(sibling)));
+    }
+    EXPECT_GT(planted, 0) << "the watcher planted its link during a save at least once";
+}
+
+// A write past the file-size limit fails as on a full disk: the program is not ended by SIGXFSZ,
+// the old file stays whole and no temporary file is left. Played in a child with the signal's
+// default action.
+TEST_F(SafeFileWriterTest, TheFileSizeLimitIsAWriteErrorNotTheEnd)
+{
+    const QString file = Path("big.csv");
+    ASSERT_TRUE(WriteFileBytes(file, previous));
+    for (const SafeFileWriterRoute& route : SafeFileWriterRoutes()) {
+        SCOPED_TRACE(route.name);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 1000;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            Error error;
+            const bool written = route.write(file, next, &error);
+            ::_exit(!written && error.kind == Error::Write && error.text.contains(QStringLiteral(".tmp")) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write failed with a write error";
+        EXPECT_EQ(ReadFileBytes(file), previous);
+        EXPECT_EQ(Entries(), QStringList{QStringLiteral("big.csv")});
+    }
+}
+
 
 // A shared results folder "lab" of another user, holding "projA" where this user saves, and this
 // user's private "docs". A folder on the way to the name that is swapped for a link to "docs",
