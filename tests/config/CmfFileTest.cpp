@@ -81,6 +81,14 @@ TEST(CmfFile, FilesThatCannotBeReadOrHaveAnotherSuffix)
 
 using Edit = std::function<void(CmfFile&)>;
 
+// The text of a valid file after the edit.
+QString EditedText(const Edit& edit)
+{
+    CmfFile file;
+    edit(file);
+    return Join(file.Lines());
+}
+
 TEST(CmfFile, AcceptedVariations)
 {
     const struct {
@@ -153,11 +161,9 @@ TEST(CmfFile, InvalidContentIsRejectedWithItsMessage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CmfFile file;
-        c.edit(file);
         LogCapture log;
         App::CmfEntry entry;
-        EXPECT_FALSE(DataFileUtil::ParseFromString(Join(file.Lines()), entry));
+        EXPECT_FALSE(DataFileUtil::ParseFromString(EditedText(c.edit), entry));
         EXPECT_EQ(Failures(log), QStringList{StringReader + c.message});
     }
 }
@@ -206,12 +212,10 @@ TEST(CmfFile, RefusalsNameTheLineAndTheReason)
     FileFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CmfFile file;
-        c.edit(file);
         LogCapture log;
         App::CmfEntry entry;
         DataFileUtil::ReadFailure failure;
-        EXPECT_FALSE(DataFileUtil::ParseFromFile(folder.Write(QStringLiteral("user.txt"), Join(file.Lines())), entry,
+        EXPECT_FALSE(DataFileUtil::ParseFromFile(folder.Write(QStringLiteral("user.txt"), EditedText(c.edit)), entry,
                                                  &failure));
         EXPECT_EQ(failure.line, c.line);
         EXPECT_EQ(failure.reason, QString::fromUtf8(c.reason));
