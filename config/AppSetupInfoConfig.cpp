@@ -10,7 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -228,6 +235,17 @@ AppSetupInfoConfig::AppSetupInfoConfig(const QString& perUserFolder, const QStri
         readFolderPath = programFolder;
         fileFound = true;
     }
+    // A link that leads to no file reads as no file, but the user is told why: the save goes
+    // through it.
+    const QByteArray path = QFile::encodeName(perUserFolder + fileName);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.constData(), &st) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.constData(), target.data(), target.size() - 1);
+        target.truncate(length > 0 ? length : 0);
+        fileProblem = QStringLiteral("%1 -> %2: %3").arg(QFile::decodeName(path), QFile::decodeName(target), reason);
+    }
 }
 
 bool AppSetupInfoConfig::ReadRoot(const char* method, QJsonObject& root) const
@@ -372,6 +390,11 @@ bool AppSetupInfoConfig::DeleteAppSetupInfoTempFile()
 bool AppSetupInfoConfig::IsAppSetupInfoFileFound()
 {
     return fileFound;
+}
+
+QString AppSetupInfoConfig::FileProblem()
+{
+    return fileProblem;
 }
 
 void AppSetupInfoConfig::GetDefaultAppSetupInfo(App::AppSetupInfo& setupInfo)

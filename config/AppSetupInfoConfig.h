@@ -26,6 +26,7 @@ public:
     bool OverWriteAppSetupInfoFile() override;
     bool DeleteAppSetupInfoTempFile() override;
     bool IsAppSetupInfoFileFound() override;
+    QString FileProblem() override;
     void GetDefaultAppSetupInfo(App::AppSetupInfo& setupInfo) override;
 
     // The language the settings file names; false, with the argument unchanged, when it names none
@@ -47,4 +48,5 @@ private:
     QString folderPath;     // where the file is saved: the per-user folder
     QString readFolderPath; // where it is read from
     bool fileFound = false;
+    QString fileProblem; // why the per-user file, a link, is no file
 };

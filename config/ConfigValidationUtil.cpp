@@ -179,6 +179,29 @@ bool ConfigValidationUtil::IsUserCmfUsable(const App::CmfEntry& entry)
     return true;
 }
 
+QStringList ConfigValidationUtil::DropUnusableUserCmfs(App::CalcSettings& calc)
+{
+    QStringList dropped;
+    std::vector<App::CmfEntry>& list = calc.cmfList;
+    for (std::size_t i = 0; i < list.size();) {
+        if (list[i].standard != App::CmfStandard::User || IsUserCmfUsable(list[i])) {
+            ++i;
+            continue;
+        }
+        DebugLogger::Log(QStringLiteral("ConfigValidationUtil::DropUnusableUserCmfs: unusable user cmf removed at: %1")
+                             .arg(i),
+                         LogCategory::WarningLog);
+        dropped << list[i].name;
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        const int at = static_cast<int>(i);
+        if (calc.selectedCmfIndex == at)
+            calc.selectedCmfIndex = 0;
+        else if (calc.selectedCmfIndex > at)
+            --calc.selectedCmfIndex;
+    }
+    return dropped;
+}
+
 bool ConfigValidationUtil::IsMeasCondValid(const App::MeasConditions& c, const App::DataProfile& profile)
 {
     constexpr const char* self = "IsMeasCondValid";

@@ -5,6 +5,8 @@
 #include "app/records/SettingsRecords.h"
 #include "common/FormatUtil.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <map>
 
@@ -28,6 +30,11 @@ public:
     // not below 0 for each of X, Y and Z, whose sums times Km stay finite, and a finite Km above 0.
     // No message.
     static bool IsUserCmfUsable(const App::CmfEntry& entry);
+
+    // Removes the user-defined functions IsUserCmfUsable refuses, keeping the selection on the
+    // entry it designated (the first entry when that one goes), and logs each in category 8.
+    // The names of those removed.
+    static QStringList DropUnusableUserCmfs(App::CalcSettings& calc);
 
     // Every list item id 0 to 442 has an entry, and the shown ones (pos not -1) hold the positions
     // 0 .. n-1 without gap or repeat.

@@ -29,7 +29,7 @@ int ParseFromFile(const QString& path, const QString& model, App::IntervalRange 
     static const QString name = QStringLiteral("DataFileUtil::ParseFromFile");
     QFile file;
     QByteArray bytes;
-    if (!OpenDataFile(name, path, file) || !ReadDataFile(name, file, true, bytes))
+    if (!OpenDataFile(name, path, file) || !ReadDataFile(name, path, file, true, bytes))
         return AccessoryOpenFailed;
     return ParseAccessoryFromString(QString::fromUtf8(bytes), model, levelRange, data);
 }

@@ -2,7 +2,10 @@
 
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
+#include "config/ConfigValidationUtil.h"
 #include "config/DataFileUtilLayout.h"
+
+#include <cmath>
 
 #include <array>
 
@@ -16,9 +19,10 @@ constexpr QLatin1StringView KmKey("Km");
 
 } // namespace
 
-bool ParseFromFile(const QString& path, App::CmfEntry& entry)
+bool ParseFromFile(const QString& path, App::CmfEntry& entry, ReadFailure* failure)
 {
     static const QString name = QStringLiteral("DataFileUtil::ParseFromFile");
+    const FailureCapture capture(failure);
     QFile file;
     QByteArray bytes;
     // Opened before the suffix is tested, so a file that cannot be opened is reported as such.
@@ -26,17 +30,33 @@ bool ParseFromFile(const QString& path, App::CmfEntry& entry)
         return false;
     const bool plain = path.endsWith(CmfTextSuffix, Qt::CaseInsensitive);
     if (!plain && !path.endsWith(CmfBinarySuffix, Qt::CaseInsensitive)) {
-        DebugLogger::Log(QStringLiteral("%1: Invalid file extension").arg(name),
-                         LogCategory::ErrorLog);
+        Report(QStringLiteral("%1: Invalid file extension").arg(name), LogCategory::ErrorLog);
         return false;
     }
-    if (!ReadDataFile(name, file, true, bytes))
+    if (!ReadDataFile(name, path, file, true, bytes))
         return false;
     if (!plain) {
         for (char& byte : bytes)
             byte = static_cast<char>(~static_cast<unsigned char>(byte));
     }
     return ParseFromString(QString::fromUtf8(bytes), entry);
+}
+
+// The line of the first row at which a sum of the coefficients times Km leaves the range of
+// numbers, or 0.
+int FirstUnusableRow(const App::CmfEntry& entry, int firstLine)
+{
+    double sums[3] = {0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < entry.X.size(); ++i) {
+        sums[0] += entry.X[i];
+        sums[1] += entry.Y[i];
+        sums[2] += entry.Z[i];
+        for (const double sum : sums) {
+            if (!std::isfinite(sum * entry.km))
+                return firstLine + static_cast<int>(i);
+        }
+    }
+    return 0;
 }
 
 bool ParseFromString(const QString& text, App::CmfEntry& entry)
@@ -80,8 +100,12 @@ bool ParseFromString(const QString& text, App::CmfEntry& entry)
     double w = FirstWavelength;
     QStringList fields;
     std::vector<double> values;
+    int number = header.firstDataLine - 1;
+    int kmLine = 0;
     for (const QString& line : header.dataLines) {
+        NoteFailureLine(++number);
         if (line.startsWith(KmKey)) {
+            kmLine = number;
             fields = line.split(u',');
             if (fields.size() != CmfFieldCount) {
                 Warn(QStringLiteral(
@@ -108,10 +132,18 @@ bool ParseFromString(const QString& text, App::CmfEntry& entry)
         entry.Z.push_back(values[3]);
         w += WavelengthStep;
     }
+    NoteFailureLine(0);
     if (entry.X.size() != FullRowCount || entry.Y.size() != FullRowCount
         || entry.Z.size() != FullRowCount) {
         Warn(QStringLiteral("%1: Coefficient data count is not %2")
                  .arg(name, QString::number(FullRowCount)));
+        return false;
+    }
+    // Each value is a number, but the colour values need their sums times Km to be numbers too.
+    if (!ConfigValidationUtil::IsUserCmfUsable(entry)) {
+        const int row = FirstUnusableRow(entry, header.firstDataLine);
+        NoteFailureLine(row > 0 ? row : kmLine);
+        Warn(QStringLiteral("%1: Coefficient values times Km exceed the range of numbers").arg(name));
         return false;
     }
     entry.standard = App::CmfStandard::User;

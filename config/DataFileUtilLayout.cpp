@@ -3,8 +3,8 @@
 #include "app/Constants.h"
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
+#include "config/SafeFileWriter.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <bit>
@@ -114,35 +114,39 @@ bool ParseAndValidateLineHeader(const QString& text, const QString& templateKey,
 
     const auto found = HeaderTemplates.find(templateKey);
     if (found == HeaderTemplates.end()) {
-        DebugLogger::Log(QStringLiteral("%1: Unknown header template %2").arg(name, templateKey),
+        Report(QStringLiteral("%1: Unknown header template %2").arg(name, templateKey),
                          LogCategory::ErrorLog);
         return false;
     }
     const HeaderTemplate& entries = found->second;
 
     if (!text.contains(EofKey)) {
-        DebugLogger::Log(QStringLiteral("%1: Missing #EOF").arg(name), LogCategory::WarningLog);
+        Report(QStringLiteral("%1: Missing #EOF").arg(name), LogCategory::WarningLog);
         return false;
     }
 
     std::size_t cursor = 0;
     bool keyExpected = true;
+    int number = 0;
     for (const QStringView line : QStringView(text).split(u'\n')) {
+        ++number;
         if (cursor >= entries.size()) {
             if (line.startsWith(EofKey))
                 return true;
+            if (header.dataLines.empty())
+                header.firstDataLine = number;
             header.dataLines.push_back(line.toString());
             continue;
         }
         if (line.startsWith(EofKey)) {
-            DebugLogger::Log(QStringLiteral("%1: Unexpected #EOF").arg(name),
+            Report(QStringLiteral("%1: Unexpected #EOF").arg(name),
                              LogCategory::WarningLog);
             return false;
         }
         const TemplateEntry& entry = entries[cursor];
         if (keyExpected) {
             if (!line.startsWith(entry.key)) {
-                DebugLogger::Log(QStringLiteral("%1: Line header %2 is not at the expected location")
+                Report(QStringLiteral("%1: Line header %2 is not at the expected location")
                                      .arg(name, entry.key),
                                  LogCategory::WarningLog);
                 return false;
@@ -226,7 +230,7 @@ bool ParseProfileNumbers(const QString& function, const std::vector<QString>& fi
 {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (!ParseValidNumber(fields[i], numbers[i])) {
-            DebugLogger::Log(
+            Report(
                 QStringLiteral("%1: Value %2 found in DataProfile is not a valid number")
                     .arg(function, fields[i]),
                 LogCategory::WarningLog);
@@ -242,7 +246,7 @@ bool SplitDataRow(const QString& function, const QString& line, double expected,
     fields = line.split(u',');
     if (fields.size() == count)
         return true;
-    DebugLogger::Log(
+    Report(
         QStringLiteral("%1: At %2nm, data value count is not %3 or there are missing/extra commas")
             .arg(function, WavelengthText(expected), QString::number(count)),
         LogCategory::WarningLog);
@@ -256,7 +260,7 @@ bool ParseRowNumbers(const QString& function, const QStringList& fields, double 
     for (const QString& field : fields) {
         double value = 0.0;
         if (!ParseValidNumber(field, value) || (nonNegative && value < 0.0)) {
-            DebugLogger::Log(
+            Report(
                 QStringLiteral(
                     "%1: Value %2 found at the %3nm expected location is not a valid number")
                     .arg(function, field, WavelengthText(expected)),
@@ -270,7 +274,7 @@ bool ParseRowNumbers(const QString& function, const QStringList& fields, double 
 
 void LogWavelengthNotFound(const QString& function, double expected)
 {
-    DebugLogger::Log(QStringLiteral("%1: Wavelength %2nm is not found at the expected location")
+    Report(QStringLiteral("%1: Wavelength %2nm is not found at the expected location")
                          .arg(function, WavelengthText(expected)),
                      LogCategory::WarningLog);
 }
@@ -309,9 +313,41 @@ bool IsPrintableNoComma(const QString& text)
     return MatchesWhole(pattern, text);
 }
 
+namespace {
+
+thread_local ReadFailure* capture = nullptr;
+
+} // namespace
+
+FailureCapture::FailureCapture(ReadFailure* failure) : previous(capture)
+{
+    if (failure != nullptr)
+        capture = failure;
+}
+
+FailureCapture::~FailureCapture()
+{
+    capture = previous;
+}
+
+void NoteFailureLine(int line)
+{
+    if (capture != nullptr && capture->reason.isEmpty())
+        capture->line = line;
+}
+
+void Report(const QString& text, int category)
+{
+    DebugLogger::Log(text, category);
+    if (capture != nullptr && capture->reason.isEmpty()) {
+        const qsizetype colon = text.indexOf(QStringLiteral(": "));
+        capture->reason = colon < 0 ? text : text.mid(colon + 2);
+    }
+}
+
 void Warn(const QString& text)
 {
-    DebugLogger::Log(text, LogCategory::WarningLog);
+    Report(text, LogCategory::WarningLog);
 }
 
 QString WavelengthText(double wavelength)
@@ -342,26 +378,24 @@ double RoundToSingle(double value)
 
 bool OpenDataFile(const QString& function, const QString& path, QFile& file)
 {
-    const QFileInfo info(path);
-    file.setFileName(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        DebugLogger::Log(QStringLiteral("%1: Failed to open file at %2").arg(function, path),
+    if (!SafeFileWriter::OpenRegularFile(path, file)) {
+        Report(QStringLiteral("%1: Failed to open file at %2").arg(function, path),
                          LogCategory::ErrorLog);
         return false;
     }
     return true;
 }
 
-bool ReadDataFile(const QString& function, QFile& file, bool textMode, QByteArray& bytes)
+bool ReadDataFile(const QString& function, const QString& path, QFile& file, bool textMode, QByteArray& bytes)
 {
     if (file.size() > MaxDataFileSize) {
-        DebugLogger::Log(QStringLiteral("%1: File at %2 is too large").arg(function, file.fileName()),
+        Report(QStringLiteral("%1: File at %2 is too large").arg(function, path),
                          LogCategory::ErrorLog);
         return false;
     }
     bytes = file.read(MaxDataFileSize + 1);
     if (bytes.size() > MaxDataFileSize) {
-        DebugLogger::Log(QStringLiteral("%1: File at %2 is too large").arg(function, file.fileName()),
+        Report(QStringLiteral("%1: File at %2 is too large").arg(function, path),
                          LogCategory::ErrorLog);
         return false;
     }

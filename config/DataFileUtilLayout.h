@@ -64,6 +64,7 @@ inline constexpr int HeaderFieldCount = static_cast<int>(HeaderField::None);
 struct LineHeader {
     std::array<QString, HeaderFieldCount> values;
     std::vector<QString> dataLines;
+    int firstDataLine = 0;  // the line number (from 1) of the first data line
 
     const QString& value(HeaderField field) const { return values[static_cast<int>(field)]; }
 };
@@ -119,6 +120,32 @@ bool IsIdChars(const QString& text);           // 0-9, a-z, A-Z and "_"
 bool IsHexDigits(const QString& text);         // 0-9, a-f and A-F
 bool IsPrintableNoComma(const QString& text);  // blank to "~" without ","
 
+// What made a read fail: the line it met (0 when the failure is not one line's) and the reason,
+// the first logged message without the function's name.
+struct ReadFailure {
+    int line = 0;
+    QString reason;
+};
+
+// While alive, the first failure the data-file functions of this thread log is kept in `failure`
+// (nothing when null).
+class FailureCapture {
+public:
+    explicit FailureCapture(ReadFailure* failure);
+    ~FailureCapture();
+    FailureCapture(const FailureCapture&) = delete;
+    FailureCapture& operator=(const FailureCapture&) = delete;
+
+private:
+    ReadFailure* previous;
+};
+
+// The line the next failure logged belongs to, for a capture that has none yet (0: none).
+void NoteFailureLine(int line);
+
+// Logs a message of a data-file function in the category (a LogCategory), for a capture too.
+void Report(const QString& text, int category);
+
 // Logs a message of content that fails validation (category 8).
 void Warn(const QString& text);
 
@@ -132,12 +159,12 @@ QString NormalizeLineEnds(const QString& text);
 // infinities of their sign.
 double RoundToSingle(double value);
 
-// Opens a regular file read-only; folders, devices and pipes count as files that cannot be
-// opened. On failure logs "%1: Failed to open file at %2" (category 9) under the caller's name.
+// Opens a regular file read-only, checking what was opened and never waiting on it: folders,
+// devices and pipes, also one swapped in after a check, count as files that cannot be opened. On failure logs "%1: Failed to open file at %2" (category 9) under the caller's name.
 bool OpenDataFile(const QString& function, const QString& path, QFile& file);
 
-// Reads the open file whole; in text mode every CR byte is dropped. A file beyond
+// Reads the open file (opened from `path`) whole; in text mode every CR byte is dropped. A file beyond
 // MaxDataFileSize is refused with "%1: File at %2 is too large" (category 9).
-bool ReadDataFile(const QString& function, QFile& file, bool textMode, QByteArray& bytes);
+bool ReadDataFile(const QString& function, const QString& path, QFile& file, bool textMode, QByteArray& bytes);
 
 } // namespace DataFileUtil

@@ -14,6 +14,9 @@ public:
     virtual bool DeleteAppSetupInfoTempFile() = 0;
     virtual bool IsAppSetupInfoFileFound() = 0;
     virtual void GetDefaultAppSetupInfo(App::AppSetupInfo& setupInfo) = 0;
+    // Why a settings file that is there as a name is no file to read (a link that leads nowhere),
+    // or empty.
+    virtual QString FileProblem() { return {}; }
 
 protected:
     // Not deleted through the interface: owners hold the implementation's shared pointer.

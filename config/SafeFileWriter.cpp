@@ -11,6 +11,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -93,7 +94,7 @@ int CreateExclusive(const QString& path, Error* error)
     return fd;
 }
 
-constexpr int MaxLinks = 8;
+constexpr int MaxLinks = 40;
 constexpr int CreateFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
 
 // The folder part of a path ("." for a bare name) and its last name.
@@ -109,14 +110,99 @@ bool IsName(const QByteArray& name)
     return !name.isEmpty() && name != "." && name != "..";
 }
 
-int OpenFolder(int at, const QByteArray& folder)
-{
-    return ::openat(at, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsOwnOrSystem(uid_t uid)
+{
+    return uid == ::geteuid() || uid == 0;
+}
+
+// Why a symbolic link in the folder may not be followed, or empty when it may: it must be this
+// user's (or the system's), in a folder no other user can rename it in.
+QString RefusedLink(const struct stat& link, const struct stat& folder)
+{
+    if (!IsOwnOrSystem(link.st_uid))
+        return QStringLiteral("it is a symbolic link of another user (uid %1)").arg(link.st_uid);
+    const bool othersWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folder.st_mode & S_ISVTX) == 0;
+    if (!IsOwnOrSystem(folder.st_uid) || othersWrite)
+        return QStringLiteral("it is a symbolic link in a folder another user can change");
+    return {};
+}
+
+// What the symbolic link `name` in `folder` holds, read from the link itself so that what was
+// checked is what is read; empty with the reason set when it may not be followed.
+QByteArray FollowLink(int folder, const QByteArray& name, int& links, QString& reason)
+{
+    const int link = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (link < 0) {
+        reason = SystemReason(errno);
+        return {};
+    }
+    struct stat st {};
+    struct stat in {};
+    QByteArray target(PATH_MAX, '\0');
+    ssize_t length = -1;
+    if (::fstat(link, &st) != 0 || ::fstat(folder, &in) != 0)
+        reason = SystemReason(errno);
+    else if (!S_ISLNK(st.st_mode))
+        reason = SystemReason(ENOTDIR);
+    else
+        reason = RefusedLink(st, in);
+    if (reason.isEmpty() && ++links > MaxLinks)
+        reason = SystemReason(ELOOP);
+    if (reason.isEmpty() && (length = ::readlinkat(link, "", target.data(), target.size())) < 0)
+        reason = SystemReason(errno);
+    if (reason.isEmpty() && length >= target.size())
+        reason = SystemReason(ENAMETOOLONG);
+    ::close(link);
+    if (!reason.isEmpty())
+        return {};
+    target.truncate(length);
+    return target;
+}
+
+// Opens the folder `path` names from `at`, one name at a time: a symbolic link on the way is
+// followed only as FollowLink allows. -1 with the reason set when it cannot.
+int OpenFolder(int at, const QByteArray& path, int& links, QString& reason)
+{
+    int folder = ::openat(at, path.startsWith('/') ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        reason = SystemReason(errno);
+        return -1;
+    }
+    QByteArrayList names = path.split('/');
+    while (!names.isEmpty()) {
+        const QByteArray name = names.takeFirst();
+        if (name.isEmpty() || name == ".")
+            continue;
+        int next = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+            const QByteArray target = FollowLink(folder, name, links, reason);
+            if (target.isEmpty()) {
+                ::close(folder);
+                if (reason.isEmpty())
+                    reason = SystemReason(ENOENT);
+                return -1;
+            }
+            names = target.split('/') + names;
+            if (target.startsWith('/'))
+                next = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            else
+                next = ::dup(folder);
+        }
+        if (next < 0) {
+            if (reason.isEmpty())
+                reason = SystemReason(errno);
+            ::close(folder);
+            return -1;
+        }
+        ::close(folder);
+        folder = next;
+    }
+    return folder;
 }
 
 // The name a save replaces, decided on its opened folder.
@@ -136,23 +222,20 @@ struct Place {
     mode_t mode = 0;
 };
 
-// The place of `path`: the name in its folder, or, where the name is a symbolic link of this user,
-// the name the link points to (each link read on the folder that holds it). A link of another
-// user, a folder or anything but a regular file is refused.
-bool Resolve(const QString& path, Place& place, Error* error)
+// The place of `name` in the opened folder: the name itself, or, where it is a symbolic link
+// FollowLink allows, the name the link leads to. Anything but a regular file is refused.
+bool ResolveIn(int folder, const QByteArray& name, int& links, Place& place, const QString& shown, Error* error)
 {
     const auto failWith = [&](const QString& reason) {
-        return Fail(error, Error::Open, QStringLiteral("cannot write %1: %2").arg(path, reason));
+        return Fail(error, Error::Open, QStringLiteral("cannot write %1: %2").arg(shown, reason));
     };
-    QString folderPath, name;
-    Split(path, folderPath, name);
-    place.name = QFile::encodeName(name);
-    if (!IsName(place.name))
-        return failWith(QStringLiteral("not a file name"));
-    place.folder = OpenFolder(AT_FDCWD, QFile::encodeName(folderPath));
+    place.folder = ::dup(folder);
+    place.name = name;
     if (place.folder < 0)
         return failWith(SystemReason(errno));
-    for (int links = 0;; ++links) {
+    for (;;) {
+        if (!IsName(place.name))
+            return failWith(QStringLiteral("not a file name"));
         struct stat st {};
         if (::fstatat(place.folder, place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
@@ -167,27 +250,20 @@ bool Resolve(const QString& path, Place& place, Error* error)
             place.mode = st.st_mode & 0777;
             return true;
         }
-        if (st.st_uid != ::geteuid())
-            return failWith(QStringLiteral("it is a symbolic link of another user (uid %1)").arg(st.st_uid));
-        if (links == MaxLinks)
-            return failWith(SystemReason(ELOOP));
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlinkat(place.folder, place.name.constData(), target.data(), target.size());
-        if (length < 0 || length >= target.size())
-            return failWith(SystemReason(length < 0 ? errno : ENAMETOOLONG));
-        target.truncate(length);
+        QString reason;
+        QByteArray target = FollowLink(place.folder, place.name, links, reason);
+        if (target.isEmpty())
+            return failWith(reason.isEmpty() ? SystemReason(ENOENT) : reason);
         const qsizetype slash = target.lastIndexOf('/');
         if (slash >= 0) {
-            const int next = OpenFolder(place.folder, slash == 0 ? QByteArray("/") : target.left(slash));
+            const int next = OpenFolder(place.folder, slash == 0 ? QByteArray("/") : target.left(slash), links, reason);
             if (next < 0)
-                return failWith(SystemReason(errno));
+                return failWith(reason);
             ::close(place.folder);
             place.folder = next;
             target = target.mid(slash + 1);
         }
         place.name = target;
-        if (!IsName(place.name))
-            return failWith(QStringLiteral("not a file name"));
     }
 }
 
@@ -261,12 +337,40 @@ mode_t CurrentUmask()
     return mask;
 }
 
+// Renames `from` over `to` (each in its opened folder), where `from` must be the file `fd` is
+// open on right before the rename and `to` must be it right after: in a folder others may write,
+// another file can take the temporary name at any moment, and is never published as the save.
+// On false `crossDevice` tells a rename the system refused across file systems.
+bool RenameChecked(int fd, int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
+                   const QString& shown, const QString& tempShown, Error* error, bool* crossDevice = nullptr)
+{
+    struct stat own {};
+    struct stat named {};
+    if (::fstat(fd, &own) != 0)
+        return Fail(error, Error::Replace, QStringLiteral("cannot replace %1: %2").arg(shown, SystemReason(errno)));
+    if (::fstatat(fromFolder, from.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(own, named))
+        return Fail(error, Error::Replace,
+                    QStringLiteral("cannot replace %1: the temporary file %2 was moved or replaced by another file")
+                        .arg(shown, tempShown));
+    if (::renameat(fromFolder, from.constData(), toFolder, to.constData()) != 0) {
+        if (crossDevice != nullptr)
+            *crossDevice = errno == EXDEV;
+        return Fail(error, Error::Replace, QStringLiteral("cannot replace %1: %2").arg(shown, SystemReason(errno)));
+    }
+    if (::fstatat(toFolder, to.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(own, named))
+        return Fail(error, Error::Replace,
+                    QStringLiteral("cannot replace %1: another file took the place of the temporary file %2 during the "
+                                   "save; %1 now holds that file, not what was saved")
+                        .arg(shown, tempShown));
+    return true;
+}
+
 // Copies what `from` holds to a new file of a random name in the place's folder, then renames it
 // over the place's name: a link of this user that points to another file system.
-bool CopyInto(int from, const Place& place, mode_t mode, const QString& shown, Error* error)
+bool CopyInto(int from, int folder, const QByteArray& target, mode_t mode, const QString& shown, Error* error)
 {
     QByteArray name;
-    const int to = CreateRandomAt(place.folder, place.name, name, shown, error);
+    const int to = CreateRandomAt(folder, target, name, shown, error);
     if (to < 0)
         return false;
     bool copied = true;
@@ -284,15 +388,19 @@ bool CopyInto(int from, const Place& place, mode_t mode, const QString& shown, E
         }
         at += got;
     }
-    copied = copied && ::fdatasync(to) == 0 && ::fchmod(to, mode) == 0
-             && ::renameat(place.folder, name.constData(), place.folder, place.name.constData()) == 0;
-    const int reason = errno;
+    copied = copied && ::fdatasync(to) == 0 && ::fchmod(to, mode) == 0;
+    if (!copied)
+        Fail(error, Error::Replace, QStringLiteral("cannot replace %1: %2").arg(shown, SystemReason(errno)));
+    else
+        copied = RenameChecked(to, folder, name, folder, target, shown, QFile::decodeName(name), error);
+    // Only the file made here is removed: whatever took its name since is left.
+    struct stat own {};
+    struct stat named {};
+    if (::fstat(to, &own) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && SameFile(own, named))
+        ::unlinkat(folder, name.constData(), 0);
     ::close(to);
-    if (!copied) {
-        ::unlinkat(place.folder, name.constData(), 0);
-        return Fail(error, Error::Replace, QStringLiteral("cannot replace %1: %2").arg(shown, SystemReason(reason)));
-    }
-    return true;
+    return copied;
 }
 
 } // namespace
@@ -334,7 +442,7 @@ bool ReplaceAtomically(const QString& path, const QByteArray& bytes, Error* erro
            && temp.Commit(bytes.size(), error);
 }
 
-bool ReadWhole(const QString& path, QByteArray& bytes, Error* error)
+bool OpenRegularFile(const QString& path, QFile& file, Error* error)
 {
     // Opened first and checked as opened: what is read is what was checked. Non-blocking, so a
     // FIFO in the file's place does not wait for a writer.
@@ -344,14 +452,27 @@ bool ReadWhole(const QString& path, QByteArray& bytes, Error* error)
             return Fail(error, Error::Open, QStringLiteral("no file ") + path);
         return Fail(error, Error::Open, QStringLiteral("cannot open %1: %2").arg(path, SystemReason(errno)));
     }
-    QFile file;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Fail(error, Error::Open, QStringLiteral("not a regular file ") + path);
+    }
+    file.setFileName(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Fail(error, Error::Open, "cannot open", path, file);
     }
+    return true;
+}
+
+bool ReadWhole(const QString& path, QByteArray& bytes, Error* error)
+{
+    QFile file;
+    if (!OpenRegularFile(path, file, error))
+        return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return Fail(error, Error::Open, QStringLiteral("not a regular file ") + path);
+    if (::fstat(file.handle(), &st) != 0)
+        return Fail(error, Error::Read, QStringLiteral("cannot read %1: %2").arg(path, SystemReason(errno)));
     if (st.st_size > MaxReadSize)
         return Fail(error, Error::Read, QStringLiteral("file too large ") + path);
     // Binary: JSON and the readers accept CR LF themselves. A file that grew since the check is
@@ -400,15 +521,22 @@ bool TempFile::Open(const QString& target, Error* error, Name naming)
     Discard();
     IgnoreFileSizeSignal();
     path = target;
-    // A link of another user at the name is refused before anything is made.
-    Place place;
-    if (!Resolve(path, place, error))
-        return false;
     QString folderPath, name;
     Split(path, folderPath, name);
-    folder = OpenFolder(AT_FDCWD, QFile::encodeName(folderPath));
+    // The folders are opened once, here: the commit renames within them whatever is renamed on
+    // the way to them since. A link of another user at the name is refused before anything is made.
+    int links = 0;
+    QString reason;
+    folder = OpenFolder(AT_FDCWD, QFile::encodeName(folderPath), links, reason);
     if (folder < 0)
-        return Fail(error, Error::Open, QStringLiteral("cannot open %1: %2").arg(path, SystemReason(errno)));
+        return Fail(error, Error::Open, QStringLiteral("cannot write %1: %2").arg(path, reason));
+    Place place;
+    if (!ResolveIn(folder, QFile::encodeName(name), links, place, path, error)) {
+        Discard();
+        return false;
+    }
+    std::swap(targetFolder, place.folder);
+    targetName = place.name;
     const QString prefix = path.left(path.size() - name.size());
     const QByteArray base = QFile::encodeName(name);
     bool foreign = naming == Name::Random;
@@ -445,28 +573,25 @@ bool TempFile::Commit(qint64 size, Error* error)
     if (file.isOpen())
         file.close();
     struct stat st {};
-    struct stat named {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size)
         return fail(Error::Write, QStringLiteral("temporary file does not hold what was written ") + tempPath);
-    if (::fstatat(folder, tempName.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(st, named))
-        return fail(Error::Replace, QStringLiteral("cannot replace %1: the temporary file %2 was moved").arg(path, tempPath));
     if (::fdatasync(fd) != 0)
         return fail(Error::Write, QStringLiteral("cannot write %1: %2").arg(tempPath, SystemReason(errno)));
-    // Decided again now: a link planted since the file was opened is refused here, and one planted
-    // after this check is replaced by the rename, never written through.
-    Place place;
-    if (!Resolve(path, place, error)) {
-        Discard();
-        return false;
-    }
-    const mode_t mode = place.exists ? place.mode : (0666 & ~CurrentUmask());
+    // What the name holds now, in the folder opened at Open: a link of another user planted since
+    // is refused; any other link is replaced as a name, never written through.
+    struct stat now {};
+    const bool found = ::fstatat(targetFolder, targetName.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found && S_ISLNK(now.st_mode) && !IsOwnOrSystem(now.st_uid))
+        return fail(Error::Open, QStringLiteral("cannot write %1: it is a symbolic link of another user (uid %2)")
+                                     .arg(path)
+                                     .arg(now.st_uid));
+    const mode_t mode = found && S_ISREG(now.st_mode) ? now.st_mode & 0777 : (0666 & ~CurrentUmask());
     if (::fchmod(fd, mode) != 0)
         return fail(Error::Replace, QStringLiteral("cannot replace %1: %2").arg(path, SystemReason(errno)));
-    if (::renameat(folder, tempName.constData(), place.folder, place.name.constData()) != 0) {
-        if (errno != EXDEV)
-            return fail(Error::Replace, QStringLiteral("cannot replace %1: %2").arg(path, SystemReason(errno)));
+    bool crossDevice = false;
+    if (!RenameChecked(fd, folder, tempName, targetFolder, targetName, path, tempPath, error, &crossDevice)) {
         // A link of this user to another file system: the bytes go over through a file made there.
-        const bool copied = CopyInto(fd, place, mode, path, error);
+        const bool copied = crossDevice && CopyInto(fd, targetFolder, targetName, mode, path, error);
         Discard();
         return copied;
     }
@@ -498,6 +623,10 @@ void TempFile::Discard()
     if (folder >= 0)
         ::close(folder);
     folder = -1;
+    if (targetFolder >= 0)
+        ::close(targetFolder);
+    targetFolder = -1;
+    targetName.clear();
     tempName.clear();
     tempPath.clear();
 }

@@ -36,6 +36,10 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, Error* error = nul
 // (TempFile, Name::Random); on false the previous file is untouched.
 bool ReplaceAtomically(const QString& path, const QByteArray& bytes, Error* error = nullptr);
 
+// Opens a regular file for reading into `file`, checking what was opened: folders, devices and
+// FIFOs (without waiting on one) are refused.
+bool OpenRegularFile(const QString& path, QFile& file, Error* error = nullptr);
+
 // Reads a regular file whole. Refuses folders, devices, FIFOs (without waiting on one) and files
 // above MaxReadSize; the opened file is checked, and never more than MaxReadSize + 1 bytes read.
 bool ReadWhole(const QString& path, QByteArray& bytes, Error* error = nullptr);
@@ -57,10 +61,12 @@ void IgnoreFileSizeSignal();
 // The one route by which a file is replaced: written to a private temporary file next to the
 // name, then renamed over the name in one step.
 //
-// The name is decided on its opened folder, never by resolving the path: a symbolic link of this
-// user is followed (the file it points to is replaced, its mode kept); a link of another user is
-// refused, and one planted while the file is written is replaced as a name, never written
-// through. The temporary file is the ".tmp" sibling, made anew (mode 0600, exclusively, without
+// The name is decided once, at Open, one folder at a time, and the commit renames within the
+// folders opened then: a folder renamed or swapped for a link since is never followed. A symbolic
+// link of this user in a folder no other user can change is followed (the file it points to is
+// replaced, its mode kept); any other link on the way is refused, and one planted while the file
+// is written is replaced as a name, never written through. The temporary file is checked to be
+// the one written right before the rename and the final name right after it. The temporary file is the ".tmp" sibling, made anew (mode 0600, exclusively, without
 // following links; a leftover of this user's is removed first); where another user's entry holds
 // that name, or with Name::Random, a random name of the same folder is taken instead. The final
 // file keeps the mode of the file it replaces, or takes 0666 less the umask when new.
@@ -90,7 +96,9 @@ private:
     QString path;
     QString tempPath;
     QByteArray tempName;
-    int folder = -1;
+    int folder = -1;       // holds the temporary file
+    int targetFolder = -1; // holds targetName, the file replaced
+    QByteArray targetName;
     int fd = -1;
     QFile file;
 };

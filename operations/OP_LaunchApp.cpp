@@ -128,8 +128,9 @@ bool OP_LaunchApp::do_SubState_01_StartUp(ActionPtr& action)
         break;
     }
     applicationData->selectedDevice = nullptr;
-    runtimeFolderWarning = SingleInstanceUtil::RuntimeFolderWarning();
-    substate = runtimeFolderWarning.isEmpty() ? 2 : 12;
+    startWarning = SingleInstanceUtil::RuntimeFolderWarning();
+    afterStartWarning = 2;
+    substate = startWarning.isEmpty() ? 2 : 12;
     return true;
 }
 
@@ -137,14 +138,14 @@ bool OP_LaunchApp::do_SubState_11_ShowWarningRuntimeFolderRefused(ActionPtr& act
 {
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        DebugLogger::Log(QStringLiteral("%1: %2").arg(QLatin1StringView(LogName(12)), runtimeFolderWarning),
+        DebugLogger::Log(QStringLiteral("%1: %2").arg(QLatin1StringView(LogName(12)), startWarning),
                          LogCategory::WarningLog);
-        ShowBox(runtimeFolderWarning, MESSAGE_TITLE_INFORMATION, App::UserDialogType::Warning,
+        ShowBox(startWarning, MESSAGE_TITLE_INFORMATION, App::UserDialogType::Warning,
                 App::UserDialogResponseConfig::Ok);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
         action = Continue();
-        substate = 2;
+        substate = afterStartWarning;
         return true;
     default:
         SubstateRunner::LogUnhandled(LogName(12), action);
@@ -159,15 +160,30 @@ bool OP_LaunchApp::do_SubState_02_RestoreAppSettings(ActionPtr& action)
         return false;
     }
     App::AppSetupInfo& setupInfo = applicationData->appSetupInfo;
+    QStringList notes;
+    if (const QString problem = appSetupInfoConfig->FileProblem(); !problem.isEmpty())
+        notes << QString(MESSAGE_MSG_WARN_APP_SETTINGS_FILE_UNUSABLE).arg(problem);
     if (!appSetupInfoConfig->IsAppSetupInfoFileFound()) {
         appSetupInfoConfig->GetDefaultAppSetupInfo(setupInfo);
-    } else if (!appSetupInfoConfig->ReadFromAppSetupInfoFile(setupInfo)
-               || !IsValid(setupInfo, applicationData->numericLimits)) {
+    } else if (!appSetupInfoConfig->ReadFromAppSetupInfoFile(setupInfo)) {
         substate = 3;
         return true;
+    } else {
+        // A user function the colour values cannot use costs only itself, not every setting.
+        for (const QString& name : ConfigValidationUtil::DropUnusableUserCmfs(setupInfo.calcSettings))
+            notes << QString(MESSAGE_MSG_WARN_USER_CMF_DROPPED).arg(name);
+        if (!IsValid(setupInfo, applicationData->numericLimits)) {
+            substate = 3;
+            return true;
+        }
     }
     emit broadcast_UpdatedGlobalAppInfo(setupInfo);
     substate = 4;
+    if (!notes.isEmpty()) {
+        startWarning = notes.join(u'\n');
+        afterStartWarning = 4;
+        substate = 12;
+    }
     return true;
 }
 

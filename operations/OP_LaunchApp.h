@@ -73,7 +73,8 @@ private:
     std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig;
     int substate = 0;
     std::unique_ptr<SingleInstanceUtil::InstanceLock> instanceGuard;
-    QString runtimeFolderWarning;
+    QString startWarning;      // shown before the start goes on at afterStartWarning
+    int afterStartWarning = 2;
     const App::ColorSpace defaultColorSpace = App::ColorSpace::LvXy;
     const App::CmfStandard defaultCmf = App::CmfStandard::Cie1931_2;
 };

@@ -235,6 +235,7 @@ private:
     App::MeasureSettingModel model;
     App::MeasConditions readBuffer;
     QString filePath;
+    QString cmfFailure; // the file, line and reason of the last CMF file refused
     SafeFileWriter::Error exportError; // why the last export failed
     App::DeviceInfo importedDevice;
     App::CmfEntry pendingCmf;

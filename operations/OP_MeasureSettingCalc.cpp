@@ -172,8 +172,15 @@ bool OP_MeasureSetting::do_Substate_20_02_ValidatingAndRegisteringCmfFile(Action
     if (!OnlyContinue(LogName(), action))
         return false;
     App::CmfEntry entry;
-    if (!DataFileUtil::ParseFromFile(filePath, entry))
+    DataFileUtil::ReadFailure failure;
+    if (!DataFileUtil::ParseFromFile(filePath, entry, &failure)) {
+        // In the box's details: the message keeps its room, the reason may be long.
+        const QString file = filePath.mid(filePath.lastIndexOf(u'/') + 1);
+        cmfFailure = failure.line > 0
+                         ? QString(MESSAGE_MSG_ERR_FILE_LINE_DETAIL).arg(file, QString::number(failure.line), failure.reason)
+                         : QString(MESSAGE_MSG_ERR_FILE_SAVE_DETAIL).arg(file, failure.reason);
         return ContinueAt(InvalidCmfFile, action);
+    }
     // A user function in the first place of the list is kept; the new one goes behind it.
     std::vector<App::CmfEntry>& list = model.calcSettings.cmfList;
     const int index = FirstOfStandard(list, App::CmfStandard::User, 1);
@@ -191,7 +198,7 @@ bool OP_MeasureSetting::do_Substate_20_99_ShowingInvalidCmfFile(ActionPtr& actio
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
         ShowBox(MESSAGE_MSG_ERR_REGISTER_CMF_INCORRECT_FORMAT, MESSAGE_TITLE_APPLICATION_ERROR,
-                App::UserDialogType::Error, App::UserDialogResponseConfig::Ok);
+                App::UserDialogType::Error, App::UserDialogResponseConfig::Ok, QString(), cmfFailure);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
         return WaitAt(Idle);

@@ -5,8 +5,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <limits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
 #include <string_view>
 
 namespace vqsim {
@@ -98,14 +105,48 @@ std::vector<double> CieDaylight(double kelvin)
     return values;
 }
 
-bool ReadSpectrumFile(const std::string& path, std::vector<double>& values, std::string& error)
+namespace {
+
+constexpr std::size_t kMaxSpectrumFileSize = 1 << 20;
+
+// The whole of a regular file, opened without waiting (a FIFO is refused, not read).
+bool ReadRegularFile(const std::string& path, std::string& content, std::string& error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok)
+        error = path + " is not a regular file";
+    char piece[65536];
+    while (ok) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got == 0)
+            break;
+        if (got < 0 || content.size() + static_cast<std::size_t>(got) > kMaxSpectrumFileSize) {
+            error = got < 0 ? "cannot read " + path + ": " + std::strerror(errno) : path + " is too large";
+            ok = false;
+            break;
+        }
+        content.append(piece, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool ReadSpectrumFile(const std::string& path, std::vector<double>& values, std::string& error)
+{
+    std::string content;
+    if (!ReadRegularFile(path, content, error))
+        return false;
+    std::istringstream in(content);
     std::vector<double> read;
+    double light = 0.0;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::string_view text = Trimmed(line);
@@ -135,8 +176,17 @@ bool ReadSpectrumFile(const std::string& path, std::vector<double>& values, std:
             error = where() + "a negative value";
             return false;
         }
+        if (value != 0.0 && value < std::numeric_limits<double>::min()) {
+            error = where() + "\"" + std::string(Trimmed(valueText)) + "\" is too small a number to compute with";
+            return false;
+        }
         if (read.size() == static_cast<std::size_t>(kSpectrumPoints)) {
             error = path + ": more than 401 values (380 to 780 nm in 1 nm steps)";
+            return false;
+        }
+        light += value * kYBar1931[read.size()];
+        if (!std::isfinite(light * kLuminousEfficacy)) {
+            error = where() + "the values up to this line give more light than can be computed";
             return false;
         }
         read.push_back(value);

@@ -30,7 +30,9 @@ std::vector<double> CieDaylight(double kelvin);
 
 // Reads a measured spectrum: 401 values for 380 .. 780 nm in 1 nm steps, one value a line or
 // "nm,value" lines; blank lines are skipped. False, with a message naming the line, for another
-// count, a negative or non-numeric value, a wavelength out of its place, or no light at all.
+// count, a negative or non-numeric value, a wavelength out of its place, or no light at all, and
+// for values that leave the range of numbers (too large to add up, too small to compute with). A FIFO or
+// anything but a regular file is refused without waiting.
 bool ReadSpectrumFile(const std::string& path, std::vector<double>& values, std::string& error);
 
 // Spectral radiance in W/(sr·m²·nm) whose luminance is the source's, without noise.

@@ -1,6 +1,11 @@
 #include "simulator/SysrootLayout.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +60,19 @@ void RemoveEmptyFolders(fs::path from, const fs::path& stop)
     }
 }
 
+// What an owner record holds: the owner's pid and its node, relative to dev/.
+void ReadOwner(int fd, std::string& pid, std::string& node)
+{
+    char text[512] = {};
+    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+    std::string content(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+    const std::size_t newline = content.find('\n');
+    pid = content.substr(0, newline);
+    node = newline == std::string::npos ? std::string() : content.substr(newline + 1);
+    if (!node.empty() && node.back() == '\n')
+        node.pop_back();
+}
+
 } // namespace
 
 bool SysrootLayout::Create(const std::string& root, const Identity& identity, const std::string& slavePath,
@@ -85,12 +103,31 @@ bool SysrootLayout::Create(const std::string& root, const Identity& identity, co
     const fs::path devices = base / "sys/bus/usb/devices";
     const fs::path device = devices / busPath;
     // Another instrument's tree may be there already: only this instrument's own entries must be free.
+    // Each instrument's entries are recorded with their owner, which holds a lock on the record
+    // while it runs: entries whose owner is gone (ended by SIGKILL) are taken over.
+    const fs::path ownerRecord = base / ".vqsim" / ((options.rawUsb ? "raw-" : tty + "-") + busPath + ".owner");
+    if (const int fd = ::open(ownerRecord.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+        std::string pid, node;
+        ReadOwner(fd, pid, node);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            error = base.string() + ": the USB device " + busPath + " belongs to a running simulator (pid " + pid
+                  + "); not overwriting it";
+            return false;
+        }
+        m_lockFd = fd;
+        if (!node.empty() && node.find("..") == std::string::npos
+            && fs::symlink_status(base / "dev" / node, ec).type() == fs::file_type::symlink)
+            fs::remove(base / "dev" / node, ec);
+        fs::remove_all(device, ec);
+    }
     const fs::path relativeNode = options.rawUsb ? fs::path("vrlink440") / FreeRawUsbName(base / "dev/vrlink440")
                                                  : fs::path(tty);
     if (fs::symlink_status(base / "dev" / relativeNode, ec).type() != fs::file_type::not_found
         || fs::exists(device, ec)) {
         error = base.string() + " already holds dev/" + relativeNode.string() + " or the USB device " + busPath
               + "; not overwriting them";
+        Remove();
         return false;
     }
     const bool wasEmpty = !existed || fs::is_empty(base, ec);
@@ -100,6 +137,22 @@ bool SysrootLayout::Create(const std::string& root, const Identity& identity, co
     }
     m_root = base.string();
     m_removeRoot = wasEmpty;
+    if (m_lockFd < 0) {
+        fs::create_directories(ownerRecord.parent_path(), ec);
+        m_lockFd = ::open(ownerRecord.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+            error = "cannot record the owner in " + ownerRecord.string() + ": " + std::strerror(errno);
+            Remove();
+            return false;
+        }
+    }
+    m_ownerRecord = ownerRecord.string();
+    const std::string record = std::to_string(::getpid()) + "\n" + relativeNode.string() + "\n";
+    if (::ftruncate(m_lockFd, 0) != 0 || ::pwrite(m_lockFd, record.data(), record.size(), 0) != ssize_t(record.size())) {
+        error = "cannot record the owner in " + ownerRecord.string() + ": " + std::strerror(errno);
+        Remove();
+        return false;
+    }
 
     bool ok = fs::create_directories(device, ec) || !ec;
     if (ok)
@@ -145,8 +198,12 @@ bool SysrootLayout::Create(const std::string& root, const Identity& identity, co
 
 void SysrootLayout::Remove()
 {
-    if (m_root.empty())
+    if (m_root.empty()) {
+        if (m_lockFd >= 0)
+            ::close(m_lockFd);
+        m_lockFd = -1;
         return;
+    }
     std::error_code ec;
     const fs::path base = m_root;
     // Only this instrument's entries; the folders above them go when nothing else is left in them.
@@ -156,6 +213,14 @@ void SysrootLayout::Remove()
         fs::remove_all(m_device, ec);
     RemoveEmptyFolders(base / "dev/vrlink440", base);
     RemoveEmptyFolders(base / "sys/bus/usb/devices", base);
+    // The record goes last, while the lock is still held.
+    if (!m_ownerRecord.empty())
+        fs::remove(m_ownerRecord, ec);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+    m_ownerRecord.clear();
+    RemoveEmptyFolders(base / ".vqsim", base);
     if (m_removeRoot && fs::is_empty(base, ec))
         fs::remove(base, ec);
     m_root.clear();

@@ -25,7 +25,9 @@ public:
 
     // Lays out the USB device and then the node, which appears in one step (a new dev/ appears
     // whole), so a watcher that sees the node finds everything. The tree may hold other
-    // instruments; refuses when this one's node or USB device folder is taken. False with a message.
+    // instruments; refuses when this one's node or USB device folder is taken, unless they are
+    // the leftovers of a simulator that is gone (its owner record no longer locked), which are
+    // taken over. False with a message.
     bool Create(const std::string& root, const Identity& identity, const std::string& slavePath,
                 const LayoutOptions& options, std::string& error);
     // Removes this instrument's node and USB device folder, the folders above them that are left
@@ -43,6 +45,8 @@ private:
     std::string m_node;
     std::string m_device;
     std::string m_portName;
+    std::string m_ownerRecord; // <root>/.vqsim/<entries>.owner: pid and node, locked while alive
+    int m_lockFd = -1;
 };
 
 } // namespace vqsim

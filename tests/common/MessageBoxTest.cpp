@@ -424,9 +424,10 @@ TEST(MessageBoxScreenshots, SaveFailureInEachLanguage)
     EndShots();
 }
 
-// The start's warnings about refused folders, in the three languages, with the long paths they
-// name: for a look at wrapping and glyphs.
-TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
+// The start's warnings about refused folders, a settings entry removed and a settings file that
+// leads nowhere, and a refused CMF file with its file, line and reason in the details, in the
+// three languages, with the long paths they name: for a look at wrapping and glyphs.
+TEST(MessageBoxScreenshots, RefusalsAndStartWarningsInThreeLanguages)
 {
     const QString folder = ShotFolder();
     for (const ShotLanguage& l : {kShotEnglish, kShotJapanese, kShotChinese}) {
@@ -444,6 +445,15 @@ TEST(MessageBoxScreenshots, RefusedFolderWarningsInThreeLanguages)
              MESSAGE_MSG_WARN_RUNTIME_FOLDER_REFUSED_NO_GUARD.arg(QStringLiteral("/tmp/lumivo-1000")), {}},
             {"plugins_refused", 2, MESSAGE_MSG_ERR_PLUGINS_REFUSED,
              QStringLiteral("plug-in folder /opt/lumivo/bin is not loaded: writable by others")},
+            {"cmf_refused", 2, MESSAGE_MSG_ERR_REGISTER_CMF_INCORRECT_FORMAT,
+             MESSAGE_MSG_ERR_FILE_LINE_DETAIL.arg(QStringLiteral("observer_10deg.txt"), QStringLiteral("11"),
+                                                  QStringLiteral("Coefficient values times Km exceed the range of numbers"))},
+            {"user_cmf_dropped", 1, MESSAGE_MSG_WARN_USER_CMF_DROPPED.arg(QStringLiteral("MyObserver_2")), {}},
+            {"settings_link_nowhere", 1,
+             MESSAGE_MSG_WARN_APP_SETTINGS_FILE_UNUSABLE.arg(
+                 QStringLiteral("/home/lab/.local/share/Lumivo/AppSetupInfo.json -> /mnt/usb/AppSetupInfo.json: "
+                                "No such file or directory")),
+             {}},
         };
         for (const auto& s : shots) {
             SCOPED_TRACE(s.file);

@@ -81,6 +81,14 @@ TEST(CmfFile, FilesThatCannotBeReadOrHaveAnotherSuffix)
 
 using Edit = std::function<void(CmfFile&)>;
 
+// The text of a valid file after the edit.
+QString EditedText(const Edit& edit)
+{
+    CmfFile file;
+    edit(file);
+    return Join(file.Lines());
+}
+
 TEST(CmfFile, AcceptedVariations)
 {
     const struct {
@@ -153,11 +161,9 @@ TEST(CmfFile, InvalidContentIsRejectedWithItsMessage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CmfFile file;
-        c.edit(file);
         LogCapture log;
         App::CmfEntry entry;
-        EXPECT_FALSE(DataFileUtil::ParseFromString(Join(file.Lines()), entry));
+        EXPECT_FALSE(DataFileUtil::ParseFromString(EditedText(c.edit), entry));
         EXPECT_EQ(Failures(log), QStringList{StringReader + c.message});
     }
 }
@@ -178,6 +184,49 @@ TEST(CmfFile, SmallFixturesFailBeforeTheirRows)
         EXPECT_FALSE(DataFileUtil::ParseFromFile(FixturePath(c.fixture), entry));
         EXPECT_EQ(Failures(log), QStringList{StringReader + c.message});
     }
+}
+
+
+// Values that are each a number but whose sums times Km are not: the colour values could not use
+// them, and the settings check would refuse them at the next start. The refusal names the line
+// and the reason, for the user's box.
+TEST(CmfFile, RefusalsNameTheLineAndTheReason)
+{
+    const struct {
+        const char* name;
+        Edit edit;
+        int line;  // 0: not one line's
+        const char* reason;
+    } cases[] = {
+        {"coefficients of 1e308", [](CmfFile& f) { for (int i = 0; i < f.rows.size(); ++i) f.rows[i] = QStringLiteral("%1,0.1,0.1,1e308").arg(380 + i); },
+         11, "Coefficient values times Km exceed the range of numbers"},
+        {"Km of 1e308", [](CmfFile& f) { f.km = "Km,1e308,,"; }, 12,
+         "Coefficient values times Km exceed the range of numbers"},
+        {"negative coefficient", [](CmfFile& f) { f.rows[5] = "385,0.1,-0.001,0.5"; }, 16,
+         "Value -0.001 found at the 385nm expected location is not a valid number"},
+        {"Km not a number", [](CmfFile& f) { f.km = "Km,683 lm/W,,"; }, 412, "Km value 683 lm/W is not a valid number"},
+        {"400 wavelengths", [](CmfFile& f) { f.rows.removeLast(); }, 0, "Coefficient data count is not 401"},
+        {"half-nanometre profile", [](CmfFile& f) { f.profile = "380,780,0.5,"; }, 0,
+         "Unexpected DataProfile: 380,780,0.5"},
+    };
+    FileFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        App::CmfEntry entry;
+        DataFileUtil::ReadFailure failure;
+        EXPECT_FALSE(DataFileUtil::ParseFromFile(folder.Write(QStringLiteral("user.txt"), EditedText(c.edit)), entry,
+                                                 &failure));
+        EXPECT_EQ(failure.line, c.line);
+        EXPECT_EQ(failure.reason, QString::fromUtf8(c.reason));
+        EXPECT_EQ(Failures(log), QStringList{StringReader + c.reason});
+    }
+    // A file that reads leaves the failure empty.
+    App::CmfEntry entry;
+    DataFileUtil::ReadFailure failure;
+    EXPECT_TRUE(DataFileUtil::ParseFromFile(folder.Write(QStringLiteral("user.txt"), Join(CmfFile{}.Lines())), entry, &failure));
+    EXPECT_EQ(failure.line, 0);
+    EXPECT_TRUE(failure.reason.isEmpty());
 }
 
 } // namespace

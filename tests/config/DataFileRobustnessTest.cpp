@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 using namespace DataFileTest;
 
@@ -182,6 +192,56 @@ TEST(DataFileRobustness, FoldersDevicesAndOversizedFilesAreRefused)
         EXPECT_EQ(Failures(capture),
                   QStringList{"ErrorLog: DataFileUtil::ParseFromFile: "
                               + QString::fromLatin1(c.message).arg(c.path)});
+    }
+}
+
+
+// A FIFO swapped in for the file between its test and its open (another user's doing in a shared
+// folder) never holds the reader: each read ends, read or refused.
+TEST(DataFileRobustness, AFileSwappedForAFifoNeverHoldsTheReader)
+{
+    FileFolder folder;
+    for (const ValidFile& file : ValidFiles()) {
+        SCOPED_TRACE(file.name);
+        const QByteArray path = QFile::encodeName(folder.Write(file.name, file.bytes));
+        const QByteArray other = path + ".other";
+        ASSERT_EQ(::mkfifo(other.constData(), 0600), 0);
+        std::atomic<bool> stop = false;
+        std::atomic<int> reads = 0;
+        std::thread swapper([&] {
+            while (!stop)
+                ::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
+        });
+        std::thread reader([&] {
+            for (int i = 0; i < 300 && !stop; ++i) {
+                ReadAny(QFile::decodeName(path));
+                ++reads;
+            }
+        });
+        // A read that waits on the FIFO is freed by a writer, and counted.
+        bool held = false;
+        for (int seen = -1; reads < 300;) {
+            const int now = reads;
+            if (now == seen) {
+                held = true;
+                break;
+            }
+            seen = now;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (reads == now && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        }
+        stop = true;
+        swapper.join();
+        for (const QByteArray& name : {path, other}) {
+            const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        reader.join();
+        EXPECT_FALSE(held) << "a read waited on the FIFO after " << reads << " reads";
+        ::unlink(path.constData());
+        ::unlink(other.constData());
     }
 }
 

@@ -10,14 +10,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -381,6 +384,61 @@ TEST_F(SafeFileWriterTest, AnotherUsersLinkAtTheNameIsNeverWrittenThrough)
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("gui.csv"), QStringLiteral("precious")}));
 }
 
+// A process of uid 65534 that runs `body` once the parent's save may start; its exit status is
+// what `body` returns. Ended within a bound when it never met what it waits for.
+class OtherUser {
+public:
+    explicit OtherUser(const std::function<int()>& body)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+            ::_exit(body());
+        }
+        char byte = 0;
+        started = pid > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    // True when `body` ended with 0; a watcher that never saw its moment is ended.
+    bool Succeeded()
+    {
+        int status = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        pid_t ended = 0;
+        while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
+        }
+        if (ended == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    pid_t pid = -1;
+    bool started = false;
+};
+
+// The name of a temporary file of `base` in the folder (the sibling or a random name), or empty.
+QByteArray TemporaryOf(const QByteArray& folder, const QByteArray& base)
+{
+    QByteArray found;
+    if (DIR* listing = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const QByteArray name(entry->d_name);
+            if (name.startsWith(base + '.') && name.endsWith(".tmp"))
+                found = folder + '/' + name;
+        }
+        ::closedir(listing);
+    }
+    return found;
+}
+
 // A watcher of another user that plants the link the moment the ".tmp" sibling appears: whatever
 // the timing, the file the link points to is never written; the name holds the link (refused) or
 // the new file (the rename went over the link).
@@ -397,39 +455,20 @@ TEST_F(SafeFileWriterTest, ALinkPlantedDuringTheSaveIsNeverWrittenThrough)
         SCOPED_TRACE(attempt);
         ::unlink(name.constData());
         ASSERT_TRUE(WriteFileBytes(QFile::decodeName(victim), previous));
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t watcher = ::fork();
-        ASSERT_GE(watcher, 0);
-        if (watcher == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(2);
-            [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
-            // Waits for the sibling (ended by the test once the save is over), then plants the
-            // link under the name.
+        // Waits for the sibling (ended by the test once the save is over), then plants the link
+        // under the name.
+        OtherUser watcher([&] {
             struct stat st {};
             while (::lstat(sibling.constData(), &st) != 0) {
             }
-            ::_exit(::symlink(victim.constData(), name.constData()) == 0 ? 0 : 4);
-        }
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the watcher is ready";
-        ::close(ready[0]);
-        ::close(ready[1]);
+            return ::symlink(victim.constData(), name.constData()) == 0 ? 0 : 4;
+        });
+        ASSERT_TRUE(watcher.started) << "the watcher is ready";
         Error error;
         const bool written = SafeFileWriter::WriteThroughTemp(QFile::decodeName(name), next, &error);
-        int status = 0;
         // The watcher has planted its link, or found the name taken, within a bound; else it
         // never saw the sibling and is ended.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        pid_t ended = 0;
-        while ((ended = ::waitpid(watcher, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
-        }
-        if (ended == 0) {
-            ::kill(watcher, SIGKILL);
-            ASSERT_EQ(::waitpid(watcher, &status, 0), watcher);
-        }
-        planted += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        planted += watcher.Succeeded();
         EXPECT_EQ(ReadFileBytes(QFile::decodeName(victim)), previous);
         struct stat st {};
         ASSERT_EQ(::lstat(name.constData(), &st), 0);
@@ -472,6 +511,141 @@ TEST_F(SafeFileWriterTest, TheFileSizeLimitIsAWriteErrorNotTheEnd)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write failed with a write error";
         EXPECT_EQ(ReadFileBytes(file), previous);
         EXPECT_EQ(Entries(), QStringList{QStringLiteral("big.csv")});
+    }
+}
+
+
+// A shared results folder "lab" of another user, holding "projA" where this user saves, and this
+// user's private "docs". A folder on the way to the name that is swapped for a link to "docs",
+// before or while the file is written, never lets the save land in "docs".
+TEST_F(SafeFileWriterTest, AFolderOnThePathSwappedForALinkIsNeverFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play a second user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 0755), 0);
+    const QByteArray lab = QFile::encodeName(Path("lab"));
+    const QByteArray project = lab + "/projA";
+    const QByteArray moved = lab + "/projA.old";
+    const QByteArray docs = QFile::encodeName(Path("docs"));
+    const QString target = QFile::decodeName(project) + QStringLiteral("/out.csv");
+    const QString victim = QFile::decodeName(docs) + QStringLiteral("/out.csv");
+    ASSERT_EQ(::mkdir(lab.constData(), 0755), 0);
+    ASSERT_EQ(::chown(lab.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::mkdir(docs.constData(), 0700), 0);
+    const QByteArray payload(1 << 20, 'n');
+    const auto reset = [&] {
+        QDir(QFile::decodeName(moved)).removeRecursively();
+        ::unlink(project.constData());
+        QDir(QFile::decodeName(project)).removeRecursively();
+        return ::mkdir(project.constData(), 0777) == 0 && ::chmod(project.constData(), 0777) == 0
+               && WriteFileBytes(victim, previous);
+    };
+
+    // Before the save: a link of the folder's owner, and a link of this user's own in that
+    // user's folder (which they can rename at will), are not followed.
+    const struct {
+        const char* name;
+        uid_t linkOwner;
+    } planted[] = {{"another user's link", 65534}, {"own link in another user's folder", 0}};
+    for (const SafeFileWriterRoute& route : SafeFileWriterRoutes()) {
+        for (const auto& c : planted) {
+            SCOPED_TRACE(std::string(route.name) + ", " + c.name);
+            ASSERT_TRUE(reset());
+            ASSERT_EQ(::rename(project.constData(), moved.constData()), 0);
+            ASSERT_EQ(::symlink(docs.constData(), project.constData()), 0);
+            ASSERT_EQ(::lchown(project.constData(), c.linkOwner, c.linkOwner), 0);
+            Error error;
+            EXPECT_FALSE(route.write(target, payload, &error));
+            EXPECT_EQ(error.kind, Error::Open);
+            EXPECT_TRUE(error.text.contains(target) && error.text.contains(QStringLiteral("another user")))
+                << error.text.toStdString();
+            EXPECT_EQ(ReadFileBytes(victim), previous);
+            EXPECT_EQ(QDir(QFile::decodeName(docs)).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
+        }
+    }
+
+    // While the file is written: the swap the moment a temporary file appears.
+    for (const SafeFileWriterRoute& route : SafeFileWriterRoutes()) {
+        SCOPED_TRACE(route.name);
+        int swapped = 0, writtenThrough = 0, saved = 0;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            ASSERT_TRUE(reset());
+            OtherUser swapper([&] {
+                while (TemporaryOf(project, "out.csv").isEmpty()) {
+                }
+                return ::rename(project.constData(), moved.constData()) == 0
+                               && ::symlink(docs.constData(), project.constData()) == 0
+                           ? 0
+                           : 4;
+            });
+            ASSERT_TRUE(swapper.started);
+            Error error;
+            const bool written = route.write(target, payload, &error);
+            swapped += swapper.Succeeded();
+            saved += written;
+            writtenThrough += ReadFileBytes(victim) != previous;
+            EXPECT_EQ(QDir(QFile::decodeName(docs)).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
+            if (written) {
+                // In the folder opened for the save, whatever its name is now.
+                const QString landed = QFileInfo(QFile::decodeName(moved)).isDir()
+                                           ? QFile::decodeName(moved) + QStringLiteral("/out.csv")
+                                           : target;
+                EXPECT_EQ(ReadFileBytes(landed), payload) << attempt;
+            }
+        }
+        std::cout << route.name << ": swapped " << swapped << " of 20, saved " << saved << ", written through "
+                  << writtenThrough << '\n';
+        EXPECT_EQ(writtenThrough, 0);
+        EXPECT_GT(swapped, 0) << "the folder was swapped during a save at least once";
+    }
+}
+
+// A group folder whose other member replaces the temporary file by a file of their own once it is
+// written (during the sync): the save fails and says so; the other file is never published as it.
+TEST_F(SafeFileWriterTest, AFileSwappedForTheTemporaryOneIsNeverPublishedAsTheSave)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play a second user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 0777), 0);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString target = Path("out.csv");
+    const QByteArray payload(4 << 20, 'n');
+    for (const SafeFileWriterRoute& route : SafeFileWriterRoutes()) {
+        SCOPED_TRACE(route.name);
+        int replaced = 0, forgedAsSuccess = 0, refused = 0;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            ASSERT_TRUE(WriteFileBytes(target, previous));
+            OtherUser forger([&] {
+                const QByteArray forged = folder + "/forged";
+                if (!WriteFileBytes(QFile::decodeName(forged), "forged"))
+                    return 3;
+                for (;;) {
+                    const QByteArray temporary = TemporaryOf(folder, "out.csv");
+                    struct stat st {};
+                    if (!temporary.isEmpty() && ::lstat(temporary.constData(), &st) == 0 && st.st_size == payload.size())
+                        return ::rename(forged.constData(), temporary.constData()) == 0 ? 0 : 4;
+                }
+            });
+            ASSERT_TRUE(forger.started);
+            Error error;
+            const bool written = route.write(target, payload, &error);
+            replaced += forger.Succeeded();
+            const QByteArray now = ReadFileBytes(target);
+            if (written) {
+                forgedAsSuccess += now != payload;
+            } else {
+                ++refused;
+                EXPECT_TRUE(error.text.contains(QStringLiteral("another file"))) << error.text.toStdString();
+            }
+            QFile::remove(QFile::decodeName(folder + "/forged"));
+            for (const QString& entry : Entries())
+                if (entry != u"out.csv")
+                    QFile::remove(Path(entry.toUtf8().constData()));
+        }
+        std::cout << route.name << ": replaced " << replaced << " of 20, refused " << refused
+                  << ", forged published as success " << forgedAsSuccess << '\n';
+        EXPECT_EQ(forgedAsSuccess, 0);
+        EXPECT_GT(replaced, 0) << "the temporary file was replaced during a save at least once";
     }
 }
 

@@ -260,6 +260,82 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](App::AppSetupInfo& i) { i.intervalMeasConditions.measurementTimes = 40001; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A user colour-matching function whose sums times Km overflow (as one registered before the
+// reader checked them) costs itself only: it is removed with a note, every other setting is kept
+// and the selection stays on the entry it designated.
+TEST_F(LaunchAppTest, AnUnusableUserCmfIsDroppedWithANoteAndTheRestIsKept)
+{
+    const struct {
+        const char* name;
+        int selected;          // in the file
+        int expectedSelected;  // after the entry is dropped
+        QString expectedName;
+    } cases[] = {
+        {"the user function selected", 4, 0, QStringLiteral("CIE1931 2\u00B0")},
+        {"a standard before it selected", 1, 1, QStringLiteral("CIE1964 10\u00B0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.data->appSetupInfo = {}; // as at a start: the read appends to the lists
+        WriteSettings([&](App::AppSetupInfo& info) {
+            info.averagingTimes = 77;
+            App::CmfEntry user{App::CmfStandard::User, QStringLiteral("Huge"), std::vector<double>(401, 1e308),
+                               std::vector<double>(401, 1.0), std::vector<double>(401, 1.0), 683.0};
+            info.calcSettings.cmfList.push_back(user);
+            info.calcSettings.selectedCmfIndex = c.selected;
+        });
+        const std::size_t standards = Defaults().calcSettings.cmfList.size();
+        h.Start(*op);
+        ASSERT_EQ(recorder->Count(AskUser), 1);
+        const auto box = recorder->Last(AskUser);
+        EXPECT_TRUE(box.Arg<QString>(0).contains(QStringLiteral("\"Huge\""))) << box.Arg<QString>(0).toStdString();
+        EXPECT_EQ(box.Arg<App::UserDialogType>(4), App::UserDialogType::Warning);
+        EXPECT_EQ(box.Arg<App::UserDialogResponseConfig>(5), App::UserDialogResponseConfig::Ok);
+        const App::AppSetupInfo& kept = h.data->appSetupInfo;
+        EXPECT_EQ(kept.averagingTimes, 77);
+        EXPECT_EQ(kept.calcSettings.cmfList.size(), standards);
+        ASSERT_GE(kept.calcSettings.selectedCmfIndex, 0);
+        EXPECT_EQ(kept.calcSettings.cmfList[static_cast<std::size_t>(kept.calcSettings.selectedCmfIndex)].name,
+                  c.expectedName);
+        EXPECT_EQ(kept.calcSettings.selectedCmfIndex, c.expectedSelected);
+        EXPECT_EQ(recorder->Count(GlobalAppInfo), 1);
+        EXPECT_EQ(recorder->Count(InitGui[0]), 0) << "the start goes on after the note";
+        h.Send(*op, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+        EXPECT_EQ(recorder->Count(InitGui[0]), 1);
+        EXPECT_TRUE(h.data->saveSettingsOnExit);
+    }
+}
+
+// A settings file that is a link leading nowhere (dangling, or to itself) reads as no file: the
+// start says so, with the reason, and goes on with the defaults.
+TEST_F(LaunchAppTest, ASettingsLinkThatLeadsNowhereIsNamedAtTheStart)
+{
+    const QString file = h.UserFolder() + QStringLiteral("AppSetupInfo.json");
+    const struct {
+        const char* name;
+        QString target;
+        const char* reason;
+    } cases[] = {
+        {"dangling", h.UserFolder() + QStringLiteral("gone/AppSetupInfo.json"), "No such file or directory"},
+        {"to itself", file, "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::link(c.target, file));
+        h.ReloadAppSetupConfig();
+        op = MakeOperation();
+        recorder = std::make_unique<SignalRecorder>(op.get());
+        h.Start(*op);
+        ASSERT_EQ(recorder->Count(AskUser), 1);
+        const QString message = recorder->Last(AskUser).Arg<QString>(0);
+        EXPECT_TRUE(message.contains(file) && message.contains(QLatin1StringView(c.reason))) << message.toStdString();
+        EXPECT_EQ(AppSetupInfoConfig::ToJson(h.data->appSetupInfo), AppSetupInfoConfig::ToJson(Defaults()));
+        h.Send(*op, ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+        EXPECT_EQ(recorder->Count(InitGui[0]), 1);
+    }
+}
+
 TEST_F(LaunchAppTest, DamagedSettingsFileAsksAndNoExitsWithoutSaving)
 {
     h.WriteAppSetupFile("{ \"averagingTimes\": ");

@@ -225,6 +225,33 @@ TEST_F(CalcTabTest, RegistrationReplacesTheUserFunctionInPlace)
     Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
     EXPECT_EQ(Working().cmfList[2].name, QStringLiteral("Second"));
 
+    // The box names the file, the line and the reason in its details; values whose sums overflow are refused
+    // too (the colour values and the next start could not use them).
+    const struct {
+        const char* name;
+        std::function<void(DataFileTest::CmfFile&)> edit;
+        QString details;
+    } refused[] = {
+        {"coefficients of 1e308", [](DataFileTest::CmfFile& f) { for (int i = 0; i < f.rows.size(); ++i) f.rows[i] = QStringLiteral("%1,0.1,0.1,1e308").arg(380 + i); },
+         QStringLiteral("huge.txt, line 11: Coefficient values times Km exceed the range of numbers")},
+        {"a negative coefficient", [](DataFileTest::CmfFile& f) { f.rows[5] = "385,0.1,-0.001,0.5"; },
+         QStringLiteral("huge.txt, line 16: Value -0.001 found at the 385nm expected location is not a valid number")},
+        {"no Km", [](DataFileTest::CmfFile& f) { f.km = QString(); }, QStringLiteral("huge.txt: Cannot find Km value")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        DataFileTest::CmfFile file;
+        c.edit(file);
+        recorder.Clear();
+        Register(folder.Write(QStringLiteral("huge.txt"), DataFileTest::Join(file.Lines())));
+        const auto refusal = OperationHarness::LastBox(recorder);
+        EXPECT_EQ(refusal.message, box.message);
+        EXPECT_EQ(refusal.error, QString());
+        EXPECT_EQ(refusal.details, c.details);
+        Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+        EXPECT_EQ(Working().cmfList[2].name, QStringLiteral("Second"));
+    }
+
     // Cancel unlocks the dialog and changes nothing.
     recorder.Clear();
     Send(ActionType::USER_MEASURE_SETTING_DIALOG_PRESSED_REGISTER_CMF);

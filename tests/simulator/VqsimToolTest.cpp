@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -206,6 +207,48 @@ TEST_F(VqsimTool, TreeLetsTheDeviceSearchFindOneInstrumentAndGoesOnSigterm)
     EXPECT_NE(ReadAll(scratch / "out").find("tree removed"), std::string::npos);
 }
 
+// An instrument whose simulator was ended by SIGKILL can be plugged in again: a new vqsim on the
+// same root takes over the entries the gone one left, while those of a running one are refused.
+TEST_F(VqsimTool, EntriesOfAKilledSimulatorAreTakenOverAndThoseOfARunningOneAreNot)
+{
+    const std::vector<std::string> args = {"--model", "VQ-7700", "--root", root.string(), "--serial", "20240001"};
+    Launch(args);
+    ASSERT_TRUE(WaitForTree()) << ReadAll(scratch / "err");
+    const pid_t first = pid;
+
+    // A second one on the same entries while the first runs.
+    pid = -1;
+    Launch(args);
+    EXPECT_EQ(WaitForExit(), 1);
+    EXPECT_NE(ReadAll(scratch / "err").find("running simulator (pid " + std::to_string(first) + ")"),
+              std::string::npos)
+        << ReadAll(scratch / "err");
+    EXPECT_TRUE(fs::is_symlink(root / "dev/ttyACM0")) << "the running one's node is left";
+
+    pid = first;
+    Stop(SIGKILL);
+    ASSERT_TRUE(fs::is_symlink(root / "dev/ttyACM0")) << "SIGKILL leaves the node";
+
+    Launch(args);
+    bool started = false;
+    for (int i = 0; i < 500 && !started && pid > 0; ++i) {
+        started = ReadAll(scratch / "out").find("on COM1") != std::string::npos;
+        if (!started)
+            std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(started) << ReadAll(scratch / "err");
+    ::setenv("VQX_SYSROOT", root.c_str(), 1);
+    const std::vector<FoundPort> ports = FindModelAPorts();
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0].portName, "COM1");
+    EXPECT_EQ(platform::ResolveComPort("COM1").status, platform::PortNodeStatus::Ok);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(fs::exists(root / "dev"));
+    EXPECT_FALSE(fs::exists(root / "sys"));
+    EXPECT_FALSE(fs::exists(root / ".vqsim"));
+}
+
 TEST_F(VqsimTool, RootGivenByTheCallerIsLeftAsItWas)
 {
     struct Case {
@@ -342,6 +385,9 @@ TEST_F(VqsimTool, BadArgumentsAreRefusedWithAMessageAndNoTree)
         {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SNM"}, 2, "line 2: 381 nm expected"},
         {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SDARK"}, 2, "the values give no light"},
         {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SNONE"}, 2, "cannot read"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SHUGE"}, 2, "more light than can be computed"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "STINY"}, 2, "line 1: \"4.9e-324\" is too small"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SFIFO"}, 2, "is not a regular file"},
         {{"--model", "VQ-7700", "--root", "R", "--time-factor"}, 2, "missing value of --time-factor"},
         {{"--model", "VQ-7700", "--root", "R", "--bogus", "1"}, 2, "unknown argument --bogus"},
     };
@@ -357,6 +403,12 @@ TEST_F(VqsimTool, BadArgumentsAreRefusedWithAMessageAndNoTree)
     spectrumFile("STXT", [](int i) { return i == 1 ? "n/a" : "1"; }, 401);
     spectrumFile("SNM", [](int i) { return std::to_string(i == 1 ? 382 : 380 + i) + ",1"; }, 401);
     spectrumFile("SDARK", [](int) { return "0"; }, 401);
+    // Values that are numbers, but whose light or scale is not: the instrument would measure
+    // zeros or send inf and NaN.
+    spectrumFile("SHUGE", [](int) { return "1e308"; }, 401);
+    spectrumFile("STINY", [](int) { return "4.9e-324"; }, 401);
+    // A FIFO no one writes: refused at once, not waited on.
+    ASSERT_EQ(::mkfifo((scratch / "SFIFO").c_str(), 0600), 0);
     for (Case& c : cases) {
         for (std::string& a : c.args)
             if (a == "R")
