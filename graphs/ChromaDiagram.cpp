@@ -4,6 +4,7 @@
 #include "graphs/ChromaTables.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -330,6 +331,63 @@ QPixmap RenderDiagramPixmap(int observer, const QColor& background, int size, do
     }
     image.setDevicePixelRatio(ratio);
     return QPixmap::fromImage(std::move(image));
+}
+
+std::vector<QRectF> DrawPinnedAxisNumbers(QPainter& painter, const QRectF& visible, int size, bool uv,
+                                          const QColor& back, const QString& fontFamily, const QLocale& locale)
+{
+    std::vector<QRectF> drawn;
+    if (visible.isEmpty())
+        return drawn;
+    const DiagramMapping m = SetupDiagramGeometry(size, uv);
+    const double r = m.ratio > 0.0 ? m.ratio : 1.0;
+    const double a = AxisMaximum(uv);
+    QFont font(fontFamily);
+    font.setPixelSize(12); // the text size of the unzoomed diagram
+    const QFontMetricsF metrics(font);
+    painter.save();
+    painter.setFont(font);
+    const auto number = [&](int i) { return locale.toString(i / 10.0, 'f', 1); };
+    const int count = static_cast<int>(std::floor(a * 10.0 + 1e-9));
+
+    const double rowBaseline = AxisNumberBaseline(m, uv) / r;
+    const bool pinRow = visible.bottom() < rowBaseline + metrics.descent();
+    const double stripHeight = metrics.height() + 4.0;
+    if (pinRow) {
+        const QRectF strip(visible.left(), visible.bottom() - stripHeight, visible.width(), stripHeight);
+        painter.fillRect(strip, back);
+        painter.setPen(QColor(100, 100, 100));
+        for (int i = 0; i <= count; ++i) {
+            const double x = ToPixel(m, i / 10.0, 0.0).x() / r;
+            const QString text = number(i);
+            const double w = metrics.horizontalAdvance(text);
+            const QRectF place(x - w / 2.0, strip.top() + 2.0, w, metrics.height());
+            if (place.left() < strip.left() || place.right() > strip.right())
+                continue;
+            painter.drawText(QPointF(place.left(), place.top() + metrics.ascent()), text);
+            drawn.push_back(place);
+        }
+    }
+    const double columnRight = AxisNumberRight(m) / r;
+    const double widest = metrics.horizontalAdvance(number(count));
+    if (visible.left() > columnRight - widest) {
+        const double bottom = pinRow ? visible.bottom() - stripHeight : visible.bottom();
+        const QRectF strip(visible.left(), visible.top(), widest + 8.0, bottom - visible.top());
+        painter.fillRect(strip, back);
+        painter.setPen(QColor(100, 100, 100));
+        for (int i = 1; i <= count; ++i) {
+            const double y = ToPixel(m, 0.0, i / 10.0).y() / r;
+            const QString text = number(i);
+            const double w = metrics.horizontalAdvance(text);
+            const QRectF place(strip.right() - 4.0 - w, y - metrics.height() / 2.0, w, metrics.height());
+            if (place.top() < strip.top() || place.bottom() > strip.bottom())
+                continue;
+            painter.drawText(QPointF(place.left(), place.top() + metrics.ascent()), text);
+            drawn.push_back(place);
+        }
+    }
+    painter.restore();
+    return drawn;
 }
 
 } // namespace Chroma

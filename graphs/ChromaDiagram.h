@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <vector>
@@ -48,6 +49,13 @@ struct WavelengthTick
 // under the frame and the right edge of the column left of it.
 int AxisNumberBaseline(const DiagramMapping& mapping, bool uv);
 int AxisNumberRight(const DiagramMapping& mapping);
+
+// Zoomed in, the image's own axis numbers scroll out of view: the numbers of the visible part of
+// the axes of a diagram of `size` device-independent pixels are drawn along the bottom and left
+// edges of `visible` (its coordinates) on a strip of `back`, each where the image has it; nothing
+// while the image's own numbers are in view. GUI thread only. Returns the rectangles drawn.
+std::vector<QRectF> DrawPinnedAxisNumbers(QPainter& painter, const QRectF& visible, int size, bool uv,
+                                          const QColor& back, const QString& fontFamily, const QLocale& locale);
 
 // The ticks along the locus: at 420 nm, every 5 nm from 450 to 630 nm and at 680 nm, 0.02 × the
 // axis maximum long at multiples of 10 nm and half that otherwise. Empty for an unknown observer.
