@@ -220,11 +220,29 @@ QPixmap ChromaGraph::GetBackgroundPixmap(const RenderInputs& in)
 
 std::vector<QRectF> ChromaGraph::DrawPinnedAxisNumbers(QPainter& painter, const QRectF& visible) const
 {
-    if (settings.diagramKind == 2 || !settings.showGrid)
+    if (settings.diagramKind != 2 && !settings.showGrid)
         return {};
-    return ::Chroma::DrawPinnedAxisNumbers(painter, visible, settings.pixelSize, settings.diagramKind == 1,
-                                           view->backgroundBrush().color(), CommonUtil::GetUiFontFamily(),
-                                           LocalizationUtil::DefaultLocale());
+    ::Chroma::PinnedAxes axes;
+    if (settings.diagramKind == 2) {
+        // The chart image: -R .. R inside a frame inset by the margin, numbers every R/2 under and
+        // left of it, the titles below and left of those.
+        const double side = magnification / 100.0 * baseSize;
+        const double e = Chroma::AbMargin(magnification);
+        const double range = settings.abRange;
+        axes.plot = QRectF(e, e, side - 2.0 * e, side - 2.0 * e);
+        axes.xMin = axes.yMin = -range;
+        axes.xMax = axes.yMax = range;
+        axes.step = range / 2.0;
+        axes.labelAtYMin = false;
+        axes.xTitle = QStringLiteral("a*");
+        axes.yTitle = QStringLiteral("b*");
+        axes.rowBottom = side;
+        axes.columnLeft = 0.0;
+    } else {
+        axes = ::Chroma::DiagramPinnedAxes(settings.pixelSize, settings.diagramKind == 1);
+    }
+    return ::Chroma::DrawPinnedAxes(painter, visible, axes, view->backgroundBrush().color(),
+                                    CommonUtil::GetUiFontFamily(), LocalizationUtil::DefaultLocale());
 }
 
 qint64 ChromaGraph::CacheBytes() const

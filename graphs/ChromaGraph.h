@@ -127,10 +127,12 @@ public:
     const QPixmap& Background() const { return background; }
     QGraphicsPixmapItem* PixmapItem() const { return pixmapItem; }
     ChromaGraphicsView* View() const { return view; }
-    // Zoomed in, the image's own axis numbers scroll out of view: the numbers of the visible part of
-    // the axes are drawn along the bottom and left edges of `visible` (scene coordinates) on a strip
-    // of the background colour, each where the image has it. Nothing for a*b*, without a grid or
-    // while the image's own numbers are in view. Returns the rectangles of the numbers drawn.
+    // Zoomed in, the image's own axis numbers scroll out of view or too few stay in it: the numbers
+    // of the visible part of the axes (finer where the zoom leaves room, with a dotted finer grid),
+    // the a*b* chart's titles and the frame's edge are drawn along the bottom and left edges of
+    // `visible` (scene coordinates), each number where the image has its value
+    // (Chroma::DrawPinnedAxes). Nothing without a grid or while the image's own numbers are in
+    // view at their own step. Returns the rectangles of the texts drawn.
     std::vector<QRectF> DrawPinnedAxisNumbers(QPainter& painter, const QRectF& visible) const;
     bool IsRendering() const { return renderFuture.isRunning(); }
     // Waits for the running background render; its result arrives by the event loop.
