@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <vector>
@@ -48,6 +49,41 @@ struct WavelengthTick
 // under the frame and the right edge of the column left of it.
 int AxisNumberBaseline(const DiagramMapping& mapping, bool uv);
 int AxisNumberRight(const DiagramMapping& mapping);
+
+// The axes of a diagram image as the view pins them: the frame in the image's device-independent
+// pixels, the values at its edges, the step of the image's own grid, and where the image's own
+// numbers lie (under the frame down to `rowBottom`, left of it from `columnLeft`).
+struct PinnedAxes
+{
+    QRectF plot;
+    double xMin = 0.0;
+    double xMax = 1.0;
+    double yMin = 0.0;
+    double yMax = 1.0;
+    double step = 0.1;
+    bool labelAtYMin = true; // the vertical axis has a number at its lower end
+    QString xTitle;
+    QString yTitle;
+    double rowBottom = 0.0;
+    double columnLeft = 0.0;
+};
+
+// The pinned axes of the x,y or u',v' diagram of `size` device-independent pixels. GUI thread only.
+PinnedAxes DiagramPinnedAxes(int size, bool uv);
+
+// The step of the pinned numbers: the image's grid step, or a half, a fifth or a tenth of it
+// while a visible span of `visibleSpan` pixels would show fewer than four numbers and the finer
+// numbers stay `minGap` pixels apart.
+double PinnedStep(const PinnedAxes& axes, double visibleSpan, double minGap);
+
+// Zoomed in, the image's own axis numbers scroll out of view, or too few of them are left in view:
+// the numbers of the visible part of the axes (and the axis titles and the frame's edge) are drawn
+// along the bottom and left edges of `visible` (image coordinates) on strips of `back`, each where
+// the image has its value, at the step PinnedStep gives; a finer step also gets dotted grid lines
+// between the image's own. Nothing while the image's own numbers are in view at its own step.
+// Returns the rectangles of the texts drawn.
+std::vector<QRectF> DrawPinnedAxes(QPainter& painter, const QRectF& visible, const PinnedAxes& axes,
+                                   const QColor& back, const QString& fontFamily, const QLocale& locale);
 
 // The ticks along the locus: at 420 nm, every 5 nm from 450 to 630 nm and at 680 nm, 0.02 × the
 // axis maximum long at multiples of 10 nm and half that otherwise. Empty for an unknown observer.

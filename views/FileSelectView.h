@@ -2,6 +2,10 @@
 
 #include <QFileDialog>
 
+#include <QHash>
+
+class QAbstractItemView;
+
 // The open and save dialog of every operation; its controller configures and runs each one.
 class FileSelectView : public QFileDialog {
     Q_OBJECT
@@ -26,6 +30,21 @@ public:
     // The first desktop location, which may not exist; empty where there is none.
     static QString DesktopFolder();
 
+    // The type column names a file of one of `nameFilters`' patterns ("*.suffix") by that filter's
+    // name ("User calib reference value" of "User calib reference value (*.lrv)"), in the interface
+    // language, instead of the desktop's name for the suffix; other files keep theirs.
+    void SetTypeNames(const QStringList& nameFilters);
+    // The name the type column shows for a file name; empty when it keeps the desktop's.
+    QString TypeNameOf(const QString& fileName) const;
+
+    // The completion list of the name field (null before the dialog has one).
+    QAbstractItemView* CompletionList() const;
+
+private:
+    QHash<QString, QString> typeNames; // lower-case suffix -> filter name
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // A press outside the open completion list closes it and still reaches what it pressed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -153,6 +153,7 @@ void FileSelectViewController::receive_ShowFileSelectDialog(App::FileSelectType 
     const bool save = fileSelectType == App::FileSelectType::Save;
     dialog->setHistory({});
     dialog->setNameFilter(DialogNameFilters(fileFilter));
+    dialog->SetTypeNames(dialog->nameFilters());
     dialog->setWindowTitle(dialogTitle);
     dialog->setDirectory(directory.absolutePath() + QStringLiteral("/"));
     dialog->selectFile(fileName);

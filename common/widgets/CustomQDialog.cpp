@@ -1,6 +1,11 @@
 #include "common/widgets/CustomQDialog.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 #include <QPainter>
 
 OverlayEffect::OverlayEffect(QObject* parent) : QGraphicsEffect(parent) {}
@@ -56,6 +61,16 @@ void CustomQDialog::reject()
     emit broadcast_DialogRejected();
 }
 
+QWidget* CustomQDialog::Owner() const
+{
+    if (parentWidget())
+        return parentWidget()->window();
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != this && active->isVisible() && !isAncestorOf(active))
+        return active;
+    return storedParent && storedParent->isVisible() ? storedParent->window() : nullptr;
+}
+
 bool CustomQDialog::event(QEvent* event)
 {
     if (QGraphicsEffect* effect = graphicsEffect()) {
@@ -64,7 +79,24 @@ bool CustomQDialog::event(QEvent* event)
         else if (event->type() == QEvent::WindowUnblocked)
             effect->setEnabled(false);
     }
-    return QDialog::event(event);
+    // A dialog without a parent (detached) still belongs to a window: it is transient for it, so
+    // that the window manager or compositor keeps it over that window, and opens centred on it.
+    QWidget* const owner = event->type() == QEvent::Show && !parentWidget() ? Owner() : nullptr;
+    if (owner && windowHandle() && owner->windowHandle())
+        windowHandle()->setTransientParent(owner->windowHandle());
+    const bool result = QDialog::event(event);
+    if (owner && !event->spontaneous()) {
+        QRect place(QPoint(0, 0), frameGeometry().size());
+        place.moveCenter(owner->frameGeometry().center());
+        if (const QScreen* screen = owner->screen()) {
+            const QRect room = screen->availableGeometry();
+            place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width())));
+            place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height())));
+        }
+        move(place.topLeft());
+        setAttribute(Qt::WA_Moved, false);
+    }
+    return result;
 }
 
 void CustomQDialog::keyPressEvent(QKeyEvent* event)

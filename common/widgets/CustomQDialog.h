@@ -50,5 +50,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The window a detached dialog belongs to: the active one, else the remembered parent's.
+    QWidget* Owner() const;
+
     QPointer<QWidget> storedParent;
 };

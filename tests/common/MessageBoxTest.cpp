@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -355,6 +356,29 @@ TEST_F(MessageBox, TheFirstButtonHasTheFocusOnlyWhenAskedForAndSpaceAnswers)
 
 // Grabs the box for a look, English and Japanese, each kind of request: under the build tree, or
 // into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
+// A box made before its window is shown (detached from it, as at the start) opens transient for
+// the window the user works in and centred on it, not wherever the screen or compositor puts it.
+TEST(MessageBoxPlace, TransientForAndCentredOnItsWindow)
+{
+    EnglishTexts english;
+    QWidget mainWindow;
+    mainWindow.setGeometry(60, 80, 900, 640);
+    auto view = std::make_shared<MessageBoxView>(&mainWindow, QString(), QStringLiteral("Lumivo"), 2, 0);
+    auto store = std::make_shared<StoreSignals>();
+    MessageBoxViewController controller(view, store, std::make_shared<RecordingCreator>());
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    QApplication::setActiveWindow(&mainWindow);
+    controller.receive_WaitingForUserResponse(QStringLiteral("No response from instrument"), QString(), QString(),
+                                              QStringLiteral("Lumivo"), Type::Error, Config::Ok);
+    ASSERT_TRUE(view->isVisible());
+    ASSERT_NE(view->windowHandle(), nullptr);
+    EXPECT_EQ(view->windowHandle()->transientParent(), mainWindow.windowHandle());
+    const QPoint offset = view->frameGeometry().center() - mainWindow.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << "box centre " << offset.x() << "," << offset.y() << " off";
+    view->done(QDialog::Accepted);
+}
+
 TEST(MessageBoxScreenshots, EnglishAndJapanese)
 {
     const QString folder = ShotFolder();

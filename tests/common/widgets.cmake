@@ -5,3 +5,5 @@ lumivo_add_gtest(common_messagebox_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/Me
 # The message box photographed on a real X server (Xvfb), English and Japanese, into
 # build/screenshots/messagebox-x11/.
 lumivo_add_x11_screenshots(messagebox_screenshots_x11 common_messagebox_tests "MessageBoxScreenshots.*" messagebox-x11)
+# Where a box opens, on a real X server.
+lumivo_add_x11_cases(messagebox_place_x11 common_messagebox_tests "MessageBoxPlace.*")

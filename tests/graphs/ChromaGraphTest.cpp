@@ -564,7 +564,49 @@ TEST(ChromaGraph, ZoomedInTheAxisNumbersStayAtTheViewsEdges)
     FinishRender(ab.graph);
     QImage scratch(64, 64, QImage::Format_RGB32);
     QPainter painter(&scratch);
-    EXPECT_TRUE(ab.graph.DrawPinnedAxisNumbers(painter, QRectF(0, 0, 400, 400)).empty());
+    // The chart's own numbers left of its frame are in view, those under it are not: pinned ones.
+    EXPECT_FALSE(ab.graph.DrawPinnedAxisNumbers(painter, QRectF(0, 0, 400, 400)).empty());
+}
+
+// At every zoom step, looking at the middle of a diagram the size of the main window's graph, each
+// axis keeps at least two numbers in view (three from 400 % on, where the step gets finer), none
+// overlapping another, all inside the view: on x,y, u',v' and the a*b* chart alike.
+TEST(ChromaGraph, EveryZoomStepKeepsNumbersOnBothAxes)
+{
+    for (const int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        ZoomableGraph z;
+        App::ChromaGraph& graph = z.graph;
+        graph.resize(300, 300);
+        graph.SetColorSpace(kind);
+        graph.show();
+        FinishRender(graph);
+        QWidget* viewport = graph.View()->viewport();
+        for (int step = 1; step < 10; ++step) {
+            Wheel(graph, 120);
+            FinishRender(graph);
+            SCOPED_TRACE(graph.Magnification());
+            for (QScrollBar* bar : {graph.View()->horizontalScrollBar(), graph.View()->verticalScrollBar()})
+                bar->setValue(bar->maximum() / 2);
+            QCoreApplication::processEvents();
+            const QRectF seen = graph.View()->mapToScene(viewport->rect()).boundingRect();
+            QImage scratch(viewport->size(), QImage::Format_RGB32);
+            QPainter painter(&scratch);
+            const std::vector<QRectF> numbers = graph.DrawPinnedAxisNumbers(painter, seen);
+            int alongBottom = 0;
+            int alongLeft = 0;
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                EXPECT_TRUE(seen.contains(numbers[i]));
+                alongBottom += numbers[i].bottom() > seen.bottom() - 24 ? 1 : 0;
+                alongLeft += numbers[i].right() < seen.left() + 60 && numbers[i].bottom() <= seen.bottom() - 20 ? 1 : 0;
+                for (std::size_t j = i + 1; j < numbers.size(); ++j)
+                    EXPECT_FALSE(numbers[i].intersects(numbers[j]));
+            }
+            const int least = graph.Magnification() >= 400 ? 3 : 2;
+            EXPECT_GE(alongBottom, least);
+            EXPECT_GE(alongLeft, least);
+        }
+    }
 }
 
 TEST(ChromaGraph, ARenderResultForAnEarlierZoomIsDropped)

@@ -7,10 +7,14 @@
 #include "views/FileSelectView.h"
 #include "views/FileSelectViewController.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
@@ -83,6 +87,20 @@ protected:
         EXPECT_TRUE(dialog->isWindow());
         ASSERT_NE(dialog->windowHandle(), nullptr);
         EXPECT_EQ(dialog->windowHandle()->transientParent(), window->window()->windowHandle());
+    }
+
+    // On an X server the click goes through the server (and the completion list's pointer grab), as
+    // a user's does; elsewhere it is posted to the button's window.
+    static void RealClick(QWidget* widget)
+    {
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || xdotool.isEmpty()) {
+            QTest::mouseClick(widget, Qt::LeftButton);
+            return;
+        }
+        const QPoint centre = widget->mapToGlobal(widget->rect().center());
+        QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                    QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     QTemporaryDir folderA;
@@ -223,6 +241,104 @@ TEST_F(FileSelect, NamesButtonsAndColumnsReadInEveryLanguage)
                 EXPECT_GE(on.Contrast(), 100) << "ink " << on.ink << " on " << on.background;
                 EXPECT_LE(off.Contrast(), on.Contrast() - 40) << "disabled ink " << off.ink << " on " << off.background;
             }
+            d->reject();
+        });
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// A typed name opens the name field's completion list: it reads as dark as the dialog, and one
+// click on Save or Open beside it accepts what was typed (the press that closes it is not lost).
+TEST_F(FileSelect, OneClickBesideTheCompletionListAcceptsTheTypedName)
+{
+    {
+        QFile f(folderA.filePath(QStringLiteral("Read_1_2.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(DialogTest::UseShotLanguage(App::English));
+    const struct {
+        App::FileSelectType type;
+        const char* typed;
+        const char* chosen;
+    } cases[] = {{App::FileSelectType::Save, "Read_1", "Read_1.csv"},
+                 {App::FileSelectType::Open, "Read_1_2.csv", "Read_1_2.csv"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        creator->Clear();
+        controller->SetDirectoryPath(folderA.path());
+        Run(c.type, QString(), csv, Request::SaveListCsv, [&](FileSelectView* d) {
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_NE(edit, nullptr);
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(edit->completer(), nullptr);
+            QAbstractItemView* list = edit->completer()->popup();
+            // Qt lists the folder on a thread of its own: typed again until the list offers the file.
+            for (int i = 0; i < 100 && !list->isVisible(); ++i) {
+                edit->clear();
+                QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+                QTest::qWait(20);
+            }
+            ASSERT_TRUE(list->isVisible()) << "no completion list opened";
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+            QCoreApplication::processEvents();
+            const QImage shown = list->grab().toImage();
+            const QRgb inside = shown.pixel(shown.width() - 4, shown.height() - 4);
+            EXPECT_LT(qGray(inside), 64) << "completion list background " << std::hex << inside;
+            QPushButton* accept = box->button(c.type == App::FileSelectType::Save ? QDialogButtonBox::Save
+                                                                                  : QDialogButtonBox::Open);
+            ASSERT_NE(accept, nullptr);
+            RealClick(accept);
+            for (int i = 0; i < 200 && d->isVisible(); ++i)
+                QTest::qWait(10);
+            EXPECT_FALSE(d->isVisible()) << "the first click did not accept";
+            if (d->isVisible())
+                d->reject();
+        });
+        ASSERT_FALSE(creator->Records().empty());
+        EXPECT_EQ(LastAccept().filePath, folderA.filePath(QString::fromLatin1(c.chosen)));
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// The type column names the program's own files by the dialog's filter, in the interface
+// language: a user calibration reference file is no video, whatever the desktop's types say.
+TEST_F(FileSelect, TheTypeColumnNamesTheProgramsOwnFilesInTheInterfaceLanguage)
+{
+    for (const char* file : {"target.lrv", "notes.txt"}) {
+        QFile f(folderA.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        App::Language language;
+        const char* filter;
+        const char* type;
+    } cases[] = {{App::English, "User calib reference value (*.lrv)", "User calib reference value"},
+                 {App::Japanese, "ユーザー校正基準値 (*.lrv)", "ユーザー校正基準値"},
+                 {App::Chinese, "用户校准参考值 (*.lrv)", "用户校准参考值"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(DialogTest::UseShotLanguage(c.language));
+        controller->SetDirectoryPath(folderA.path());
+        const QString filter = QString::fromUtf8(c.filter) + QStringLiteral(";;All (*)");
+        Run(App::FileSelectType::Open, QString(), filter, Request::OpenCmfFile, [&](FileSelectView* d) {
+            d->selectNameFilter(QStringLiteral("All (*)"));
+            auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(tree, nullptr);
+            const auto typeOf = [&](const QString& name) {
+                const QAbstractItemModel* model = tree->model();
+                for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row)
+                    if (model->index(row, 0, tree->rootIndex()).data().toString() == name)
+                        return model->index(row, 2, tree->rootIndex()).data().toString();
+                return QString();
+            };
+            for (int i = 0; i < 500 && (typeOf(QStringLiteral("target.lrv")).isEmpty() ||
+                                        typeOf(QStringLiteral("notes.txt")).isEmpty()); ++i)
+                QTest::qWait(10);
+            EXPECT_EQ(typeOf(QStringLiteral("target.lrv")), QString::fromUtf8(c.type));
+            const QString text = typeOf(QStringLiteral("notes.txt"));
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_NE(text, QString::fromUtf8(c.type));
             d->reject();
         });
     }
