@@ -436,6 +436,8 @@ void MainApplication::ConnectOperation(Qt::ConnectionType& type, OP_SyncScan& op
             this, &MainApplication::broadcast_SyncScanFinished, type);
     connect(&op, &OP_SyncScan::broadcast_SyncScanOngoing,
             this, &MainApplication::broadcast_SyncScanOngoing, type);
+    connect(&op, &OP_SyncScan::broadcast_SyncScanDetectedFrequency,
+            this, &MainApplication::broadcast_SyncScanDetectedFrequency, type);
     connect(&op, &OP_SyncScan::broadcast_WaitingForUserResponse,
             this, &MainApplication::broadcast_WaitingForUserResponse, type);
     connect(&op, &OP_SyncScan::broadcast_DisplayProgressDialog,

@@ -199,6 +199,7 @@ signals:
     void broadcast_SyncScanStarted();
     void broadcast_SyncScanFinished();
     void broadcast_SyncScanOngoing();
+    void broadcast_SyncScanDetectedFrequency(double frequency);
     void broadcast_SyncScanOpenColorWindow(QColor color);
     void broadcast_SyncScanCloseColorWindow();
     void broadcast_SyncScanColorWindowUpdateParent();

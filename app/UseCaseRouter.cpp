@@ -69,11 +69,7 @@ void UseCaseRouter::RefreshDeviceList()
 
 bool UseCaseRouter::IsListed(const App::DeviceInfo& device) const
 {
-    const std::string& serial = device.description.serialNumber;
-    const auto& list = applicationData->deviceList;
-    return std::any_of(list.begin(), list.end(), [&serial](const App::DeviceInfo& listed) {
-        return listed.description.serialNumber == serial;
-    });
+    return App::IsListed(applicationData->deviceList, device);
 }
 
 ActionPtr UseCaseRouter::PreprocessAction(const ActionPtr& action)

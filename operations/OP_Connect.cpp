@@ -27,13 +27,6 @@ namespace {
 
 using Operations::NoResponseCode;
 
-bool IsListed(const std::vector<App::DeviceInfo>& list, const App::DeviceInfo& device)
-{
-    return std::any_of(list.begin(), list.end(), [&](const App::DeviceInfo& entry) {
-        return entry.description.serialNumber == device.description.serialNumber;
-    });
-}
-
 } // namespace
 
 OP_Connect::OP_Connect(std::shared_ptr<App::ApplicationData> applicationData,
@@ -215,8 +208,7 @@ bool OP_Connect::do_Substate_01_01_CheckExistingConnectedDevice(ActionPtr& actio
         substate = RequestConnection;
         return true;
     }
-    previousVariationCode = connected->description.variationCode;
-    previousAttachmentState = connected->isIlluminanceMode ? 1 : 0;
+    RememberKind(*connected);
     PushUseCase(UseCaseType::Disconnect);
     substate = WaitForDisconnection;
     return false;
@@ -367,15 +359,26 @@ bool OP_Connect::do_Substate_17_HandleFailedToConnectTargetDevice(ActionPtr& act
 
 // ---- Instrument change and officialising --------------------------------------------------------
 
+void OP_Connect::RememberKind(const App::DeviceInfo& device)
+{
+    previousProductName = device.description.productName;
+    previousVariationCode = device.description.variationCode;
+    previousAttachmentState = device.isIlluminanceMode ? 1 : 0;
+}
+
+bool OP_Connect::SameKind(const App::DeviceInfo& device) const
+{
+    // Another model lists other columns and is another instrument whatever its codes.
+    return (previousVariationCode == -1 || previousVariationCode == device.description.variationCode)
+           && (previousAttachmentState == -1 || previousAttachmentState == (device.isIlluminanceMode ? 1 : 0))
+           && (previousProductName.empty() || previousProductName == device.description.productName);
+}
+
 bool OP_Connect::do_Substate_07_08_ShowAutoReconnectConfirmation(ActionPtr& action)
 {
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE: {
-        const App::DeviceInfo& device = *Target();
-        const bool sameKind =
-            (previousVariationCode == -1 || previousVariationCode == device.description.variationCode)
-            && (previousAttachmentState == -1 || previousAttachmentState == (device.isIlluminanceMode ? 1 : 0));
-        if (applicationData->measurementList.empty() || sameKind) {
+        if (applicationData->measurementList.empty() || SameKind(*Target())) {
             substate = Officialize;
             return true;
         }
@@ -399,7 +402,7 @@ bool OP_Connect::do_Substate_07_08_ShowAutoReconnectConfirmation(ActionPtr& acti
         return true;
     case ActionType::USER_USB_PORT_REMOVED_INSTRUMENT:
     case ActionType::SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT:
-        if (Target() && !IsListed(applicationData->deviceList, *Target())) {
+        if (Target() && !App::IsListed(applicationData->deviceList, *Target())) {
             DebugLogger::Log(Text(LogName(ConfirmInstrumentChange))
                                  + QStringLiteral(": Device was disconnected during reconnection confirmation."),
                              LogCategory::DeviceConnectionLog);
@@ -456,8 +459,7 @@ bool OP_Connect::do_Substate_09_OfficializeConnectionToTargetDevice(ActionPtr& a
     emit broadcast_InitializeStatusDisplay(data.appMeasConditions,
                                            device.dataProfile.supportedFeatures.extSyncFrequencyScan);
     measConditionsConfig->GetDefaultAppMeasConditions(appConditions);
-    previousVariationCode = device.description.variationCode;
-    previousAttachmentState = device.isIlluminanceMode ? 1 : 0;
+    RememberKind(device);
     substate = rewriteAppFile ? WriteAppFile : ResolveGui;
     return true;
 }
@@ -466,9 +468,7 @@ bool OP_Connect::do_Substate_10_ResolveGuiBasedOnDeviceType(ActionPtr& action)
 {
     if (!OnlyContinue(ResolveGui, action))
         return false;
-    const App::DeviceInfo& device = *applicationData->connectedDevice;
-    previousVariationCode = device.description.variationCode;
-    previousAttachmentState = device.isIlluminanceMode ? 1 : 0;
+    RememberKind(*applicationData->connectedDevice);
     substate = UpdateDeviceLabel;
     return true;
 }

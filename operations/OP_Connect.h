@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 
 // Use case 2: connects the instrument of `selectedDevice`. Disconnects a previous instrument
 // first (use case 3), opens the connection, reads profile and identity, brings instrument and
@@ -95,6 +96,10 @@ private:
     bool ApplyAppMeasConditionsToDevice(const App::MeasConditions& conditions);
     bool GetAccessorySettingsFromDevice(App::MeasConditions& conditions);
     void ResetAppMeasConditionsFromInstrument();
+    // The kind of the instrument last connected or disconnected: its product name, variation code
+    // and attachment state. The list is kept only for an instrument of that kind.
+    void RememberKind(const App::DeviceInfo& device);
+    bool SameKind(const App::DeviceInfo& device) const;
 
     // Keeps the result unless the instrument lacks the operation; true when it did not fail.
     bool Accept(const VQX::RetCode& result);
@@ -121,5 +126,6 @@ private:
     bool reconnection = false;
     int previousVariationCode = -1;
     int previousAttachmentState = -1;
+    std::string previousProductName; // empty: none yet
     bool rewriteAppFile = false;
 };

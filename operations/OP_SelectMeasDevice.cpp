@@ -9,15 +9,6 @@
 using SubstateRunner::Continue;
 using SubstateRunner::Is;
 
-namespace {
-
-bool SameSerial(const App::DeviceInfo& a, const App::DeviceInfo& b)
-{
-    return a.description.serialNumber == b.description.serialNumber;
-}
-
-} // namespace
-
 OP_SelectMeasDevice::OP_SelectMeasDevice(std::shared_ptr<IDiscoveryUtil> discovery,
                                          std::shared_ptr<App::ApplicationData> applicationData,
                                          std::shared_ptr<IActionCreator> actionCreator)
@@ -114,9 +105,7 @@ bool OP_SelectMeasDevice::do_SubState_02_01_PrepareDeviceInfoList(ActionPtr& act
     }
 
     if (const auto connected = applicationData->connectedDevice) {
-        const bool listed = std::any_of(deviceList.begin(), deviceList.end(),
-                                        [&](const App::DeviceInfo& device) { return SameSerial(device, *connected); });
-        if (!listed) {
+        if (!App::IsListed(deviceList, *connected)) {
             // The transient message would otherwise stay up with the dialog gone.
             emit broadcast_HideTransientMessage_UpdatingDeviceList();
             Leave(flux_qt::Action::Create(ActionType::SYSTEM_DISCONNECTED_ACTIVE_INSTRUMENT));
@@ -143,7 +132,7 @@ bool OP_SelectMeasDevice::do_SubState_02_02_ShowDialogDeviceSelection(ActionPtr&
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK: {
         applicationData->selectedDevice = chosenDevice;
         const auto connected = applicationData->connectedDevice;
-        if (connected && chosenDevice && SameSerial(*connected, *chosenDevice))
+        if (connected && chosenDevice && App::SameInstrument(*connected, *chosenDevice))
             applicationData->selectedDevice = nullptr; // no reconnection to the same instrument
         initialDevice = chosenDevice;
         PopUseCase();

@@ -209,6 +209,8 @@ bool OP_SyncScan::do_Substate_02_Showing_SyncScan_Success(ActionPtr& action)
                              .arg(applied),
                          LogCategory::WarningLog);
     }
+    if (Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE))
+        emit broadcast_SyncScanDetectedFrequency(measured);
     return ShowResult(Success, action, message, App::UserDialogType::Information, "%1: Sync scan succeeded",
                       LogCategory::InfoLog);
 }

@@ -40,6 +40,8 @@ signals:
     void broadcast_SyncScanStarted();
     void broadcast_SyncScanFinished();
     void broadcast_SyncScanOngoing();
+    // The frequency found, before the success box: the dialog's field shows it while the box asks.
+    void broadcast_SyncScanDetectedFrequency(double frequency);
     void broadcast_WaitingForUserResponse(QString message, QString commErrorMsg, QString commErrorDetails,
                                           QString title, App::UserDialogType dialogType,
                                           App::UserDialogResponseConfig responseConfig);

@@ -98,7 +98,7 @@ bool TableBufferExport::CheckTableHasData(ActionPtr& action, const char* logName
 {
     if (!SubstateRunner::OnlyContinue(logName, action))
         return false;
-    return ContinueAt(substate, request.hasRows ? next : InformNoDataSubstate, action);
+    return ContinueAt(substate, request.hasRows && request.itemsShown ? next : InformNoDataSubstate, action);
 }
 
 bool TableBufferExport::CollateCells(ActionPtr& action, const char* logName)
@@ -241,7 +241,9 @@ bool TableBufferExport::InformNoData(ActionPtr& action, const char* logName)
 {
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        reports.ReportUserQuestion(LocalizationUtil::UiText(*setup.noDataMessage),
+        // Rows with every list item hidden are numbers only: the box says where the values went.
+        reports.ReportUserQuestion(LocalizationUtil::UiText(request.hasRows ? MESSAGE_MSG_INFO_NO_LIST_ITEM_SHOWN
+                                                                            : *setup.noDataMessage),
                                    LocalizationUtil::UiText(MESSAGE_TITLE_INFORMATION),
                                    App::UserDialogType::Information, App::UserDialogResponseConfig::Ok);
         return false;

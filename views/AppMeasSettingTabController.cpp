@@ -223,6 +223,12 @@ void AppMeasSettingTabController::receive_UpdatedScanResult(double frequency, Ap
     ApplyAcquireDarkRule(static_cast<int>(darklessMode), isMeasCondDeterminable);
 }
 
+void AppMeasSettingTabController::receive_DetectedScanFrequency(double frequency)
+{
+    if (view->isVisible()) // the scan may be the instrument utility's
+        view->ui->scan_lineEdit->setText(MeasSettingTabRules::FrequencyText(frequency));
+}
+
 void AppMeasSettingTabController::receive_UpdatedMeasAngle(App::MeasAngle angle)
 {
     TabControllerUtil::SelectComboBoxItemByData(view->ui->angle_comboBox, QVariant::fromValue(angle));

@@ -30,6 +30,8 @@ public slots:
     void receive_UpdatedInfo(App::MeasConditions info, bool isMeasCondDeterminable);
     // The speed mode is not used: the conditions that follow select it.
     void receive_UpdatedSupportedSettings(App::MeasureSupportedSettings supportedSettings, App::SpeedMode speedMode);
+    // The scan's frequency as soon as it is found, while its success box is shown.
+    void receive_DetectedScanFrequency(double frequency);
     void receive_UpdatedScanResult(double frequency, App::SyncMode syncMode, App::SpeedMode speedMode,
                                    App::DarklessMode darklessMode, bool isMeasCondDeterminable);
     void receive_UpdatedMeasAngle(App::MeasAngle angle);

@@ -205,6 +205,12 @@ void InstMeasSettingTabController::receive_UpdatedScanResult(double frequency)
     view->ui->m_leInstScanFreq->setText(MeasSettingTabRules::FrequencyText(frequency));
 }
 
+void InstMeasSettingTabController::receive_DetectedScanFrequency(double frequency)
+{
+    if (view->isVisible()) // the scan may be the measure setting's
+        receive_UpdatedScanResult(frequency);
+}
+
 void InstMeasSettingTabController::receive_UpdatedMeasAngle(App::MeasAngle angle)
 {
     TabControllerUtil::SelectComboBoxItemByData(view->ui->m_cmbInstAngle, QVariant::fromValue(angle));

@@ -34,6 +34,8 @@ public slots:
     void receive_UpdatedInfo(App::MeasConditions info);
     void receive_UpdatedSupportedSettings(App::MeasureSupportedSettings supportedSettings, bool showUSBrightnessUnits);
     void receive_UpdatedScanResult(double frequency);
+    // The scan's frequency as soon as it is found, while its success box is shown.
+    void receive_DetectedScanFrequency(double frequency);
     void receive_UpdatedMeasAngle(App::MeasAngle angle);
     void receive_UpdatedSelectedAccessory(App::Accessory selectedAccessory);
     void receive_UpdatedChannelList(std::vector<App::UserCalChInfo> chIDs, int selectedChNo);

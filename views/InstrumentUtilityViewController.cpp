@@ -104,6 +104,7 @@ void InstrumentUtilityViewController::ConnectStore()
     connect(st, &S::broadcast_UpdatedInstUtilMeasSettingInfo, meas, &M::receive_UpdatedInfo, queued);
     connect(st, &S::broadcast_UpdatedSupportedInstUtilMeasSettings, meas, &M::receive_UpdatedSupportedSettings, queued);
     connect(st, &S::broadcast_UpdatedInstUtilScanResult, meas, &M::receive_UpdatedScanResult, queued);
+    connect(st, &S::broadcast_SyncScanDetectedFrequency, meas, &M::receive_DetectedScanFrequency, queued);
     connect(st, &S::broadcast_UpdateMeasAngle, meas, &M::receive_UpdatedMeasAngle, queued);
     connect(st, &S::broadcast_UpdatedSelectedAccessory, meas, &M::receive_UpdatedSelectedAccessory, queued);
     connect(st, &S::broadcast_UpdatedACCSettingInfo, acc, &A::receive_UpdatedInfo, queued);

@@ -389,6 +389,9 @@ App::MeasListTableData MainWindowViewController::MakeTableDataRequest(int scope)
     request.displayFlag = m_luminanceUnitFlag;
     request.matrixConversion = Form()->m_chkMatrixConversion->isChecked();
     request.hasRows = rows > 0;
+    request.itemsShown = false;
+    for (qint64 column = 0; column < columns && !request.itemsShown; ++column)
+        request.itemsShown = !table->isColumnHidden(int(column));
     request.expectedCellCount = static_cast<int>(std::min<qint64>(expected, std::numeric_limits<int>::max()));
     return request;
 }

@@ -59,6 +59,7 @@ MeasureSettingViewController::MeasureSettingViewController(std::shared_ptr<Measu
             &M::receive_UpdatedSupportedSettings, queued);
     connect(st, &StoreSignals::broadcast_UpdatedMeasureSettingScanResult, measTab, &M::receive_UpdatedScanResult,
             queued);
+    connect(st, &StoreSignals::broadcast_SyncScanDetectedFrequency, measTab, &M::receive_DetectedScanFrequency, queued);
     connect(st, &StoreSignals::broadcast_UpdateMeasAngle, measTab, &M::receive_UpdatedMeasAngle, queued);
 
     using K = CalcSettingTabController;

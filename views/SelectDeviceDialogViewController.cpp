@@ -78,7 +78,7 @@ void SelectDeviceDialogViewController::receive_SetDeviceList(std::vector<App::De
         deviceList.push_back(list[i]);
         combo->addItem(QString::fromStdString(d.productName) + QStringLiteral(" - ")
                        + QString::fromStdString(d.serialNumber));
-        if (d.serialNumber == currentDevice.description.serialNumber)
+        if (App::SameInstrument(list[i], currentDevice))
             preselected = int(i);
     }
     view->TypeEdit()->clear();

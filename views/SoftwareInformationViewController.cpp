@@ -5,9 +5,13 @@
 #include "app/LogCategory.h"
 #include "app/StoreSignals.h"
 #include "common/LocalizationUtil.h"
+#include "common/PdfViewerLookup.h"
+#include "common/UiTexts.h"
+#include "common/messagebox/MessageBoxView.h"
 #include "views/SoftwareInformationView.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QPushButton>
 #include <QUrl>
 
@@ -57,7 +61,27 @@ void SoftwareInformationViewController::receive_HideDialog()
 
 void SoftwareInformationViewController::receive_OpenManual(App::Language language)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(LocalizationUtil::GetManualPath(language)));
+    const QString path = LocalizationUtil::GetManualPath(language);
+    if (PdfViewerLookup::Installed() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    Log(QStringLiteral("SoftwareInformationViewController: no viewer for the manual ") + path, LogCategory::WarningLog);
+    ShowNoViewer(path);
+}
+
+void SoftwareInformationViewController::ShowNoViewer(const QString& path)
+{
+    // A box of its own, answered here: no operation waits for it. The path goes into the box's
+    // detail text, which wraps anywhere.
+    auto* box = new MessageBoxView(view ? view->parentWidget() : nullptr, MESSAGE_MSG_ERR_NO_PDF_VIEWER,
+                                   MESSAGE_TITLE_INFORMATION, 0, 0);
+    box->SetContents(MESSAGE_MSG_ERR_NO_PDF_VIEWER, QDir::toNativeSeparators(path), QString(), MESSAGE_TITLE_INFORMATION,
+                     0, 0);
+    box->RestoreParent();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box->Button1(), &QPushButton::clicked, box, &QDialog::accept);
+    connect(box, &CustomQDialog::broadcast_DialogRejected, box, &QDialog::accept);
+    box->open();
+    box->FocusFirstButton();
 }
 
 void SoftwareInformationViewController::OnClose()

@@ -32,11 +32,12 @@ public slots:
     void receive_ShowDialog();
     void receive_HideDialog();
     // Hands the language's manual in the program folder to the desktop's viewer, as a local-file
-    // URL (no shell). A missing file or viewer changes nothing.
+    // URL (no shell). Without a viewer a box says so and names the file.
     void receive_OpenManual(App::Language language);
 
 private:
     void OnClose();
+    void ShowNoViewer(const QString& path);
 
     std::shared_ptr<SoftwareInformationView> view;
     std::shared_ptr<StoreSignals> store;

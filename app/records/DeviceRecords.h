@@ -227,4 +227,21 @@ struct DeviceInfo
     DataProfile dataProfile;
 };
 
+// One instrument is told from another by its model and serial number: two models may carry the
+// same serial number.
+inline bool SameInstrument(const DeviceInfo& a, const DeviceInfo& b)
+{
+    return a.description.serialNumber == b.description.serialNumber
+           && a.description.productName == b.description.productName;
+}
+
+// Whether `list` holds `device` itself.
+inline bool IsListed(const std::vector<DeviceInfo>& list, const DeviceInfo& device)
+{
+    for (const DeviceInfo& entry : list)
+        if (SameInstrument(entry, device))
+            return true;
+    return false;
+}
+
 } // namespace App

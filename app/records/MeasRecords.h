@@ -278,6 +278,7 @@ struct MeasListTableData
     bool displayFlag = false;
     bool matrixConversion = false; // column by column instead of row by row
     bool hasRows = false;
+    bool itemsShown = true; // some list item is shown: without one, the rows hold no measured value
     int expectedCellCount = 0;
     std::uint64_t requestTag = 0; // the collation's: handed back with its cells; 0 untagged
 };

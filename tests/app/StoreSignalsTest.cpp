@@ -148,6 +148,7 @@ const std::vector<const char*> Catalogue = {
     "broadcast_SyncScanStarted()",
     "broadcast_SyncScanFinished()",
     "broadcast_SyncScanOngoing()",
+    "broadcast_SyncScanDetectedFrequency(double frequency)",
     "broadcast_SyncScanOpenColorWindow(QColor color)",
     "broadcast_SyncScanCloseColorWindow()",
     "broadcast_SyncScanColorWindowUpdateParent()",
@@ -262,7 +263,7 @@ std::vector<QMetaMethod> BroadcastSignals()
 TEST(StoreSignals, DeclaresTheCatalogueInOrder)
 {
     const auto declared = BroadcastSignals();
-    ASSERT_EQ(Catalogue.size(), 185u);
+    ASSERT_EQ(Catalogue.size(), 186u);
     ASSERT_EQ(declared.size(), Catalogue.size());
     for (std::size_t i = 0; i < Catalogue.size(); ++i) {
         const Signature expected = Parse(Catalogue[i]);

@@ -174,6 +174,7 @@ const Forwarding kForwardings[] = {
     {UseCaseType::SyncScan, "SyncScanStarted", "SyncScanStarted"},
     {UseCaseType::SyncScan, "SyncScanFinished", "SyncScanFinished"},
     {UseCaseType::SyncScan, "SyncScanOngoing", "SyncScanOngoing"},
+    {UseCaseType::SyncScan, "SyncScanDetectedFrequency", "SyncScanDetectedFrequency"},
     {UseCaseType::SyncScan, "WaitingForUserResponse", "WaitingForUserResponse"},
     {UseCaseType::SyncScan, "DisplayProgressDialog", "DisplayProgressDialog"},
     {UseCaseType::SyncScan, "CloseProgressDialog", "CloseProgressDialog"},
@@ -471,7 +472,7 @@ TEST_F(StoreWiring, EveryStoreSignalIsFedByAnOperationButTheStoresOwnThreeAndTwo
         ++count;
         EXPECT_NE(fed.count(method.name()) == 1, own.count(method.name()) == 1) << method.name().constData();
     }
-    EXPECT_EQ(count, 185);
+    EXPECT_EQ(count, 186);
 }
 
 TEST_F(StoreWiring, RenamedReportsKeepTheirArgumentsAndOrder)

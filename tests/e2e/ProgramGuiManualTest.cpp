@@ -14,6 +14,8 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -164,10 +166,75 @@ std::vector<Step> ManualRoad(Road& r)
     return road;
 }
 
+// A desktop entry of a PDF viewer in the fixture's own data folder, as an installed viewer leaves.
+void InstallPdfViewerEntry()
+{
+    const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    QDir().mkpath(applications);
+    QFile entry(applications + QStringLiteral("/test-pdf-viewer.desktop"));
+    if (!entry.open(QIODevice::WriteOnly)
+        || entry.write("[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=application/pdf;\n") < 0)
+        ADD_FAILURE() << "no viewer entry in " << applications.toStdString();
+}
+
+// The Manual button in each language on a desktop without a PDF viewer: a box names the file.
+struct NoViewerSeen {
+    QStringList messages, files;
+    int closed = 0;
+};
+NoViewerSeen noViewer;
+
+std::vector<Step> NoViewerRoad(Road& r)
+{
+    std::vector<Step> road;
+    AddConnection(r, road);
+    for (App::Language language : {App::English, App::Japanese, App::Chinese}) {
+        const QString tag = QString::fromLatin1(kLanguageNames[language]);
+        if (language != App::English)
+            r.AddLanguage(road, language);
+        road.push_back({tag + QStringLiteral(" manual pressed"), [&r] { return r.MeasureEnabled(); },
+                        [] { QTest::mouseClick(MainForm()->m_btnManual, Qt::LeftButton); }});
+        road.push_back({tag + QStringLiteral(" no viewer box"),
+                        [] { return Shown<MessageBoxView>() && Shown<MessageBoxView>()->Button1()->isVisible(); },
+                        [&r, tag] {
+                            MessageBoxView* box = Shown<MessageBoxView>();
+                            noViewer.messages << BoxText(box);
+                            const auto* detail = box->findChild<QTextEdit*>(QStringLiteral("m_txtCommError"));
+                            noViewer.files << (detail && detail->isVisible() ? detail->toPlainText() : QString());
+                            r.Shot(box, tag + QStringLiteral("_no_pdf_viewer"));
+                            QTest::mouseClick(box->Button1(), Qt::LeftButton);
+                        }});
+        road.push_back({tag + QStringLiteral(" box closed"), [] { return Shown<MessageBoxView>() == nullptr; },
+                        [] { ++noViewer.closed; }});
+    }
+    AddQuit(r, road, QStringLiteral("zh_quit_question"));
+    return road;
+}
+
+class NoPdfViewerGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The fixture's data folder holds no viewer entry, and no system folder is looked at.
+        const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+        QTemporaryDir empty;
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(empty.path()));
+        noViewer = {};
+        RunRoad(QStringLiteral("gui-no-pdf-viewer"), seen, NoViewerRoad);
+        if (dirs.isEmpty())
+            qunsetenv("XDG_DATA_DIRS");
+        else
+            qputenv("XDG_DATA_DIRS", dirs);
+    }
+    static Seen seen;
+};
+Seen NoPdfViewerGui::seen;
+
 class ManualGui : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        InstallPdfViewerEntry();
         Viewer files;
         viewer = &files;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "Open");
@@ -208,6 +275,23 @@ TEST_F(ManualGui, TheManualButtonOpensTheManualOfTheInterfaceLanguageBesideThePr
     for (const QUrl& url : opened)
         EXPECT_TRUE(QFile::exists(url.toLocalFile())) << url.toString().toStdString();
 #endif
+}
+
+TEST_F(NoPdfViewerGui, TheManualButtonWithoutAPdfViewerSaysSoAndNamesTheFileInEachLanguage)
+{
+    ASSERT_ROAD_DRIVEN();
+    EXPECT_EQ(seen.exitCode, 0);
+    ASSERT_EQ(noViewer.messages.size(), 3);
+    EXPECT_EQ(noViewer.messages[0].toStdString(),
+              "The manual cannot be shown: no program for PDF files is installed. Open this file with a PDF viewer:");
+    EXPECT_NE(noViewer.messages[1], noViewer.messages[0]);
+    EXPECT_NE(noViewer.messages[2], noViewer.messages[0]);
+    const QString folder = QStringLiteral(LUMIVO_BIN_DIR "/manual/");
+    const QStringList files{folder + QStringLiteral("lumivo_v10_instruction_eng.pdf"),
+                            folder + QStringLiteral("lumivo_v10_instruction_jpn.pdf"),
+                            folder + QStringLiteral("lumivo_v10_instruction_chi.pdf")};
+    EXPECT_EQ(noViewer.files, files);
+    EXPECT_EQ(noViewer.closed, 3);
 }
 
 TEST_F(ManualGui, EveryWindowOfTheManualWasGrabbedInEachLanguage)

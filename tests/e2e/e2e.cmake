@@ -62,6 +62,7 @@ endif()
 lumivo_add_gtest(e2e_program_gui_tests NO_DISCOVER
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiSettingsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiManualTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiLanguageTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiInstrumentsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramGuiListTest.cpp
   LIBS LumivoCore VqSim Qt6::Test
   LABELS e2e gui threaded
   DEPENDS ${gui_depends})
@@ -79,7 +80,8 @@ else()
 endif()
 # Each fixture has per-user, runtime and lock folders of its own, so the fixtures run side by side.
 foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui
-    MeasureSettingGui MeasureSettingFilesGui InstrumentUtilityGui ManualGui LanguageGui)
+    MeasureSettingGui MeasureSettingFilesGui InstrumentUtilityGui ManualGui LanguageGui
+    InstrumentChangeGui SameSerialGui NoPdfViewerGui HiddenListItemsGui EraseQuestionsGui SyncScanGui)
   lumivo_test_home(e2e_program_gui_tests/${fixture} fixture_env)
   list(REMOVE_ITEM fixture_env QT_QPA_PLATFORM=offscreen)
   list(JOIN fixture_env ";" fixture_env)

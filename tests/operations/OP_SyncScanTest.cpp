@@ -100,7 +100,9 @@ TEST_F(SyncScanTest, ClosingTheWindowKeepsTheQuestionAndYesThenScansAndStoresThe
     h.Send(op, ActionType::USER_MESSAGE_DIALOG_PRESSED_YES);
     EXPECT_EQ(OperationHarness::Timeline(recorder, *sensor),
               (QStringList{"signal " + SetBusy, "signal " + CloseButton, "call ScanSyncFrequency(7)",
-                           "signal " + Finished, "signal " + CloseWindow, "signal " + CloseProgress,
+                           "signal " + Finished, "signal " + CloseWindow,
+                           // the frequency for the dialog's field before the box that reports it
+                           "signal broadcast_SyncScanDetectedFrequency", "signal " + CloseProgress,
                            "signal " + Unset, "signal " + AskUser}));
     EXPECT_FALSE(recorder.Last(CloseButton).Arg<bool>(0));
     EXPECT_TRUE(h.data->syncScanSucceeded);
