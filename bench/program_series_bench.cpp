@@ -4,7 +4,8 @@
 // series a click is posted on a list tab every 100 ms (alternately the spectrum and the trend tab),
 // as the window system posts one, and timed until the graph it asks for is shown.
 //
-// Arguments: the series' length, and 1 with the debug log on. Reported, besides the series' time:
+// Arguments: the series' length, 1 with the debug log on, and the count at which Stop is clicked
+// (0: never). Reported, besides the series' time:
 //   rows_per_s     rows the window took per second, first measurement to last row shown;
 //   lag_ms_max     the longest a measured result waited to be shown in the list;
 //   lag_rows_max   the most results measured but not yet in the list;
@@ -13,7 +14,8 @@
 //   tab_ms_max / tab_ms_mean / tabs   the clicks' answers;
 //   queue_ahead_max the most queued calls the GUI thread ran between posting a click and its press;
 //   progress_lag_max  the most measurements the progress window's count trailed the measured count;
-//   rss_per_row_bytes the resident memory the series added per row.
+//   rss_per_row_bytes the resident memory the series added per row;
+//   stop_ms        from the click on Stop to the button's answer (turning itself off).
 #include "tests/e2e/FastSeriesRoad.h"
 
 #include <benchmark/benchmark.h>
@@ -30,10 +32,11 @@ void BM_ProgramIntervalSeries(benchmark::State& state)
 {
     const int length = static_cast<int>(state.range(0));
     const bool debugLog = state.range(1) != 0;
+    const int stopAt = static_cast<int>(state.range(2));
     SeriesFigures figures;
     for (auto _ : state) {
         std::string error;
-        if (!fast_series::RunFastSeries(QStringLiteral("program_series_bench"), length, debugLog, figures, error)) {
+        if (!fast_series::RunFastSeries(QStringLiteral("program_series_bench"), length, debugLog, figures, error, stopAt)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -45,6 +48,7 @@ void BM_ProgramIntervalSeries(benchmark::State& state)
         tabMax = std::max(tabMax, ms);
         tabSum += ms;
     }
+    state.counters["rows"] = figures.rows;
     state.counters["rows_per_s"] = figures.rowsPerSecond;
     state.counters["lag_ms_max"] = figures.lagMsMax;
     state.counters["lag_rows_max"] = figures.lagRowsMax;
@@ -56,15 +60,18 @@ void BM_ProgramIntervalSeries(benchmark::State& state)
     state.counters["tab_ms_mean"] = figures.tabMs.empty() ? 0.0 : tabSum / static_cast<double>(figures.tabMs.size());
     state.counters["progress_lag_max"] = figures.progressLagMax;
     state.counters["rss_per_row_bytes"] = figures.rssPerRow;
+    if (stopAt > 0)
+        state.counters["stop_ms"] = figures.stopMs;
 }
 
 } // namespace
 
 BENCHMARK(BM_ProgramIntervalSeries)
-    ->ArgNames({"rows", "debuglog"})
-    ->Args({3000, 0})
-    ->Args({3000, 1})
-    ->Args({40000, 0})
+    ->ArgNames({"rows", "debuglog", "stopat"})
+    ->Args({3000, 0, 0})
+    ->Args({3000, 1, 0})
+    ->Args({3000, 0, 1500})
+    ->Args({40000, 0, 0})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -4,13 +4,15 @@
 // simulated instrument, sets a series of `length` measurements with no interval, presses Measure,
 // confirms, and while the series runs posts a click on a list tab every 100 ms (alternately the
 // spectrum and the trend tab), as the window system posts one, timing it until the graph it asks
-// for is shown. Once the list holds every row it closes the program without keeping them. What it
+// for is shown; it may click Stop on the way. Once the list holds every row measured it closes the
+// program without keeping them. What it
 // saw is in SeriesFigures.
 
 #include "app/AppMain.h"
 #include "app/IActionCreator.h"
 #include "app/MainApplication.h"
 #include "app/StoreSignals.h"
+#include "common/widgets/TableWidgets.h"
 #include "views/CustomQTableWidget.h"
 #include "views/MainWindowView.h"
 #include "views/ProgressBarWindowView.h"
@@ -76,6 +78,7 @@ struct SeriesFigures {
     int batchMax = 0;
     int queueAheadMax = 0;
     int finalProgressCount = -1; // the progress window's count once the list was complete
+    double stopMs = -1;          // from the click on Stop to its answer
     double endMs = 0;
     std::vector<double> tabMs;
     int progressLagMax = 0;
@@ -88,9 +91,11 @@ struct SeriesFigures {
 // emitted.
 class SeriesRoad : public QObject {
 public:
+    // With `stopAt` above 0, Stop is clicked once that many have been measured.
     SeriesRoad(const std::shared_ptr<MainApplication>& store, const std::shared_ptr<IActionCreator>& creator, int length,
+               int stopAt,
                SeriesFigures& figures)
-        : store(store), creator(creator), length(length), figures(figures), measuredAt(static_cast<std::size_t>(length) + 1, -1),
+        : store(store), creator(creator), length(length), stopAt(stopAt), figures(figures), measuredAt(static_cast<std::size_t>(length) + 1, -1),
           shownAt(static_cast<std::size_t>(length) + 1, -1)
     {
         auto* s = static_cast<StoreSignals*>(store.get());
@@ -157,7 +162,8 @@ private:
             break;
         case 2: // the series
             ClickTabs();
-            if (ended && Table()->rowCount() >= length) {
+            ClickStop();
+            if (ended && Table()->rowCount() >= Expected()) {
                 Finish();
                 creator->UserMainWindowPressedCloseButton();
                 Next();
@@ -210,6 +216,23 @@ private:
         });
     }
 
+    // Every planned row, or after Stop those measured.
+    int Expected() const { return stopPosted ? measured.load(std::memory_order_acquire) : length; }
+
+    void ClickStop()
+    {
+        if (stopAt <= 0 || stopPosted || measured.load(std::memory_order_acquire) < stopAt)
+            return;
+        const auto* view = FindWidget<ProgressBarWindowView>("ProgressBarWindowView");
+        if (!view || !view->isVisible())
+            return;
+        stopButton = view->StopButton();
+        stopButton->installEventFilter(this);
+        stopPosted = true;
+        stopClock.start();
+        PostClick(stopButton);
+    }
+
     void ClickTabs()
     {
         if (waitingFor || (lastClick.isValid() && lastClick.elapsed() < 100))
@@ -244,6 +267,9 @@ private:
             figures.queueAheadMax = std::max(figures.queueAheadMax, queueAhead);
             clicked = nullptr;
         }
+        // Stop answers its click by turning itself off at once.
+        if (stopButton && watched == stopButton && event->type() == QEvent::EnabledChange && figures.stopMs < 0)
+            figures.stopMs = static_cast<double>(stopClock.nsecsElapsed()) / 1e6;
         if (event->type() == QEvent::Show && watched == waitingFor) {
             figures.tabMs.push_back(static_cast<double>(lastClick.nsecsElapsed()) / 1e6);
             waitingFor = nullptr;
@@ -253,6 +279,7 @@ private:
 
     void Finish()
     {
+        const int length = Expected();
         figures.rows = length;
         const qint64 first = measuredAt[1];
         const qint64 lastShown = shownAt[static_cast<std::size_t>(length)];
@@ -276,6 +303,7 @@ private:
     std::shared_ptr<MainApplication> store;
     std::shared_ptr<IActionCreator> creator;
     const int length;
+    const int stopAt;
     SeriesFigures& figures;
     std::vector<qint64> measuredAt; // by row number 1..length, ns from the confirmation
     std::vector<qint64> shownAt;
@@ -290,6 +318,9 @@ private:
     QElapsedTimer pressed;
     QElapsedTimer clock;
     QElapsedTimer lastClick;
+    QElapsedTimer stopClock;
+    bool stopPosted = false;
+    QPointer<QWidget> stopButton;
     double rssBefore = 0;
     QPointer<QWidget> trend, spectrum, trendTab, spectrumTab, waitingFor, clicked;
     int queueAhead = 0;
@@ -298,7 +329,8 @@ private:
 // One run of the program in this process with the simulated instrument answering at once (the
 // debug log on or off), the road taking the series. False with `error` when the run did not end
 // as the road planned.
-inline bool RunFastSeries(const QString& binary, int length, bool debugLog, SeriesFigures& figures, std::string& error)
+inline bool RunFastSeries(const QString& binary, int length, bool debugLog, SeriesFigures& figures, std::string& error,
+                          int stopAt = 0)
 {
     QDir().mkpath(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/") + binary);
     SimulatedInstrumentRun run(binary, 0.0, debugLog);
@@ -310,7 +342,7 @@ inline bool RunFastSeries(const QString& binary, int length, bool debugLog, Seri
     std::unique_ptr<SeriesRoad> road;
     const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
                                  const std::shared_ptr<IActionCreator>& creator) {
-        road = std::make_unique<SeriesRoad>(store, creator, length, figures);
+        road = std::make_unique<SeriesRoad>(store, creator, length, stopAt, figures);
     };
     std::string program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath().toStdString()
                                                        : std::string(LUMIVO_BINARY_DIR "/bin/") + binary.toStdString();
