@@ -127,7 +127,12 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     // (the Wayland app id; on X11 the entry's StartupWMClass names the window's class).
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMIVO_APP_ID));
     StartupReport::SetStarting(true);
-    auto application = std::make_shared<QApplication>(argc, argv);
+    // A host that already made the application (the benchmarks) lends it for the run.
+    std::shared_ptr<QApplication> application;
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        application = std::shared_ptr<QApplication>(existing, [](QApplication*) {});
+    else
+        application = std::make_shared<QApplication>(argc, argv);
     StartupReport::SetStarting(false);
     ReportPerUserFolderProblem();
     App::RegisterMetaTypes();

@@ -322,12 +322,13 @@ bool OP_SubSingleMeasure::do_Substate_09_RequestCancelMeasurement(ActionPtr& act
         return false;
     case MeasurementTimeline::CancelStep::Ended:
         // The measurement completed before the cancel reached the instrument: its result is real
-        // and is kept and shown.
+        // and is kept and shown. The Stop still ends a series after it.
         if (Is(action, ActionType::SYSTEM_MEAS_COMPLETED)
             && !DeviceCommUtil::IsFailed(MeasurementPayload::Result(action).retCode)) {
             DebugLogger::Log(Text("%1: the measurement completed before the cancel; its result is kept")
                                  .arg(Text(LogName(Cancel))),
                              LogCategory::InfoLog);
+            applicationData->stopRequested = true;
             substate = Completion;
             return do_Substate_04_WaitForMeasurementCompletion(action);
         }

@@ -8,8 +8,10 @@
 #include "app/records/MeasRecords.h"
 #include "app/records/SettingsRecords.h"
 #include "views/BusyCursor.h"
+#include "views/FrameCoalescer.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -246,6 +248,9 @@ public slots:
     void DeviceConnected(QString deviceInfo);
     void DeviceRemoved(QString deviceInfo);
 
+    // The queue the store's signals reach this window through (null without a store).
+    const FrameCoalescer* StoreCalls() const { return m_storeCalls; }
+
 protected:
     // The end of a drag on the list's column titles (a move or a resize) sends the new layout.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -257,6 +262,9 @@ private:
     void ConnectButtonsAndEdits();
     void ConnectStore();
     void ConnectContextMenus();
+    // Tells the store that a batch is in the list, at most once a frame: the results of a fast
+    // series gather meanwhile and come as the next batch.
+    void ReportBatchAdded();
 
     // The group's flag for the state (false for an unknown group or state).
     bool IsGroupEnabled(int group, MainWindowUiState state) const;
@@ -298,7 +306,10 @@ private:
     int m_defaultColumnWidth = 104;
     std::shared_ptr<MainWindowView> m_view;
     std::shared_ptr<StoreSignals> m_store;
+    FrameCoalescer* m_storeCalls = nullptr; // the store's signals to this window (a child of it)
     std::shared_ptr<IActionCreator> m_actionCreator;
+    QElapsedTimer m_sinceBatchReport; // the last SystemMainWindowAddedMeasData
+    bool m_batchReportWaiting = false;
     int m_selectedRow = -1;
     App::ColorSpace m_colorSpace = App::ColorSpace::LvXy;
     App::CmfStandard m_cmf = App::CmfStandard::Cie1931_2;

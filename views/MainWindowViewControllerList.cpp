@@ -114,8 +114,26 @@ void MainWindowViewController::receive_MeasurementDataUpdated(App::MainWindowUID
     ui->m_spectrumGraph->SetSpectrum(mainWindowUIData.spectrumGraphData);
     if (ui->m_chkShowPeak->isChecked())
         SetPeakWavelength(mainWindowUIData.spectrumGraphData.peakWavelength);
-    m_actionCreator->SystemMainWindowAddedMeasData();
+    ReportBatchAdded();
     Log(QStringLiteral("MainWindowViewController::receive_MeasurementDataUpdated"), LogCategory::Unnamed);
+}
+
+void MainWindowViewController::ReportBatchAdded()
+{
+    if (m_batchReportWaiting)
+        return;
+    const qint64 since = m_sinceBatchReport.isValid() ? m_sinceBatchReport.elapsed() : FrameCoalescer::FrameMs;
+    if (since >= FrameCoalescer::FrameMs) {
+        m_sinceBatchReport.start();
+        m_actionCreator->SystemMainWindowAddedMeasData();
+        return;
+    }
+    m_batchReportWaiting = true;
+    QTimer::singleShot(static_cast<int>(FrameCoalescer::FrameMs - since), this, [this] {
+        m_batchReportWaiting = false;
+        m_sinceBatchReport.start();
+        m_actionCreator->SystemMainWindowAddedMeasData();
+    });
 }
 
 void MainWindowViewController::receive_DisplayEndOfList()

@@ -1,4 +1,5 @@
 #include "views/ProgressBarWindowViewController.h"
+#include "views/FrameCoalescer.h"
 
 #include "app/IActionCreator.h"
 #include "app/LogCategory.h"
@@ -43,31 +44,31 @@ ProgressBarWindowViewController::ProgressBarWindowViewController(std::shared_ptr
     connect(this->view->StopButton(), &QPushButton::clicked, this, &ProgressBarWindowViewController::OnStop);
     StoreSignals* s = this->store.get();
     using C = ProgressBarWindowViewController;
-    const auto q = Qt::QueuedConnection;
-    connect(s, &StoreSignals::broadcast_SetBusyCursor, this, &C::receive_SetBusyCursor, q);
-    connect(s, &StoreSignals::broadcast_UnsetCursor, this, &C::receive_UnsetCursor, q);
-    connect(s, &StoreSignals::broadcast_CloseProgressDialog, this, &C::receive_CloseProgressDialog, q);
-    connect(s, &StoreSignals::broadcast_DisplayProgressDialog, this, &C::receive_DisplayProgressDialog, q);
-    connect(s, &StoreSignals::broadcast_UpdateProgressBar, this, &C::receive_UpdateProgressBar, q);
-    connect(s, &StoreSignals::broadcast_WaitingForNextMeasurement, this, &C::receive_WaitingForNextMeasurement, q);
-    connect(s, &StoreSignals::broadcast_MeasurementOngoing, this, &C::receive_MeasurementOngoing, q);
-    connect(s, &StoreSignals::broadcast_SyncScanOngoing, this, &C::receive_PreMeasurementOngoing, q);
-    connect(s, &StoreSignals::broadcast_PreMeasurementOngoing, this, &C::receive_PreMeasurementOngoing, q);
-    connect(s, &StoreSignals::broadcast_DarkMeasurementOngoing, this, &C::receive_DarkMeasurementOngoing, q);
-    connect(s, &StoreSignals::broadcast_UserCalibMeasurementOngoing, this, &C::receive_UserCalibMeasurementOngoing, q);
-    connect(s, &StoreSignals::broadcast_WaitingForMeasurementCompletion, this,
-            &C::receive_WaitingForMeasurementCompletion, q);
-    connect(s, &StoreSignals::broadcast_MeasurementCancelling, this, &C::receive_MeasurementCancelling, q);
-    connect(s, &StoreSignals::broadcast_DarkMeasurementCancelling, this, &C::receive_DarkMeasurementCancelling, q);
-    connect(s, &StoreSignals::broadcast_CopyToClipboardOngoing, this, &C::receive_CopyToClipboardOngoing, q);
-    connect(s, &StoreSignals::broadcast_SaveToCsvOngoing, this, &C::receive_SaveToCsvOngoing, q);
-    connect(s, &StoreSignals::broadcast_ClearDataOngoing, this, &C::receive_ClearListOngoing, q);
-    connect(s, &StoreSignals::broadcast_ShowCopyProgressBarInDialog, this, &C::receive_ShowCopyProgressBarInDialog, q);
-    connect(s, &StoreSignals::broadcast_ShowSaveProgressBarInDialog, this, &C::receive_ShowSaveProgressBarInDialog, q);
-    connect(s, &StoreSignals::broadcast_ShowClearDataProgressBarInDialog, this,
-            &C::receive_ShowClearDataProgressBarInDialog, q);
-    connect(s, &StoreSignals::broadcast_CommunicationToInstrumentOngoing, this,
-            &C::receive_CommunicationToInstrumentOngoing, q);
+    // In one queue of the window's own, in order; what a measurement series updates many times a
+    // second (the counts, the phase) is shown at most once a frame.
+    auto* calls = new FrameCoalescer(this);
+    storeCalls = calls;
+    calls->Keep(s, &StoreSignals::broadcast_SetBusyCursor, this, &C::receive_SetBusyCursor);
+    calls->Keep(s, &StoreSignals::broadcast_UnsetCursor, this, &C::receive_UnsetCursor);
+    calls->Keep(s, &StoreSignals::broadcast_CloseProgressDialog, this, &C::receive_CloseProgressDialog);
+    calls->Keep(s, &StoreSignals::broadcast_DisplayProgressDialog, this, &C::receive_DisplayProgressDialog);
+    calls->Latest(s, &StoreSignals::broadcast_UpdateProgressBar, this, &C::receive_UpdateProgressBar);
+    calls->Latest(s, &StoreSignals::broadcast_WaitingForNextMeasurement, this, &C::receive_WaitingForNextMeasurement);
+    calls->Latest(s, &StoreSignals::broadcast_MeasurementOngoing, this, &C::receive_MeasurementOngoing);
+    calls->Keep(s, &StoreSignals::broadcast_SyncScanOngoing, this, &C::receive_PreMeasurementOngoing);
+    calls->Keep(s, &StoreSignals::broadcast_PreMeasurementOngoing, this, &C::receive_PreMeasurementOngoing);
+    calls->Keep(s, &StoreSignals::broadcast_DarkMeasurementOngoing, this, &C::receive_DarkMeasurementOngoing);
+    calls->Keep(s, &StoreSignals::broadcast_UserCalibMeasurementOngoing, this, &C::receive_UserCalibMeasurementOngoing);
+    calls->Latest(s, &StoreSignals::broadcast_WaitingForMeasurementCompletion, this, &C::receive_WaitingForMeasurementCompletion);
+    calls->Keep(s, &StoreSignals::broadcast_MeasurementCancelling, this, &C::receive_MeasurementCancelling);
+    calls->Keep(s, &StoreSignals::broadcast_DarkMeasurementCancelling, this, &C::receive_DarkMeasurementCancelling);
+    calls->Keep(s, &StoreSignals::broadcast_CopyToClipboardOngoing, this, &C::receive_CopyToClipboardOngoing);
+    calls->Keep(s, &StoreSignals::broadcast_SaveToCsvOngoing, this, &C::receive_SaveToCsvOngoing);
+    calls->Keep(s, &StoreSignals::broadcast_ClearDataOngoing, this, &C::receive_ClearListOngoing);
+    calls->Keep(s, &StoreSignals::broadcast_ShowCopyProgressBarInDialog, this, &C::receive_ShowCopyProgressBarInDialog);
+    calls->Keep(s, &StoreSignals::broadcast_ShowSaveProgressBarInDialog, this, &C::receive_ShowSaveProgressBarInDialog);
+    calls->Keep(s, &StoreSignals::broadcast_ShowClearDataProgressBarInDialog, this, &C::receive_ShowClearDataProgressBarInDialog);
+    calls->Keep(s, &StoreSignals::broadcast_CommunicationToInstrumentOngoing, this, &C::receive_CommunicationToInstrumentOngoing);
 }
 
 ProgressBarWindowViewController::~ProgressBarWindowViewController() = default;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class FrameCoalescer;
 class IActionCreator;
 class ProgressBarWindowView;
 class QLabel;
@@ -29,6 +30,8 @@ public:
     void receive_DisplayProgressDialog(App::ProgressBarType type);
     void receive_CloseProgressDialog();
     int CurrentType() const { return currentType; }
+    // The queue the store's signals reach this window through.
+    const FrameCoalescer* StoreCalls() const { return storeCalls; }
 
     // Sets a bar to min(current, total) of total; a negative value resets it, 0 of 0 shows it full.
     static void UpdateBar(QProgressBar* bar, double current, double total);
@@ -71,4 +74,5 @@ private:
     const QString notApplicable = QStringLiteral("---");
     static constexpr int intervalScale = 1000;
     const std::map<int, int> typeTable;
+    FrameCoalescer* storeCalls = nullptr; // a child of this controller
 };

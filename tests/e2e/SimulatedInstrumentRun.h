@@ -1,7 +1,7 @@
 #pragma once
 
 // One run of the whole program against a simulated VQ-7700: the run's folders, the simulator
-// (at 1/20 of its timing) and its device tree, named to the program through VQX_SYSROOT. The
+// (at 1/20 of its timing unless told; 0 answers at once) and its device tree, named to the program through VQX_SYSROOT. The
 // simulator stops and the variable goes when the object does.
 
 #include "ProgramRunFolders.h"
@@ -15,7 +15,8 @@
 #include <string>
 
 struct SimulatedInstrumentRun {
-    explicit SimulatedInstrumentRun(const QString& binary) : folders(binary), sim(Options())
+    explicit SimulatedInstrumentRun(const QString& binary, double timeFactor = 0.05, bool withDebugLog = false)
+        : folders(binary, withDebugLog), options(Options(timeFactor)), sim(options)
     {
         if (!folders.Ok()) {
             error = folders.error.toStdString();
@@ -38,15 +39,15 @@ struct SimulatedInstrumentRun {
 
     bool Ok() const { return ok; }
 
-    static vqsim::SimulatorOptions Options()
+    static vqsim::SimulatorOptions Options(double timeFactor = 0.05)
     {
         vqsim::SimulatorOptions o;
-        o.timeFactor = 0.05;
+        o.timeFactor = timeFactor;
         return o;
     }
 
     ProgramRunFolders folders;
-    const vqsim::SimulatorOptions options = Options();
+    const vqsim::SimulatorOptions options;
     vqsim::Simulator sim;
     vqsim::SysrootLayout layout;
     std::string error;

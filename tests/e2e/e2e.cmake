@@ -39,6 +39,8 @@ endif()
 lumivo_add_e2e_test(e2e_daylight_source_tests DaylightSourceEndToEndTest.cpp)
 # Interval series into the real main window's list against the simulated VQ-7700.
 lumivo_add_e2e_test(e2e_interval_tests IntervalMeasureEndToEndTest.cpp)
+# A series at the simulated instrument's fastest rate into the real main window, tab clicks during it.
+lumivo_add_e2e_test(e2e_fast_series_tests FastIntervalSeriesEndToEndTest.cpp)
 # The instrument-utility dialog at work with a simulated VQ-7700 and a simulated VQ-5500 in one device
 # tree, connected to in turn; its six tabs grabbed for each model, offscreen and on a real X server.
 lumivo_add_e2e_test(e2e_utility_dialog_tests InstrumentUtilityDialogEndToEndTest.cpp)

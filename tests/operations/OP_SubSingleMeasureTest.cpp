@@ -236,7 +236,8 @@ TEST_F(SubSingleTest, StopBeforeTheFirstResponseIsHeldUntilItComes)
 }
 
 // The service reports a completion during the cancel only when the measurement had completed
-// before the cancel reached the instrument: that result is real and kept; a failure is not.
+// before the cancel reached the instrument: that result is real and kept, and the Stop still ends a
+// series after it (a failed result ends it anyway); a failure is not kept.
 TEST_F(SubSingleTest, AnOutcomeDuringTheCancelKeepsOnlyACompletedResult)
 {
     const struct {
@@ -254,6 +255,7 @@ TEST_F(SubSingleTest, AnOutcomeDuringTheCancelKeepsOnlyACompletedResult)
         SCOPED_TRACE(c.name);
         Forget();
         h.data->currentResult.reset();
+        h.data->stopRequested = false;
         const QString keptLine = QStringLiteral("the measurement completed before the cancel; its result is kept");
         const qsizetype keptBefore = h.LogLinesWith(keptLine).size();
         const int cancelsBefore = service->cancels;
@@ -271,6 +273,7 @@ TEST_F(SubSingleTest, AnOutcomeDuringTheCancelKeepsOnlyACompletedResult)
             EXPECT_EQ(Result().info.integrationTimeUsec, 100000);
         }
         EXPECT_EQ(h.LogLinesWith(keptLine).size() - keptBefore, c.kept ? 1 : 0);
+        EXPECT_EQ(h.data->stopRequested, c.kept);
         EXPECT_EQ(recorder.Count(AskUser), 0);
         EXPECT_EQ(h.RequestTexts(), QStringList{"pop"});
     }

@@ -6,6 +6,7 @@
 #include "common/LocalizationUtil.h"
 #include "support/LogCapture.h"
 #include "support/RecordingActionCreator.h"
+#include "views/FrameCoalescer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -50,8 +51,11 @@ private:
 // Delivers the store's queued signals (and what they post in turn).
 inline void Deliver()
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
+        // What a window shows at most once a frame, shown now.
+        FrameCoalescer::FlushAll();
+    }
 }
 
 // Emits `show`, runs `inside` within the modal run it starts, then emits `hide`. The callback is
