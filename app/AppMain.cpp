@@ -204,6 +204,10 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     fileSelect.controller->SetParentWidgets(colorWindowView.get(), colorWindowSettingView.get());
 
     const TerminationSignals termination(mainWindow);
+    // Here, as the store's thread may be waiting for an instrument that stopped answering.
+    QObject::connect(&termination, &TerminationSignals::received, store.get(), [rawStore = store.get()] {
+        rawStore->LimitReplyTimeForExit();
+    }, Qt::DirectConnection);
     // The store notes the signal in its own thread, also while no action comes.
     QObject::connect(&termination, &TerminationSignals::received, store.get(), [rawStore = store.get()] {
         rawStore->FollowTermination();
@@ -223,18 +227,18 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
 
     const int exitCode = application->exec();
 
-    storeThread->quit();
-    dispatcherThread->quit();
     if (termination.LastResortFired()) {
-        // The exit did not come in time: its use case may still wait for the instrument.
-        constexpr int threadEndMs = 5000;
-        const bool ended = storeThread->wait(QDeadlineTimer(threadEndMs)) && dispatcherThread->wait(QDeadlineTimer(threadEndMs));
-        store->FinishAfterLastResort();
-        if (!ended) {
+        // The exit did not come in time: its use case may still wait for the instrument, whose
+        // replies are waited for a second at most now. The store finishes the exit in its thread.
+        store->HandOverLastResort();
+        dispatcherThread->quit();
+        if (!storeThread->wait(QDeadlineTimer(TerminationSignals::LastResortFinishMs))) {
             DebugLogger::Log(QStringLiteral("App exited after the last resort with a busy store"), LogCategory::AppStatusLog);
             std::_Exit(exitCode);
         }
     }
+    storeThread->quit();
+    dispatcherThread->quit();
     storeThread->wait();
     dispatcherThread->wait();
     // Pool jobs (polling, list formatting) may still use the store's members.

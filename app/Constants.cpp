@@ -4,8 +4,6 @@
 
 // Built in this order: each constant may use those above it.
 const QString AppDataSubFolder = QLatin1StringView(AppDataSubFolderText);
-const QString AppDataPath = CommonUtil::GetAppDataPath();
-const QString DebugFolderPath = AppDataPath + LogPathSeparator + DebugFolderName;
 
 const QString MeasFilePrefix = QStringLiteral("Meas");
 const QString SpectrumGraphName = QStringLiteral("Spectrum");
@@ -38,3 +36,13 @@ const QString ChannelLabelPrefix = QStringLiteral("m_labelCh");
 const QString ChannelIdEditPrefix = QStringLiteral("m_lineEditIdCh");
 
 std::list<RetCodeMessageEntry> RetCodeMessageTable;
+
+QString AppDataPath()
+{
+    return CommonUtil::GetAppDataPath();
+}
+
+QString DebugFolderPath()
+{
+    return AppDataPath() + LogPathSeparator + DebugFolderName;
+}

@@ -19,9 +19,11 @@
 // Per-user folder and debug log.
 inline constexpr char AppDataSubFolderText[] = "VARENTO/Lumivo/";
 extern const QString AppDataSubFolder;
-extern const QString AppDataPath;      // CommonUtil::GetAppDataPath(); creates the folder
+// CommonUtil::GetAppDataPath(): the folder is made on the first call, not when the library loads
+// (an answer to --version leaves nothing behind).
+QString AppDataPath();
 inline constexpr QLatin1StringView DebugFolderName("debug");
-extern const QString DebugFolderPath;  // AppDataPath + "/" + DebugFolderName
+QString DebugFolderPath(); // AppDataPath() + "/" + DebugFolderName
 inline constexpr QLatin1StringView LogPathSeparator("/");
 inline constexpr QLatin1StringView LogFilePrefix("debug_");
 inline constexpr QLatin1StringView LogFileTimeFormat("yyyyMMddHHmmss");

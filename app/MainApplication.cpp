@@ -201,7 +201,7 @@ void MainApplication::process(const std::shared_ptr<flux_qt::Action>& action)
 
 void MainApplication::receive_ActionReceived(std::shared_ptr<flux_qt::Action> action)
 {
-    if (!useCaseStacks)
+    if (!useCaseStacks || lastResortTaken.load())
         return;
     if (action && action->type == ActionType::USER_MAIN_WINDOW_PRESSED_CLOSE_BUTTON)
         terminationClosePending = false; // taken by the idle state or dropped by a busy one
@@ -212,7 +212,7 @@ void MainApplication::receive_ActionReceived(std::shared_ptr<flux_qt::Action> ac
 
 void MainApplication::FollowTermination()
 {
-    if (!useCaseStacks || !TerminationSignals::Received())
+    if (!useCaseStacks || !TerminationSignals::Received() || lastResortTaken.load())
         return;
     const auto& stacks = useCaseStacks->Stacks();
     const auto& measuring = stacks[GetStackIDForType(UseCaseType::SingleMeasure)];
@@ -231,6 +231,20 @@ void MainApplication::FollowTermination()
     terminationClosePending = true;
     Log("MainApplication: termination requested, exiting from the idle state", LogCategory::InfoLog);
     actionCreator->UserMainWindowPressedCloseButton();
+}
+
+void MainApplication::LimitReplyTimeForExit() const
+{
+    DeviceCommUtil::LimitReplyTime(plugins, DeviceCommUtil::ExitReplyLimitMs);
+}
+
+void MainApplication::HandOverLastResort()
+{
+    lastResortTaken.store(true);
+    QMetaObject::invokeMethod(this, [this] {
+        FinishAfterLastResort();
+        QThread::currentThread()->quit();
+    }, Qt::QueuedConnection);
 }
 
 void MainApplication::FinishAfterLastResort()

@@ -13,6 +13,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -90,13 +91,19 @@ public:
     // be waited for (a polling start queued behind the exit would otherwise poll for ever).
     void StopPolling();
 
-    // Store thread, once SIGTERM or SIGHUP came: carries the exit out as soon as the main flow is
+    // Store thread, once a termination signal came: carries the exit out as soon as the main flow is
     // back in its idle state with no measurement running (an interval series is stopped as by its
     // Stop button). Called after every action and when the signal comes.
     void FollowTermination();
-    // GUI thread, after the last resort ended the event loop and the store's thread: returns the
-    // instrument to local operation and saves the settings, as the exit would have.
-    void FinishAfterLastResort();
+    // Any thread, when a termination signal came: no reply of the instrument is waited for longer
+    // than DeviceCommUtil::ExitReplyLimitMs from now on, a wait under way included.
+    void LimitReplyTimeForExit() const;
+    // GUI thread, after the last resort ended the event loop: from now on the store takes no more
+    // actions; in its own thread, once the call under way (if any) has returned, it returns the
+    // instrument to local operation and saves the settings, as the exit would have
+    // (FinishAfterLastResort), and ends its thread's event loop. Only the store's thread talks to
+    // the instrument and writes the settings.
+    void HandOverLastResort();
 
 private slots:
     void receive_ActionReceived(std::shared_ptr<flux_qt::Action> action);
@@ -104,8 +111,12 @@ private slots:
 private:
     VQX::RetCode LoadPlugins();
 
+    // Store thread: the exit's last steps after the last resort.
+    void FinishAfterLastResort();
+
     bool terminationClosePending = false; // a close is queued for the exit after a signal
     bool terminationStopSent = false;     // the interval series was asked to stop
+    std::atomic<bool> lastResortTaken{false}; // actions still to come are dropped
     VQX::RetCode CreateMembers();
 
     void ConnectOperation(Qt::ConnectionType& type, OP_LaunchApp& op);

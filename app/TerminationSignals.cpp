@@ -15,11 +15,13 @@
 
 namespace {
 
-constexpr int HandledSignals[] = {SIGTERM, SIGHUP};
+// SIGINT is Ctrl+C in the terminal the program was started from.
+constexpr int HandledSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int DialogCheckMs = 50;
 constexpr qint64 DialogAnswerAgainMs = 1000;
 
 std::atomic<bool> receivedFlag{false};
+std::atomic<bool> silentFlag{false};
 std::atomic<int> writeEnd{-1};
 
 // Only what is safe in a signal handler: an atomic store and a write to the pipe.
@@ -64,16 +66,24 @@ TerminationSignals::TerminationSignals(QWidget* mainWindow) : mainWindow(mainWin
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : HandledSignals)
-        ::sigaction(signalNumber, &action, nullptr);
+    for (const int signalNumber : HandledSignals) {
+        // A hang-up or Ctrl+C ignored by whoever started the program (nohup, a background job of a
+        // script) stays ignored; SIGTERM is always followed.
+        struct sigaction before {};
+        if (signalNumber != SIGTERM && ::sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        if (::sigaction(signalNumber, &action, nullptr) == 0)
+            installed.append(signalNumber);
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    for (const int signalNumber : HandledSignals)
+    for (const int signalNumber : installed)
         std::signal(signalNumber, SIG_DFL);
     writeEnd.store(-1);
     receivedFlag.store(false);
+    silentFlag.store(false);
     delete notifier;
     for (const int fd : pipeFds) {
         if (fd >= 0)
@@ -84,6 +94,17 @@ TerminationSignals::~TerminationSignals()
 bool TerminationSignals::Received()
 {
     return receivedFlag.load();
+}
+
+void TerminationSignals::NoteInstrumentSilent()
+{
+    if (receivedFlag.load())
+        silentFlag.store(true);
+}
+
+bool TerminationSignals::InstrumentSilent()
+{
+    return silentFlag.load();
 }
 
 void TerminationSignals::Drain()

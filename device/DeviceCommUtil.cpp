@@ -2,7 +2,9 @@
 
 #include "app/DebugLogger.h"
 #include "app/LogCategory.h"
+#include "app/TerminationSignals.h"
 #include "device/DeviceCommCall.h"
+#include "plugins/vqx/VQXInterfaces.h"
 
 #include <utility>
 
@@ -16,6 +18,22 @@ namespace detail {
 void LogExchange(const char* operation, const Device& device)
 {
     DebugLogger::LogRetCode(QStringLiteral("DeviceCommUtil::") + QLatin1StringView(operation), device);
+}
+
+bool SkippedAtExit(const char* operation, Sending sending)
+{
+    if (sending == Sending::Always || !TerminationSignals::InstrumentSilent())
+        return false;
+    DebugLogger::Log(QStringLiteral("DeviceCommUtil::%1: not sent, the instrument stopped answering during the exit")
+                         .arg(QLatin1StringView(operation)),
+                     LogCategory::DeviceConnectionLog);
+    return true;
+}
+
+void NoteResultAtExit(const VQX::RetCode& result)
+{
+    if (result == NoReply && TerminationSignals::Received())
+        TerminationSignals::NoteInstrumentSilent();
 }
 
 } // namespace detail
@@ -48,7 +66,15 @@ VQX::RetCode Disconnect(Device device)
                                   QString::number(description.variationCode)),
                          LogCategory::DeviceConnectionLog);
         return api.Disconnect(handle);
-    });
+    }, detail::Sending::Always);
+}
+
+void LimitReplyTime(const std::vector<std::shared_ptr<VQX::ISensor>>& plugins, int milliseconds)
+{
+    for (const std::shared_ptr<VQX::ISensor>& plugin : plugins) {
+        if (auto* limit = dynamic_cast<VQX::IReplyTimeLimit*>(plugin.get()))
+            limit->LimitReplyTime(milliseconds);
+    }
 }
 
 VQX::RetCode GetDataProfile(std::string& json, Device device)

@@ -5,6 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace VQX {
+class ISensor;
+}
 
 // One call per instrument operation: the one place that calls a plug-in's capability interfaces.
 // Every operation takes the device record last, holds it and its sensor until it returns, and
@@ -22,6 +27,16 @@ using Device = std::shared_ptr<App::DeviceInfo>;
 inline constexpr VQX::RetCode NotOffered{9999, 0};
 inline constexpr VQX::RetCode NoPlugin{9000, 0};
 inline constexpr VQX::RetCode UnknownHandle{2002, 0};
+// The plug-in's result of a command whose reply did not come within its time-out.
+inline constexpr VQX::RetCode NoReply{2015, 0};
+
+// The exit of a termination signal must not hang on an instrument that stopped answering: no
+// reply is waited for longer than this (LimitReplyTime), and once one call got no reply every
+// later call but Disconnect answers NoReply at once, unsent.
+inline constexpr int ExitReplyLimitMs = 1000;
+// Bounds every reply wait of the plug-ins that offer it (0 lifts the bound). Any thread: it only
+// reads the list, which the caller keeps unchanged.
+void LimitReplyTime(const std::vector<std::shared_ptr<VQX::ISensor>>& plugins, int milliseconds);
 
 // A result has failed when its code is 1000 or more or its category has a bit of 0xF0.
 constexpr bool IsFailed(const VQX::RetCode& result)

@@ -118,7 +118,7 @@ bool OP_ExitApp::do_Substate_00_01_CheckDataInTheList(ActionPtr& action)
         SubstateRunner::LogUnhandled(LogName(CheckList), action);
         return false;
     }
-    // A close for SIGTERM or SIGHUP has nobody to answer the question.
+    // A close for a termination signal has nobody to answer the question.
     substate = applicationData->measurementList.empty() || TerminationSignals::Received() ? CheckInstrument
                                                                                           : ConfirmListLoss;
     return true;

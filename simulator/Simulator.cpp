@@ -387,23 +387,30 @@ void Engine::PressEscape()
 
 std::optional<Fault> Engine::TakeFault(const std::string& command, FaultStage stage)
 {
-    auto it = m_faults.find(command);
-    if (it == m_faults.end())
-        return std::nullopt;
-    auto& queue = it->second;
-    auto match = std::find_if(queue.begin(), queue.end(), [&](const Fault& f) { return f.stage == stage; });
-    if (match == queue.end())
-        return std::nullopt;
-    if (match->skip > 0) {
-        --match->skip;
-        return std::nullopt;
+    // The command's own faults first, then those for every command.
+    for (const std::string& name : {command, std::string(kEveryCommand)}) {
+        auto it = m_faults.find(name);
+        if (it == m_faults.end())
+            continue;
+        auto& queue = it->second;
+        auto match = std::find_if(queue.begin(), queue.end(), [&](const Fault& f) { return f.stage == stage; });
+        if (match == queue.end())
+            continue;
+        if (match->skip > 0) {
+            --match->skip;
+            return std::nullopt;
+        }
+        Fault fault = *match;
+        if (match->times > 0 && --match->times == 0)
+            queue.erase(match);
+        return fault;
     }
-    Fault fault = *match;
-    if (match->times > 0 && --match->times == 0)
-        queue.erase(match);
-    return fault;
+    return std::nullopt;
 }
 
+// GCC 12 takes the fault's payload as maybe uninitialised once TakeFault is inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 LogEntry Engine::Answer(const std::string& line, Clock::time_point now)
 {
     LogEntry entry {now, line, {}, false};
@@ -457,6 +464,7 @@ LogEntry Engine::Answer(const std::string& line, Clock::time_point now)
     Record(entry, parsed ? request.name : std::string());
     return entry;
 }
+#pragma GCC diagnostic pop
 
 LogEntry Engine::Refuse(const std::string& line, Clock::time_point now)
 {

@@ -112,6 +112,9 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
+// The command name of faults for every command (an instrument that stops answering).
+inline constexpr std::string_view kEveryCommand = "*";
+
 // One received request line and what went back.
 struct LogEntry {
     Clock::time_point at;
@@ -139,7 +142,8 @@ public:
     // The node that the code under test opens, such as /dev/pts/5.
     std::string SlavePath() const;
 
-    // Faults, per command name ("IDDR"), consumed in the order they were given.
+    // Faults, per command name ("IDDR"), consumed in the order they were given. Those given for
+    // kEveryCommand hit every command that has none of its own for that stage.
     void InjectFault(const std::string& command, Fault fault);
     void ClearFaults();
 

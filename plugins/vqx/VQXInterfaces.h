@@ -533,4 +533,14 @@ public:
                                                         double& value) = 0;
 };
 
+// A bound on every wait for an instrument's reply, for an exit that must not hang on an
+// instrument that stopped answering: from the call on, no read of any connection of the plug-in
+// waits longer than `milliseconds` (a read waiting at the call only what is left of that); 0
+// gives every command its own time-out again.
+class VQX_EXPORT IReplyTimeLimit
+{
+public:
+    virtual RetCode LimitReplyTime(int milliseconds) = 0;
+};
+
 } // namespace VQX

@@ -1,7 +1,7 @@
 // The program as a command on the PATH: --help and --version answer on standard output and end with
-// 0; neither opens a window (the
-// display given is served by nobody), writes the debug log or looks for an instrument (which
-// would say on standard error that VQX_SYSROOT is in effect).
+// 0; neither opens a window (the display given is served by nobody), makes the per-user folder,
+// writes the debug log or looks for an instrument (which would say on standard error that
+// VQX_SYSROOT is in effect).
 #include "UnservedDisplay.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +57,26 @@ TEST_P(CommandLine, AnswersWithoutStarting)
     expectBegins(output, c.output);
     expectBegins(errorOutput, c.errorOutput);
     EXPECT_TRUE(QDir(debugFolder).isEmpty()) << "the debug log was written";
+}
+
+// On a first use, with no per-user folder yet: an answer makes none.
+TEST_P(CommandLine, LeavesNoPerUserFolderInAFreshHome)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    UseUnservedDisplay(env);
+    const QString data = home.filePath(QStringLiteral("data"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(LUMIVO_BIN_DIR "/Lumivo"), GetParam().arguments);
+    ASSERT_TRUE(process.waitForFinished(60000)) << "still running: it started";
+
+    EXPECT_EQ(process.exitCode(), GetParam().code);
+    EXPECT_FALSE(QFileInfo::exists(data)) << "a folder was made under XDG_DATA_HOME";
 }
 
 const char* const Usage = "Usage: Lumivo [/u] [Qt options]\n";

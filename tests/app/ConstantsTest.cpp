@@ -39,24 +39,36 @@ TEST(AppDataPath, FollowsXdgDataHomeAndExists)
 {
     const QString expected = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/VARENTO/Lumivo/");
     EXPECT_EQ(CommonUtil::GetAppDataPath(), expected);
-    EXPECT_EQ(AppDataPath, expected);
-    EXPECT_EQ(DebugFolderPath, expected + QStringLiteral("/debug"));
+    EXPECT_EQ(AppDataPath(), expected);
+    EXPECT_EQ(DebugFolderPath(), expected + QStringLiteral("/debug"));
     EXPECT_TRUE(QDir(expected).exists());
 }
 
-TEST(AppDataPath, AStartCreatesTheMissingPerUserFolder)
+// Runs this test binary with only `filter` under a fresh XDG_DATA_HOME; true when the per-user folder
+// is there afterwards.
+bool PerUserFolderAfterRunning(const QString& filter)
 {
     QTemporaryDir fresh;
-    ASSERT_TRUE(fresh.isValid());
+    if (!fresh.isValid()) {
+        ADD_FAILURE() << "no temporary folder";
+        return false;
+    }
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), fresh.path() + QStringLiteral("/not/yet"));
     child.setProcessEnvironment(env);
-    // The child runs no test: only building the program's constants can make the folder.
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=-*")});
-    ASSERT_TRUE(child.waitForFinished(30000));
-    EXPECT_EQ(child.exitCode(), 0);
-    EXPECT_TRUE(QDir(fresh.path() + QStringLiteral("/not/yet/VARENTO/Lumivo")).exists());
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    EXPECT_TRUE(child.waitForFinished(30000)) << filter.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << filter.toStdString();
+    return QDir(fresh.path() + QStringLiteral("/not/yet/VARENTO/Lumivo")).exists();
+}
+
+TEST(AppDataPath, MadeWhenFirstAskedForNotWhenTheLibraryLoads)
+{
+    // A child that runs no test only loads the libraries and builds their constants.
+    EXPECT_FALSE(PerUserFolderAfterRunning(QStringLiteral("-*"))) << "made before anything asked for it";
+    EXPECT_TRUE(PerUserFolderAfterRunning(QStringLiteral("AppDataPath.FollowsXdgDataHomeAndExists")))
+        << "not made when asked for";
 }
 
 TEST(AppDirPath, IsTheProgramFolder)

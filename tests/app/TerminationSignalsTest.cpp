@@ -35,22 +35,55 @@ bool AwaitCloses(const CountingWindow& window, int count)
     return window.closes >= count;
 }
 
+constexpr int Handled[] = {SIGTERM, SIGHUP, SIGINT};
+
+// As for a program started in the foreground of a terminal: whoever runs the test may have left
+// SIGINT ignored (a background job of a script).
+void DefaultDispositions()
+{
+    for (const int signalNumber : Handled)
+        std::signal(signalNumber, SIG_DFL);
+}
+
 TEST(TerminationSignals, EachSignalClosesTheWindowOnItsThreadAndTheDefaultComesBackAfterwards)
 {
+    DefaultDispositions();
     CountingWindow window;
     {
         const TerminationSignals termination(&window);
-        ASSERT_EQ(std::raise(SIGTERM), 0);
-        EXPECT_TRUE(TerminationSignals::Received());
-        EXPECT_EQ(window.closes, 0) << "the handler itself only notes the signal";
-        EXPECT_TRUE(AwaitCloses(window, 1)) << "no close after SIGTERM within 10 s";
-        ASSERT_EQ(std::raise(SIGHUP), 0);
-        EXPECT_TRUE(AwaitCloses(window, 2)) << "no close after SIGHUP within 10 s";
+        int closes = 0;
+        for (const int signalNumber : Handled) {
+            ASSERT_EQ(std::raise(signalNumber), 0);
+            EXPECT_TRUE(TerminationSignals::Received());
+            EXPECT_EQ(window.closes, closes) << "the handler itself only notes the signal " << signalNumber;
+            EXPECT_TRUE(AwaitCloses(window, ++closes)) << "no close within 10 s after signal " << signalNumber;
+        }
     }
-    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+    for (const int signalNumber : Handled) {
         struct sigaction now {};
         ASSERT_EQ(::sigaction(signalNumber, nullptr, &now), 0);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << signalNumber;
+    }
+}
+
+// nohup, or a script's background job: the starter asked that a hang-up or Ctrl+C not end the program.
+TEST(TerminationSignals, AHangUpOrInterruptIgnoredByTheStarterStaysIgnored)
+{
+    DefaultDispositions();
+    for (const int signalNumber : {SIGHUP, SIGINT}) {
+        std::signal(signalNumber, SIG_IGN);
+        CountingWindow window;
+        {
+            const TerminationSignals termination(&window);
+            ASSERT_EQ(std::raise(signalNumber), 0);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            EXPECT_FALSE(TerminationSignals::Received()) << signalNumber;
+            EXPECT_EQ(window.closes, 0) << signalNumber;
+        }
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signalNumber, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_IGN) << "left ignored: " << signalNumber;
+        std::signal(signalNumber, SIG_DFL);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "FileDialogChoice.h"
 #include "InstrumentReadouts.h"
 #include "ProgramRunFolders.h"
+#include "RepeatedPress.h"
 #include "SimulatedInstrumentRun.h"
 #include "StepDriver.h"
 #include "graphs/ChromaGraph.h"
@@ -412,18 +413,21 @@ inline void AddConnection(Road& r, std::vector<Step>& road)
 }
 
 // The window's close and the answer Yes to the question whether to quit (no question without rows).
+// A close that comes while the program still finishes a use case is ignored, as a person's click
+// then is (the use case ends after the window already shows its result): the close is repeated each
+// second until the question shows or, without rows, until the program ends.
 inline void AddQuit(Road& r, std::vector<Step>& road, const QString& shot)
 {
-    road.push_back({QStringLiteral("closing"), [] { return Shown<MessageBoxView>() == nullptr; }, [&r] {
+    auto close = std::make_shared<RepeatedPress>([] { TheMainWindow()->close(); });
+    road.push_back({QStringLiteral("closing"), [] { return Shown<MessageBoxView>() == nullptr; }, [&r, close] {
                         r.seen.rowsAtExit = Rows();
-                        TheMainWindow()->close();
+                        close->Until(false);
                     }});
-    road.push_back({QStringLiteral("quitting question"), [&r] { return r.seen.rowsAtExit == 0 || Shown<MessageBoxView>(); },
+    road.push_back({QStringLiteral("quitting question"),
+                    [&r, close] { return close->Until(r.seen.rowsAtExit > 0 && Shown<MessageBoxView>() != nullptr); },
                     [&r, shot] {
-                        if (MessageBoxView* box = Shown<MessageBoxView>()) {
-                            r.Shot(box, shot);
-                            QTest::mouseClick(box->Button1(), Qt::LeftButton);
-                        }
+                        r.Shot(Shown<MessageBoxView>(), shot);
+                        QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);
                     }});
 }
 

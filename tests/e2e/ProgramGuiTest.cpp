@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QThread>
+
+#include <memory>
+
 namespace {
 
 // Start, connection, a single and an averaged measurement, an interval series, and the list
@@ -110,6 +115,18 @@ std::vector<Step> ModelARoad(Road& r)
     r.AddLanguage(road, App::Japanese);
     r.AddExport(road, App::Japanese);
     r.AddLanguage(road, App::Chinese);
+    // As on a loaded machine: the store is still busy when the copy's text is already on the
+    // clipboard, so the close that follows comes while the copy's use case still runs.
+    road.push_back({QStringLiteral("store held at the next copy"), [] { return true; }, [&r] {
+                        QClipboard* clipboard = QApplication::clipboard();
+                        auto held = std::make_shared<QMetaObject::Connection>();
+                        *held = QObject::connect(clipboard, &QClipboard::dataChanged, &r, [&r, held, clipboard] {
+                            if (clipboard->text().isEmpty())
+                                return; // the road clearing it before the copy
+                            QObject::disconnect(*held);
+                            QMetaObject::invokeMethod(r.store.get(), [] { QThread::msleep(1500); }, Qt::QueuedConnection);
+                        });
+                    }});
     r.AddExport(road, App::Chinese);
     AddQuit(r, road, QStringLiteral("zh_quit_question"));
     return road;

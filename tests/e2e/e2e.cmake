@@ -108,9 +108,10 @@ if(X11_FOUND)
   target_link_libraries(e2e_close_window PRIVATE X11::X11)
   set(program_run_driver ${CMAKE_CURRENT_LIST_DIR}/program_run.sh)
   set(program_run_close $<TARGET_FILE:e2e_close_window>)
-  # Items "program_sigterm" and "program_sighup": the same run ended by that signal instead.
+  # Items "program_sigterm", "program_sighup" and "program_sigint": the same run ended by that
+  # signal instead.
   set(program_run_tests e2e_program_run)
-  foreach(ending close SIGTERM SIGHUP)
+  foreach(ending close SIGTERM SIGHUP SIGINT)
     if(ending STREQUAL close)
       set(program_run_test e2e_program_run)
       set(program_run_shots program-run)
@@ -152,5 +153,6 @@ if(TEST e2e_accessory_rows_x11)
   set_tests_properties(e2e_accessory_rows_x11 PROPERTIES LABELS "e2e;screenshots"
     TIMEOUT 240)
 endif()
-# SIGTERM at each stretch of the program's use against the simulated VQ-7700: the exit within 5 s.
+# SIGTERM, SIGINT and SIGHUP at each stretch of the program's use against the simulated VQ-7700:
+# the exit within 5 s.
 lumivo_add_e2e_test(e2e_termination_tests TerminationEndToEndTest.cpp)

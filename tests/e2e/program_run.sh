@@ -11,8 +11,9 @@
 #       that run.sh starts through the cookie file named by LUMIVO_XVFB_AUTH_FILE.
 #
 # CLOSE_WINDOW: the helper that sends WM_DELETE_WINDOW. Exits 77 (skipped) where a tool is missing.
-# LUMIVO_RUN_END=SIGTERM or SIGHUP (mode "program" only): the program is sent that signal instead of
-# the close, as at a logout or a `kill`; it must end as on a close, without the question.
+# LUMIVO_RUN_END=SIGTERM, SIGHUP or SIGINT (mode "program" only): the program is sent that signal
+# instead of the close, as by a `kill`, at a logout or by Ctrl+C in the terminal it was started from;
+# it must end as on a close, without the question.
 # Every wait polls for a state (a window, a log line, a file, a settled screen) within a bound.
 set -uo pipefail
 
@@ -22,7 +23,7 @@ shots=${3:?screenshot dir}
 close_window=${4:?close-window helper}
 source_dir=${5:-}
 end=${LUMIVO_RUN_END:-close}
-case $end in close | SIGTERM | SIGHUP) ;; *) echo "FAILED: unknown ending $end" >&2; exit 1 ;; esac
+case $end in close | SIGTERM | SIGHUP | SIGINT) ;; *) echo "FAILED: unknown ending $end" >&2; exit 1 ;; esac
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() {
@@ -132,7 +133,9 @@ case $mode in
     "$build/bin/vqsim" --verbose --model VQ-7700 --root "$sim_root" >"$sim_log" 2>&1 &
     sim_pid=$!
     poll 30 "device tree of the simulated instrument" test -e "$sim_root/dev"
-    VQX_SYSROOT=$sim_root "$build/bin/Lumivo" >"$run/lumivo.out" 2>&1 &
+    # A script's background job ignores Ctrl+C: the program gets its default action back, as in
+    # the foreground of a terminal.
+    VQX_SYSROOT=$sim_root env --default-signal=INT "$build/bin/Lumivo" >"$run/lumivo.out" 2>&1 &
     program_pid=$!
     ;;
   run.sh)

@@ -285,6 +285,15 @@ TEST_F(SimulatorTest, RefusedOrUnansweredRequestsAreNotCarriedOut)
     EXPECT_EQ(Run("CTNR"), (CommandStatus {1, 90}));
     sim->ClearFaults();
     EXPECT_EQ(Run("CTNR"), (CommandStatus {0, 0}));
+    // An instrument that stops answering: a fault for every command, below a command's own.
+    sim->InjectFault(std::string(vqsim::kEveryCommand), Fault::Silence().Times(-1));
+    sim->InjectFault("CTNR", Fault::ErrorReply(90));
+    EXPECT_EQ(Run("CTNR"), (CommandStatus {1, 90}));
+    for (const char* request : {"CTNR", "IDDR", "LUUS,1"})
+        EXPECT_EQ(Run(request, nullptr, 200), (CommandStatus {2, CommPort::kNoReplyYet})) << request;
+    EXPECT_EQ(sim->State().settings.at("LUUR"), 0) << "carried out while silent";
+    sim->ClearFaults();
+    EXPECT_EQ(Run("IDDR"), (CommandStatus {0, 0}));
 }
 
 TEST_F(SimulatorTest, FaultsOfTheCompletionLine)

@@ -31,8 +31,8 @@ int BaseCommand::Receive(std::shared_ptr<AbstractConnection> connection, std::sh
     ConnectionLock lock(*mutex);
     // A fresh buffer for every read: a shorter reply never shows bytes of an older one.
     m_replyBuffer.fill('\0');
-    const int result = connection->Read(m_replyBuffer, m_replyLineCount, m_usbReadCount,
-                                        ScaledTimeout(m_replyTimeoutMs, timeoutFactor));
+    const int result = connection->LimitedRead(m_replyBuffer, m_replyLineCount, m_usbReadCount,
+                                               ScaledTimeout(m_replyTimeoutMs, timeoutFactor));
     if (result != 0) return result;
     m_replyBuffer.back() = '\0';
     replyText.assign(m_replyBuffer.data(), ::strnlen(m_replyBuffer.data(), m_replyBuffer.size()));

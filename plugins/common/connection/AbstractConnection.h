@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class AbstractConnectionSpec;
 
@@ -33,6 +34,13 @@ public:
     // kSerialConnection or kUsbConnection; returns 0.
     virtual int GetKind(int& kind) = 0;
 
+    // From now on no read waits longer than `milliseconds` for its reply, a read of the port's
+    // default time-out (0) included; a read waiting now is woken and waits only what is left of
+    // that since it began. 0 gives each read its own time-out again.
+    void LimitReadTime(int milliseconds);
+    // Read under that limit: the commands read through it.
+    int LimitedRead(ReplyBuffer& buffer, int lineCount, int usbReadCount, int timeoutMs);
+
     int GetState() const { return m_state.load(); }
     bool IsClosed() const { return GetState() == kClosed; }
     bool IsOpening() const { return GetState() == kOpening; }
@@ -42,7 +50,13 @@ public:
 
 protected:
     void SetState(State state) { m_state.store(state); }
+    // True when the last Read ended because of CancelRead; a transport that cannot cancel says no.
+    virtual bool ReadWasCancelled() const { return false; }
 
 private:
     std::atomic<int> m_state{kClosed};
+    std::mutex m_limitMutex;
+    int m_readLimitMs = 0;      // 0: none
+    bool m_reading = false;     // a LimitedRead waits in Read
+    bool m_wakePending = false; // LimitReadTime cancelled a read, and no read has ended by it yet
 };

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <utility>
+#include <vector>
 
 ConnectionManager::ConnectionManager(TransportFactory factory) : m_factory(std::move(factory)) {}
 
@@ -86,6 +87,7 @@ bool ConnectionManager::OpenTransport(const AbstractConnectionSpec& spec, int* h
         if (m_lastHandle < std::numeric_limits<int>::max()) {
             newHandle = ++m_lastHandle;
             m_registry[newHandle] = ConnectionEntry{specCopy, connection, mutex};
+            connection->LimitReadTime(m_readLimitMs);
         }
     }
     if (newHandle < 0) {
@@ -225,4 +227,17 @@ bool ConnectionManager::TakeEntry(int handle, ConnectionEntry& entry)
     entry = std::move(it->second);
     m_registry.erase(it);
     return true;
+}
+
+void ConnectionManager::LimitReadTime(int milliseconds)
+{
+    std::vector<std::shared_ptr<AbstractConnection>> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_registryMutex);
+        m_readLimitMs = milliseconds;
+        for (const auto& [handle, entry] : m_registry) {
+            if (entry.connection) connections.push_back(entry.connection);
+        }
+    }
+    for (const auto& connection : connections) connection->LimitReadTime(milliseconds);
 }

@@ -72,6 +72,9 @@ public:
     bool PurgeConnections();
     // Forgets a handle without closing its transport.
     bool Remove(int handle);
+    // No reply waits longer than `milliseconds` on any connection, open now or later (0: each
+    // command's own time-out): AbstractConnection::LimitReadTime.
+    void LimitReadTime(int milliseconds);
 
 private:
     static bool IsHandleInRange(int handle) { return handle >= 0 && handle <= kMaxHandle; }
@@ -85,4 +88,5 @@ private:
     mutable std::mutex m_registryMutex;
     int m_lastHandle = -1;
     std::map<int, ConnectionEntry> m_registry;
+    int m_readLimitMs = 0;
 };

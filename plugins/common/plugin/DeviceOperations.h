@@ -303,6 +303,10 @@
 #define VQX_OPS_IExternalNdFilterCalibrationWavelength(X) \
     X(GetExternalNdFilterLevelCalibration, (int handle, int a, int b, int c, double& d), (handle, a, b, c, d))
 
+// Answered by the core for every connection of the plug-in, not by a device.
+#define VQX_OPS_IReplyTimeLimit(X) \
+    X(LimitReplyTime, (int a), (a))
+
 #define VQX_DEVICE_OPERATIONS(X) \
     VQX_OPS_ISetRemoteMode(X) \
     VQX_OPS_IGetRemoteMode(X) \

@@ -129,6 +129,14 @@ public:
         return result;
     }
 
+    // Bounds the reply waits of every connection of the library's manager, open now or later.
+    VQX::RetCode LimitReplyTime(int milliseconds)
+    {
+        if (milliseconds < 0) return PluginRetCode::kParameterOutOfRange;
+        if (connectionManager) connectionManager->LimitReadTime(milliseconds);
+        return PluginRetCode::kSuccess;
+    }
+
     VQX_DEVICE_OPERATIONS(PLUGIN_CORE_FORWARD)
 
 protected:

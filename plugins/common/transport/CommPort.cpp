@@ -113,6 +113,7 @@ int CommPort::Read(ReplyBuffer& buffer, int lineCount, int /*usbReadCount*/, int
     const int result = m_library->CommRead(m_settings.portName.c_str(), buffer.data(),
                                            static_cast<std::uint32_t>(buffer.size()), NonNegative(lineCount),
                                            NonNegative(timeout), m_settings.ioFlag);
+    m_readCancelled = result == Communication::kCancelled;
     return ReadCode(NoteLineLost(result));
 }
 

@@ -38,6 +38,9 @@ public:
     // The settings of the open port; reset values after a failed open.
     const CommPortSpec& PortSettings() const { return m_settings; }
 
+protected:
+    bool ReadWasCancelled() const override { return m_readCancelled; }
+
 private:
     void ResetSettings();
     // Marks an open port stale when the library lost its line; returns the result.
@@ -45,4 +48,5 @@ private:
 
     CommPortSpec m_settings; // all zero until the first Open
     std::unique_ptr<Communication> m_library;
+    bool m_readCancelled = false; // the last Read, which runs under the connection's lock
 };

@@ -43,7 +43,8 @@
     X(IDeleteTargetData) \
     X(IStoredData) \
     X(IComCommand) \
-    X(IExecuteComCommand)
+    X(IExecuteComCommand) \
+    X(IReplyTimeLimit)
 
 // The model-B plug-in object handed out by GetRootObject. It has no logic of its own: each
 // operation forwards to the core and answers {2017, 0} when there is none. It is destroyed

@@ -76,7 +76,8 @@
     X(IDeleteTargetData) \
     X(IStoredData) \
     X(IComCommand) \
-    X(IExecuteComCommand)
+    X(IExecuteComCommand) \
+    X(IReplyTimeLimit)
 
 // The model-A plug-in object handed out by GetRootObject. It has no logic of its own: each
 // operation forwards to the core and answers {2017, 0} when there is none. It is destroyed

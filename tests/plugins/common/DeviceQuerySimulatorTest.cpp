@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -227,4 +228,36 @@ TEST_F(DeviceQuerySimulatorTest, AStoredSpectrumOfAnotherCountIsAGarbledReply)
         EXPECT_EQ(query->GetStoredMeasurementData(5, read), c.status);
         EXPECT_EQ(read.spectralData.values.size(), c.status.IsOk() ? 401u : 0u);
     }
+}
+
+// The exit's bound on reply waits: a command waiting for a silent instrument is cut short by a
+// limit given from another thread, later commands wait no longer than the limit, and one that
+// the instrument answers within it reads its reply as before.
+TEST_F(DeviceQuerySimulatorTest, AReplyTimeLimitCutsTheWaitUnderWayAndBoundsTheLaterOnes)
+{
+    Start({});
+    sim->InjectFault("RMTR", vqsim::Fault::Silence().Times(-1));
+    int mode = -1;
+    const auto started = Clock::now();
+    std::thread limiter([this] {
+        // Once the query is waiting for its reply (10 s of its own).
+        sim->WaitForCommand("RMTR", 5s);
+        std::this_thread::sleep_for(100ms);
+        manager.LimitReadTime(300);
+    });
+    const CommandStatus waited = query->GetRemoteMode(mode);
+    const auto cutAfter = Clock::now() - started;
+    limiter.join();
+    EXPECT_EQ(waited, kNoReplyYet);
+    EXPECT_LT(cutAfter, 5s) << "the wait under way was not cut short";
+
+    const auto second = Clock::now();
+    EXPECT_EQ(query->GetRemoteMode(mode), kNoReplyYet);
+    EXPECT_LT(Clock::now() - second, 5s) << "a later wait was not bounded";
+
+    sim->ClearFaults();
+    EXPECT_EQ(query->GetRemoteMode(mode), (CommandStatus{0, 0})) << "an answered command after the limit";
+    EXPECT_EQ(mode, 1);
+    manager.LimitReadTime(0);
+    EXPECT_EQ(query->GetRemoteMode(mode), (CommandStatus{0, 0}));
 }

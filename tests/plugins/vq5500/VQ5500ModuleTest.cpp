@@ -46,7 +46,7 @@ const std::set<std::string> kModelBInterfaces = {
     "ICloseupLens", "ICloseupLensCalibration", "ICloseupLensCalibrationWavelength", "IExternalNdFilter",
     "IExternalNdFilterCalibration", "IExternalNdFilterCalibrationWavelength", "ITargetChannel",
     "ITargetSpectralData", "ITargetColorData", "IDeleteTargetData", "IStoredData", "IComCommand",
-    "IExecuteComCommand"};
+    "IExecuteComCommand", "IReplyTimeLimit"};
 
 std::string ReadFile(const fs::path& path)
 {
@@ -135,7 +135,7 @@ TEST(VQ5500Module, OneObjectWithModelBsInterfacesOnly)
         EXPECT_EQ(i.reachable(plugin.sensor), modelB) << i.name;
         ++(modelB ? offered : missing);
     }
-    EXPECT_EQ(offered + 1, 35) << "with the root";
+    EXPECT_EQ(offered + 1, 36) << "with the root";
     EXPECT_EQ(missing, 35);
 
     int handle = 4711;

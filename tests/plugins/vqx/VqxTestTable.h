@@ -78,7 +78,8 @@
     X(IComCommand) \
     X(IExecuteComCommand) \
     X(ICloseupLensCalibrationWavelength) \
-    X(IExternalNdFilterCalibrationWavelength)
+    X(IExternalNdFilterCalibrationWavelength) \
+    X(IReplyTimeLimit)
 
 // X(Interface, Operation, (parameter types))
 #define VQX_TEST_OPERATIONS(X) \
@@ -217,12 +218,13 @@
     X(IComCommand, GetComCommandLog, (int, std::vector<std::shared_ptr<VQX::AbstractComCommand>>&)) \
     X(IExecuteComCommand, ExecuteComCommand, (int, std::string, std::string&)) \
     X(ICloseupLensCalibrationWavelength, GetCloseupLensLevelCalibration, (int, int, int, double&)) \
-    X(IExternalNdFilterCalibrationWavelength, GetExternalNdFilterLevelCalibration, (int, int, int, int, double&))
+    X(IExternalNdFilterCalibrationWavelength, GetExternalNdFilterLevelCalibration, (int, int, int, int, double&)) \
+    X(IReplyTimeLimit, LimitReplyTime, (int))
 
 namespace VqxTest {
 
-inline constexpr int InterfaceCount = 69;   // the root not counted
-inline constexpr int OperationCount = 136;
+inline constexpr int InterfaceCount = 70;   // the root not counted
+inline constexpr int OperationCount = 137;
 
 // Implemented by the test module's objects: the interface and name of the operation that ran last.
 class VQX_EXPORT ICallProbe
