@@ -133,52 +133,45 @@ std::vector<Step> SameSerialRoad(Road& r)
     return road;
 }
 
-// Runs `build` with a simulated VQ-5500 of `serial` beside the run's VQ-7700 (10000001).
-void RunWithBothModels(const QString& caseName, Seen& seen, const RoadBuilder& build, const char* serial)
-{
-    journey = {};
-    vqsim::SimulatorOptions options;
-    vqsim::ApplyModel("VQ-5500", options);
-    options.identity.serialNumber = serial;
-    options.timeFactor = 0.05;
-    vqsim::Simulator modelB(options);
-    vqsim::SysrootLayout layout;
-    std::string error;
-    RunRoad(caseName, seen, build, [&](SimulatedInstrumentRun& run) {
-        vqsim::LayoutOptions second;
-        second.ttyIndex = 1; // beside the VQ-7700 on ttyACM0
-        if (!modelB.Start(&error)
-            || !layout.Create(run.folders.root.toStdString(), options.identity, modelB.SlavePath(), second, error))
-            ADD_FAILURE() << "model B: " << error;
-    });
-    modelB.Stop();
-}
-
-class InstrumentChangeGui : public ::testing::Test {
+// Both models in one device tree; the suites run one after the other, so they share what was seen.
+class BothModelsGui : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    // Runs `build` with a simulated VQ-5500 of `serial` beside the run's VQ-7700 (10000001).
+    static void Run(const QString& caseName, const RoadBuilder& build, const char* serial)
     {
-        RunWithBothModels(QStringLiteral("gui-instrument-change"), seen, ChangeRoad, "20000002");
+        journey = {};
+        vqsim::SimulatorOptions options;
+        vqsim::ApplyModel("VQ-5500", options);
+        options.identity.serialNumber = serial;
+        options.timeFactor = 0.05;
+        vqsim::Simulator modelB(options);
+        vqsim::SysrootLayout layout;
+        std::string error;
+        RunRoad(caseName, seen, build, [&](SimulatedInstrumentRun& run) {
+            vqsim::LayoutOptions second;
+            second.ttyIndex = 1; // beside the VQ-7700 on ttyACM0
+            if (!modelB.Start(&error)
+                || !layout.Create(run.folders.root.toStdString(), options.identity, modelB.SlavePath(), second, error))
+                ADD_FAILURE() << "model B: " << error;
+        });
+        modelB.Stop();
         trip = journey;
     }
     static Seen seen;
     static Journey trip;
 };
-Seen InstrumentChangeGui::seen;
-Journey InstrumentChangeGui::trip;
+Seen BothModelsGui::seen;
+Journey BothModelsGui::trip;
 
-class SameSerialGui : public ::testing::Test {
+class InstrumentChangeGui : public BothModelsGui {
 protected:
-    static void SetUpTestSuite()
-    {
-        RunWithBothModels(QStringLiteral("gui-same-serial"), seen, SameSerialRoad, "10000001");
-        trip = journey;
-    }
-    static Seen seen;
-    static Journey trip;
+    static void SetUpTestSuite() { Run(QStringLiteral("gui-instrument-change"), ChangeRoad, "20000002"); }
 };
-Seen SameSerialGui::seen;
-Journey SameSerialGui::trip;
+
+class SameSerialGui : public BothModelsGui {
+protected:
+    static void SetUpTestSuite() { Run(QStringLiteral("gui-same-serial"), SameSerialRoad, "10000001"); }
+};
 
 TEST_F(InstrumentChangeGui, YesToTheQuestionErasesTheListOfTheOtherModelBothWays)
 {

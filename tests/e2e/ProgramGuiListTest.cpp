@@ -81,7 +81,8 @@ void AddSaveAndCopy(Road& r, std::vector<Step>& road, App::Language language)
                         r.Shot(Question(), tag + QStringLiteral("_copy_no_item_shown"));
                         QTest::mouseClick(Question()->Button1(), Qt::LeftButton);
                     }});
-    road.push_back({tag + QStringLiteral(": answered"), [] { return Shown<MessageBoxView>() == nullptr; }, {}});
+    road.push_back({tag + QStringLiteral(": answered"), [&r] { return Shown<MessageBoxView>() == nullptr && r.MeasureEnabled(); },
+                    {}});
 }
 
 std::vector<Step> HiddenItemsRoad(Road& r)
@@ -317,7 +318,7 @@ std::vector<Step> ScanRoad(Road& r)
                                           Qt::LeftButton);
                     }});
     road.push_back(AnsweringBoxesUntil(r, QStringLiteral("measure setting closed"),
-                                       [] { return Shown<MeasureSettingView>() == nullptr; }));
+                                       [&r] { return Shown<MeasureSettingView>() == nullptr && r.MeasureEnabled(); }));
     AddQuit(r, road, QStringLiteral("en_quit_question"));
     return road;
 }

@@ -204,7 +204,8 @@ std::vector<Step> NoViewerRoad(Road& r)
                             r.Shot(box, tag + QStringLiteral("_no_pdf_viewer"));
                             QTest::mouseClick(box->Button1(), Qt::LeftButton);
                         }});
-        road.push_back({tag + QStringLiteral(" box closed"), [] { return Shown<MessageBoxView>() == nullptr; },
+        road.push_back({tag + QStringLiteral(" box closed"),
+                        [&r] { return Shown<MessageBoxView>() == nullptr && r.MeasureEnabled(); },
                         [] { ++noViewer.closed; }});
     }
     AddQuit(r, road, QStringLiteral("zh_quit_question"));

@@ -6,6 +6,7 @@
 #include "common/PdfViewerLookup.h"
 #include "common/messagebox/MessageBoxView.h"
 #include "support/LogCapture.h"
+#include "support/PdfViewerDesktop.h"
 #include "views/DialogTestSupport.h"
 
 #include <QApplication>
@@ -24,44 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The desktop's data folders for one test: XDG_DATA_HOME a folder of its own, holding a PDF
-// viewer's desktop entry when asked, and XDG_DATA_DIRS an empty folder.
-class Desktop {
-public:
-    explicit Desktop(bool withViewer)
-        : home(qgetenv("XDG_DATA_HOME")), dirs(qgetenv("XDG_DATA_DIRS"))
-    {
-        if (withViewer)
-            Write(data.path() + QStringLiteral("/applications/viewer.desktop"),
-                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=application/pdf;\n");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(system.path()));
-    }
-    ~Desktop()
-    {
-        Restore("XDG_DATA_HOME", home);
-        Restore("XDG_DATA_DIRS", dirs);
-    }
-    static void Write(const QString& path, const QByteArray& text)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-private:
-    static void Restore(const char* name, const QByteArray& value)
-    {
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    QTemporaryDir data, system;
-    QByteArray home, dirs;
-};
 
 // Stands in for the desktop's viewer.
 class Viewer : public QObject {
@@ -84,7 +47,7 @@ TEST(ManualOpeningTest, OpensTheLanguagesFileInTheProgramFolderWhateverTheWorkin
         {2, "manual/lumivo_v10_instruction_chi.pdf"},
         {7, "manual/lumivo_v10_instruction_eng.pdf"},
     };
-    const Desktop desktop(true);
+    const PdfViewerDesktop desktop(true);
     LogCapture log;
     Viewer viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "Open");
@@ -120,7 +83,7 @@ MessageBoxView* ShownBox()
 // Each language's box, grabbed to build/screenshots/manual-no-viewer for a look by eye.
 TEST(ManualOpeningTest, WithoutAPdfViewerABoxNamesTheLanguagesFileAndItsOkClosesIt)
 {
-    const Desktop desktop(false);
+    const PdfViewerDesktop desktop(false);
     Viewer viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "Open");
     const QString folder = DialogTest::ScreenshotFolder("manual-no-viewer");
@@ -176,7 +139,7 @@ TEST(PdfViewerLookupTest, FindsADesktopEntryOrCacheLineForPdfAndNothingElse)
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;
-        Desktop::Write(folder.path() + u'/' + QLatin1String(c.file), c.text);
+        PdfViewerDesktop::Write(folder.path() + u'/' + QLatin1String(c.file), c.text);
         EXPECT_EQ(PdfViewerLookup::InstalledIn({QStringLiteral("/nonexistent"), folder.path()}), c.found) << c.file << " " << c.text;
     }
 }

@@ -5,6 +5,7 @@
 #include "common/LocalizationUtil.h"
 #include "common/UiTexts.h"
 #include "support/LogCapture.h"
+#include "support/PdfViewerDesktop.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingActionCreator.h"
 #include "views/DialogTestSupport.h"
@@ -127,6 +128,7 @@ TEST_F(SoftwareInformation, NextOpeningAfterALanguageChangeShowsThatLanguage)
 
 TEST_F(SoftwareInformation, ManualRequestsAreServedWhetherOrNotTheDialogIsOpen)
 {
+    const PdfViewerDesktop desktop(true); // a PDF viewer is installed; the handler below stands in for it
     ManualViewer viewer;
     const QList<QUrl>& opened = viewer.opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "Open");
