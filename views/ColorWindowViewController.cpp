@@ -41,6 +41,8 @@ ColorWindowViewController::ColorWindowViewController(std::shared_ptr<ColorWindow
     , store(std::move(store))
     , actionCreator(std::move(actionCreator))
 {
+    followTimer.setInterval(50);
+    connect(&followTimer, &QTimer::timeout, this, &ColorWindowViewController::FollowSettingDialogStep);
     ConnectViewSignals();
     ConnectSettingViewSignals();
     ConnectStoreSignals();
@@ -115,6 +117,29 @@ void ColorWindowViewController::PlaceSettingDialog()
                                                                  MainWindowGeometry(), settingView->width()));
 }
 
+void ColorWindowViewController::FollowSettingDialog(bool on)
+{
+    followTimer.stop();
+    if (!on || !view || !settingView)
+        return;
+    followingFor.start();
+    followTimer.start();
+}
+
+void ColorWindowViewController::FollowSettingDialogStep()
+{
+    // The window manager frames both windows within moments (the dialog's frame margins arrive
+    // apart from its moves); after that the colour window stays where the user puts it.
+    constexpr qint64 followMs = 3000;
+    if (!view || !settingView || followingFor.elapsed() > followMs) {
+        followTimer.stop();
+        return;
+    }
+    const QPoint below = ColorWindowGeometry::ColorWindowPositionBelow(settingView->frameGeometry());
+    if (view->pos() != below)
+        view->move(below);
+}
+
 void ColorWindowViewController::receive_ShowDialog(QColor color)
 {
     // A view that its parent dialog took with it comes back, top-level, with its last state.
@@ -127,8 +152,10 @@ void ColorWindowViewController::receive_ShowDialog(QColor color)
     if (firstShow)
         PlaceSettingDialog();
     settingView->showNormal();
-    if (firstShow)
+    if (firstShow) {
         view->move(ColorWindowGeometry::ColorWindowPositionBelow(settingView->frameGeometry()));
+        FollowSettingDialog(true);
+    }
     if (view->isMaximized())
         view->showMaximized();
     else

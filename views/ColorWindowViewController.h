@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <QRect>
 
 #include <memory>
@@ -52,6 +54,10 @@ private:
     bool RecreateColorWindow(QWidget* parent);
     bool RecreateSettingWindow(QWidget* parent);
     void PlaceSettingDialog();
+    // The colour window's first place follows the setting dialog's frame for a short while: a
+    // window manager frames the dialog after it was shown, and its layout sets its final size.
+    void FollowSettingDialog(bool on);
+    void FollowSettingDialogStep();
 
     GuardedView<ColorWindowView> view;
     GuardedView<ColorWindowSettingView> settingView;
@@ -59,6 +65,8 @@ private:
     std::shared_ptr<IActionCreator> actionCreator;
 
     bool firstShow = true;
+    QTimer followTimer;
+    QElapsedTimer followingFor; // since the first showing
     ColorWindowReparenting::SavedColorWindow saved{0, {}, {}, Qt::black, false, true};
     QRect settingGeometry;
     int savedSettingWindowState = 0;

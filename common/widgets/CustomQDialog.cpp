@@ -80,12 +80,15 @@ bool CustomQDialog::event(QEvent* event)
             effect->setEnabled(false);
     }
     // A dialog without a parent (detached) still belongs to a window: it is transient for it, so
-    // that the window manager or compositor keeps it over that window, and opens centred on it.
+    // that the window manager or compositor keeps it over that window, and opens centred on it
+    // unless the program placed it.
     QWidget* const owner = event->type() == QEvent::Show && !parentWidget() ? Owner() : nullptr;
     if (owner && windowHandle() && owner->windowHandle())
         windowHandle()->setTransientParent(owner->windowHandle());
+    // Placed by the program already (moved before it was shown): it stays there.
+    const bool placed = testAttribute(Qt::WA_Moved);
     const bool result = QDialog::event(event);
-    if (owner && !event->spontaneous()) {
+    if (owner && !placed && !event->spontaneous()) {
         QRect place(QPoint(0, 0), frameGeometry().size());
         place.moveCenter(owner->frameGeometry().center());
         if (const QScreen* screen = owner->screen()) {

@@ -407,6 +407,33 @@ TEST_F(ColorWindowControl, FirstPlacementWithTheMainWindowActive)
     EXPECT_EQ(Window()->pos(), QPoint(30, 400));
 }
 
+// Under a window manager the setting dialog gets its frame after it was shown, which moves its
+// client area down by the title bar: the colour window placed below it follows, so that its title
+// bar never covers the dialog's Close.
+TEST_F(ColorWindowControl, TheColourWindowLeavesTheSettingDialogsCloseUncovered)
+{
+    QWidget mainWindow;
+    mainWindow.setObjectName("MainWindowView");
+    mainWindow.setGeometry(100, 60, 1000, 700);
+    Activate(&mainWindow);
+    Open(Qt::white);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Setting()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    QPushButton* close = Setting()->ui->m_btnColorWinSettingClose;
+    const auto closeArea = [&] { return QRect(close->mapToGlobal(QPoint(0, 0)), close->size()); };
+    // Bounded: a window manager frames the windows some time after they were mapped.
+    for (int i = 0; i < 150 && Window()->frameGeometry().intersects(closeArea()); ++i)
+        QTest::qWait(20);
+    EXPECT_FALSE(Window()->frameGeometry().intersects(closeArea()))
+        << "colour window top " << Window()->frameGeometry().top() << ", Close " << closeArea().top() << " to "
+        << closeArea().bottom();
+    for (int i = 0; i < 25; ++i)
+        QTest::qWait(20); // a late frame would move the dialog again
+    EXPECT_FALSE(Window()->frameGeometry().intersects(closeArea()))
+        << "colour window top " << Window()->frameGeometry().top() << ", Close " << closeArea().top() << " to "
+        << closeArea().bottom();
+}
+
 TEST_F(ColorWindowControl, FirstPlacementWithTheMeasureSettingDialogActive)
 {
     QWidget mainWindow;

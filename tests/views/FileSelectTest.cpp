@@ -98,7 +98,8 @@ protected:
             QTest::mouseClick(widget, Qt::LeftButton);
             return;
         }
-        const QPoint centre = widget->mapToGlobal(widget->rect().center());
+        // xdotool takes the screen's own pixels, the program's scale factor applied.
+        const QPoint centre = (QPointF(widget->mapToGlobal(widget->rect().center())) * widget->devicePixelRatioF()).toPoint();
         QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(centre.x()),
                                     QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
@@ -283,6 +284,9 @@ TEST_F(FileSelect, OneClickBesideTheCompletionListAcceptsTheTypedName)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
             QCoreApplication::processEvents();
             const QImage shown = list->grab().toImage();
+            const QString shots = DialogTest::ScreenshotFolder("file-dialog");
+            d->grab().save(shots + QStringLiteral("/completion_%1_dialog.png").arg(QGuiApplication::platformName()));
+            shown.save(shots + QStringLiteral("/completion_%1_list.png").arg(QGuiApplication::platformName()));
             const QRgb inside = shown.pixel(shown.width() - 4, shown.height() - 4);
             EXPECT_LT(qGray(inside), 64) << "completion list background " << std::hex << inside;
             QPushButton* accept = box->button(c.type == App::FileSelectType::Save ? QDialogButtonBox::Save
