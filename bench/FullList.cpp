@@ -57,6 +57,9 @@ CustomQTableWidget& Table()
         source.rawText = [](const App::MeasurementResult& result, bool, int column) {
             return CommonUtil::FormatExportValue(result, column, true, false, QStringLiteral("yyyy/MM/dd"));
         };
+        source.rawUtf8 = [](App::Utf8Text& out, const App::MeasurementResult& result, bool, int column) {
+            CommonUtil::AppendExportValue(out, result, column, true, false, QStringLiteral("yyyy/MM/dd"));
+        };
         t->Model()->SetCellSource(source);
         const auto marks = std::make_shared<std::vector<bool>>(ListItemCatalog::ColumnCount, true);
         std::vector<std::shared_ptr<App::MeasurementResult>> results;
