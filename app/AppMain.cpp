@@ -222,6 +222,7 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
         store->FinishAfterLastResort();
         if (!ended) {
             DebugLogger::Log(QStringLiteral("App exited after the last resort with a busy store"), LogCategory::AppStatusLog);
+            DebugLogger::Flush();
             std::_Exit(exitCode);
         }
     }
