@@ -46,15 +46,21 @@ char* WriteCNumber(char* out, double value, bool scientific, int precision)
     if (error != std::errc())
         return nullptr;
     // value = m * 2^e with m odd.
-    int e = 0;
-    const double fraction = std::frexp(std::fabs(value), &e);
-    auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    e -= 53;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0)
+        m |= std::uint64_t{1} << 52;
     if (m == 0)
         return end;
+    int e = (biased != 0 ? biased : 1) - 1075;
     const int zeros = std::countr_zero(m);
     m >>= zeros;
     e += zeros;
+    // An exact half needs the exact digits to end one place after the kept ones; m * 2^e with
+    // e < 0 has at least as many as 5^-e, about 0.699 * -e: the usual value is far from it.
+    if (e < 0 && static_cast<std::int64_t>(-e) * 69897 >= static_cast<std::int64_t>(precision + 3) * 100000)
+        return end;
     // An exact half of the last kept digit: value * 10^s = n + 1/2, s the kept decimals. Then the
     // digits one further end in that 5, exactly: the kept digit before it is the one rounded down.
     char* last = end - 1;
@@ -379,7 +385,7 @@ char* WriteNumber(char* out, double value, char format, int precision)
 {
     const char point = ProgramNumberLocale().point;
     // -0 and non-finite values keep QLocale's own texts; fixed texts of large values are long.
-    if (point == 0 || !std::isfinite(value) || std::signbit(value) && value == 0.0 || precision < 0 || precision > 17)
+    if (point == 0 || !std::isfinite(value) || (std::signbit(value) && value == 0.0) || precision < 0 || precision > 17)
         return nullptr;
     if (format == 'f' && std::fabs(value) >= 1e15)
         return nullptr;
@@ -390,8 +396,14 @@ char* WriteNumber(char* out, double value, char format, int precision)
         return nullptr;
     if (point != '.')
         std::replace(out, end, '.', point);
-    if (format == 'e' && ProgramNumberLocale().exponent != 'e')
-        std::replace(out, end, 'e', ProgramNumberLocale().exponent);
+    if (format == 'e' && ProgramNumberLocale().exponent != 'e') {
+        for (char* c = end - 1; c > out; --c) {
+            if (*c == 'e') {
+                *c = ProgramNumberLocale().exponent;
+                break;
+            }
+        }
+    }
     return end;
 }
 
