@@ -10,6 +10,7 @@
 #include "app/MainApplication.h"
 #include "app/StoreSignals.h"
 #include "app/records/ListItemCatalog.h"
+#include "bench/FullListResult.h"
 #include "tests/e2e/FileDialogChoice.h"
 #include "tests/e2e/SimulatedInstrumentRun.h"
 #include "tests/e2e/StepDriver.h"
@@ -45,30 +46,6 @@ double CpuSeconds()
 }
 
 using Clock = std::chrono::steady_clock;
-
-std::shared_ptr<App::MeasurementResult> Result(int seed)
-{
-    auto r = std::make_shared<App::MeasurementResult>();
-    r->instrumentName = QStringLiteral("VQ-7700");
-    r->serialNumber = QStringLiteral("10001234");
-    r->fwVersion = QStringLiteral("1.02");
-    r->statusText = QStringLiteral("OK00");
-    r->timeStamp = App::TimeStamp(std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>(
-        17'000'000'000'000'000 + seed * 10'000'000LL));
-    for (std::size_t i = 0; i < r->colorValues.size(); ++i)
-        r->colorValues[i] = {123.456789 * (1.0 + 0.01 * seed) / (1.0 + static_cast<double>(i)), true};
-    r->spectrum.resize(401);
-    for (std::size_t i = 0; i < 401; ++i)
-        r->spectrum[i] = 0.0125 * (1.0 + std::sin(0.01 * static_cast<double>(i) + seed));
-    r->info.cmfName = QStringLiteral("CIE1931");
-    r->info.speedModeText = QStringLiteral("NORMAL");
-    r->info.syncModeText = QStringLiteral("NO SYNC");
-    r->info.averagingCount = 1;
-    r->info.integrationTimeUsec = 100000;
-    r->measTimeUsec = 1500000 + seed;
-    r->completed = true;
-    return r;
-}
 
 Ui::MainWindowView* Form()
 {
@@ -124,7 +101,7 @@ private:
                             App::MainWindowUIData batch;
                             std::vector<std::shared_ptr<App::MeasurementResult>> results;
                             for (int i = 0; i < 64; ++i)
-                                results.push_back(Result(i));
+                                results.push_back(FullList::Result(i));
                             for (int row = 0; row < ListRows; ++row)
                                 batch.results.push_back(results[static_cast<std::size_t>(row % 64)]);
                             emit store->broadcast_MeasurementDataUpdated(batch);
