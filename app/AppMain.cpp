@@ -234,6 +234,7 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
         dispatcherThread->quit();
         if (!storeThread->wait(QDeadlineTimer(TerminationSignals::LastResortFinishMs))) {
             DebugLogger::Log(QStringLiteral("App exited after the last resort with a busy store"), LogCategory::AppStatusLog);
+            DebugLogger::Flush();
             std::_Exit(exitCode);
         }
     }

@@ -17,6 +17,11 @@
 #include <mutex>
 #include <vector>
 
+#include <cerrno>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +31,15 @@ constexpr int MaxLogFiles = 10;
 struct LoggerState {
     QMutex logMutex;          // files: creation, clean-up, every open, write and close
     QString logFilePath;      // guarded by logMutex
+    // The run's file, kept open between lines; -1 none. Guarded by logMutex.
+    int file = -1;
+    std::atomic<int> opens{0}; // of log files for lines, counted for the tests
+
+    // Lines wait here while another thread writes: the writing thread takes them in its next write,
+    // so lines of many threads cost one write, not one each.
+    std::mutex pendingMutex;
+    QByteArray pending;       // guarded by pendingMutex
+    bool writing = false;     // a thread writes the pending lines; guarded by pendingMutex
 
     std::mutex decideMutex;   // the first decision whether logging is on
     std::atomic<int> enabled{-1};  // -1 not decided yet, 0 off, 1 on
@@ -39,7 +53,12 @@ struct LoggerState {
 // Never destroyed: objects destroyed after main may still log.
 LoggerState& State()
 {
-    static LoggerState* state = new LoggerState;
+    static LoggerState* state = [] {
+        auto* made = new LoggerState;
+        // Lines another thread still writes when the program ends are written before it goes.
+        std::atexit([] { DebugLogger::Flush(); });
+        return made;
+    }();
     return *state;
 }
 
@@ -105,15 +124,99 @@ void RemoveOldLogFilesLocked(const QString& folder)
     }
 }
 
+void CloseLogFileLocked()
+{
+    LoggerState& state = State();
+    if (state.file >= 0)
+        ::close(state.file);
+    state.file = -1;
+}
+
+// Opens the run's file for appending (it is made if missing); false when it cannot be opened.
+bool OpenLogFileLocked()
+{
+    LoggerState& state = State();
+    CloseLogFileLocked();
+    state.file = ::open(QFile::encodeName(state.logFilePath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (state.file < 0)
+        return false;
+    struct stat info{};
+    if (::fstat(state.file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        CloseLogFileLocked();
+        return false;
+    }
+    state.opens.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+// The kept file is still the one its path names: not removed, renamed or replaced since.
+bool LogFileStillInPlaceLocked()
+{
+    LoggerState& state = State();
+    struct stat open{};
+    if (state.file < 0 || ::fstat(state.file, &open) != 0 || open.st_nlink == 0)
+        return false;
+    return true;
+}
+
 void CreateLogFileLocked()
 {
     LoggerState& state = State();
+    CloseLogFileLocked();
     state.logFilePath = state.debugFolder + LogPathSeparator + LogFilePrefix
         + Now().toString(QString(LogFileTimeFormat)) + LogFileSuffix;
     QFile file(state.logFilePath);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         file.close();
     RemoveOldLogFilesLocked(state.debugFolder);
+}
+
+// Writes the lines to the run's file, kept open; a file that cannot be opened makes a new one
+// and its lines are lost, as a single line's would be.
+void WriteLinesLocked(const QByteArray& lines)
+{
+    LoggerState& state = State();
+    if (state.logFilePath.isEmpty())
+        CreateLogFileLocked();
+    if (!LogFileStillInPlaceLocked() && !OpenLogFileLocked()) {
+        CreateLogFileLocked(); // these lines are lost; the next go to the new file
+        return;
+    }
+    const char* at = lines.constData();
+    qsizetype left = lines.size();
+    while (left > 0) {
+        const ssize_t written = ::write(state.file, at, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            CloseLogFileLocked(); // the next lines open it again, or a new one
+            return;
+        }
+        at += written;
+        left -= written;
+    }
+}
+
+// Writes the pending lines, unless another thread does: that one writes them too before it
+// returns. Every line given before the call is in the file once some call has returned.
+void WritePending()
+{
+    LoggerState& state = State();
+    std::unique_lock pendingLock(state.pendingMutex);
+    if (state.writing)
+        return;
+    state.writing = true;
+    while (!state.pending.isEmpty()) {
+        QByteArray lines;
+        lines.swap(state.pending);
+        pendingLock.unlock();
+        {
+            const QMutexLocker lock(&state.logMutex);
+            WriteLinesLocked(lines);
+        }
+        pendingLock.lock();
+    }
+    state.writing = false;
 }
 
 void WriteToStderr(const QString& text)
@@ -149,17 +252,34 @@ void DebugLogger::Log(const QString& text, int category)
     const QByteArray line = FormatLine(text, category).toUtf8().append('\n');
 
     LoggerState& state = State();
-    const QMutexLocker lock(&state.logMutex);
-    if (state.logFilePath.isEmpty())
-        CreateLogFileLocked();
-    QFile file(state.logFilePath);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        file.write(line);
-        file.flush();
-        file.close();
-    } else {
-        CreateLogFileLocked();  // this line is lost; the next goes to the new file
+    {
+        const std::lock_guard lock(state.pendingMutex);
+        state.pending += line;
     }
+    WritePending();
+}
+
+void DebugLogger::Flush()
+{
+    const ReentryGuard guard;
+    if (!guard.entered())
+        return;
+    LoggerState& state = State();
+    // Waits for a thread that is writing, then writes what is left.
+    for (;;) {
+        {
+            const std::lock_guard lock(state.pendingMutex);
+            if (!state.writing && state.pending.isEmpty())
+                return;
+        }
+        WritePending();
+        std::this_thread::yield();
+    }
+}
+
+int DebugLogger::FileOpenCount()
+{
+    return State().opens.load(std::memory_order_relaxed);
 }
 
 void DebugLogger::Log(const char* text, int category)
@@ -193,6 +313,7 @@ void DebugLogger::QtMessageHandler(QtMsgType type, const QMessageLogContext& con
     }
     if (type == QtFatalMsg && starting) {
         WriteStandardErrorLine("Lumivo could not start.");
+        DebugLogger::Flush();
         std::_Exit(StartupReport::StartFailureExitCode);
     }
 }
@@ -321,9 +442,11 @@ void DebugLogger::SetPerUserFolder(const QString& folder)
 
 void DebugLogger::ResetState()
 {
+    Flush();
     LoggerState& state = State();
     const std::lock_guard decide(state.decideMutex);
     const QMutexLocker lock(&state.logMutex);
+    CloseLogFileLocked();
     state.enabled.store(-1, std::memory_order_release);
     state.debugFolder.clear();
     state.logFilePath.clear();

@@ -49,6 +49,13 @@ public:
     // Whether a line of the category would be written now (cheap).
     static bool WillWrite(int category);
 
+    // The run's file stays open between lines, and lines of threads that log while another writes
+    // are written with that thread's. Returns once every line logged before the call is written
+    // (a line being written by another thread included).
+    static void Flush();
+    // Opens of log files for lines since the start (tests).
+    static int FileOpenCount();
+
     static void CreateLogFile();
     static void RemoveOldLogFiles();
 

@@ -9,11 +9,155 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstring>
+
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <system_error>
 
 namespace {
 
 constexpr double LowestValue = -9.999998e10;
+
+// The exponent of a C text's "e+09" (not NUL-terminated).
+int ExponentOf(const char* mark, const char* end)
+{
+    int exponent = 0;
+    const char* digits = mark + 1;
+    const bool negative = digits < end && *digits == '-';
+    if (digits < end && (*digits == '+' || *digits == '-'))
+        ++digits;
+    std::from_chars(digits, end, exponent);
+    return negative ? -exponent : exponent;
+}
+
+// The C text of the value ('e' or 'f', precision) as QLocale writes it: std::to_chars rounds exact
+// halves to even, QLocale away from zero, so an exact half whose kept digit is even goes up.
+char* WriteCNumber(char* out, double value, bool scientific, int precision)
+{
+    const auto [end, error] = std::to_chars(out, out + 64, value, scientific ? std::chars_format::scientific
+                                                                            : std::chars_format::fixed,
+                                            precision);
+    if (error != std::errc())
+        return nullptr;
+    // value = m * 2^e with m odd.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0)
+        m |= std::uint64_t{1} << 52;
+    if (m == 0)
+        return end;
+    int e = (biased != 0 ? biased : 1) - 1075;
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    e += zeros;
+    // An exact half needs the exact digits to end one place after the kept ones; m * 2^e with
+    // e < 0 has at least as many as 5^-e, about 0.699 * -e: the usual value is far from it.
+    if (e < 0 && static_cast<std::int64_t>(-e) * 69897 >= static_cast<std::int64_t>(precision + 3) * 100000)
+        return end;
+    // An exact half of the last kept digit: value * 10^s = n + 1/2, s the kept decimals. Then the
+    // digits one further end in that 5, exactly: the kept digit before it is the one rounded down.
+    char* last = end - 1;
+    char probe[64];
+    char* probeLast = nullptr; // the kept digit rounded down, in the digits one further
+    if (!scientific) {
+        if (e == -(precision + 1)) {
+            const auto written = std::to_chars(probe, probe + sizeof(probe), value, std::chars_format::fixed,
+                                               precision + 1);
+            if (written.ec == std::errc())
+                probeLast = written.ptr - 2;
+            // With no decimals kept the probe's point stands between the digit and the 5.
+            if (probeLast && precision == 0)
+                --probeLast;
+        }
+    } else {
+        char* mark = std::find(out, end, 'e');
+        last = mark - 1;
+        // The exponent written may be one too high after a carry (9.99... to 1.00...), so the rare
+        // candidate is checked against the exponent of the exact digits.
+        const int exponent = ExponentOf(mark, end);
+        if (e == -1 - (precision - exponent) || e == -1 - (precision - exponent + 1)) {
+            const auto written = std::to_chars(probe, probe + sizeof(probe), value, std::chars_format::scientific,
+                                               precision + 1);
+            const char* probeMark = std::find(probe, written.ptr, 'e');
+            const int s = precision - ExponentOf(probeMark, written.ptr);
+            bool half = false;
+            if (written.ec == std::errc() && e == -1 - s) {
+                if (s >= 0) {
+                    half = true;
+                } else {
+                    std::uint64_t five = 1;
+                    bool fits = true;
+                    for (int k = 0; k < -s && fits; ++k) {
+                        fits = five <= m / 5;
+                        five *= 5;
+                    }
+                    half = fits && m % five == 0;
+                }
+            }
+            if (half)
+                probeLast = const_cast<char*>(probeMark) - 2;
+            // The digits of the written form and of the probe begin alike unless a carry made a new one.
+            if (probeLast && precision == 0)
+                --probeLast;
+            if (probeLast && (mark - out) != (probeMark - probe) - 1 - (precision == 0 ? 1 : 0))
+                probeLast = nullptr;
+        }
+    }
+    // std::to_chars took the even neighbour; QLocale takes the one away from zero.
+    if (probeLast && *last == *probeLast && *last >= '0' && *last <= '8')
+        ++*last;
+    return end;
+}
+
+struct NumberLocale {
+    char point = 0;    // 0: QLocale writes every number
+    char exponent = 0; // of the 'e' form
+};
+
+const NumberLocale& ProgramNumberLocale()
+{
+    static const NumberLocale known = [] {
+        const QLocale locale = LocalizationUtil::DefaultLocale();
+        const QString point = locale.decimalPoint();
+        NumberLocale made;
+        if (point != QLatin1String(".") && point != QLatin1String(","))
+            return made;
+        const QString exponent = locale.exponential();
+        if (exponent != QLatin1String("e") && exponent != QLatin1String("E"))
+            return made;
+        made.point = static_cast<char>(point.at(0).unicode());
+        made.exponent = static_cast<char>(exponent.at(0).unicode());
+        // The texts QLocale gives must be those written here, halves and carries included.
+        const struct {
+            double value;
+            char format;
+            int precision;
+        } probes[] = {{-1.5e10, 'e', 1},     {1.25, 'f', 2},        {0.125, 'f', 2},   {2.5, 'f', 0},
+                      {-0.0125, 'e', 8},    {1234567885.0, 'e', 8}, {9.9999999995, 'e', 8},
+                      {0.0, 'e', 8},        {0.0, 'f', 3},          {123456.0, 'f', 0}, {-99.995, 'f', 2},
+                      {6.02214076e-23, 'e', 8}, {1e100, 'e', 4}};
+        for (const auto& probe : probes) {
+            char buffer[64];
+            const char* end = WriteCNumber(buffer, probe.value, probe.format == 'e', probe.precision);
+            std::string text(buffer, static_cast<std::size_t>(end ? end - buffer : 0));
+            std::replace(text.begin(), text.end(), '.', made.point);
+            std::replace(text.begin(), text.end(), 'e', made.exponent);
+            if (!end || locale.toString(probe.value, probe.format, probe.precision).toStdString() != text)
+                return NumberLocale{};
+        }
+        return made;
+    }();
+    return known;
+}
+
+
 
 const QString& InvalidText()
 {
@@ -139,6 +283,88 @@ bool Within(double value, double min, double max)
     return value >= min && value <= max;  // false for NaN
 }
 
+constexpr FormatUtil::ValueRange DominantWavelengthRange{360.0, 699.0};
+
+bool InRange(const App::ColorValue& pair, FormatUtil::ValueRangeKind range)
+{
+    using Kind = FormatUtil::ValueRangeKind;
+    if (!pair.valid)
+        return false;
+    const double v = pair.value;
+    switch (range) {
+    case Kind::Value: return Within(v, LowestValue, FormatUtil::FloatMax);
+    case Kind::Large: return Within(v, LowestValue, 9.9995e10);
+    case Kind::UpTo999: return Within(v, LowestValue, 999.99);
+    case Kind::Duv: return Within(v, -0.1, 0.1);
+    case Kind::DominantWavelength:
+        return Within(v, DominantWavelengthRange.min, DominantWavelengthRange.max) || Within(v, -569.0, -494.0);
+    case Kind::Purity: return Within(v, 0.0, 120.0);
+    case Kind::Wavelength: return Within(v, 380.0, 780.0);
+    case Kind::Tcp: return Within(v, 1563.0, 99999.0);
+    }
+    return false;
+}
+
+// Digits of floor(|x|) (1 below 1), as IntegerDigitCount counts them; 0 when too long to count here.
+int PlainIntegerDigits(double x)
+{
+    const double whole = std::floor(std::fabs(x));
+    if (!(whole < 1e15))
+        return 0;
+    auto n = static_cast<std::uint64_t>(whole);
+    int digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// "-0.0000" loses its sign, in the C text of WriteNumber (point '.' or ',').
+char* DropSignOfZero(char* begin, char* end)
+{
+    if (begin == end || *begin != '-')
+        return end;
+    for (const char* c = begin + 1; c < end && *c != 'e' && *c != 'E'; ++c) {
+        if (*c >= '1' && *c <= '9')
+            return end;
+    }
+    std::copy(begin + 1, end, begin);
+    return end - 1;
+}
+
+// Code 10 written as TenSignificant writes it; null where WriteNumber cannot.
+char* WriteTenSignificant(char* out, double x)
+{
+    const int d = PlainIntegerDigits(x);
+    if (d == 0)
+        return nullptr;
+    if (d > 10) {
+        const double step = std::pow(10.0, d - 10);
+        return FormatUtil::WriteNumber(out, RoundHalfAway(x / step) * step, 'f', 0);
+    }
+    const auto fixed = [out](const char* text) {
+        const std::size_t length = std::strlen(text);
+        std::memcpy(out, text, length);
+        return out + length;
+    };
+    if (x >= -2e-5 && x <= 2e-5)
+        return fixed("0.00000000");
+    if (x > 2e-5 && x <= 1e-4)
+        return fixed("0.00010000");
+    if (x >= -1e-4 && x < -2e-5)
+        return fixed("-0.00010000");
+    const int decimals = std::max(0, 9 - d);
+    char* end = FormatUtil::WriteNumber(out, x, 'f', decimals);
+    if (!end || decimals == 0)
+        return end;
+    const char point = FormatUtil::NumberPoint();
+    int digits = 0;
+    for (const char* c = out; c < end && *c != point; ++c)
+        digits += *c >= '0' && *c <= '9' ? 1 : 0;
+    return digits > std::max(1, d) ? FormatUtil::WriteNumber(out, x, 'f', decimals - 1) : end;
+}
+
 QString FormatIfWithin(const App::ColorValue& pair, int formatCode, double min, double max)
 {
     if (!pair.valid || !Within(pair.value, min, max))
@@ -146,11 +372,40 @@ QString FormatIfWithin(const App::ColorValue& pair, int formatCode, double min, 
     return FormatUtil::FormatSignificant(pair.value, formatCode);
 }
 
-constexpr FormatUtil::ValueRange DominantWavelengthRange{360.0, 699.0};
-
 } // namespace
 
 namespace FormatUtil {
+
+char NumberPoint()
+{
+    return ProgramNumberLocale().point;
+}
+
+char* WriteNumber(char* out, double value, char format, int precision)
+{
+    const char point = ProgramNumberLocale().point;
+    // -0 and non-finite values keep QLocale's own texts; fixed texts of large values are long.
+    if (point == 0 || !std::isfinite(value) || (std::signbit(value) && value == 0.0) || precision < 0 || precision > 17)
+        return nullptr;
+    if (format == 'f' && std::fabs(value) >= 1e15)
+        return nullptr;
+    if (format != 'e' && format != 'f')
+        return nullptr;
+    char* end = WriteCNumber(out, value, format == 'e', precision);
+    if (!end)
+        return nullptr;
+    if (point != '.')
+        std::replace(out, end, '.', point);
+    if (format == 'e' && ProgramNumberLocale().exponent != 'e') {
+        for (char* c = end - 1; c > out; --c) {
+            if (*c == 'e') {
+                *c = ProgramNumberLocale().exponent;
+                break;
+            }
+        }
+    }
+    return end;
+}
 
 const std::map<int, int>& ColorValueFormatCodeTable()
 {
@@ -201,6 +456,36 @@ QString FormatSignificant(const QLocale& locale, double value, int formatCode)
         return InvalidText();
     DropSignOfZero(locale, text);
     return text;
+}
+
+void AppendSignificant(App::Utf8Text& out, double value, int formatCode)
+{
+    char* at = out.Room(64);
+    char* end = nullptr;
+    if (std::isfinite(value) && value != 0.0) {
+        if (formatCode == 9)
+            end = FormatUtil::WriteNumber(at, value, 'e', 8);
+        else if (formatCode == 10)
+            end = WriteTenSignificant(at, value);
+    }
+    if (end) {
+        out.SetEnd(DropSignOfZero(at, end));
+        return;
+    }
+    out.Append(QStringView(FormatSignificant(value, formatCode)));
+}
+
+QString FormatRangedText(const App::ColorValue& pair, ValueRangeKind range, int formatCode)
+{
+    return InRange(pair, range) ? FormatSignificant(pair.value, formatCode) : InvalidText();
+}
+
+void AppendRangedText(App::Utf8Text& out, const App::ColorValue& pair, ValueRangeKind range, int formatCode)
+{
+    if (InRange(pair, range))
+        AppendSignificant(out, pair.value, formatCode);
+    else
+        out.Append(QStringView(InvalidText()));
 }
 
 QString FormatByItemDigits(double value, int kind)

@@ -5,6 +5,7 @@
 // group separator). Values that cannot be shown give the UI text MAIN_LBL_INVALID_DATA.
 
 #include "app/records/MeasRecords.h"
+#include "app/records/Utf8Text.h"
 
 #include <QLocale>
 #include <QString>
@@ -59,6 +60,16 @@ const std::map<int, ValueRange>& ColorValueRangeTable();
 QString FormatSignificant(double value, int formatCode);
 QString FormatSignificant(const QLocale& locale, double value, int formatCode);
 
+// QLocale's 'e' or 'f' text of the value in the C locale, written at `out` (room for 64 bytes):
+// its end, or null where std::to_chars cannot stand in for the program locale (then nothing
+// usable is written). The decimal point is the program locale's.
+char* WriteNumber(char* out, double value, char format, int precision);
+// The program locale's decimal point, where WriteNumber stands in for it; 0 elsewhere.
+char NumberPoint();
+// FormatSignificant's text, appended in UTF-8; codes 9 and 10 (the exported colour values) are
+// written without a QLocale or a QString where WriteNumber can.
+void AppendSignificant(App::Utf8Text& out, double value, int formatCode);
+
 // FormatSignificant with the kind's format code; the invalid text for a kind without one.
 QString FormatByItemDigits(double value, int kind);
 
@@ -73,6 +84,11 @@ QString FormatDominantWavelengthText(const App::ColorValue& pair, int formatCode
 QString FormatPurityText(const App::ColorValue& pair, int formatCode);              // 0 .. 120
 QString FormatWavelengthText(const App::ColorValue& pair, int formatCode);          // 380 .. 780
 QString FormatTcpText(const App::ColorValue& pair, int formatCode);                 // 1563 .. 99999
+
+// The ranges of the functions above, by name, for the appending form.
+enum class ValueRangeKind { Value, Large, UpTo999, Duv, DominantWavelength, Purity, Wavelength, Tcp };
+QString FormatRangedText(const App::ColorValue& pair, ValueRangeKind range, int formatCode);
+void AppendRangedText(App::Utf8Text& out, const App::ColorValue& pair, ValueRangeKind range, int formatCode);
 
 // True when the kind has a range and the value is outside it (NaN counts as outside); false for a
 // kind without a range.

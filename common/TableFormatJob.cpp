@@ -5,6 +5,7 @@
 #include "common/ParallelWork.h"
 #include "common/TableTextUtil.h"
 
+#include <QStringDecoder>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,6 +21,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -115,53 +117,55 @@ private:
     char16_t* end = nullptr;
 };
 
-char16_t* WriteWithoutLineBreaks(char16_t* out, QStringView text)
+char* WriteWithoutLineBreaks(char* out, std::string_view text)
 {
-    const char16_t* in = text.utf16();
-    const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i)
-        out[i] = in[i] == u'\n' ? u' ' : in[i];
+    const std::size_t length = text.size();
+    for (std::size_t i = 0; i < length; ++i)
+        out[i] = text[i] == '\n' ? ' ' : text[i];
     return out + length;
 }
 
-// The text of a run of cells, each followed by its separator (none after the very last); with a
-// stream, also in UTF-8.
+// The text of a run of cells in UTF-8, each followed by its separator (none after the very last);
+// for a held text also in UTF-16, made on the writing thread.
 struct ChunkText {
     struct Report {
         qsizetype index;  // the reported cell
-        qsizetype length; // the chunk's text up to and including what follows it
-        qsizetype bytes;  // the same in UTF-8, when streamed
+        qsizetype bytes;  // the chunk's UTF-8 text up to and including what follows it
+        qsizetype length; // the same in UTF-16, when held
     };
-    std::unique_ptr<char16_t[]> data;
+    App::Utf8Text bytes;
+    std::vector<Report> reports; // in order
+    std::unique_ptr<char16_t[]> data; // held: the text in UTF-16
     qsizetype capacity = 0;
     qsizetype length = 0;
-    std::vector<Report> reports; // in order
-    QByteArray bytes;            // streamed: the text in UTF-8
 
-    char16_t* Room(char16_t* out, qsizetype more)
+    void Decode()
     {
-        const qsizetype written = out - data.get();
-        if (capacity - written >= more)
-            return out;
-        const qsizetype grown = std::max(written + more, 2 * capacity);
-        auto larger = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(grown));
-        std::copy_n(data.get(), written, larger.get());
-        data = std::move(larger);
-        capacity = grown;
-        return data.get() + written;
-    }
-
-    void Encode()
-    {
-        const QStringView text(data.get(), length);
-        bytes.clear();
-        qsizetype from = 0;
-        for (Report& report : reports) {
-            bytes += text.sliced(from, report.length - from).toUtf8();
-            report.bytes = bytes.size();
-            from = report.length;
+        const qsizetype size = bytes.size();
+        if (capacity < size) {
+            data = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(size));
+            capacity = size;
         }
-        bytes += text.sliced(from).toUtf8();
+        char16_t* out = data.get();
+        qsizetype from = 0;
+        const auto decode = [&](qsizetype to) {
+            const char* in = bytes.data();
+            qsizetype i = from;
+            for (; i < to && static_cast<unsigned char>(in[i]) < 0x80; ++i)
+                *out++ = static_cast<char16_t>(in[i]);
+            if (i < to) {
+                QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+                out = reinterpret_cast<char16_t*>(decoder.appendToBuffer(reinterpret_cast<QChar*>(out),
+                                                                         QByteArrayView(in + i, to - i)));
+            }
+            from = to;
+        };
+        for (Report& report : reports) {
+            decode(report.bytes);
+            report.length = out - data.get();
+        }
+        decode(size);
+        length = out - data.get();
     }
 };
 
@@ -169,29 +173,31 @@ struct ChunkText {
 class CellWriter {
 public:
     CellWriter(const FormatContext& context, ChunkText& chunk)
-        : csv(context.kind == FormatKind::Csv), separator(csv ? u',' : u'\t'), chunk(chunk), out(chunk.data.get())
+        : csv(context.kind == FormatKind::Csv), separator(csv ? ',' : '\t'), chunk(chunk)
     {
         chunk.reports.clear();
+        chunk.bytes.clear();
     }
 
     // `follows`: 0 nothing (the last cell), 1 the separator, 2 a line end.
-    void Put(qsizetype i, QStringView text, int follows)
+    void Put(qsizetype i, const App::Utf8Text& text, int follows)
     {
-        const qsizetype length = text.size();
-        out = chunk.Room(out, (csv ? CsvFieldMaxLength(length) : length) + 1);
-        out = csv ? WriteCsvField(out, text) : WriteWithoutLineBreaks(out, text);
+        const std::string_view view = text.View();
+        App::Utf8Text& out = chunk.bytes;
+        char* at = out.Room((csv ? CsvFieldMaxLength(text.size()) : text.size()) + 1);
+        at = csv ? WriteCsvField(at, view) : WriteWithoutLineBreaks(at, view);
         if (follows != 0)
-            *out++ = follows == 1 ? separator : u'\n';
+            *at++ = follows == 1 ? separator : '\n';
+        out.SetEnd(at);
         if (i % FormatProgressInterval == 0 && (follows != 0 || !csv))
-            chunk.reports.push_back({i, out - chunk.data.get(), 0});
+            chunk.reports.push_back({i, out.size(), 0});
     }
-    void End() { chunk.length = out - chunk.data.get(); }
+    void End() {}
 
 private:
     const bool csv;
-    const char16_t separator;
+    const char separator;
     ChunkText& chunk;
-    char16_t* out;
 };
 
 // False when cancelled.
@@ -200,6 +206,7 @@ bool WriteChunk(const CellOrder& order, qsizetype first, qsizetype last, const F
 {
     const qsizetype total = order.size();
     CellWriter writer(context, chunk);
+    App::Utf8Text text;
     for (qsizetype i = first; i < last; ++i) {
         if (context.Cancelled())
             return false;
@@ -213,7 +220,9 @@ bool WriteChunk(const CellOrder& order, qsizetype first, qsizetype last, const F
         int follows = 0;
         if (i + 1 < total)
             follows = LineOf(*order[i + 1], context.byColumn) == LineOf(cell, context.byColumn) ? 1 : 2;
-        writer.Put(i, cell.text, follows);
+        text.clear();
+        text.Append(QStringView(cell.text));
+        writer.Put(i, text, follows);
     }
     writer.End();
     return true;
@@ -252,6 +261,7 @@ bool WriteSourceChunk(const App::CellSource& source, const SourceChunks& chunks,
                       const FormatContext& context, ChunkText& chunk)
 {
     CellWriter writer(context, chunk);
+    App::Utf8Text text;
     qsizetype i = chunks.firstCell[static_cast<std::size_t>(k)];
     const std::size_t end = chunks.firstRun[static_cast<std::size_t>(k) + 1];
     bool cancelled = false;
@@ -262,12 +272,12 @@ bool WriteSourceChunk(const App::CellSource& source, const SourceChunks& chunks,
         if (r + 1 < chunks.runs.size())
             last = chunks.runs[r + 1].line == run.line ? 1 : 2;
         const qsizetype runEnd = i + run.count;
-        source.ForEachCell(run, context.byColumn, [&](int, int, const QString& text) {
+        source.ForEachCellText(run, context.byColumn, text, [&](const App::Utf8Text& cell) {
             if (cancelled || context.Cancelled()) {
                 cancelled = true;
                 return;
             }
-            writer.Put(i, text, i + 1 < runEnd ? 1 : last);
+            writer.Put(i, cell, i + 1 < runEnd ? 1 : last);
             ++i;
         });
     }
@@ -429,13 +439,13 @@ private:
     {
         qsizetype from = 0;
         for (const ChunkText::Report& report : chunk.reports) {
-            Write(chunk.bytes.constData() + from, report.bytes - from);
+            Write(chunk.bytes.data() + from, report.bytes - from);
             Report(report.index, streamed);
             if (cancel.load(std::memory_order_relaxed))
                 return false;
             from = report.bytes;
         }
-        Write(chunk.bytes.constData() + from, chunk.bytes.size() - from);
+        Write(chunk.bytes.data() + from, chunk.bytes.size() - from);
         return true;
     }
     void Write(const char* bytes, qsizetype length)
@@ -548,8 +558,8 @@ void FormatList(FormatKind kind, const CellList& cells, bool byColumn, AsyncTask
         const qsizetype first = k * TextChunkCells;
         if (!WriteChunk(order, first, std::min(first + TextChunkCells, total), context, chunk))
             return false;
-        if (output.Streamed())
-            chunk.Encode();
+        if (!output.Streamed())
+            chunk.Decode();
         return true;
     };
     if (WriteChunks((total + TextChunkCells - 1) / TextChunkCells, context.threads, make, output, context.cancel))
@@ -567,8 +577,8 @@ void FormatSource(FormatKind kind, const App::CellSource& source, bool byColumn,
     const ChunkMaker make = [&](qsizetype k, ChunkText& chunk) {
         if (!WriteSourceChunk(source, chunks, k, context, chunk))
             return false;
-        if (output.Streamed())
-            chunk.Encode();
+        if (!output.Streamed())
+            chunk.Decode();
         return true;
     };
     if (WriteChunks(chunks.ChunkCount(), context.threads, make, output, context.cancel))

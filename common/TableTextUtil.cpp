@@ -13,6 +13,8 @@
 #include <QStringEncoder>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace CommonUtil {
@@ -90,40 +92,115 @@ QString FormatExportValue(const App::MeasurementResult& r, int columnId, bool fi
     }
 }
 
+void AppendExportValue(App::Utf8Text& out, const App::MeasurementResult& r, int columnId, bool firstUnitFlag,
+                       bool illuminanceMode, const QString& dateFormat)
+{
+    const App::MeasResultInfo& info = r.info;
+    if (columnId >= ListColumnSpectrumFirst && columnId <= ListColumnSpectrumLast) {
+        const auto index = static_cast<std::size_t>(columnId - ListColumnSpectrumFirst);
+        if (index >= r.spectrum.size())
+            out.Append(QStringView(NoValueText));
+        else
+            ValueTextUtil::AppendNumber(out, r.spectrum[index], 'e', 8, AnyMin, AnyMax);
+        return;
+    }
+    if (columnId >= 0 && columnId < ListColumnSpectrumFirst) {
+        AppendColorValueText(out, r.colorValues, columnId, firstUnitFlag, illuminanceMode);
+        return;
+    }
+    const auto digits = [&out](double value) { ValueTextUtil::AppendNumberDigits(out, value, 10, AnyMin, AnyMax); };
+    switch (columnId) {
+    case 425: digits(info.whitePointY); return;
+    case 426: digits(info.whitePointx); return;
+    case 427: digits(info.whitePointy); return;
+    case 429: digits(info.averagingCount); return;
+    case 430: digits(info.integrationTimeUsec); return;
+    case 431: digits(r.measTimeUsec); return;
+    case 434:
+    case 435: {
+        // Rows of one second share their date and time: made once a second, on each thread.
+        thread_local std::int64_t second = std::numeric_limits<std::int64_t>::min();
+        thread_local QString format;
+        thread_local QByteArray date;
+        thread_local QByteArray time;
+        const std::int64_t stamp = r.timeStamp.time_since_epoch().count();
+        if (stamp / 10000000 != second || format != dateFormat || stamp < 0) {
+            second = stamp / 10000000;
+            format = dateFormat;
+            date = FormatExportValue(r, 434, firstUnitFlag, illuminanceMode, dateFormat).toUtf8();
+            time = FormatExportValue(r, 435, firstUnitFlag, illuminanceMode, dateFormat).toUtf8();
+        }
+        const QByteArray& text = columnId == 434 ? date : time;
+        out.Append(text.constData(), text.size());
+        return;
+    }
+    default: out.Append(QStringView(FormatExportValue(r, columnId, firstUnitFlag, illuminanceMode, dateFormat)));
+    }
+}
+
 QString FormatColorValueText(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode)
 {
     return FormatColorValueText(values, columnId, firstUnitFlag, illuminanceMode, ExportColorValueCodes);
 }
 
+namespace {
+
+// The colour value a column shows and the range its text is valid in.
+struct ColumnValue {
+    const App::ColorValue* pair;
+    ValueRangeKind range;
+};
+
+ColumnValue ColorValueOfColumn(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode)
+{
+    const auto color = [&values](ColorValueIndex index) { return &values[static_cast<std::size_t>(index)]; };
+    using R = ValueRangeKind;
+    switch (columnId) {
+    case 0: return {color(ColorValueIndex::X), R::Large};
+    case 1: return {color(ColorValueIndex::Y), R::Large};
+    case 2: return {color(ColorValueIndex::Z), R::Large};
+    case 3: return {color(firstUnitFlag ? ColorValueIndex::Lv : ColorValueIndex::LvOtherUnit), R::Large};
+    case 4: return {color(ColorValueIndex::SmallX), R::Value};
+    case 5: return {color(ColorValueIndex::SmallY), R::Value};
+    case 6: return {color(ColorValueIndex::UPrime), R::Value};
+    case 7: return {color(ColorValueIndex::VPrime), R::Value};
+    case 8: return {color(ColorValueIndex::Tcp), R::Tcp};
+    case 9: return {color(ColorValueIndex::Duv), R::Duv};
+    case 10: return {color(ColorValueIndex::DominantWavelength), R::DominantWavelength};
+    case 11: return {color(ColorValueIndex::ExcitationPurity), R::Purity};
+    case 12: return {color(ColorValueIndex::LStar), R::UpTo999};
+    case 13: return {color(ColorValueIndex::AStar), R::Value};
+    case 14: return {color(ColorValueIndex::BStar), R::Value};
+    case 15: return {color(illuminanceMode ? ColorValueIndex::Ee : ColorValueIndex::Le), R::Value};
+    default: return {color(ColorValueIndex::PeakWavelength), R::Wavelength};
+    }
+}
+
+bool IsColorValueColumn(int columnId, const ColorValueColumnCodes& codes)
+{
+    return columnId >= 0 && columnId < static_cast<int>(codes.size());
+}
+
+} // namespace
+
 QString FormatColorValueText(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode,
                              const ColorValueColumnCodes& codes)
 {
-    if (columnId < 0 || columnId >= static_cast<int>(codes.size()))
+    if (!IsColorValueColumn(columnId, codes))
         return NoValueText;
-    const int code = codes[static_cast<std::size_t>(columnId)];
-    const auto color = [&values](ColorValueIndex index) -> const App::ColorValue& {
-        return values[static_cast<std::size_t>(index)];
-    };
-    switch (columnId) {
-    case 0: return FormatLargeValueText(color(ColorValueIndex::X), code);
-    case 1: return FormatLargeValueText(color(ColorValueIndex::Y), code);
-    case 2: return FormatLargeValueText(color(ColorValueIndex::Z), code);
-    case 3:
-        return FormatLargeValueText(color(firstUnitFlag ? ColorValueIndex::Lv : ColorValueIndex::LvOtherUnit), code);
-    case 4: return FormatValueText(color(ColorValueIndex::SmallX), code);
-    case 5: return FormatValueText(color(ColorValueIndex::SmallY), code);
-    case 6: return FormatValueText(color(ColorValueIndex::UPrime), code);
-    case 7: return FormatValueText(color(ColorValueIndex::VPrime), code);
-    case 8: return FormatTcpText(color(ColorValueIndex::Tcp), code);
-    case 9: return FormatDuvText(color(ColorValueIndex::Duv), code);
-    case 10: return FormatDominantWavelengthText(color(ColorValueIndex::DominantWavelength), code);
-    case 11: return FormatPurityText(color(ColorValueIndex::ExcitationPurity), code);
-    case 12: return FormatValueUpTo999Text(color(ColorValueIndex::LStar), code);
-    case 13: return FormatValidValueText(color(ColorValueIndex::AStar), code);
-    case 14: return FormatValidValueText(color(ColorValueIndex::BStar), code);
-    case 15: return FormatValueText(color(illuminanceMode ? ColorValueIndex::Ee : ColorValueIndex::Le), code);
-    default: return FormatWavelengthText(color(ColorValueIndex::PeakWavelength), code);
+    const ColumnValue shown = ColorValueOfColumn(values, columnId, firstUnitFlag, illuminanceMode);
+    return FormatRangedText(*shown.pair, shown.range, codes[static_cast<std::size_t>(columnId)]);
+}
+
+void AppendColorValueText(App::Utf8Text& out, const App::ColorValues& values, int columnId, bool firstUnitFlag,
+                          bool illuminanceMode)
+{
+    if (!IsColorValueColumn(columnId, ExportColorValueCodes)) {
+        out.Append(QStringView(NoValueText));
+        return;
     }
+    const ColumnValue shown = ColorValueOfColumn(values, columnId, firstUnitFlag, illuminanceMode);
+    AppendRangedText(out, *shown.pair, shown.range, ExportColorValueCodes[static_cast<std::size_t>(columnId)]);
 }
 
 QString WarningStateText(const std::map<QString, bool>& warnings, const QString& name)
@@ -146,36 +223,43 @@ void AppendCsvField(QString& out, QStringView text)
     out.resize(WriteCsvField(begin + start, text) - begin);
 }
 
-char16_t* WriteCsvField(char16_t* out, QStringView text)
+template <typename Char> Char* WriteCsvFieldOf(Char* out, const Char* in, qsizetype length)
 {
-    const char16_t* in = text.utf16();
-    const qsizetype length = text.size();
     // The usual plain text is copied while it is checked.
     bool special = false;
     for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = in[i];
-        special |= (c == u',') | (c == u'\n');
+        const Char c = in[i];
+        special |= (c == Char(',')) | (c == Char('\n'));
         out[i] = c;
     }
     if (!special)
         return out + length;
-
-    const bool hasComma = text.contains(u',');
+    const bool hasComma = std::find(in, in + length, Char(',')) != in + length;
     if (hasComma)
-        *out++ = u'"';
+        *out++ = Char('"');
     for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = in[i];
-        if (c == u'\n') {
-            *out++ = u' ';
+        const Char c = in[i];
+        if (c == Char('\n')) {
+            *out++ = Char(' ');
         } else {
             *out++ = c;
-            if (c == u'"' && hasComma)
-                *out++ = u'"';
+            if (c == Char('"') && hasComma)
+                *out++ = Char('"');
         }
     }
     if (hasComma)
-        *out++ = u'"';
+        *out++ = Char('"');
     return out;
+}
+
+char16_t* WriteCsvField(char16_t* out, QStringView text)
+{
+    return WriteCsvFieldOf(out, text.utf16(), text.size());
+}
+
+char* WriteCsvField(char* out, std::string_view text)
+{
+    return WriteCsvFieldOf(out, text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString EscapeCsvField(const QString& text)

@@ -6,6 +6,7 @@
 #include "app/records/ExportRecords.h"
 #include "app/records/ListItemCatalog.h"
 #include "app/records/MeasRecords.h"
+#include "app/records/Utf8Text.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace CommonUtil {
 
@@ -30,6 +32,10 @@ QString FormatExportValue(const std::shared_ptr<App::MeasurementResult>& result,
 QString FormatExportValue(const App::MeasurementResult& result, int columnId, bool firstUnitFlag,
                           bool illuminanceMode, const QString& dateFormat);
 
+// FormatExportValue's text appended in UTF-8, numbers written without a QLocale or a QString.
+void AppendExportValue(App::Utf8Text& out, const App::MeasurementResult& result, int columnId, bool firstUnitFlag,
+                       bool illuminanceMode, const QString& dateFormat);
+
 // Format codes (FormatUtil::FormatSignificant) of the colour-value columns 0 to 16.
 using ColorValueColumnCodes = std::array<int, 17>;
 // The codes of the exported texts: exponent form with 8 digits for X, Y, Z, Lv and Le, ten
@@ -42,6 +48,9 @@ inline constexpr ColorValueColumnCodes ExportColorValueCodes{9, 9, 9, 9, 10, 10,
 QString FormatColorValueText(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode);
 QString FormatColorValueText(const App::ColorValues& values, int columnId, bool firstUnitFlag, bool illuminanceMode,
                              const ColorValueColumnCodes& codes);
+// The exported text of a colour-value column, appended in UTF-8.
+void AppendColorValueText(App::Utf8Text& out, const App::ColorValues& values, int columnId, bool firstUnitFlag,
+                          bool illuminanceMode);
 
 // "Attention" when the warning is set in the map, else the invalid-data text.
 QString WarningStateText(const std::map<QString, bool>& warnings, const QString& name);
@@ -58,6 +67,8 @@ void AppendCsvField(QString& out, QStringView text);
 // returns the end of the written field.
 constexpr qsizetype CsvFieldMaxLength(qsizetype length) { return 2 * length + 2; }
 char16_t* WriteCsvField(char16_t* out, QStringView text);
+// The same for a UTF-8 text.
+char* WriteCsvField(char* out, std::string_view text);
 
 // "first_second_yyyyMMddhhmmss" of the local time now, or of `when`. Path separators, ':', '*',
 // '?', '"', '<', '>', '|' and control characters become '_', so the name is one file name.

@@ -1,12 +1,17 @@
 #include "common/ValueTextUtil.h"
 
+#include "common/FormatUtil.h"
 #include "common/LocalizationUtil.h"
 #include "common/UiTexts.h"
 
 #include <QLocale>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -22,35 +27,26 @@ bool IsShownNumber(double value, double min, double max)
     return min <= value && value <= max;
 }
 
-// True when the program locale writes numbers with the C locale's characters.
-bool PlainNumberLocale()
+// Writes the value's text as WriteNumber does; the QLocale text when the fast form does not apply.
+void AppendNumberText(App::Utf8Text& out, double value, char format, int precision)
 {
-    static const bool plain = [] {
-        const QLocale locale = LocalizationUtil::DefaultLocale();
-        return locale.decimalPoint() == QLatin1String(".") && locale.negativeSign() == QLatin1String("-")
-               && locale.positiveSign() == QLatin1String("+") && locale.exponential() == QLatin1String("e")
-               && locale.zeroDigit() == QLatin1String("0");
-    }();
-    return plain;
+    char* at = out.Room(64);
+    if (char* end = FormatUtil::WriteNumber(at, value, format, precision)) {
+        out.SetEnd(end);
+        return;
+    }
+    out.Append(QStringView(LocalizationUtil::DefaultLocale().toString(value, format, precision)));
 }
 
-// QLocale's 'e', 'E' and 'f' texts in a plain locale, made without its per-call cost (the list
+// QLocale's 'e', 'E' and 'f' texts, made without its per-call cost where FormatUtil::WriteNumber can (the list
 // writes hundreds of spectral values a row). False where QLocale itself must write the text.
 bool FastNumberText(double value, char format, int precision, QString& text)
 {
-    if (!PlainNumberLocale() || !std::isfinite(value) || value == 0.0 || precision < 0 || precision > 17)
+    if (FormatUtil::NumberPoint() == 0)
         return false;
-    std::chars_format kind = std::chars_format::scientific;
-    if (format == 'f') {
-        if (std::fabs(value) >= 1e15)
-            return false;
-        kind = std::chars_format::fixed;
-    } else if (format != 'e' && format != 'E') {
-        return false;
-    }
     char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, kind, precision);
-    if (error != std::errc())
+    char* end = FormatUtil::WriteNumber(buffer, value, format == 'E' ? 'e' : format, precision);
+    if (!end)
         return false;
     if (format == 'E')
         std::replace(buffer, end, 'e', 'E');
@@ -90,6 +86,39 @@ QString FormatNumber(double value, char format, int precision, double min, doubl
     if (FastNumberText(value, format, precision, text))
         return text;
     return LocalizationUtil::DefaultLocale().toString(value, format, precision);
+}
+
+void AppendNumber(App::Utf8Text& out, double value, char format, int precision, double min, double max)
+{
+    if (!IsShownNumber(value, min, max)) {
+        out.Append(QStringView(NoValueText));
+        return;
+    }
+    if (format == 'e' || format == 'f')
+        AppendNumberText(out, value, format, precision);
+    else
+        out.Append(QStringView(FormatNumber(value, format, precision, min, max)));
+}
+
+void AppendNumberDigits(App::Utf8Text& out, double value, int width, double min, double max)
+{
+    if (!IsShownNumber(value, min, max)) {
+        out.Append(QStringView(NoValueText));
+        return;
+    }
+    char buffer[64];
+    const char* end = FormatUtil::WriteNumber(buffer, std::fabs(value), 'f', 0);
+    if (!end) {
+        out.Append(QStringView(FormatNumberDigits(value, width, min, max)));
+        return;
+    }
+    const int digits = static_cast<int>(end - buffer);
+    if (digits > width) {
+        const double step = std::pow(10.0, digits - width);
+        AppendNumberText(out, std::round(value / step) * step, 'f', 0);
+        return;
+    }
+    AppendNumberText(out, value, 'f', std::max(0, width - digits - 1));
 }
 
 QString FormatNumberDigits(double value, int width, double min, double max)

@@ -4,6 +4,7 @@
 // function takes a fallback first, returned when the value has no text (callers pass "----").
 
 #include "app/records/MeasRecords.h"
+#include "app/records/Utf8Text.h"
 
 #include <QDate>
 #include <QString>
@@ -45,6 +46,12 @@ QString InvalidText();
 QString DashText();
 // Characters of the locale's text of |value| rounded to an integer.
 int IntegerDigitCount(double value);
+// The UTF-8 twins of FormatNumber and FormatNumberDigits: the same text, appended. Where the
+// program locale writes numbers with the C locale's characters but for its decimal point, the
+// number is written by std::to_chars, QLocale's rounding kept (correct, exact halves away from
+// zero), and the decimal point put in; elsewhere QLocale writes it.
+void AppendNumber(App::Utf8Text& out, double value, char format, int precision, double min, double max);
+void AppendNumberDigits(App::Utf8Text& out, double value, int width, double min, double max);
 // True unless both texts are equal.
 bool TextsDiffer(const QString& a, const QString& b);
 

@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -287,42 +288,73 @@ public:
 
     void ForEachCell(const Run& run, bool byColumn, const Visit& visit) const override
     {
+        VisitRun(run, byColumn,
+                 [&](int row, int column, const QString& text) { visit(row, column, text); },
+                 [&](int r, int c) { visit(r + 1, Visual(c), s.rows[static_cast<std::size_t>(r)].RawText(s.source, c)); },
+                 [&](int r) { visit(r + 1, 0, QString::number(r + 1)); });
+    }
+
+    void ForEachCellText(const Run& run, bool byColumn, App::Utf8Text& text, const PutText& put) const override
+    {
+        VisitRun(run, byColumn,
+                 [&](int, int, const QString& title) {
+                     text.clear();
+                     text.Append(QStringView(title));
+                     put(text);
+                 },
+                 [&](int r, int c) {
+                     text.clear();
+                     s.rows[static_cast<std::size_t>(r)].AppendRawText(text, s.source, c);
+                     put(text);
+                 },
+                 [&](int r) {
+                     text.clear();
+                     char* at = text.Room(16);
+                     text.SetEnd(std::to_chars(at, at + 16, r + 1).ptr);
+                     put(text);
+                 });
+    }
+
+private:
+    // The cells of a run in order: `title` for the corner and header titles, `cell` for row r's
+    // cell of logical column c, `number` for row r's number.
+    template <typename Title, typename Cell, typename Number>
+    void VisitRun(const Run& run, bool byColumn, const Title& title, const Cell& cell, const Number& number) const
+    {
         if (!byColumn) {
             if (run.first < 0) {
-                visit(0, 0, s.cornerTitle);
+                title(0, 0, s.cornerTitle);
                 for (const int c : order)
-                    visit(0, Visual(c), s.headerTexts.value(c));
+                    title(0, Visual(c), s.headerTexts.value(c));
                 return;
             }
             const int r = run.first;
-            const MeasListRow& row = s.rows[static_cast<std::size_t>(r)];
             if (all || fullRow[static_cast<std::size_t>(r)])
-                visit(r + 1, 0, QString::number(r + 1));
+                number(r);
             for (const int c : order) {
                 if (all || IsSelected(r, c))
-                    visit(r + 1, Visual(c), row.RawText(s.source, c));
+                    cell(r, c);
             }
             return;
         }
         const int c = run.column;
         if (c < 0) {
             if (run.head)
-                visit(0, 0, s.cornerTitle);
+                title(0, 0, s.cornerTitle);
             for (int r = run.first; r < run.last; ++r) {
                 if (all || fullRow[static_cast<std::size_t>(r)])
-                    visit(r + 1, 0, QString::number(r + 1));
+                    number(r);
             }
             return;
         }
         if (run.head)
-            visit(0, Visual(c), s.headerTexts.value(c));
+            title(0, Visual(c), s.headerTexts.value(c));
         for (int r = run.first; r < run.last; ++r) {
             if (all || IsSelected(r, c))
-                visit(r + 1, Visual(c), s.rows[static_cast<std::size_t>(r)].RawText(s.source, c));
+                cell(r, c);
         }
     }
 
-private:
     int Visual(int c) const { return s.visualColumn[static_cast<std::size_t>(c)]; }
     bool IsSelected(int r, int c) const
     {

@@ -141,6 +141,16 @@ MeasListCellSource CellSourceOf(std::shared_ptr<const MainWindowListCellFormat> 
         return CommonUtil::FormatExportValue(result, id, format->luminanceUnitFlag, format->illuminanceMode,
                                              format->dateFormat);
     };
+    source.rawUtf8 = [format](App::Utf8Text& out, const App::MeasurementResult& result, bool failed, int column) {
+        const int id = format->IdOfColumn(column);
+        if (id < 0)
+            return;
+        if (failed)
+            out.Append(QStringView(ErrorCellText(*format, id, result)));
+        else
+            CommonUtil::AppendExportValue(out, result, id, format->luminanceUnitFlag, format->illuminanceMode,
+                                          format->dateFormat);
+    };
     source.alignment = [format](int column, const QString& text) {
         return CellAlignment(format->IdOfColumn(column), text);
     };

@@ -5,6 +5,7 @@
 // asked for. Texts set cell by cell are kept beside (rows without a result, header-like rows).
 
 #include "app/records/MeasRecords.h"
+#include "app/records/Utf8Text.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -32,6 +33,8 @@ struct MeasListCellSource
     using TextFunction = std::function<QString(const App::MeasurementResult& result, bool failed, int column)>;
     TextFunction text;
     TextFunction rawText;
+    // rawText's text appended in UTF-8 (the exports); null: rawText's, encoded.
+    std::function<void(App::Utf8Text& out, const App::MeasurementResult& result, bool failed, int column)> rawUtf8;
     std::function<Qt::Alignment(int column, const QString& text)> alignment;
 };
 
@@ -65,6 +68,16 @@ struct MeasListRow
         if (HasResultCell(column) && source.rawText)
             return source.rawText(*result, failed, column);
         return {};
+    }
+    // RawText appended in UTF-8.
+    void AppendRawText(App::Utf8Text& out, const MeasListCellSource& source, int column) const
+    {
+        if (const MeasListCell* cell = DirectCell(column))
+            out.Append(QStringView(cell->rawText));
+        else if (HasResultCell(column) && source.rawUtf8)
+            source.rawUtf8(out, *result, failed, column);
+        else if (HasResultCell(column) && source.rawText)
+            out.Append(QStringView(source.rawText(*result, failed, column)));
     }
 };
 

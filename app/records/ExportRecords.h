@@ -4,6 +4,7 @@
 // the formatted text (held, or streamed into the ".tmp" sibling of the file it is saved as).
 
 #include "app/records/MeasRecords.h"
+#include "app/records/Utf8Text.h"
 #include "config/SafeFileWriter.h"
 
 #include <QFile>
@@ -41,6 +42,17 @@ public:
     virtual std::vector<Run> Runs(bool byColumn, qsizetype longest) const = 0;
     // Visits the cells of a run in order. Any thread, several at once.
     virtual void ForEachCell(const Run& run, bool byColumn, const Visit& visit) const = 0;
+    // The same with each cell's text in UTF-8: written into `text` (emptied first), then `put`.
+    // By default the texts of ForEachCell, encoded.
+    using PutText = std::function<void(const Utf8Text& text)>;
+    virtual void ForEachCellText(const Run& run, bool byColumn, Utf8Text& text, const PutText& put) const
+    {
+        ForEachCell(run, byColumn, [&](int, int, const QString& cell) {
+            text.clear();
+            text.Append(QStringView(cell));
+            put(text);
+        });
+    }
 };
 
 // The cells of a collation: a list, or a source that makes them.

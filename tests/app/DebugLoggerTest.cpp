@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdlib>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -341,6 +343,61 @@ TEST_F(DebugLoggerTest, DeferredTextIsBuiltOnlyWhenWritten)
     const QStringList lines = ReadLines(DebugLogger::CurrentLogFilePath());
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral("\tDeviceCommandLog: exchange")));
+}
+
+// The descriptors of this process open on the file.
+int DescriptorsOn(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        count += fd.symLinkTarget() == target ? 1 : 0;
+    return count;
+}
+
+TEST_F(DebugLoggerTest, TheFileStaysOpenBetweenLines)
+{
+    MakeFolder(QStringLiteral("debug"));
+    const int opensBefore = DebugLogger::FileOpenCount();
+    for (int i = 0; i < 500; ++i)
+        DebugLogger::Log(QStringLiteral("line %1").arg(i), LogCategory::InfoLog);
+    const QString path = DebugLogger::CurrentLogFilePath();
+    // Held open between lines, opened once for all of them; and every line is in the file.
+    EXPECT_EQ(DescriptorsOn(path), 1);
+    EXPECT_EQ(DebugLogger::FileOpenCount() - opensBefore, 1);
+    const QStringList lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 500);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("InfoLog: line 499")));
+    // A removed file is made again for the next line.
+    ASSERT_TRUE(QFile::remove(path));
+    DebugLogger::Log("after removal", LogCategory::InfoLog);
+    ASSERT_EQ(ReadLines(path).size(), 1);
+    EXPECT_TRUE(ReadLines(path).first().endsWith(QStringLiteral("InfoLog: after removal")));
+}
+
+TEST_F(DebugLoggerTest, LinesOfManyThreadsAreAllInTheFileAtExit)
+{
+    const QString folder = MakeFolder(QStringLiteral("debug"));
+    constexpr int Threads = 6;
+    constexpr int LinesPerThread = 400;
+    // A process of its own that logs from several threads at once and ends with exit().
+    EXPECT_EXIT(
+        {
+            std::vector<std::thread> writers;
+            for (int t = 0; t < Threads; ++t) {
+                writers.emplace_back([t] {
+                    for (int i = 0; i < LinesPerThread; ++i)
+                        DebugLogger::Log(QStringLiteral("writer %1 line %2").arg(t).arg(i), LogCategory::ActionLog);
+                });
+            }
+            for (std::thread& writer : writers)
+                writer.join();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const QStringList files = LogFilesIn(folder);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(ReadLines(folder + u'/' + files.first()).size(), Threads * LinesPerThread);
 }
 
 } // namespace

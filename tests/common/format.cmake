@@ -11,4 +11,8 @@ foreach(entry "en|en_US|." "de|de_DE|,")
   lumivo_add_gtest(common_format_${suffix}_tests QT
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormatLocaleTest.cpp
     ENV "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=${language}" "LUMIVO_EXPECT_DECIMAL=${point}")
+  # The exported texts written without QLocale, against QLocale's.
+  lumivo_add_gtest(common_export_text_${suffix}_tests QT
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExportTextTest.cpp
+    ENV "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "LANGUAGE=${language}" "LUMIVO_EXPECT_DECIMAL=${point}" "TZ=JST-9")
 endforeach()
