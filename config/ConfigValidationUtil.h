@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <map>
 
-// Checks of settings read back from files. Each returns true or false and changes nothing; the
-// first two log the first rule that fails, with the offending value, in category 9.
+// Checks of settings read back from files. Each check returns true or false and changes nothing;
+// the first two log the first rule that fails, with the offending value, in category 9.
+// DropUnusableUserCmfs alone changes the settings it is given.
 class ConfigValidationUtil {
 public:
     ConfigValidationUtil() = delete;

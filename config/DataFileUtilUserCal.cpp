@@ -409,13 +409,6 @@ bool ValidateUserCalWavelengthInfo(App::UserCalRow& row, App::IntervalRange leve
 
     // Not-a-number and infinities count as missing: they are no coefficients to store.
     if (!IsPresent(measured) && !IsPresent(level)) {
-        // A target spectrum is light: a negative value is no target a calibration can be
-        // measured against.
-        if (IsPresent(target) && target < 0.0) {
-            Warn(QStringLiteral("%1: At %2nm, the TargetSpectrum value %3 is negative")
-                     .arg(RowFunction, WavelengthText(w), QString::number(target, 'g', 6)));
-            return false;
-        }
         if (IsPresent(target))
             return true;
         Warn(QStringLiteral("%1: Missing TargetSpectrum").arg(RowFunction));

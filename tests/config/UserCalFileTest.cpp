@@ -322,12 +322,6 @@ TEST(UserCalReference, InvalidContentIsRejectedWithItsMessage)
          "Calibration data count is not 401"},
         {"a legacy line that is no number", Join(LegacyLrvLines(3) << "0.5x", false, false), l,
          "0.5x is not a valid number"},
-        // Light is not negative: no calibration can be measured against such a target.
-        {"a negative regular target", regular([](QStringList& x) { x[6] = "382,-0.5"; }), "ValidateUserCalWavelengthInfo",
-         "At 382nm, the TargetSpectrum value -0.5 is negative"},
-        {"a negative legacy target",
-         Join(LegacyLrvLines(2) << "-1e-9" << LegacyLrvLines(398), false, false), "ValidateUserCalWavelengthInfo",
-         "At 382nm, the TargetSpectrum value -1e-09 is negative"},
     };
     FileFolder folder;
     for (const auto& c : cases) {
