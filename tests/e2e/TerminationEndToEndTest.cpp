@@ -144,6 +144,26 @@ Step ConfirmedUntil(TermContext& c, const QString& name, std::function<bool()> s
     return {name, [answer, started = std::move(started)] { return answer->Until(started()); }, {}};
 }
 
+// Connected, then the dialog of that view class opened with its main-window button.
+std::vector<Step> DialogOpen(TermContext& c, const char* view, void (IActionCreator::*button)())
+{
+    std::vector<Step> steps{Connected(c)};
+    steps.push_back(PressedUntil(
+        QString::fromLatin1(view) + QStringLiteral(" shown"), [&c, button] { (c.driver->creator.get()->*button)(); },
+        [view] { return WindowShown(view); }));
+    return steps;
+}
+
+// Connected, then a measurement started with the main window's Measure button.
+std::vector<Step> MeasurementStarted(TermContext& c)
+{
+    std::vector<Step> steps{Connected(c)};
+    steps.push_back(PressedUntil(
+        QStringLiteral("measurement started"), [&c] { c.driver->creator->UserMainWindowPressedMeasureButton(); },
+        [&c] { return AnyCommand(c.sim, "MEAS"); }));
+    return steps;
+}
+
 // The list's Save button pressed until its file dialog shows.
 Step SaveDialogShown(TermContext& c)
 {
@@ -191,10 +211,7 @@ const TermCase kTermCases[] = {
      }},
     {"QuestionBoxOpen",
      [](TermContext& c) {
-         std::vector<Step> steps{Connected(c)};
-         steps.push_back(PressedUntil(
-             QStringLiteral("measured"), [&c] { c.driver->creator->UserMainWindowPressedMeasureButton(); },
-             [&c] { return c.seen.measured >= 1; }));
+         std::vector<Step> steps = Measured(c);
          steps.push_back({QStringLiteral("Clear pressed"), [] { return true; },
                           [&c] {
                               c.seen.boxes = 0;
@@ -206,31 +223,13 @@ const TermCase kTermCases[] = {
      }},
     {"MeasureSettingDialogOpen",
      [](TermContext& c) {
-         std::vector<Step> steps{Connected(c)};
-         steps.push_back(PressedUntil(
-             QStringLiteral("measure-setting dialog shown"),
-             [&c] { c.driver->creator->UserMainWindowPressedMeasureSettingButton(); },
-             [] { return WindowShown("MeasureSettingView"); }));
-         return steps;
+         return DialogOpen(c, "MeasureSettingView", &IActionCreator::UserMainWindowPressedMeasureSettingButton);
      }},
     {"InstrumentUtilityDialogOpen",
      [](TermContext& c) {
-         std::vector<Step> steps{Connected(c)};
-         steps.push_back(PressedUntil(
-             QStringLiteral("instrument-utility dialog shown"),
-             [&c] { c.driver->creator->UserMainWindowPressedInstrumentUtilityButton(); },
-             [] { return WindowShown("InstrumentUtilityView"); }));
-         return steps;
+         return DialogOpen(c, "InstrumentUtilityView", &IActionCreator::UserMainWindowPressedInstrumentUtilityButton);
      }},
-    {"Measuring",
-     [](TermContext& c) {
-         std::vector<Step> steps{Connected(c)};
-         steps.push_back(PressedUntil(
-             QStringLiteral("measurement started"),
-             [&c] { c.driver->creator->UserMainWindowPressedMeasureButton(); },
-             [&c] { return AnyCommand(c.sim, "MEAS"); }));
-         return steps;
-     }},
+    {"Measuring", [](TermContext& c) { return MeasurementStarted(c); }},
     {"IntervalSeries",
      [](TermContext& c) {
          std::vector<Step> steps{Connected(c)};
@@ -275,11 +274,8 @@ const TermCase kTermCases[] = {
      }},
     {"UserCalibrationMeasurement",
      [](TermContext& c) {
-         std::vector<Step> steps{Connected(c)};
-         steps.push_back(PressedUntil(
-             QStringLiteral("instrument-utility dialog shown"),
-             [&c] { c.driver->creator->UserMainWindowPressedInstrumentUtilityButton(); },
-             [] { return WindowShown("InstrumentUtilityView"); }));
+         std::vector<Step> steps =
+             DialogOpen(c, "InstrumentUtilityView", &IActionCreator::UserMainWindowPressedInstrumentUtilityButton);
          steps.push_back({QStringLiteral("target file asked for"), [] { return true; }, [&c] {
                               c.driver->creator->UserInstUtilityDialogSelectedUserCalibChannel(2);
                               c.driver->creator->UserInstUtilityDialogPressedLoadUserCalibFromFile();
@@ -296,11 +292,8 @@ const TermCase kTermCases[] = {
      }},
     {"SyncScan",
      [](TermContext& c) {
-         std::vector<Step> steps{Connected(c)};
-         steps.push_back(PressedUntil(
-             QStringLiteral("measure-setting dialog shown"),
-             [&c] { c.driver->creator->UserMainWindowPressedMeasureSettingButton(); },
-             [] { return WindowShown("MeasureSettingView"); }));
+         std::vector<Step> steps =
+             DialogOpen(c, "MeasureSettingView", &IActionCreator::UserMainWindowPressedMeasureSettingButton);
          steps.push_back(PressedUntil(
              QStringLiteral("scan asked for"), [&c] { c.driver->creator->UserMeasureSettingDialogPressedSyncScanButton(); },
              [&c] { return WindowShown("MessageBoxView") || AnyCommand(c.sim, "MLSF"); }));
@@ -309,11 +302,8 @@ const TermCase kTermCases[] = {
      }},
     {"DarkMeasurement",
      [](TermContext& c) {
-         std::vector<Step> steps{Connected(c)};
-         steps.push_back(PressedUntil(
-             QStringLiteral("measure-setting dialog shown"),
-             [&c] { c.driver->creator->UserMainWindowPressedMeasureSettingButton(); },
-             [] { return WindowShown("MeasureSettingView"); }));
+         std::vector<Step> steps =
+             DialogOpen(c, "MeasureSettingView", &IActionCreator::UserMainWindowPressedMeasureSettingButton);
          steps.push_back(PressedUntil(
              QStringLiteral("dark measurement asked for"),
              [&c] { c.driver->creator->UserMeasureSettingDialogPressedDarkmeasButton(); },
@@ -331,11 +321,7 @@ const TermCase kTermCases[] = {
      }},
     {"SilentInstrumentWhileMeasuring",
      [](TermContext& c) {
-         std::vector<Step> steps{Connected(c)};
-         steps.push_back(PressedUntil(
-             QStringLiteral("measurement started"),
-             [&c] { c.driver->creator->UserMainWindowPressedMeasureButton(); },
-             [&c] { return AnyCommand(c.sim, "MEAS"); }));
+         std::vector<Step> steps = MeasurementStarted(c);
          steps.push_back({QStringLiteral("silenced"), [] { return true; }, [&c] { Silence(c); }});
          steps.push_back(Silenced(c));
          return steps;
