@@ -51,18 +51,36 @@ void Guarded(const char* operation, Draw&& draw)
     }
 }
 
-// The polyline of values already turned into fractions of the plot height by `fraction`.
+// The polyline of values already turned into fractions of the plot height by `fraction`. Of the
+// points that fall into one pixel column only the first, the lowest, the highest and the last are
+// kept: the column's vertical strokes between them cover all the others, so the picture is the same
+// and a long series costs the plot's width, not its length.
 template <typename Fraction>
-void DrawScaledSeries(QPainter& painter, const QPen& pen, const PlotArea& area,
-                      const std::vector<double>& values, Fraction&& fraction)
+std::vector<QPoint> ScaledSeriesPoints(const PlotArea& area, const std::vector<double>& values, Fraction&& fraction)
 {
     const auto n = static_cast<long long>(values.size());
+    std::vector<QPoint> points;
     if (n < 2)
-        return;
-    painter.setPen(pen);
-    std::vector<QLine> lines;
-    lines.reserve(values.size() - 1);
-    QPoint previous;
+        return points;
+    points.reserve(static_cast<std::size_t>(std::min<long long>(n, 4LL * (area.width + 1))));
+    // The column being gathered: its first point is already in `points`.
+    long long lowIndex = 0;
+    long long highIndex = 0;
+    QPoint low, high, last;
+    long long lastIndex = -1;
+    long long firstIndex = -1;
+    const auto closeColumn = [&] {
+        if (lastIndex == firstIndex)
+            return;
+        const bool lowFirst = lowIndex < highIndex;
+        const std::pair<long long, QPoint> inner[] = {{lowFirst ? lowIndex : highIndex, lowFirst ? low : high},
+                                                      {lowFirst ? highIndex : lowIndex, lowFirst ? high : low}};
+        for (const auto& [index, point] : inner) {
+            if (index != firstIndex && index != lastIndex)
+                points.push_back(point);
+        }
+        points.push_back(last);
+    };
     for (long long i = 0; i < n; ++i) {
         const double f = std::clamp(fraction(values[static_cast<size_t>(i)]), 0.0, 1.0);
         int x = static_cast<int>(area.left + (static_cast<long long>(area.width) * i) / (n - 1));
@@ -71,10 +89,39 @@ void DrawScaledSeries(QPainter& painter, const QPen& pen, const PlotArea& area,
         else if (x >= area.right)
             x = area.right - 1;
         const QPoint point(x, RoundHalfAway(area.bottom - area.height * f));
-        if (i > 0)
-            lines.emplace_back(previous, point);
-        previous = point;
+        if (firstIndex < 0 || x != last.x()) {
+            if (firstIndex >= 0)
+                closeColumn();
+            points.push_back(point);
+            firstIndex = lastIndex = lowIndex = highIndex = i;
+            low = high = last = point;
+            continue;
+        }
+        // Screen y grows downwards: the lowest value has the largest y.
+        if (point.y() > low.y()) {
+            low = point;
+            lowIndex = i;
+        }
+        if (point.y() < high.y()) {
+            high = point;
+            highIndex = i;
+        }
+        last = point;
+        lastIndex = i;
     }
+    closeColumn();
+    return points;
+}
+
+void DrawPolyline(QPainter& painter, const QPen& pen, const std::vector<QPoint>& points)
+{
+    if (points.size() < 2)
+        return;
+    painter.setPen(pen);
+    std::vector<QLine> lines;
+    lines.reserve(points.size() - 1);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        lines.emplace_back(points[i - 1], points[i]);
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
@@ -169,20 +216,23 @@ void DrawLine(QPainter& painter, const QPen& pen, const PlotArea& area, double f
     });
 }
 
+std::vector<QPoint> SeriesPoints(const PlotArea& area, const std::vector<double>& values, double min, double span)
+{
+    return ScaledSeriesPoints(area, values, [&](double v) { return span != 0.0 ? (v - min) / span : 0.0; });
+}
+
 void DrawSeries(QPainter& painter, const QPen& pen, const PlotArea& area, const std::vector<double>& values,
                 double min, double span)
 {
-    Guarded("DrawSeries", [&] {
-        DrawScaledSeries(painter, pen, area, values,
-                         [&](double v) { return span != 0.0 ? (v - min) / span : 0.0; });
-    });
+    Guarded("DrawSeries", [&] { DrawPolyline(painter, pen, SeriesPoints(area, values, min, span)); });
 }
 
 void DrawSeriesFromZero(QPainter& painter, const QPen& pen, const PlotArea& area,
                         const std::vector<double>& values, double max)
 {
     Guarded("DrawSeriesFromZero", [&] {
-        DrawScaledSeries(painter, pen, area, values, [&](double v) { return max != 0.0 ? v / max : 0.0; });
+        DrawPolyline(painter, pen,
+                     ScaledSeriesPoints(area, values, [&](double v) { return max != 0.0 ? v / max : 0.0; }));
     });
 }
 

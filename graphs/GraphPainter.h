@@ -53,6 +53,9 @@ void DrawLine(QPainter& painter, const QPen& pen, const PlotArea& area, double f
 // one pixel inside the vertical edges. Fewer than two values draw nothing.
 void DrawSeries(QPainter& painter, const QPen& pen, const PlotArea& area, const std::vector<double>& values,
                 double min, double span);
+// The points DrawSeries joins: those of the values in order, of each pixel column only the first,
+// lowest, highest and last, which draw the same picture as all of them.
+std::vector<QPoint> SeriesPoints(const PlotArea& area, const std::vector<double>& values, double min, double span);
 // The same scaled from 0 up to max.
 void DrawSeriesFromZero(QPainter& painter, const QPen& pen, const PlotArea& area,
                         const std::vector<double>& values, double max);

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -273,6 +275,94 @@ TEST_F(SeriesDrawing, ZeroSpanDrawsOnTheBottomEdgeAndFewerThanTwoValuesNothing)
             GraphPainter::DrawSeriesFromZero(p, pen, area, values, 1.0);
         });
         EXPECT_FALSE(AnyPixelOf(image, QRectF(0, 0, 120, 70), red)) << values.size();
+    }
+}
+
+// Every point joined to the next, as a series was drawn before points were thinned to the columns.
+QImage DrawEveryPoint(QImage image, const QPen& pen, const PlotArea& area, const std::vector<double>& values,
+                      double min, double span)
+{
+    const auto n = static_cast<long long>(values.size());
+    std::vector<QLine> lines;
+    QPoint previous;
+    for (long long i = 0; i < n; ++i) {
+        const double f = std::clamp(span != 0.0 ? (values[static_cast<std::size_t>(i)] - min) / span : 0.0, 0.0, 1.0);
+        const int x = std::clamp(static_cast<int>(area.left + (static_cast<long long>(area.width) * i) / (n - 1)),
+                                 area.left + 1, area.right - 1);
+        const QPoint point(x, static_cast<int>(std::lround(area.bottom - area.height * f)));
+        if (i > 0)
+            lines.emplace_back(previous, point);
+        previous = point;
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(pen);
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    painter.end();
+    return image;
+}
+
+// Pixels lit in `a` (a channel above half) with no pixel lit at all in `b` within one logical pixel.
+int FarLitPixels(const QImage& a, const QImage& b)
+{
+    const int reach = static_cast<int>(std::ceil(a.devicePixelRatio()));
+    int far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (qGreen(a.pixel(x, y)) <= 127)
+                continue;
+            bool near = false;
+            for (int v = std::max(0, y - reach); v <= std::min(b.height() - 1, y + reach) && !near; ++v)
+                for (int u = std::max(0, x - reach); u <= std::min(b.width() - 1, x + reach) && !near; ++u)
+                    near = qGreen(b.pixel(u, v)) > 0;
+            far += near ? 0 : 1;
+        }
+    }
+    return far;
+}
+
+TEST(SeriesPoints, ALongSeriesIsDrawnAsEveryPointWouldBeFromTheColumnsAlone)
+{
+    const PlotArea area(105, 30, 677, 310);  // the trend graph's plot area in an 800 x 374 widget
+    const auto series = [](int n, double (*value)(int)) {
+        std::vector<double> values(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            values[static_cast<std::size_t>(i)] = value(i);
+        return values;
+    };
+    const struct {
+        const char* name;
+        std::vector<double> values;
+    } cases[] = {
+        {"noise", series(40000, [](int i) { return 0.5 + 0.4 * std::sin(i * 12.9898) * std::cos(i * 0.0007); })},
+        {"drift", series(40000, [](int i) { return i / 40000.0 + 0.02 * ((i * 7919) % 13) / 13.0; })},
+        {"steps beyond the range", series(25000, [](int i) { return (i / 3000) % 3 == 0 ? 1.5 : ((i / 3000) % 3 - 1.0); })},
+        {"constant", series(40000, [](int) { return 0.25; })},
+        {"two a column", series(1143, [](int i) { return (i % 5) / 4.0; })},
+        {"fewer than the columns", series(300, [](int i) { return (i % 7) / 6.0; })},
+        {"two", series(2, [](int i) { return i * 1.0; })},
+    };
+    const QPen pen = GraphConstants::MakeSeriesPen(Qt::green);
+    for (const auto& c : cases) {
+        const QImage blank = GraphPainter::NewGraphImage(800, 374, Qt::black);
+        QImage drawn = blank;
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        GraphPainter::DrawSeries(painter, pen, area, c.values, 0.0, 1.0);
+        painter.end();
+        const QImage every = DrawEveryPoint(blank, pen, area, c.values, 0.0, 1.0);
+        if (drawn.devicePixelRatio() == 1.0) {
+            EXPECT_TRUE(drawn == every) << c.name;
+        } else {
+            // At other ratios the rasterizer's edges of a long stroke and of its short pieces differ
+            // slightly: every lit pixel of each picture lies within a logical pixel of one of the other.
+            EXPECT_EQ(FarLitPixels(drawn, every), 0) << c.name;
+            EXPECT_EQ(FarLitPixels(every, drawn), 0) << c.name;
+        }
+        // At most four points a column, whatever the length.
+        EXPECT_LE(GraphPainter::SeriesPoints(area, c.values, 0.0, 1.0).size(),
+                  std::min<std::size_t>(c.values.size(), 4 * static_cast<std::size_t>(area.width)))
+            << c.name;
     }
 }
 

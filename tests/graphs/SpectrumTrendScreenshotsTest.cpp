@@ -1,8 +1,8 @@
 // Screenshots of the spectrum and trend graphs for a look by eye, into $LUMIVO_SCREENSHOT_DIR (or
 // build/screenshots/graphs) at 1000 x 300 and the entry's ratio: the empty spectrum, a 2856 K
-// source of the simulator with its peak marker, an all-zero spectrum, the trend of 2 and of 25
-// measurements in each colour space (values through the colour library), and exports on white and
-// black, in English, Japanese and Chinese.
+// source of the simulator with its peak marker, an all-zero spectrum, the trend of 2, of 25 and of
+// 20000 measurements (the 25 in turn, each 800 times) in each colour space (values through the colour
+// library), and exports on white and black, in English, Japanese and Chinese.
 
 #include "GraphTestSupport.h"
 
@@ -149,11 +149,11 @@ TEST_F(SpectrumTrendScreenshots, TrendGraph)
         CommonUtil::ChooseUiFontFamily(language == "en" ? App::English
                                        : language == "ja" ? App::Japanese
                                                           : App::Chinese);
-        for (const int count : {2, 25}) {
+        for (const int count : {2, 25, 20000}) {
             App::TrendGraph graph(nullptr);
             Show(graph);
             for (int i = 0; i < count; ++i)
-                graph.AddValue(measurements[static_cast<std::size_t>(i)]);
+                graph.AddValue(measurements[static_cast<std::size_t>(count <= 25 ? i : i * 25 / count)]);
             graph.RefreshRanges();
             for (int space = 0; space <= 5; ++space) {
                 graph.SetColorSpace(static_cast<App::ColorSpace>(space));
