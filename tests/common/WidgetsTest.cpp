@@ -139,6 +139,19 @@ int WaitUntilDimmedOnScreen(const QRect& area, int limit)
     return brightest;
 }
 
+// Shows the window and waits until the X server exposes it. A window manager that is still starting
+// up may take over the window without exposing it; it is shown again then.
+bool ShowExposed(QWidget& window)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        window.show();
+        if (QTest::qWaitForWindowExposed(&window, 3000))
+            return true;
+        window.hide();
+    }
+    return false;
+}
+
 } // namespace
 
 // On a real X server: behind a modal window the whole dialog reads dimmed, also where a part of it
@@ -158,17 +171,17 @@ TEST(DimmingOnScreen, RepaintsBehindAModalWindowStayDimmed)
         layout->addWidget(label);
     }
     lower.InstallOverlayEffect();
-    lower.setGeometry(100, 100, 500, 300);
-    lower.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lower));
+    lower.resize(500, 300);
+    ASSERT_TRUE(ShowExposed(lower));
 
     CustomQDialog upper;
     upper.setWindowModality(Qt::ApplicationModal);
-    upper.setGeometry(1300, 800, 200, 100);
-    upper.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&upper));
-
+    upper.resize(200, 100);
+    ASSERT_TRUE(ShowExposed(upper));
+    // Beside the dimmed dialog, not over it (where a window manager placed the two).
     const QRect area(lower.mapToGlobal(QPoint(0, 0)), lower.size());
+    upper.move(lower.frameGeometry().right() + 40, lower.frameGeometry().top());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !upper.frameGeometry().intersects(lower.frameGeometry()); }, 5000));
     const int dimmed = 255 - 89 + 4;
     ASSERT_LE(WaitUntilDimmedOnScreen(area, dimmed), dimmed) << "not dimmed at all";
 
