@@ -195,6 +195,14 @@ TEST(DimmingOnScreen, RepaintsBehindAModalWindowStayDimmed)
         QCoreApplication::processEvents();
         EXPECT_LE(WaitUntilDimmedOnScreen(area, dimmed), dimmed) << "bright after showing " << r.text;
     }
+    // A window over a part of it closes (as a file dialog does before the save's box): the part it
+    // uncovers is dimmed as the rest.
+    QWidget cover;
+    cover.setWindowFlag(Qt::Tool);
+    cover.setGeometry(QRect(area.topLeft() + QPoint(20, 20), QSize(200, 120)));
+    ASSERT_TRUE(ShowExposed(cover));
+    cover.hide();
+    EXPECT_LE(WaitUntilDimmedOnScreen(area, dimmed), dimmed) << "bright where a window closed";
     upper.hide();
 }
 
