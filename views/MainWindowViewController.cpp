@@ -7,6 +7,7 @@
 #include "common/TableTextUtil.h"
 #include "common/UiTexts.h"
 #include "common/ValueTextUtil.h"
+#include "common/widgets/CustomQDialog.h"
 #include "graphs/BitmapGenerator.h"
 #include "graphs/ChromaGraph.h"
 #include "graphs/GraphContextMenu.h"
@@ -18,7 +19,6 @@
 #include "views/MainWindowView.h"
 
 #include <QApplication>
-#include <QGraphicsEffect>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -408,8 +408,7 @@ void MainWindowViewController::SetUiState(MainWindowUiState state)
 {
     if (state != StateBlocked)
         m_lastUiState = state;
-    if (QGraphicsEffect* effect = m_view->graphicsEffect())
-        effect->setEnabled(state == StateBlocked);
+    OverlayEffect::SetDimmed(m_view.get(), state == StateBlocked);
     m_uiState = state;
 
     UpdateCurrentDataTabsEnabled();

@@ -1,21 +1,48 @@
 #include "common/widgets/CustomQDialog.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
 #include <QPainter>
 
-OverlayEffect::OverlayEffect(QObject* parent) : QGraphicsEffect(parent) {}
-
-void OverlayEffect::draw(QPainter* painter)
+OverlayEffect::OverlayEffect(QWidget* window) : QWidget(window)
 {
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
-    painter->drawPixmap(offset, source);
-    painter->fillRect(boundingRect(), QColor(0, 0, 0, 89));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    window->installEventFilter(this);
+}
+
+void OverlayEffect::SetDimmed(bool dimmed)
+{
+    if (dimmed) {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+    setVisible(dimmed);
+}
+
+bool OverlayEffect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && IsDimmed()) {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        else if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayEffect::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), QColor(0, 0, 0, 89));
 }
 
 CustomQDialog::CustomQDialog(QWidget* parent) : QDialog(parent)
@@ -25,11 +52,19 @@ CustomQDialog::CustomQDialog(QWidget* parent) : QDialog(parent)
 
 void OverlayEffect::InstallDisabled(QWidget* widget)
 {
-    if (widget->graphicsEffect())
-        return;
-    auto* effect = new OverlayEffect(widget);
-    effect->setEnabled(false);
-    widget->setGraphicsEffect(effect);
+    if (!Of(widget))
+        new OverlayEffect(widget);
+}
+
+OverlayEffect* OverlayEffect::Of(const QWidget* widget)
+{
+    return widget->findChild<OverlayEffect*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void OverlayEffect::SetDimmed(QWidget* widget, bool dimmed)
+{
+    if (OverlayEffect* overlay = Of(widget))
+        overlay->SetDimmed(dimmed);
 }
 
 void CustomQDialog::InstallOverlayEffect()
@@ -73,12 +108,8 @@ QWidget* CustomQDialog::Owner() const
 
 bool CustomQDialog::event(QEvent* event)
 {
-    if (QGraphicsEffect* effect = graphicsEffect()) {
-        if (event->type() == QEvent::WindowBlocked)
-            effect->setEnabled(true);
-        else if (event->type() == QEvent::WindowUnblocked)
-            effect->setEnabled(false);
-    }
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+        OverlayEffect::SetDimmed(this, event->type() == QEvent::WindowBlocked);
     // A dialog without a parent (detached) still belongs to a window: it is transient for it, so
     // that the window manager or compositor keeps it over that window, and opens centred on it
     // unless the program placed it.

@@ -1,23 +1,31 @@
 #pragma once
 
 #include <QDialog>
-#include <QGraphicsEffect>
 #include <QPointer>
 
 class QWidget;
 
-// Dims a dialog while another modal window blocks it.
-class OverlayEffect : public QGraphicsEffect {
+// Dims a window while another modal window blocks it: a translucent child laid over the whole
+// window, above every other child, so that whatever repaints under it while dimmed is dimmed too.
+class OverlayEffect : public QWidget {
     Q_OBJECT
 
 public:
-    explicit OverlayEffect(QObject* parent = nullptr);
+    explicit OverlayEffect(QWidget* window);
 
-    // Gives the widget a disabled overlay, owned by it, unless it has a graphics effect already.
+    // Gives the widget an undimmed overlay, owned by it, unless it has one already.
     static void InstallDisabled(QWidget* widget);
+    // The widget's overlay, or nullptr.
+    static OverlayEffect* Of(const QWidget* widget);
+    // Dims or undims the widget the overlay belongs to; nothing for a widget without one.
+    static void SetDimmed(QWidget* widget, bool dimmed);
+
+    void SetDimmed(bool dimmed);
+    bool IsDimmed() const { return !isHidden(); }
 
 protected:
-    void draw(QPainter* painter) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Base of every dialog view. Escape and the window's close button only emit
@@ -29,7 +37,7 @@ class CustomQDialog : public QDialog {
 public:
     explicit CustomQDialog(QWidget* parent = nullptr);
 
-    // Installs the dimming effect once and gives the dialog the focus. Call after building the form.
+    // Installs the dimming overlay once and gives the dialog the focus. Call after building the form.
     void InstallOverlayEffect();
     virtual void FocusDialog();
 

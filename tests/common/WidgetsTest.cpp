@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHeaderView>
+#include <QDeadlineTimer>
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -77,21 +82,21 @@ TEST(CustomQDialogTest, DimmedWhileAnotherModalDialogBlocksIt)
 {
     CustomQDialog lower;
     lower.InstallOverlayEffect();
-    lower.InstallOverlayEffect();  // a second call keeps the one effect
-    QGraphicsEffect* effect = lower.graphicsEffect();
+    lower.InstallOverlayEffect();  // a second call keeps the one overlay
+    const OverlayEffect* effect = OverlayEffect::Of(&lower);
     ASSERT_NE(effect, nullptr);
     lower.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&lower));
-    EXPECT_FALSE(effect->isEnabled());
+    EXPECT_FALSE(effect->IsDimmed());
 
     CustomQDialog upper;
     upper.setWindowModality(Qt::ApplicationModal);
     upper.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(effect->isEnabled());
+    EXPECT_TRUE(effect->IsDimmed());
     upper.hide();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(effect->isEnabled());
+    EXPECT_FALSE(effect->IsDimmed());
 }
 
 TEST(CustomQDialogTest, OverlayDarkensTheDialog)
@@ -100,10 +105,105 @@ TEST(CustomQDialogTest, OverlayDarkensTheDialog)
     dialog.setStyleSheet(QStringLiteral("QDialog { background: #ffffff; }"));
     dialog.resize(60, 40);
     dialog.InstallOverlayEffect();
-    dialog.graphicsEffect()->setEnabled(true);
+    OverlayEffect::Of(&dialog)->SetDimmed(true);
     const QImage image = dialog.grab().toImage();
     const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
     EXPECT_NEAR(centre.red(), 255 - 89, 2);
+}
+
+namespace {
+
+// The brightest pixel of a screen area, as the X server holds it.
+int BrightestOnScreen(const QRect& area)
+{
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    int brightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            brightest = std::max(brightest, qGray(image.pixel(x, y)));
+    return brightest;
+}
+
+// Polls the screen until the area's brightest pixel is at most `limit`; returns the last one seen.
+int WaitUntilDimmedOnScreen(const QRect& area, int limit)
+{
+    QDeadlineTimer deadline(5000);
+    int brightest = 255;
+    do {
+        QCoreApplication::processEvents();
+        brightest = BrightestOnScreen(area);
+        if (brightest <= limit)
+            break;
+        QTest::qWait(20);
+    } while (!deadline.hasExpired());
+    return brightest;
+}
+
+// Shows the window and waits until the X server exposes it. A window manager that is still starting
+// up may take over the window without exposing it; it is shown again then.
+bool ShowExposed(QWidget& window)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        window.show();
+        if (QTest::qWaitForWindowExposed(&window, 3000))
+            return true;
+        window.hide();
+    }
+    return false;
+}
+
+} // namespace
+
+// On a real X server: behind a modal window the whole dialog reads dimmed, also where a part of it
+// repaints itself after the dimming began (a value arriving, a count going on).
+TEST(DimmingOnScreen, RepaintsBehindAModalWindowStayDimmed)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server";
+    CustomQDialog lower;
+    lower.setStyleSheet(QStringLiteral("QDialog { background: #ffffff; } QLabel { background: #ffffff; color: #000000; font-size: 40px; }"));
+    auto* layout = new QVBoxLayout(&lower);
+    auto* readout = new QLabel(QStringLiteral("0.4475"), &lower);
+    auto* count = new QLabel(QStringLiteral("1 / 10"), &lower);
+    // Opaque parts repaint by themselves, without their window: the way a value or a count changes.
+    for (QLabel* label : {readout, count}) {
+        label->setAutoFillBackground(true);
+        layout->addWidget(label);
+    }
+    lower.InstallOverlayEffect();
+    lower.resize(500, 300);
+    ASSERT_TRUE(ShowExposed(lower));
+
+    CustomQDialog upper;
+    upper.setWindowModality(Qt::ApplicationModal);
+    upper.resize(200, 100);
+    ASSERT_TRUE(ShowExposed(upper));
+    // Beside the dimmed dialog, not over it (where a window manager placed the two).
+    const QRect area(lower.mapToGlobal(QPoint(0, 0)), lower.size());
+    upper.move(lower.frameGeometry().right() + 40, lower.frameGeometry().top());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !upper.frameGeometry().intersects(lower.frameGeometry()); }, 5000));
+    const int dimmed = 255 - 89 + 4;
+    ASSERT_LE(WaitUntilDimmedOnScreen(area, dimmed), dimmed) << "not dimmed at all";
+
+    const struct {
+        QLabel* label;
+        const char* text;
+    } repaints[] = {{readout, "0.5123"}, {count, "2 / 10"}, {readout, "10.87"}, {count, "10 / 10"}};
+    for (const auto& r : repaints) {
+        r.label->setText(QString::fromLatin1(r.text));
+        r.label->repaint();
+        QCoreApplication::processEvents();
+        EXPECT_LE(WaitUntilDimmedOnScreen(area, dimmed), dimmed) << "bright after showing " << r.text;
+    }
+    // A window over a part of it closes (as a file dialog does before the save's box): the part it
+    // uncovers is dimmed as the rest.
+    QWidget cover;
+    cover.setWindowFlag(Qt::Tool);
+    cover.setGeometry(QRect(area.topLeft() + QPoint(20, 20), QSize(200, 120)));
+    ASSERT_TRUE(ShowExposed(cover));
+    cover.hide();
+    EXPECT_LE(WaitUntilDimmedOnScreen(area, dimmed), dimmed) << "bright where a window closed";
+    upper.hide();
 }
 
 TEST(CustomQLineEditTest, CommitsClampedValueOnFocusLoss)

@@ -7,3 +7,5 @@ lumivo_add_gtest(common_messagebox_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/Me
 lumivo_add_x11_screenshots(messagebox_screenshots_x11 common_messagebox_tests "MessageBoxScreenshots.*" messagebox-x11)
 # Where a box opens, on a real X server.
 lumivo_add_x11_cases(messagebox_place_x11 common_messagebox_tests "MessageBoxPlace.*")
+# Dimming behind a modal window, as the X server shows it.
+lumivo_add_x11_cases(dimming_x11 common_widgets_tests "DimmingOnScreen.*")

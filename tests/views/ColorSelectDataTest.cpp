@@ -1,6 +1,7 @@
 // The colour-select data window offscreen: its tree, the order in which the payload reaches the
 // labels, Close/Esc/title-bar close to one action each while the window stays, shown and hidden
 // only by the store, and a language change.
+#include "common/widgets/CustomQDialog.h"
 #include "app/StoreSignals.h"
 #include "app/ViewControllerLogger.h"
 #include "common/LocalizationUtil.h"
@@ -52,7 +53,7 @@ TEST_F(ColorSelectData, TheTreeHasItsNamesAndSizes)
     EXPECT_EQ(view->focusPolicy(), Qt::ClickFocus);
     EXPECT_EQ(view->parentWidget(), &mainWindow);
     EXPECT_FALSE(view->isVisible());
-    EXPECT_NE(view->graphicsEffect(), nullptr);
+    EXPECT_NE(OverlayEffect::Of(&*view), nullptr);
     EXPECT_FALSE(view->windowFlags() & Qt::WindowContextHelpButtonHint);
     EXPECT_NE(dynamic_cast<ViewControllerLogger<>*>(static_cast<QObject*>(controller.get())), nullptr);
 

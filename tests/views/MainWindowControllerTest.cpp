@@ -1,5 +1,6 @@
 // The main window's controller on the real view, offscreen: the enable table of its four
 // user-interface states, the transitions between them, every input handler and the round trips.
+#include "common/widgets/CustomQDialog.h"
 #include "views/support/MainWindowFixture.h"
 
 #include "graphs/BitmapGenerator.h"
@@ -12,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGraphicsEffect>
 #include <QIntValidator>
 #include <QItemSelectionModel>
 #include <QTest>
@@ -141,9 +141,9 @@ TEST_F(MainWindowController, EveryWidgetFollowsTheEnableTableInEveryState)
 
 TEST_F(MainWindowController, EveryStateReportsTheMeasureButtonAndDimsOnlyWhenBlocked)
 {
-    QGraphicsEffect* overlay = view->graphicsEffect();
+    OverlayEffect* overlay = OverlayEffect::Of(&*view);
     ASSERT_NE(overlay, nullptr);
-    EXPECT_FALSE(overlay->isEnabled());
+    EXPECT_FALSE(overlay->IsDimmed());
     for (State state : {0, 1, 2, 3, 0, 3}) {
         Forget();
         controller->SetUiState(state);
@@ -154,7 +154,7 @@ TEST_F(MainWindowController, EveryStateReportsTheMeasureButtonAndDimsOnlyWhenBlo
             EXPECT_EQ(r.type, ActionType::SYSTEM_MAIN_WINDOW_UPDATED_MEASURE_BUTTON_STATUS);
             EXPECT_EQ(r.payload.toBool(), state == 0) << state;
         }
-        EXPECT_EQ(overlay->isEnabled(), state == 3) << state;
+        EXPECT_EQ(overlay->IsDimmed(), state == 3) << state;
     }
 }
 

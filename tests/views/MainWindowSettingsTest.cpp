@@ -1,6 +1,7 @@
 // The main window's settings and display slots on the real view, offscreen: the busy cursor, the
 // device settings, the language, the application settings, the colour space and CMF, the spectrum
 // graph and the status inputs.
+#include "common/widgets/CustomQDialog.h"
 #include "views/support/MainWindowFixture.h"
 
 #include "common/CommonUtilRetCode.h"
@@ -318,7 +319,7 @@ TEST_F(MainWindowSettings, LanguageChangeTranslatesWindowMenusGraphsAndResultTex
     }
     EXPECT_EQ(CommonUtil::GetRetCodeMessage(1083), MESSAGE_MSG_ERR_VQ_MEASUREMENT_ANGLE_ABNORMALITY);
     EXPECT_NE(CommonUtil::GetRetCodeMessage(1083), englishRetCode);
-    EXPECT_NE(view->graphicsEffect(), nullptr);
+    EXPECT_NE(OverlayEffect::Of(&*view), nullptr);
     EXPECT_TRUE(LogTexts(QStringLiteral("WarningLog")).isEmpty());
 }
 

@@ -513,15 +513,15 @@ TEST_F(MainWindowViewTest, KeysReachingTheWindow)
 
 TEST_F(MainWindowViewTest, OverlayEffectStaysSingleAcrossRetranslate)
 {
-    auto* effect = qobject_cast<OverlayEffect*>(view->graphicsEffect());
+    OverlayEffect* effect = OverlayEffect::Of(&*view);
     ASSERT_NE(effect, nullptr);
-    EXPECT_FALSE(effect->isEnabled());
+    EXPECT_FALSE(effect->IsDimmed());
     view->Retranslate();
     view->InstallOverlayEffect();
     view->InstallOverlayEffect();
-    EXPECT_EQ(view->graphicsEffect(), effect);
+    EXPECT_EQ(OverlayEffect::Of(&*view), effect);
     EXPECT_EQ(view->findChildren<OverlayEffect*>().size(), 1);
-    EXPECT_FALSE(effect->isEnabled());
+    EXPECT_FALSE(effect->IsDimmed());
 }
 
 TEST_F(MainWindowViewTest, DeviceSignalsComeOncePerEventInUpperCase)
