@@ -204,11 +204,11 @@ public:
     }
 
     // `follows`: 0 nothing (the last cell), 1 the separator, 2 a line end.
-    void Put(qsizetype i, const App::Utf8Text& text, int follows)
+    void Put(qsizetype i, std::string_view view, int follows)
     {
-        const std::string_view view = text.View();
         App::Utf8Text& out = chunk.bytes;
-        char* at = out.Room((csv ? CsvFieldMaxLength(text.size()) : text.size()) + 1);
+        const auto size = static_cast<qsizetype>(view.size());
+        char* at = out.Room((csv ? CsvFieldMaxLength(size) : size) + 1);
         at = csv ? WriteCsvField(at, view) : WriteWithoutLineBreaks(at, view);
         if (follows != 0)
             *at++ = follows == 1 ? separator : '\n';
@@ -258,7 +258,7 @@ bool WriteChunk(const CellOrder& order, qsizetype first, qsizetype last, const F
     const bool complete = VisitListCells(order, first, last, context, [&](qsizetype i, const Cell& cell, int follows) {
         text.clear();
         text.Append(QStringView(cell.text));
-        writer.Put(i, text, follows);
+        writer.Put(i, text.View(), follows);
     });
     writer.End();
     return complete;
@@ -321,27 +321,30 @@ bool WriteSourceChunk(const App::CellSource& source, const SourceChunks& chunks,
 {
     CellWriter writer(context, chunk);
     App::Utf8Text text;
+    std::vector<qsizetype> ends;
     qsizetype i = chunks.firstCell[static_cast<std::size_t>(k)];
     const std::size_t end = chunks.firstRun[static_cast<std::size_t>(k) + 1];
-    bool cancelled = false;
-    for (std::size_t r = chunks.firstRun[static_cast<std::size_t>(k)]; r < end && !cancelled; ++r) {
+    for (std::size_t r = chunks.firstRun[static_cast<std::size_t>(k)]; r < end; ++r) {
+        if (context.Cancelled())
+            return false;
         const SourceChunks::Run& run = chunks.runs[r];
         // What follows the run's last cell: the next run's line decides.
         int last = 0;
         if (r + 1 < chunks.runs.size())
             last = chunks.runs[r + 1].line == run.line ? 1 : 2;
-        const qsizetype runEnd = i + run.count;
-        source.ForEachCellText(run, context.byColumn, text, [&](const App::Utf8Text& cell) {
-            if (cancelled || context.Cancelled()) {
-                cancelled = true;
-                return;
-            }
-            writer.Put(i, cell, i + 1 < runEnd ? 1 : last);
-            ++i;
-        });
+        text.clear();
+        ends.clear();
+        source.AppendCellTexts(run, context.byColumn, text, ends);
+        qsizetype from = 0;
+        const std::size_t count = ends.size();
+        for (std::size_t c = 0; c < count; ++c, ++i) {
+            writer.Put(i, std::string_view(text.data() + from, static_cast<std::size_t>(ends[c] - from)),
+                       c + 1 < count ? 1 : last);
+            from = ends[c];
+        }
     }
     writer.End();
-    return !cancelled;
+    return true;
 }
 
 // Writes chunk k into the buffer; false when cancelled.
