@@ -139,6 +139,20 @@ struct ChunkText {
     qsizetype capacity = 0;
     qsizetype length = 0;
 
+    // Room for `more` UTF-16 characters after the held text's `length`.
+    char16_t* Room(qsizetype more)
+    {
+        if (capacity - length < more) {
+            const qsizetype larger = std::max(length + more, 2 * capacity);
+            auto grown = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(larger));
+            if (length > 0)
+                std::memcpy(grown.get(), data.get(), static_cast<std::size_t>(length) * sizeof(char16_t));
+            data = std::move(grown);
+            capacity = larger;
+        }
+        return data.get() + length;
+    }
+
     void Decode()
     {
         const qsizetype size = bytes.size();
@@ -169,6 +183,16 @@ struct ChunkText {
     }
 };
 
+// The same in UTF-16, for a held text made of cells that hold UTF-16 texts.
+char16_t* WriteWithoutLineBreaks(char16_t* out, QStringView text)
+{
+    const qsizetype length = text.size();
+    const char16_t* in = text.utf16();
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = in[i] == u'\n' ? u' ' : in[i];
+    return out + length;
+}
+
 // Writes one cell and what follows it; notes the report of cell i when it is due.
 class CellWriter {
 public:
@@ -180,11 +204,11 @@ public:
     }
 
     // `follows`: 0 nothing (the last cell), 1 the separator, 2 a line end.
-    void Put(qsizetype i, const App::Utf8Text& text, int follows)
+    void Put(qsizetype i, std::string_view view, int follows)
     {
-        const std::string_view view = text.View();
         App::Utf8Text& out = chunk.bytes;
-        char* at = out.Room((csv ? CsvFieldMaxLength(text.size()) : text.size()) + 1);
+        const auto size = static_cast<qsizetype>(view.size());
+        char* at = out.Room((csv ? CsvFieldMaxLength(size) : size) + 1);
         at = csv ? WriteCsvField(at, view) : WriteWithoutLineBreaks(at, view);
         if (follows != 0)
             *at++ = follows == 1 ? separator : '\n';
@@ -200,13 +224,13 @@ private:
     ChunkText& chunk;
 };
 
-// False when cancelled.
-bool WriteChunk(const CellOrder& order, qsizetype first, qsizetype last, const FormatContext& context,
-                ChunkText& chunk)
+// The cells of a list in order, each with what follows it (0 nothing, 1 the separator, 2 a line
+// end); false when cancelled.
+template <typename Put>
+bool VisitListCells(const CellOrder& order, qsizetype first, qsizetype last, const FormatContext& context,
+                    const Put& put)
 {
     const qsizetype total = order.size();
-    CellWriter writer(context, chunk);
-    App::Utf8Text text;
     for (qsizetype i = first; i < last; ++i) {
         if (context.Cancelled())
             return false;
@@ -220,12 +244,47 @@ bool WriteChunk(const CellOrder& order, qsizetype first, qsizetype last, const F
         int follows = 0;
         if (i + 1 < total)
             follows = LineOf(*order[i + 1], context.byColumn) == LineOf(cell, context.byColumn) ? 1 : 2;
+        put(i, cell, follows);
+    }
+    return true;
+}
+
+// The cells' UTF-8 text, for a stream; false when cancelled.
+bool WriteChunk(const CellOrder& order, qsizetype first, qsizetype last, const FormatContext& context,
+                ChunkText& chunk)
+{
+    CellWriter writer(context, chunk);
+    App::Utf8Text text;
+    const bool complete = VisitListCells(order, first, last, context, [&](qsizetype i, const Cell& cell, int follows) {
         text.clear();
         text.Append(QStringView(cell.text));
-        writer.Put(i, text, follows);
-    }
+        writer.Put(i, text.View(), follows);
+    });
     writer.End();
-    return true;
+    return complete;
+}
+
+// The cells' text in UTF-16 as they hold it, for a held text: no encoding and decoding on the way.
+// False when cancelled.
+bool WriteHeldChunk(const CellOrder& order, qsizetype first, qsizetype last, const FormatContext& context,
+                    ChunkText& chunk)
+{
+    const bool csv = context.kind == FormatKind::Csv;
+    const char16_t separator = csv ? u',' : u'\t';
+    chunk.reports.clear();
+    chunk.bytes.clear();
+    chunk.length = 0;
+    const bool complete = VisitListCells(order, first, last, context, [&](qsizetype i, const Cell& cell, int follows) {
+        const QStringView text(cell.text);
+        char16_t* at = chunk.Room((csv ? CsvFieldMaxLength(text.size()) : text.size()) + 1);
+        at = csv ? WriteCsvField(at, text) : WriteWithoutLineBreaks(at, text);
+        if (follows != 0)
+            *at++ = follows == 1 ? separator : u'\n';
+        chunk.length = at - chunk.data.get();
+        if (i % FormatProgressInterval == 0 && (follows != 0 || !csv))
+            chunk.reports.push_back({i, 0, chunk.length});
+    });
+    return complete;
 }
 
 // The runs of a cell source gathered into chunks of about TextChunkCells cells.
@@ -262,27 +321,30 @@ bool WriteSourceChunk(const App::CellSource& source, const SourceChunks& chunks,
 {
     CellWriter writer(context, chunk);
     App::Utf8Text text;
+    std::vector<qsizetype> ends;
     qsizetype i = chunks.firstCell[static_cast<std::size_t>(k)];
     const std::size_t end = chunks.firstRun[static_cast<std::size_t>(k) + 1];
-    bool cancelled = false;
-    for (std::size_t r = chunks.firstRun[static_cast<std::size_t>(k)]; r < end && !cancelled; ++r) {
+    for (std::size_t r = chunks.firstRun[static_cast<std::size_t>(k)]; r < end; ++r) {
+        if (context.Cancelled())
+            return false;
         const SourceChunks::Run& run = chunks.runs[r];
         // What follows the run's last cell: the next run's line decides.
         int last = 0;
         if (r + 1 < chunks.runs.size())
             last = chunks.runs[r + 1].line == run.line ? 1 : 2;
-        const qsizetype runEnd = i + run.count;
-        source.ForEachCellText(run, context.byColumn, text, [&](const App::Utf8Text& cell) {
-            if (cancelled || context.Cancelled()) {
-                cancelled = true;
-                return;
-            }
-            writer.Put(i, cell, i + 1 < runEnd ? 1 : last);
-            ++i;
-        });
+        text.clear();
+        ends.clear();
+        source.AppendCellTexts(run, context.byColumn, text, ends);
+        qsizetype from = 0;
+        const std::size_t count = ends.size();
+        for (std::size_t c = 0; c < count; ++c, ++i) {
+            writer.Put(i, std::string_view(text.data() + from, static_cast<std::size_t>(ends[c] - from)),
+                       c + 1 < count ? 1 : last);
+            from = ends[c];
+        }
     }
     writer.End();
-    return !cancelled;
+    return true;
 }
 
 // Writes chunk k into the buffer; false when cancelled.
@@ -556,11 +618,9 @@ void FormatList(FormatKind kind, const CellList& cells, bool byColumn, AsyncTask
     }
     const ChunkMaker make = [&](qsizetype k, ChunkText& chunk) {
         const qsizetype first = k * TextChunkCells;
-        if (!WriteChunk(order, first, std::min(first + TextChunkCells, total), context, chunk))
-            return false;
-        if (!output.Streamed())
-            chunk.Decode();
-        return true;
+        const qsizetype last = std::min(first + TextChunkCells, total);
+        return output.Streamed() ? WriteChunk(order, first, last, context, chunk)
+                                 : WriteHeldChunk(order, first, last, context, chunk);
     };
     if (WriteChunks((total + TextChunkCells - 1) / TextChunkCells, context.threads, make, output, context.cancel))
         output.Complete();

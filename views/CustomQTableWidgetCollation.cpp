@@ -294,24 +294,21 @@ public:
                  [&](int r) { visit(r + 1, 0, QString::number(r + 1)); });
     }
 
-    void ForEachCellText(const Run& run, bool byColumn, App::Utf8Text& text, const PutText& put) const override
+    void AppendCellTexts(const Run& run, bool byColumn, App::Utf8Text& text, std::vector<qsizetype>& ends) const override
     {
         VisitRun(run, byColumn,
                  [&](int, int, const QString& title) {
-                     text.clear();
                      text.Append(QStringView(title));
-                     put(text);
+                     ends.push_back(text.size());
                  },
                  [&](int r, int c) {
-                     text.clear();
                      s.rows[static_cast<std::size_t>(r)].AppendRawText(text, s.source, c);
-                     put(text);
+                     ends.push_back(text.size());
                  },
                  [&](int r) {
-                     text.clear();
                      char* at = text.Room(16);
                      text.SetEnd(std::to_chars(at, at + 16, r + 1).ptr);
-                     put(text);
+                     ends.push_back(text.size());
                  });
     }
 

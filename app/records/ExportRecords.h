@@ -42,15 +42,13 @@ public:
     virtual std::vector<Run> Runs(bool byColumn, qsizetype longest) const = 0;
     // Visits the cells of a run in order. Any thread, several at once.
     virtual void ForEachCell(const Run& run, bool byColumn, const Visit& visit) const = 0;
-    // The same with each cell's text in UTF-8: written into `text` (emptied first), then `put`.
-    // By default the texts of ForEachCell, encoded.
-    using PutText = std::function<void(const Utf8Text& text)>;
-    virtual void ForEachCellText(const Run& run, bool byColumn, Utf8Text& text, const PutText& put) const
+    // The same with the cells' texts in UTF-8, appended to `text` one after another (no call per
+    // cell); `ends` gets where each cell's text ends. By default the texts of ForEachCell, encoded.
+    virtual void AppendCellTexts(const Run& run, bool byColumn, Utf8Text& text, std::vector<qsizetype>& ends) const
     {
         ForEachCell(run, byColumn, [&](int, int, const QString& cell) {
-            text.clear();
             text.Append(QStringView(cell));
-            put(text);
+            ends.push_back(text.size());
         });
     }
 };
