@@ -177,7 +177,7 @@ TEST(VQ5500PluginWithoutCore, EveryOperationAnswers2017AndTouchesNothing)
         ++reached;
         EXPECT_EQ(result, (VQX::RetCode{2017, 0})) << op.QualifiedName();
     }
-    EXPECT_EQ(reached, 71);
+    EXPECT_EQ(reached, 72);  // the 71 operations of the model and the reply-time limit
     std::string name = "unchanged";
     EXPECT_EQ(plugin.GetPluginTypeName(name), (VQX::RetCode{2017, 0}));
     EXPECT_EQ(name, "unchanged");

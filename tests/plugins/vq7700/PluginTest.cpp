@@ -209,7 +209,8 @@ TEST_F(PluginTest, APortOpenInTheLibraryButNotConnectedIsNotListed)
 TEST_F(PluginTest, EveryDeviceOperationWithAnUnknownHandleAnswers2002)
 {
     const std::set<std::string> answeredByCore = {"GetPluginTypeName", "GetSupportedInterfaceVersion",
-                                                  "GetPluginVersion", "SearchAllDevices", "Connect"};
+                                                  "GetPluginVersion", "SearchAllDevices", "Connect",
+                                                  "LimitReplyTime"};
     int count = 0;
     for (const auto& op : VqxTest::AllOperations()) {
         const VQX::RetCode result = op.call(&plugin);
