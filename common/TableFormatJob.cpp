@@ -57,6 +57,9 @@ public:
 
     void Append(const char16_t* from, qsizetype length)
     {
+        // An empty text may have no storage at all: memcpy takes no null source, even for nothing.
+        if (length == 0)
+            return;
         if (end - out < length) {
             const qsizetype written = out - begin;
             text.resize(written);

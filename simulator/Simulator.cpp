@@ -409,8 +409,10 @@ std::optional<Fault> Engine::TakeFault(const std::string& command, FaultStage st
 }
 
 // GCC 12 takes the fault's payload as maybe uninitialised once TakeFault is inlined here.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 LogEntry Engine::Answer(const std::string& line, Clock::time_point now)
 {
     LogEntry entry {now, line, {}, false};
@@ -464,7 +466,9 @@ LogEntry Engine::Answer(const std::string& line, Clock::time_point now)
     Record(entry, parsed ? request.name : std::string());
     return entry;
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 LogEntry Engine::Refuse(const std::string& line, Clock::time_point now)
 {

@@ -58,7 +58,7 @@ private:
     std::vector<Delivery>& journal;
 };
 
-class FakeDiscovery : public IDiscoveryUtil {
+class FakeDiscovery final : public IDiscoveryUtil {
 public:
     VQX::RetCode RefreshDeviceList() override
     {

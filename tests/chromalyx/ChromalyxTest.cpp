@@ -357,7 +357,8 @@ TEST(ChromalyxState, AssignmentSharesTheState)
     const Triple lab = Get(b, &Chromalyx::GetLab);
     ASSERT_EQ(lab.result, 0);
     EXPECT_NEAR(lab.values[0], 100, 1e-12);
-    b = b;
+    const Chromalyx& same = b;
+    b = same;
     EXPECT_EQ(b.GetWhitePointType(&type), 0);
 }
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-class RecordingCreator : public IActionCreator {
+class RecordingCreator final : public IActionCreator {
 public:
 #define LUMIVO_RECORD_NONE(method, type) \
     void method() override { sent.push_back(ActionType::type); }

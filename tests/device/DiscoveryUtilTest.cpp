@@ -15,6 +15,8 @@ namespace {
 // A plug-in object that reports a fixed list; `Searcher` alone is no sensor.
 class Searcher : public VQX::IDiscovery {
 public:
+    // Made alone (make_shared<Searcher>) and as the base of Plugin.
+    virtual ~Searcher() = default;
     VQX::RetCode SearchAllDevices(std::vector<VQX::DeviceInfo>& devices) override
     {
         ++searches;

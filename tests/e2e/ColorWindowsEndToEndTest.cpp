@@ -139,7 +139,7 @@ protected:
                 {QStringLiteral("connected"), [] { return seen.connected >= 1; }, {}},
                 // The large current-data button, pressed as a person does once the window takes it.
                 {QStringLiteral("colour-select data opened"),
-                 [large, press = std::make_shared<RepeatedPress>([large] {
+                 [press = std::make_shared<RepeatedPress>([large] {
                       if (large() && large()->isEnabled())
                           large()->click();
                   })] { return press->Until(seen.selectOpened >= 1 && Shown<ColorSelectDataView>()); },
@@ -158,7 +158,7 @@ protected:
                  }},
                 // The CW button: the colour window and its setting dialog.
                 {QStringLiteral("colour window opened"),
-                 [cw, press = std::make_shared<RepeatedPress>([cw] {
+                 [press = std::make_shared<RepeatedPress>([cw] {
                       if (cw() && cw()->isEnabled())
                           cw()->click();
                   })] {

@@ -413,7 +413,7 @@ std::vector<Step> EscapeRoad(RoadContext& c, Road* r)
                      }});
     // The removal is pooled for a second before the store sees it.
     steps.push_back({QStringLiteral("removal handled"),
-                     [&c, r] { return r->StepElapsed() > 1500; },
+                     [r] { return r->StepElapsed() > 1500; },
                      [&c, r] {
                          c.Relayout(c.sim.SlavePath());
                          c.seen.replugAt = c.CommandCount();

@@ -190,7 +190,7 @@ private:
         const int opening = ++openings;
         auto press = std::make_shared<RepeatedPress>([this] { creator->UserMainWindowPressedInstrumentUtilityButton(); });
         road.push_back({what + QStringLiteral(" opened"), [this, press, opening] { return press->Until(DialogShown(opening)); },
-                        [this, use] {
+                        [use] {
                             use();
                             TheUtilityDialog()->ui->m_btnClose->click();
                         }});

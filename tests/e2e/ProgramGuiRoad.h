@@ -291,7 +291,7 @@ public:
     {
         const QString tag = QString::fromLatin1(kLanguageNames[language]);
         const QString csvPath = shots + QStringLiteral("/list_") + tag + QStringLiteral(".csv");
-        road.push_back({tag + QStringLiteral(": save to CSV pressed"), [this] { return MainForm()->m_btnSaveToCsv->isEnabled(); },
+        road.push_back({tag + QStringLiteral(": save to CSV pressed"), [] { return MainForm()->m_btnSaveToCsv->isEnabled(); },
                         [this, csvPath, language] {
                             QFile::remove(csvPath);
                             seen.exports[language].shown = ListAsShown();
@@ -304,7 +304,7 @@ public:
                             ChooseInFileDialog(csvPath);
                         }});
         road.push_back({tag + QStringLiteral(": CSV written"),
-                        [this, csvPath] { return QFile::exists(csvPath) && MainForm()->m_btnCopyToCb->isEnabled(); },
+                        [csvPath] { return QFile::exists(csvPath) && MainForm()->m_btnCopyToCb->isEnabled(); },
                         [this, csvPath, language] {
                             QFile file(csvPath);
                             if (file.open(QIODevice::ReadOnly))

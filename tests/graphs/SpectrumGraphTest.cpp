@@ -17,7 +17,6 @@ const auto* const englishTexts = ::testing::AddGlobalTestEnvironment(new English
 
 constexpr int GraphWidth = 1000;
 constexpr int GraphHeight = 300;
-const QColor PeakColour(0xFF, 0x48, 0x79);
 
 // A spectrum of 401 values, 380 .. 780 nm, shaped as a bell around the peak.
 App::MeasurementResult Measurement(double peakValue, double peakNm)
