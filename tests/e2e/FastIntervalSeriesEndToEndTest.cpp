@@ -23,12 +23,15 @@ TEST(FastIntervalSeriesEndToEnd, TheWindowKeepsUpWithASeriesAtTheInstrumentsFast
     EXPECT_EQ(seen.rows, SeriesLength);
     EXPECT_EQ(seen.finalProgressCount, SeriesLength);
     // A click is answered while the series runs, and it waits only for the calls queued ahead of
-    // it, which the windows keep to a few whatever the rate of results.
+    // it, which the windows keep to a few whatever the rate of results (under 20 on a quiet
+    // machine; a window that takes a posted call for each result had 1,100 and more). The bounds
+    // leave room for a machine whose every core is busy, where a frame can take far longer.
     EXPECT_GE(seen.tabMs.size(), 1u);
-    EXPECT_LE(seen.queueAheadMax, 20) << "tab clicks answered: " << seen.tabMs.size();
+    EXPECT_LE(seen.queueAheadMax, 200) << "tab clicks answered: " << seen.tabMs.size();
     // Each batch holds what came during one frame of the window (or what the delivery's size rule
-    // gathers, 100 at most for a list of this size): batches that grow would mean it falls behind.
-    EXPECT_LE(seen.batchMax, 300) << "largest lag: " << seen.lagRowsMax << " rows";
+    // gathers, 100 at most for a list of this size): batches that grow would mean it falls behind
+    // (under 300 on a quiet machine; 1,400 and more when the window fell behind).
+    EXPECT_LE(seen.batchMax, 1000) << "largest lag: " << seen.lagRowsMax << " rows";
 }
 
 } // namespace

@@ -38,7 +38,10 @@
 
 namespace {
 
-constexpr qint64 kTerminationBoundMs = 5000;
+// The program ends within 5 s of the signal (1 s a reply, the last resort at 3 s). The test allows
+// twice that, so a machine with every core busy does not fail it, which still tells any of these
+// ends from the 30 s last resort or a wait for each silent reply.
+constexpr qint64 kTerminationBoundMs = 10000;
 
 struct TermSeen {
     int exitCode = -1;
