@@ -546,7 +546,9 @@ bool OP_Connect::do_Substate_90_ExitConnection(ActionPtr& action)
     if (!OnlyContinue(Exit, action))
         return false;
     QThread::msleep(500); // the main window settles before it is told
-    emit broadcast_UpdateUiForDeviceConnected();
+    // Popped first: what the window sends once it takes input again comes behind the pop, to the
+    // use case that pushed this one, not to this one on its way out.
     PopUseCase();
+    emit broadcast_UpdateUiForDeviceConnected();
     return false;
 }

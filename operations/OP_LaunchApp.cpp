@@ -71,8 +71,10 @@ void OP_LaunchApp::process(const std::shared_ptr<flux_qt::Action>& incoming)
 {
     if (!incoming)
         return;
-    if (Is(incoming, ActionType::SYSTEM_START_CURRENT_USE_CASE))
+    if (Is(incoming, ActionType::SYSTEM_START_CURRENT_USE_CASE)) {
         substate = 0;
+        switchingToIdle = false;
+    }
     SubstateRunner::Run(*this, Substates(), substate, incoming, "OP_LaunchApp::process");
 }
 
@@ -302,11 +304,35 @@ bool OP_LaunchApp::do_SubState_07_01_GetDeviceInfo(ActionPtr& action)
 bool OP_LaunchApp::do_SubState_07_02_WaitForDeviceConnection(ActionPtr& action)
 {
     if (!Is(action, ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE)) {
-        SubstateRunner::LogUnhandled(LogName(8), action);
+        // The main window takes input once the connection has told it so, which can be before
+        // the switch to the idle state below has come through: what its fields were set to then
+        // is sent again, behind the switch, so the idle state keeps it.
+        if (!HandOnToIdle(action))
+            SubstateRunner::LogUnhandled(LogName(8), action);
         return false;
     }
-    SwitchUseCase(applicationData->connectedDevice ? UseCaseType::Idle : UseCaseType::ExitApp);
+    switchingToIdle = applicationData->connectedDevice != nullptr;
+    SwitchUseCase(switchingToIdle ? UseCaseType::Idle : UseCaseType::ExitApp);
     return false;
+}
+
+bool OP_LaunchApp::HandOnToIdle(const ActionPtr& action)
+{
+    if (!switchingToIdle)
+        return false;
+    switch (action->type) {
+    case ActionType::USER_MAIN_WINDOW_UPDATED_APP_INTERVAL_MEAS_CONDITION:
+        actionCreator->UserMainWindowUpdatedAppIntervalMeasCondition(action->payload.value<App::IntervalMeasConditions>());
+        return true;
+    case ActionType::USER_MAIN_WINDOW_UPDATED_AVERAGING_TIMES:
+        actionCreator->UserMainWindowUpdatedAveragingTimes(action->payload.toInt());
+        return true;
+    case ActionType::USER_MAIN_WINDOW_CHANGED_LIST_LAYOUT:
+        actionCreator->UserMainWindowChangedListLayout(action->payload.value<App::ListColumnSettings>());
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool OP_LaunchApp::do_SubState_08_SelectMeasInstrument(ActionPtr& action)

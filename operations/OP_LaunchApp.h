@@ -56,6 +56,9 @@ private:
     bool do_SubState_06_CancelStartUp(ActionPtr& action);
     bool do_SubState_07_01_GetDeviceInfo(ActionPtr& action);
     bool do_SubState_07_02_WaitForDeviceConnection(ActionPtr& action);
+    // A change of the main window's fields that came while the switch to the idle state was on
+    // its way: sent again, so that it reaches the idle state. False for any other action.
+    bool HandOnToIdle(const ActionPtr& action);
     bool do_SubState_08_SelectMeasInstrument(ActionPtr& action);
     bool do_SubState_09_ShowErrorOpenMultipleApp(ActionPtr& action);
     bool do_SubState_10_ShowErrorDeviceUnsupported(ActionPtr& action);
@@ -72,6 +75,7 @@ private:
     std::shared_ptr<App::ApplicationData> applicationData;
     std::shared_ptr<IAppSetupInfoConfig> appSetupInfoConfig;
     int substate = 0;
+    bool switchingToIdle = false; // the switch to the idle state has been asked for
     std::unique_ptr<SingleInstanceUtil::InstanceLock> instanceGuard;
     QString startWarning;      // shown before the start goes on at afterStartWarning
     int afterStartWarning = 2;

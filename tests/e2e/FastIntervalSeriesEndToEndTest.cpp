@@ -18,7 +18,9 @@ TEST(FastIntervalSeriesEndToEnd, TheWindowKeepsUpWithASeriesAtTheInstrumentsFast
 {
     fast_series::SeriesFigures seen;
     std::string error;
-    ASSERT_TRUE(fast_series::RunFastSeries(QStringLiteral("e2e_fast_series_tests"), SeriesLength, false, seen, error))
+    // FAST_SERIES_LOG=1 keeps the run's debug log in the per-user folder, for a run that fails.
+    const bool debugLog = qEnvironmentVariableIsSet("FAST_SERIES_LOG");
+    ASSERT_TRUE(fast_series::RunFastSeries(QStringLiteral("e2e_fast_series_tests"), SeriesLength, debugLog, seen, error))
         << error;
     EXPECT_EQ(seen.rows, SeriesLength);
     EXPECT_EQ(seen.finalProgressCount, SeriesLength);

@@ -19,10 +19,12 @@
 #include "SimulatedInstrumentRun.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -82,6 +84,7 @@ struct SeriesFigures {
     double endMs = 0;
     std::vector<double> tabMs;
     int progressLagMax = 0;
+    int clicksOnADisabledTab = 0;
     double rssPerRow = 0;
     QString stuck;
 };
@@ -142,7 +145,7 @@ private:
                 break;
             }
             Watch();
-            creator->UserMainWindowUpdatedAppIntervalMeasCondition(App::IntervalMeasConditions{true, length, 0});
+            SetSeriesInWindow();
             boxes.clear();
             Next();
             break;
@@ -178,8 +181,15 @@ private:
         default:
             break;
         }
-        if (step < 4 && stepClock.elapsed() > 600000) {
-            figures.stuck = QStringLiteral("step %1").arg(step);
+        // Within the test's own time limit, so that a road that stops says where; the series
+        // itself may take longer where it is long.
+        const qint64 stepLimitMs = step == 2 ? std::max<qint64>(60000, 40LL * length) : 60000;
+        if (step < 4 && stepClock.elapsed() > stepLimitMs) {
+            figures.stuck = QStringLiteral("step %1 (boxes waiting: %2; rows %3 of %4 measured)")
+                                .arg(step)
+                                .arg(boxes.join(QStringLiteral(" | ")))
+                                .arg(Table() ? Table()->rowCount() : -1)
+                                .arg(measured.load());
             ticker.stop();
             QCoreApplication::exit(99);
         }
@@ -189,6 +199,22 @@ private:
     {
         ++step;
         stepClock.restart();
+    }
+
+    // The series set in the window's own fields, as a person sets it. The window sends what they
+    // hold whenever one of them loses the focus (as when a box closes), so a condition sent past
+    // them would soon be replaced by a single measurement.
+    void SetSeriesInWindow()
+    {
+        auto* times = FindWidget<QLineEdit>("m_editTimes");
+        auto* seconds = FindWidget<QLineEdit>("m_editSec");
+        auto* mode = FindWidget<QComboBox>("m_cmbMeasMode");
+        times->setText(QString::number(length));
+        seconds->setText(QStringLiteral("0"));
+        if (mode->currentIndex() == 0)
+            mode->setCurrentIndex(1); // the window sends the fields
+        else
+            emit times->editingFinished();
     }
 
     CustomQTableWidget* Table() const { return FindWidget<CustomQTableWidget>("m_tblMeasList"); }
@@ -265,6 +291,12 @@ private:
             ++queueAhead;
         if (clicked && watched == clicked && event->type() == QEvent::MouseButtonPress) {
             figures.queueAheadMax = std::max(figures.queueAheadMax, queueAhead);
+            // A tab that is still off (the window blocked by the confirmation that has just
+            // been answered) ignores the click: as a person, click again.
+            if (!clicked->isEnabled()) {
+                ++figures.clicksOnADisabledTab;
+                waitingFor = nullptr;
+            }
             clicked = nullptr;
         }
         // Stop answers its click by turning itself off at once.

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -423,6 +424,44 @@ TEST_F(LaunchAppTest, OneInstrumentIsConnectedWithoutSelection)
     h.data->connectedDevice = h.data->selectedDevice;
     h.Resume(*op);
     EXPECT_EQ(h.RequestTexts(), (QStringList{"push 2", "switch 19"}));
+}
+
+// The main window takes input as soon as the connection tells it so, which can be before the
+// switch to the idle state has come through: a field changed then reaches the idle state all the
+// same (sent again behind the switch); a press is dropped as any press while the program is busy.
+TEST_F(LaunchAppTest, FieldsChangedWhileTheIdleStateIsOnItsWayAreSentAgainBehindTheSwitch)
+{
+    const App::IntervalMeasConditions series{true, 3000, 0};
+    const auto sendInput = [&] {
+        h.Send(*op, ActionType::USER_MAIN_WINDOW_UPDATED_APP_INTERVAL_MEAS_CONDITION, QVariant::fromValue(series));
+        h.Send(*op, ActionType::USER_MAIN_WINDOW_UPDATED_AVERAGING_TIMES, 7);
+        h.Send(*op, ActionType::USER_MAIN_WINDOW_PRESSED_MEASURE_BUTTON);
+    };
+    h.Start(*op);
+    h.data->connectedDevice = h.data->selectedDevice;
+    sendInput(); // still connecting: no switch asked for yet
+    EXPECT_EQ(h.RequestTexts(), (QStringList{"push 2"}));
+
+    h.Resume(*op);
+    h.ClearActions();
+    sendInput();
+    const auto sent = h.Actions();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].type, ActionType::USER_MAIN_WINDOW_UPDATED_APP_INTERVAL_MEAS_CONDITION);
+    const auto again = sent[0].payload.value<App::IntervalMeasConditions>();
+    EXPECT_EQ(std::tuple(again.isEnabled, again.measurementTimes, again.intervalSec), std::tuple(true, 3000, 0));
+    EXPECT_EQ(sent[1].type, ActionType::USER_MAIN_WINDOW_UPDATED_AVERAGING_TIMES);
+    EXPECT_EQ(sent[1].payload.toInt(), 7);
+    EXPECT_EQ(h.LogLinesWith("unhandled action: ActionType::USER_MAIN_WINDOW_PRESSED_MEASURE_BUTTON").size(), 2);
+
+    // On the way to the exit nothing is handed on.
+    op = MakeOperation();
+    h.Start(*op);
+    h.data->connectedDevice.reset();
+    h.Resume(*op);
+    h.ClearActions();
+    sendInput();
+    EXPECT_TRUE(h.Actions().empty());
 }
 
 TEST_F(LaunchAppTest, ConnectionThatEndedWithoutInstrumentExits)
