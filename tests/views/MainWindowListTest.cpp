@@ -108,6 +108,10 @@ TEST_F(MainWindowList, ABatchAtTheRowLimitTakesTheOldestRowsPointsAndTrendValues
     EXPECT_EQ(Cell(39999, 3), FormatUtil::FormatLargeValueText({100.0 + 40000, true}, 0));
     EXPECT_EQ(ui->m_chromaGraph->SelectedIndex(), 39999);
     EXPECT_EQ(controller->SelectedRow(), 39999);
+    // The window tells the store at most once a frame that it took a batch: at once, or within
+    // the frame when the last report was less than a frame ago.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return CountOf(ActionType::SYSTEM_MAIN_WINDOW_ADDED_MEAS_DATA) > 0; },
+                                BoundedWait::DefaultMs));
     EXPECT_EQ(CountOf(ActionType::SYSTEM_MAIN_WINDOW_ADDED_MEAS_DATA), 1u);
     EXPECT_EQ(LogTexts("").count("MainWindowViewController::receive_MeasurementDataUpdated"), 1);
 
