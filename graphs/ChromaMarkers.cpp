@@ -45,12 +45,17 @@ public:
 
     bool Meets(const QRectF& rect) const
     {
-        const QRect r = rect.toAlignedRect() & bounds;
-        if (r.isEmpty())
+        // The pixels the rectangle touches, within the bounds.
+        const int left = std::max(bounds.left(), static_cast<int>(std::floor(rect.left())));
+        const int top = std::max(bounds.top(), static_cast<int>(std::floor(rect.top())));
+        const int right = std::min(bounds.right(), static_cast<int>(std::ceil(rect.right())) - 1);
+        const int bottom = std::min(bounds.bottom(), static_cast<int>(std::ceil(rect.bottom())) - 1);
+        if (left > right || top > bottom)
             return false;
-        const QRect c = Cells(r);
-        for (int y = c.top(); y <= c.bottom(); ++y)
-            for (int x = c.left(); x <= c.right(); ++x)
+        const int x0 = (left - bounds.left()) / Size;
+        const int x1 = (right - bounds.left()) / Size;
+        for (int y = (top - bounds.top()) / Size; y <= (bottom - bounds.top()) / Size; ++y)
+            for (int x = x0; x <= x1; ++x)
                 if (on[static_cast<std::size_t>(y * columns + x)] != 0)
                     return true;
         return false;
@@ -88,8 +93,11 @@ ChromaPoint::ChromaPoint(double sceneX, double sceneY) : place(sceneX, sceneY) {
 QRectF ChromaPoint::SceneBounds() const
 {
     // The disc and half the pen's width around it.
-    const qreal half = pen().widthF() / 2.0;
-    return rect().adjusted(-half, -half, half, half).translated(place);
+    static const QRectF bounds = [] {
+        const qreal half = pen().widthF() / 2.0;
+        return rect().adjusted(-half, -half, half, half);
+    }();
+    return bounds.translated(place);
 }
 
 bool ChromaPoint::Contains(const QPointF& scenePos) const
