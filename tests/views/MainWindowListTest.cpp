@@ -108,6 +108,11 @@ TEST_F(MainWindowList, ABatchAtTheRowLimitTakesTheOldestRowsPointsAndTrendValues
     EXPECT_EQ(Cell(39999, 3), FormatUtil::FormatLargeValueText({100.0 + 40000, true}, 0));
     EXPECT_EQ(ui->m_chromaGraph->SelectedIndex(), 39999);
     EXPECT_EQ(controller->SelectedRow(), 39999);
+    // The batch's report: at once, or at the end of the frame the report before it was sent in.
+    EXPECT_TRUE(BoundedWait::Until([this] {
+        QCoreApplication::processEvents();
+        return CountOf(ActionType::SYSTEM_MAIN_WINDOW_ADDED_MEAS_DATA) > 0;
+    }));
     EXPECT_EQ(CountOf(ActionType::SYSTEM_MAIN_WINDOW_ADDED_MEAS_DATA), 1u);
     EXPECT_EQ(LogTexts("").count("MainWindowViewController::receive_MeasurementDataUpdated"), 1);
 
