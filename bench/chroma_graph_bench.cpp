@@ -1,11 +1,13 @@
-// The chromaticity graph with many markers: adding them, one zoom step (the preview placement),
-// an export at 500 %, and the caches' memory after zooming through every magnification.
+// The chromaticity graph with many markers: adding them, a batch of a fast series with its repaint,
+// one zoom step (the preview placement), an export at 500 %, and the caches' memory after zooming
+// through every magnification.
 // Run the export with QT_SCALE_FACTOR=2 for its figure at device pixel ratio 2.
 #include "app/records/ChromaRecords.h"
 #include "graphs/ChromaGraph.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QWheelEvent>
 
@@ -64,6 +66,44 @@ void BM_AddPoints(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AddPoints)->Name("ChromaGraph/AddPoints")->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One batch of a fast interval series as the main window takes it: 100 points added, the newest
+// highlighted, as many of the oldest removed when the graph already holds its count (a full list),
+// and the shown graph repainted. With no points held, the batch is taken away again untimed.
+void BM_AddBatchWithRepaint(benchmark::State& state)
+{
+    constexpr int Batch = 100;
+    const int held = static_cast<int>(state.range(0));
+    App::ChromaGraph graph;
+    Prepare(graph, held);
+    graph.HighlightLastPoint();
+    graph.show();
+    QApplication::processEvents();
+    int next = held;
+    for (auto _ : state) {
+        if (held > 0)
+            graph.RemoveFirstPoints(Batch);
+        for (int i = 0; i < Batch; ++i)
+            graph.AddPoint(Sample(next++), nullptr);
+        graph.HighlightLastPoint();
+        QApplication::processEvents();
+        graph.View()->viewport()->repaint();
+        if (held == 0) {
+            state.PauseTiming();
+            graph.RemoveFirstPoints(Batch);
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_AddBatchWithRepaint)
+    ->Name("ChromaGraph/AddBatch100_withRepaint")
+    ->ArgName("held")
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One wheel step with the markers moved onto the preview; the sharp render runs afterwards on the
 // pool and is awaited outside the timing.

@@ -113,25 +113,17 @@ void ChromaGraphicsView::scrollContentsBy(int dx, int dy)
     viewport()->update();
 }
 
-bool ChromaGraphicsView::SceneMarkerAt(const QPoint& pos) const
-{
-    QGraphicsItem* item = itemAt(pos);
-    return item != nullptr && item->type() == QGraphicsEllipseItem::Type;
-}
-
 void ChromaGraphicsView::mouseMoveEvent(QMouseEvent* event)
 {
     QGraphicsView::mouseMoveEvent(event);
-    const QPoint pos = event->position().toPoint();
-    const QPointF scenePos = mapToScene(pos);
-    graph->HoverDrawnPoint(SceneMarkerAt(pos) ? nullptr : &scenePos);
+    const QPointF scenePos = mapToScene(event->position().toPoint());
+    graph->HoverDrawnPoint(&scenePos);
 }
 
 void ChromaGraphicsView::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
-    // As an item that takes the press, a marker keeps it from the view (no drag starts).
-    if (!SceneMarkerAt(pos) && graph->PressDrawnPoint(mapToScene(pos))) {
+    // A press on a marker is the marker's: no drag starts.
+    if (graph->PressDrawnPoint(mapToScene(event->position().toPoint()))) {
         event->accept();
         return;
     }
@@ -183,8 +175,10 @@ ChromaGraph::~ChromaGraph()
     renderFuture.waitForFinished();
     if (overrideCursorPushed)
         QGuiApplication::restoreOverrideCursor();
-    delete scene; // the background item and every marker
+    delete scene; // the background item and the marker layer
     scene = nullptr;
+    for (ChromaPoint* point : points)
+        delete point;
 }
 
 ChromaGraph::RenderInputs ChromaGraph::CurrentInputs() const
@@ -295,27 +289,30 @@ void ChromaGraph::AddPoint(const ChromaPointData& data, QTableWidgetItem* item)
     if (settings.diagramKind == 2 && UpdateAbRange())
         RefreshBackground();
     const QPointF scenePos = ScenePosition(data, false, 0.0);
-    if (!spare.empty()) {
-        ChromaPoint* point = spare.back();
-        spare.pop_back();
-        point->SetPlace(std::trunc(scenePos.x()), std::trunc(scenePos.y()));
-        point->SetData(data);
-        point->SetTableItem(item);
-        point->SetStacking(NextStacking());
-        point->SetShown(true);
-        points.push_back(point);
-        markerLayer->Add(*point);
-        return;
-    }
     auto* point = new ChromaPoint(std::trunc(scenePos.x()), std::trunc(scenePos.y()));
-    connect(point, &ChromaPoint::ChromaPointPressed, this, &ChromaGraph::OnChromaPointPressed);
     point->SetData(data);
     point->SetTableItem(item);
-    point->SetStacking(NextStacking());
     points.push_back(point);
-    point->SetLayer(markerLayer);
-    scene->addItem(point);
     markerLayer->Add(*point);
+}
+
+void ChromaGraph::Drop(ChromaPoint* point)
+{
+    if (point->Data().IsBeyondAb100())
+        --outOfRangeCount;
+    if (point == hovered)
+        hovered = nullptr;
+    markerLayer->Touch(*point);
+    markerLayer->Forget(*point);
+}
+
+void ChromaGraph::SetHighlight(ChromaPoint& point, bool on)
+{
+    point.highlighted = on;
+    if (on)
+        markerLayer->SetHighlighted(&point);
+    else if (markerLayer->Highlighted() == &point)
+        markerLayer->SetHighlighted(nullptr);
 }
 
 ChromaPoint* ChromaGraph::PointAt(int index) const
@@ -334,11 +331,7 @@ void ChromaGraph::RemovePointAt(int index)
     else
         UnhighlightSelectedPoint();
     if (ChromaPoint* point = points[static_cast<std::size_t>(index)]) {
-        if (point->Data().IsBeyondAb100())
-            --outOfRangeCount;
-        markerLayer->Touch(*point);
-        markerLayer->Forget(*point);
-        scene->removeItem(point);
+        Drop(point);
         delete point;
     }
     points.erase(points.begin() + index);
@@ -355,18 +348,10 @@ void ChromaGraph::RemoveFirstPoints(int count)
     if (selectedIndex >= n)
         UnhighlightSelectedPoint();
     selectedIndex = -1;
-    // Taking an item out of a scene of many costs a search of the scene's lists: the markers
-    // are hidden and kept for the points added next.
     for (int i = 0; i < n; ++i) {
         if (ChromaPoint* point = points[static_cast<std::size_t>(i)]) {
-            if (point->Data().IsBeyondAb100())
-                --outOfRangeCount;
-            point->SetHighlighted(false);
-            point->setZValue(0);
-            markerLayer->Touch(*point);
-            point->SetShown(false);
-            point->SetTableItem(nullptr);
-            spare.push_back(point);
+            Drop(point);
+            delete point;
         }
     }
     points.erase(points.begin(), points.begin() + n);
@@ -374,42 +359,22 @@ void ChromaGraph::RemoveFirstPoints(int count)
         RefreshBackground();
 }
 
-qreal ChromaGraph::NextStacking()
-{
-    // Below the highlight's 1 for any list a program run makes, each above the one before.
-    return static_cast<qreal>(markersMade++) * 1e-15;
-}
-
 void ChromaGraph::UnhighlightSelectedPoint()
 {
     if (selectedIndex == -1)
         return;
-    if (ChromaPoint* point = PointAt(selectedIndex)) {
-        point->SetHighlighted(false);
-        point->setZValue(point->Stacking());
-    }
+    if (ChromaPoint* point = PointAt(selectedIndex))
+        SetHighlight(*point, false);
     selectedIndex = -1;
-}
-
-void ChromaGraph::DropSpares()
-{
-    for (ChromaPoint* point : spare) {
-        markerLayer->Forget(*point);
-        scene->removeItem(point);
-        delete point;
-    }
-    spare.clear();
 }
 
 void ChromaGraph::HighlightLastPoint()
 {
-    DropSpares();
     if (points.empty())
         return;
     UnhighlightSelectedPoint();
     if (ChromaPoint* point = points.back()) {
-        point->SetHighlighted(true);
-        point->setZValue(1);
+        SetHighlight(*point, true);
         selectedIndex = EntryCount() - 1;
     }
 }
@@ -420,22 +385,18 @@ void ChromaGraph::HighlightPointAt(int index)
         return;
     UnhighlightSelectedPoint();
     if (ChromaPoint* point = PointAt(index)) {
-        point->SetHighlighted(true);
-        point->setZValue(1);
+        SetHighlight(*point, true);
         selectedIndex = index;
     }
 }
 
 ChromaPoint* ChromaGraph::DrawnPointAt(const QPointF& scenePos) const
 {
-    // The picture draws the points in row order, so the newest under the pointer lies on top.
+    // The highlighted marker lies above all; the others in row order, the newest on top.
+    if (ChromaPoint* point = PointAt(selectedIndex); point != nullptr && point->Contains(scenePos))
+        return point;
     for (auto it = points.rbegin(); it != points.rend(); ++it) {
-        const ChromaPoint* point = *it;
-        if (point == nullptr || !point->IsShown() || point->isVisible())
-            continue;
-        // A marker is only moved, never turned or scaled (as ChromaMarkerLayer::Render).
-        if (point->boundingRect().translated(point->pos()).contains(scenePos)
-            && point->contains(scenePos - point->pos()))
+        if (*it != nullptr && (*it)->Contains(scenePos))
             return *it;
     }
     return nullptr;
@@ -444,13 +405,17 @@ ChromaPoint* ChromaGraph::DrawnPointAt(const QPointF& scenePos) const
 void ChromaGraph::HoverDrawnPoint(const QPointF* scenePos)
 {
     ChromaPoint* now = scenePos != nullptr ? DrawnPointAt(*scenePos) : nullptr;
-    if (now == hoveredDrawn)
+    if (now == hovered)
         return;
-    if (hoveredDrawn != nullptr && hoveredDrawn->IsShown())
-        hoveredDrawn->HoverLeave();
-    hoveredDrawn = now;
-    if (now != nullptr)
-        now->HoverEnter();
+    if (hovered != nullptr) {
+        hovered->hovered = false;
+        markerLayer->Touch(*hovered);
+    }
+    hovered = now;
+    if (now != nullptr) {
+        now->hovered = true;
+        markerLayer->Touch(*now);
+    }
 }
 
 bool ChromaGraph::PressDrawnPoint(const QPointF& scenePos)
@@ -458,7 +423,7 @@ bool ChromaGraph::PressDrawnPoint(const QPointF& scenePos)
     ChromaPoint* point = DrawnPointAt(scenePos);
     if (point == nullptr)
         return false;
-    point->Press();
+    OnChromaPointPressed(point);
     return true;
 }
 
@@ -478,8 +443,7 @@ void ChromaGraph::OnChromaPointPressed(ChromaPoint* point)
     }
     emit ChromaPointPressed(row);
     UnhighlightSelectedPoint();
-    point->SetHighlighted(true);
-    point->setZValue(1);
+    SetHighlight(*point, true);
     selectedIndex = row;
 }
 
@@ -491,8 +455,7 @@ void ChromaGraph::PlacePoint(double scale, bool useGivenRatio, double ratio)
         QPointF pos = ScenePosition(point->Data(), useGivenRatio, ratio);
         if (settings.diagramKind != 2)
             pos *= scale;
-        point->setPos(pos);
-        point->SetShown(true);
+        point->place = pos;
     }
     markerLayer->Invalidate();
 }

@@ -16,7 +16,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QPixmap>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -69,15 +68,12 @@ protected:
     // stay at the edges instead of moving with the picture.
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     void scrollContentsBy(int dx, int dy) override;
-    // The markers the picture draws are not in the scene's search: the graph finds them.
+    // The markers are no scene items: the graph finds them under the pointer.
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
-    // The marker item the scene finds under `pos`, if any (the highlighted one).
-    bool SceneMarkerAt(const QPoint& pos) const;
-
     // True, and the time restarted, when the interval has passed and the view is under the mouse.
     bool AcceptEvent();
 
@@ -141,7 +137,7 @@ public:
     qint64 CacheBytes() const;
     // Scene position of an a*b* pair at the current magnification and range.
     QPoint MapAbToPixel(double a, double b) const;
-    // The markers drawn through one cached picture (the default), or each by itself.
+    // The markers drawn through one cached picture (the default), or all at each repaint.
     void SetMarkerCache(bool on);
     ChromaMarkerLayer* MarkerLayer() const { return markerLayer; }
 
@@ -151,13 +147,14 @@ signals:
 
 public slots:
     void OnChromaDrawFinished(QPixmap pixmap, App::Chroma::Mag magVal);
+    // A press on `point`: its row is reported and highlighted.
     void OnChromaPointPressed(App::ChromaPoint* point);
 
-    // The marker drawn on top at `scenePos` among those the picture draws, or null.
+    // The marker drawn on top at `scenePos` (the highlighted one above all), or null.
     ChromaPoint* DrawnPointAt(const QPointF& scenePos) const;
-    // The pointer over `scenePos` of the view (null: over none of those markers, or gone).
+    // The pointer over `scenePos` of the view (null: gone).
     void HoverDrawnPoint(const QPointF* scenePos);
-    // A press at `scenePos`: true when it pressed one of those markers.
+    // A press at `scenePos`: true when it pressed a marker.
     bool PressDrawnPoint(const QPointF& scenePos);
 
 protected:
@@ -191,7 +188,7 @@ private:
     QPixmap background;
     ::Chroma::DiagramMapping mapping;
     QGraphicsPixmapItem* pixmapItem = nullptr;
-    ChromaMarkerLayer* markerLayer = nullptr; // above the background, below every marker
+    ChromaMarkerLayer* markerLayer = nullptr; // above the background; draws every marker
     ChromaGraphicsView* view = nullptr;
     QGraphicsScene* scene = nullptr;
     QHash<QString, QPixmap> renderedCache;
@@ -201,16 +198,13 @@ private:
     int baseSize = 400;
     int outOfRangeCount = 0;
     int magnification = 100;
-    std::vector<ChromaPoint*> points; // one entry per list row; null for an invalid measurement
-    // Markers of removed first rows, hidden, kept for the rows added next: a full list's batch
-    // moves them rather than taking items out of the scene and putting new ones in. Dropped at
-    // the next highlight of the newest point.
-    std::vector<ChromaPoint*> spare;
-    void DropSpares();
-    qreal NextStacking();
-    std::uint64_t markersMade = 0;
+    std::vector<ChromaPoint*> points; // one entry per list row, owned; null for an invalid measurement
+    // `point` highlighted (drawn above the others) or not.
+    void SetHighlight(ChromaPoint& point, bool on);
+    // `point`, about to be deleted, off the graph.
+    void Drop(ChromaPoint* point);
     int selectedIndex = -1;
-    QPointer<ChromaPoint> hoveredDrawn; // the drawn marker under the pointer
+    ChromaPoint* hovered = nullptr; // the marker under the pointer
     GraphContextMenu* contextMenu = nullptr;
     bool overrideCursorPushed = false;
 };

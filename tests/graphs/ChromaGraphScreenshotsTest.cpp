@@ -6,6 +6,7 @@
 #include "common/CommonUtilLook.h"
 #include "common/LocalizationUtil.h"
 #include "graphs/ChromaGraph.h"
+#include "ChromaMarkerReference.h"
 #include "support/BoundedWidgetWait.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,56 @@ TEST(ChromaGraphScreenshots, DiagramsMagnificationsAndExports)
                 EXPECT_EQ(white.width(), static_cast<int>(4 * mag * white.devicePixelRatio()));
                 EXPECT_TRUE(white.save(base + QStringLiteral("_export_white.png")));
                 EXPECT_TRUE(graph.RenderToPixmap(QColor(Qt::black)).save(base + QStringLiteral("_export_black.png")));
+            }
+    }
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
+    CommonUtil::ChooseUiFontFamily(App::English);
+}
+
+// A full list's worth of points: 40,000 piled around the white point and spread over the diagram,
+// the newest highlighted, at 100 % and 250 % on each diagram.
+TEST(ChromaGraphScreenshots, FortyThousandPoints)
+{
+    const struct
+    {
+        App::Language language;
+        const char* tag;
+    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
+    const char* kinds[] = {"xy", "uv", "ab"};
+    for (const auto& l : languages) {
+        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
+        CommonUtil::ChooseUiFontFamily(l.language);
+        for (int kind = 0; kind < 3; ++kind)
+            for (const int mag : {100, 250}) {
+                App::ChromaGraph graph;
+                graph.resize(440, 440);
+                graph.View()->setAttribute(Qt::WA_UnderMouse);
+                graph.View()->SetMinIntervalMs(0);
+                for (int i = 0; i < 40000; ++i) {
+                    App::ChromaPointData d = Sample(i % 20);
+                    const double f = std::fmod(i * 0.618, 1.0) - 0.5;
+                    const double g = std::fmod(i * 0.382, 1.0) - 0.5;
+                    const double spread = i % 4 == 0 ? 0.1 : 0.01;
+                    d.x += spread * f;
+                    d.y += spread * g;
+                    d.uPrime += spread * f;
+                    d.vPrime += spread * g;
+                    d.aStar += 400 * spread * f;
+                    d.bStar += 400 * spread * g;
+                    graph.AddPoint(d, nullptr);
+                }
+                graph.HighlightLastPoint();
+                graph.SetColorSpace(kind);
+                graph.show();
+                StepTo(graph, mag);
+                const QString name = QStringLiteral("%1/many_%2_%3_%4_screen.png")
+                                         .arg(Folder(), QLatin1String(kinds[kind]))
+                                         .arg(mag)
+                                         .arg(QLatin1String(l.tag));
+                const QImage shot = graph.grab().toImage();
+                EXPECT_TRUE(shot.save(name));
+                // As the same points drawn as one disc item each.
+                EXPECT_EQ(DifferentPixels(shot, GrabWithMarkersOneByOne(graph)), 0) << name.toStdString();
             }
     }
     ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));

@@ -5,6 +5,7 @@
 #include "common/FormatUtil.h"
 #include "graphs/ChromaGraph.h"
 #include "graphs/GraphContextMenu.h"
+#include "ChromaMarkerReference.h"
 #include "GraphTestSupport.h"
 #include "support/BoundedQtWait.h"
 #include "support/BoundedWidgetWait.h"
@@ -192,16 +193,12 @@ TEST(ChromaGraph, MarkersAreWhiteDiscsAndTheHighlightedOneCyanOnTop)
     App::ChromaPoint* p = graph.PointAt(0);
     EXPECT_EQ(p->rect(), QRectF(-4, -4, 8, 8));
     EXPECT_EQ(p->brush().color(), QColor(Qt::white));
-    EXPECT_TRUE(p->acceptHoverEvents());
-    EXPECT_TRUE(p->flags() & QGraphicsItem::ItemIsFocusable);
 
     graph.HighlightPointAt(0);
     EXPECT_EQ(p->brush().color(), QColor(Qt::cyan));
-    EXPECT_EQ(p->zValue(), 1);
     graph.HighlightPointAt(1);
     EXPECT_EQ(p->brush().color(), QColor(Qt::white));
-    EXPECT_EQ(p->zValue(), 0);
-    EXPECT_EQ(graph.PointAt(1)->zValue(), 1);
+    EXPECT_EQ(graph.PointAt(1)->brush().color(), QColor(Qt::cyan));
 
     for (const int index : {-1, 2}) {
         graph.HighlightPointAt(index);
@@ -241,7 +238,6 @@ TEST(ChromaGraph, HoverMakesAMarkerCyanAndAClickSelectsItsRow)
     EXPECT_EQ(pressed.at(0).at(0).toInt(), 2);
     EXPECT_EQ(graph.SelectedIndex(), 2);
     EXPECT_TRUE(p->IsHighlighted());
-    EXPECT_EQ(p->zValue(), 1);
     EXPECT_FALSE(graph.PointAt(0)->IsHighlighted());
     PointerMove(viewport, away); // a highlighted marker stays cyan
     EXPECT_EQ(p->brush().color(), QColor(Qt::cyan));
@@ -255,8 +251,8 @@ TEST(ChromaGraph, HoverMakesAMarkerCyanAndAClickSelectsItsRow)
     EXPECT_EQ(graph.SelectedIndex(), 3);
 }
 
-// The markers the picture draws are out of the scene's search: the pointer still finds them through
-// the view, the newest of overlapping ones first, and a highlighted marker takes its own events.
+// The markers are no scene items: the pointer finds them through the view, the newest of
+// overlapping ones first, the highlighted one above all.
 TEST(ChromaGraph, ThePointerHoversAndPressesTheMarkersThePictureDraws)
 {
     App::ChromaGraph graph;
@@ -275,9 +271,6 @@ TEST(ChromaGraph, ThePointerHoversAndPressesTheMarkersThePictureDraws)
     App::ChromaPoint* under = graph.PointAt(0);
     App::ChromaPoint* top = graph.PointAt(1);
     App::ChromaPoint* highlighted = graph.PointAt(2);
-    EXPECT_TRUE(top->IsShown());
-    EXPECT_FALSE(top->isVisible()); // drawn by the picture
-    EXPECT_TRUE(highlighted->isVisible());
 
     PointerMove(viewport, at(1));
     EXPECT_EQ(top->brush().color(), QColor(Qt::cyan));
@@ -297,10 +290,8 @@ TEST(ChromaGraph, ThePointerHoversAndPressesTheMarkersThePictureDraws)
     EXPECT_EQ(pressed.at(0).at(0).toInt(), 1);
     EXPECT_EQ(graph.SelectedIndex(), 1);
     EXPECT_TRUE(top->IsHighlighted());
-    EXPECT_TRUE(top->isVisible()); // now drawn by itself, on top
     EXPECT_FALSE(highlighted->IsHighlighted());
-    EXPECT_FALSE(highlighted->isVisible());
-    // The one highlighted before is found by the view now; the highlighted one by the scene.
+    // The one highlighted before, and the highlighted one pressed again.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at(2));
     ASSERT_EQ(pressed.count(), 2);
     EXPECT_EQ(pressed.at(1).at(0).toInt(), 2);
@@ -871,4 +862,101 @@ TEST(ChromaGraph, CachedMarkersLookAsMarkersDrawnOneByOne)
             EXPECT_FALSE(a == empty.convertToFormat(QImage::Format_RGB32)); // the markers are there to compare
         }
     }
+}
+
+// The graph's drawing of many markers against the same points drawn as one disc item each, after
+// each kind of change: points piled at a few places and spread, full-list batches (the oldest
+// removed, the newest highlighted), an older point under newer ones selected and hovered, one
+// removed, zooms with their preview, each colour space, and the list emptied and filled again.
+TEST(ChromaGraph, ManyMarkersLookAsOneDiscItemEach)
+{
+    ZoomableGraph z;
+    App::ChromaGraph& graph = z.graph;
+    graph.show();
+    FinishRender(graph);
+    int next = 0;
+    const auto add = [&](int count) {
+        for (int i = 0; i < count; ++i, ++next) {
+            const double f = std::fmod(next * 0.618, 1.0);
+            const double g = std::fmod(next * 0.382, 1.0);
+            if (next % 500 == 7)
+                graph.AddPoint(Invalid(), nullptr);
+            else if (next % 3 == 0)
+                graph.AddPoint(Ab(-150 + 300 * f, -80 + 160 * g), nullptr); // spread; some beyond 100
+            else
+                graph.AddPoint(Xy(0.31 + 0.001 * (next % 7), 0.33 + 0.001 * (next % 5)), nullptr);
+        }
+    };
+    const auto batch = [&](App::ChromaGraph& g) {
+        g.RemoveFirstPoints(100);
+        add(100);
+        g.HighlightLastPoint();
+    };
+    // A point of the pile with newer ones on it.
+    const int buried = 4;
+    struct Step {
+        const char* name;
+        std::function<void(App::ChromaGraph&)> apply;
+    };
+    const std::vector<Step> steps{
+        {"added", [&](App::ChromaGraph&) { add(3000); }},
+        {"newest highlighted", [](App::ChromaGraph& g) { g.HighlightLastPoint(); }},
+        {"a full-list batch", batch},
+        {"two more batches",
+         [&](App::ChromaGraph& g) {
+             batch(g);
+             batch(g);
+         }},
+        {"a buried one selected", [&](App::ChromaGraph& g) { g.HighlightPointAt(buried); }},
+        {"hovered",
+         [&](App::ChromaGraph& g) {
+             g.HighlightLastPoint();
+             PointerMove(g.View()->viewport(), g.View()->mapFromScene(g.PointAt(buried)->pos()));
+         }},
+        {"hover left", [](App::ChromaGraph& g) { PointerMove(g.View()->viewport(), QPoint(2, 2)); }},
+        {"one removed", [](App::ChromaGraph& g) { g.RemovePointAt(g.EntryCount() / 2); }},
+        {"zoom preview", [](App::ChromaGraph& g) { Wheel(g, 120); }},
+        {"zoomed in",
+         [](App::ChromaGraph& g) {
+             FinishRender(g);
+             Wheel(g, 120);
+             FinishRender(g);
+         }},
+        {"u'v'",
+         [](App::ChromaGraph& g) {
+             g.SetColorSpace(1);
+             FinishRender(g);
+         }},
+        {"a*b*",
+         [](App::ChromaGraph& g) {
+             g.SetColorSpace(2);
+             FinishRender(g);
+         }},
+        {"a batch on a*b*", batch},
+        {"x,y, zoomed back",
+         [](App::ChromaGraph& g) {
+             g.SetColorSpace(0);
+             FinishRender(g);
+             DoubleClick(g);
+             FinishRender(g);
+         }},
+        {"emptied", [](App::ChromaGraph& g) { g.RemoveFirstPoints(g.EntryCount()); }},
+        {"added again",
+         [&](App::ChromaGraph& g) {
+             add(40);
+             g.HighlightLastPoint();
+         }},
+    };
+    for (const Step& step : steps) {
+        step.apply(graph);
+        QCoreApplication::processEvents();
+        const QImage drawn = graph.grab().toImage();
+        EXPECT_EQ(DifferentPixels(drawn, GrabWithMarkersOneByOne(graph)), 0) << step.name;
+        if (std::strcmp(step.name, "a buried one selected") == 0) {
+            // Above the newer markers on it.
+            const QPoint at = graph.View()->mapTo(&graph, graph.View()->mapFromScene(graph.PointAt(buried)->pos()));
+            EXPECT_EQ(PixelAt(drawn, at.x(), at.y()), QColor(Qt::cyan));
+        }
+    }
+    EXPECT_EQ(graph.EntryCount(), 40);
 }

@@ -2,6 +2,7 @@
 // filled through the list slots, in English, Japanese and Chinese with the application's style
 // sheet, under the build tree or into LUMIVO_SCREENSHOT_DIR (the run on Xvfb).
 #include "graphs/ChromaGraph.h"
+#include "graphs/ChromaMarkerReference.h"
 #include "graphs/TrendGraph.h"
 #include "support/BoundedWidgetWait.h"
 #include "support/NullActionCreator.h"
@@ -142,16 +143,11 @@ TEST(MainWindowListScreenshots, AFullListsBatchesInThreeLanguages)
                 continue;
             }
             ASSERT_NE(point, nullptr) << i;
-            EXPECT_TRUE(point->IsShown());
             EXPECT_DOUBLE_EQ(point->Data().x, shown.colorValues[5].value) << i;
             EXPECT_EQ(point->IsHighlighted(), i == Limit - 1) << i;
         }
-        int shownMarkers = 0;
-        for (QGraphicsItem* item : ui->m_chromaGraph->findChild<QGraphicsView*>()->scene()->items()) {
-            if (auto* marker = dynamic_cast<App::ChromaPoint*>(item); marker && marker->IsShown())
-                ++shownMarkers;
-        }
-        EXPECT_EQ(shownMarkers, Limit - 1);
+        // The graph shows those points and no others (the removed first rows' are gone).
+        EXPECT_EQ(DifferentPixels(ui->m_chromaGraph->grab().toImage(), GrabWithMarkersOneByOne(*ui->m_chromaGraph)), 0);
         const QString listShot = folder + QStringLiteral("/%1_full_list.png").arg(QLatin1String(l.name));
         EXPECT_TRUE(view->grab().save(listShot)) << listShot.toStdString();
 
