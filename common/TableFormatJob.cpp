@@ -449,8 +449,9 @@ private:
 // the stream. Reports are made as the job's thread takes the chunks.
 class TextOutput {
 public:
-    TextOutput(FormatKind kind, qsizetype total, AsyncTask& task, std::shared_ptr<App::TextFileStream> stream)
-        : csv(kind == FormatKind::Csv), total(total), task(task), stream(std::move(stream))
+    TextOutput(FormatKind kind, qsizetype total, int threads, AsyncTask& task,
+               std::shared_ptr<App::TextFileStream> stream)
+        : csv(kind == FormatKind::Csv), total(total), threads(threads), task(task), stream(std::move(stream))
     {
     }
 
@@ -472,6 +473,9 @@ public:
             // never written cost nothing.
             const qsizetype expected = chunk.length * (chunksLeft + 1);
             text.emplace(expected + expected / 2 + 4096);
+            // The pages the text will surely fill are made on all threads at once, not one by one
+            // as the chunks are appended here (the system zeroes each; that is most of the copy).
+            text->Prepare(expected - expected / 8, threads);
         }
         qsizetype from = 0;
         for (const ChunkText::Report& report : chunk.reports) {
@@ -539,6 +543,7 @@ private:
 
     const bool csv;
     const qsizetype total;
+    const int threads;
     AsyncTask& task;
     const std::shared_ptr<App::TextFileStream> stream;
     qint64 streamed = 3; // the byte-order mark
@@ -612,7 +617,7 @@ void FormatList(FormatKind kind, const CellList& cells, bool byColumn, AsyncTask
         return;
     }
     const qsizetype total = order.size();
-    TextOutput output(kind, total, task, stream);
+    TextOutput output(kind, total, context.threads, task, stream);
     if (!output.Streamed()) {
         // Enough for every field and separator (a CSV field at most doubles and gains two quotes);
         // pages that are never written cost nothing.
@@ -636,7 +641,7 @@ void FormatSource(FormatKind kind, const App::CellSource& source, bool byColumn,
     const SourceChunks chunks(source, byColumn);
     const FormatContext context{kind, byColumn, csv ? task.csvCancelRequested : task.tabSeparatedCancelRequested,
                                 ThreadsFor(chunks.Total())};
-    TextOutput output(kind, chunks.Total(), task, stream);
+    TextOutput output(kind, chunks.Total(), context.threads, task, stream);
     const ChunkMaker make = [&](qsizetype k, ChunkText& chunk) {
         if (!WriteSourceChunk(source, chunks, k, context, chunk))
             return false;

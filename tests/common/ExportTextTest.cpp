@@ -15,8 +15,11 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,7 +49,15 @@ const double exportEdgeValues[] = {
     123.456789, -123.456789, 1e10, 9999999999.5, 12345678901.0, 98765432109876.0, 1e15, 1.5e15,
     1e22, -1e22, 3.4028234663852886e38, 6.02214076e-23, 1e-300, 5e-324, 1.7976931348623157e308,
     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.1, 0.7, 1.0,
-    10.0, 100.0, 1000.0, 4.35, 8.125, 0.375, 1023.5, 65536.5, -0.0001, 0.00005, 380.0, 780.0, 555.5};
+    10.0, 100.0, 1000.0, 4.35, 8.125, 0.375, 1023.5, 65536.5, -0.0001, 0.00005, 380.0, 780.0, 555.5,
+    // Exact halves of nine and ten significant digits (even and odd kept digit), with a carry.
+    1000000005.0, -1000000005.0, 1000000015.0, 9999999995.0, 999999999.5, 0.0009765625, 1.1102230246251565e-16,
+    // Just below and above powers of ten, where the digit count changes.
+    0.099999999999999992, 0.10000000000000002, 0.99999999999999989, 1.0000000000000002, 99999.999999999985,
+    100000.00000000001, 999999999.99999988, 1000000000.0000001, 9.999999995, 9.9999999949, 0.000999999999995,
+    // Scales at and beyond the exact powers of ten, and scaled values at 2^50.
+    1.2e-19, 9.87654321e-20, 3e-21, 2.5e-27, 1e30, -2.5e35, 1.2345678901234567e36, 9.999999999e36,
+    1125899906.842624, 112589990684.2624, 562949953421311.5, 281474976710655.75};
 
 TEST_F(ExportTexts, NumbersAreWrittenAsQLocaleWritesThem)
 {
@@ -77,6 +88,53 @@ TEST_F(ExportTexts, NumbersAreWrittenAsQLocaleWritesThem)
             EXPECT_EQ(QString::fromUtf8(significant.data(), significant.size()),
                       FormatUtil::FormatSignificant(value, code))
                 << value << " code " << code;
+        }
+    }
+}
+
+// Values of every magnitude, and halves that are exact in binary (where the exact rounding must
+// take the digit away from zero) with their neighbours, in the forms the exports use and beyond.
+TEST_F(ExportTexts, NumbersOfEveryMagnitudeAndExactHalvesAreWrittenAsQLocaleWritesThem)
+{
+    std::mt19937_64 random(20261219);
+    std::vector<double> values;
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    for (int i = 0; i < 1500; ++i) {
+        const int exponent = static_cast<int>(random() % 71) - 30;
+        values.push_back((random() % 2 ? -1.0 : 1.0) * mantissa(random) * std::pow(10.0, exponent));
+    }
+    // odd / 2^(p + 1): an exact half at p decimals.
+    for (int p = 0; p <= 10; ++p) {
+        for (int i = 0; i < 20; ++i)
+            values.push_back(std::ldexp(static_cast<double>((random() >> 24) | 1), -(p + 1)));
+    }
+    // j * 5^q / 10^q with ten significant digits: an exact half at nine, below one and above.
+    for (int q = 1; q <= 13; ++q) {
+        const double five = std::pow(5.0, q);
+        const auto least = static_cast<std::uint64_t>(std::ceil(1e9 / five));
+        const auto most = static_cast<std::uint64_t>(1e10 / five);
+        for (int i = 0; i < 10; ++i) {
+            const std::uint64_t j = (least + random() % (most - least + 1)) | 1;
+            if (static_cast<double>(j) * five < 1e10)
+                values.push_back(static_cast<double>(j) * five / std::pow(10.0, q));
+        }
+    }
+    // (10n + 5) * 10^t: integers with an exact half at nine digits.
+    for (int i = 0; i < 60; ++i)
+        values.push_back((10.0 * static_cast<double>(100000000 + random() % 900000000) + 5.0) * std::pow(10.0, i % 6));
+    const std::size_t made = values.size();
+    for (std::size_t i = 0; i < made; ++i) {
+        values.push_back(std::nextafter(values[i], 0.0));
+        values.push_back(std::nextafter(values[i], 2 * values[i]));
+    }
+    for (const double value : values) {
+        for (const auto& [format, precisions] : {std::pair{'e', 14}, std::pair{'f', 10}}) {
+            for (int precision = 0; precision <= precisions; ++precision) {
+                App::Utf8Text text;
+                ValueTextUtil::AppendNumber(text, value, format, precision, AnyLowest, AnyHighest);
+                ASSERT_EQ(QString::fromUtf8(text.data(), text.size()), locale.toString(value, format, precision))
+                    << std::hexfloat << value << " " << format << precision;
+            }
         }
     }
 }
