@@ -12,7 +12,7 @@ set(fuzz_reader_sources ${fuzz_config_sources}
   ${CMAKE_SOURCE_DIR}/device/DataProfileUtil.cpp ${CMAKE_SOURCE_DIR}/device/DataProfileUtil.h
   ${CMAKE_SOURCE_DIR}/app/DebugLogger.cpp ${CMAKE_SOURCE_DIR}/app/DebugLogger.h
   ${CMAKE_SOURCE_DIR}/app/Constants.cpp ${CMAKE_SOURCE_DIR}/app/records/ListItemCatalog.cpp
-  ${CMAKE_SOURCE_DIR}/common/FormatUtil.cpp ${CMAKE_SOURCE_DIR}/common/CommonUtilPaths.cpp
+  ${CMAKE_SOURCE_DIR}/common/FormatUtil.cpp ${CMAKE_SOURCE_DIR}/common/NumberText.cpp ${CMAKE_SOURCE_DIR}/common/CommonUtilPaths.cpp
   ${CMAKE_SOURCE_DIR}/common/CommonUtilLanguage.cpp ${CMAKE_SOURCE_DIR}/common/LocalizationUtil.cpp
   ${CMAKE_BINARY_DIR}/generated/common/UiTexts.cpp)
 add_library(fuzz_readers STATIC EXCLUDE_FROM_ALL ${fuzz_reader_sources})
