@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace Chroma {
 
@@ -148,35 +149,6 @@ std::vector<QRect> DrawGrid(QPainter& painter, const DiagramMapping& m, int size
     return labels;
 }
 
-// Draws the ticks and returns the rectangles of their labels. Each label keeps clear of the grid's
-// labels, of the labels drawn before it and of the locus.
-std::vector<QRect> DrawTicks(QPainter& painter, const DiagramMapping& m, int observer, const QColor& background,
-                             int size, double ratio, const QString& fontFamily, bool uv,
-                             const std::vector<QRect>& gridLabels)
-{
-    const QColor colour(255 - background.red(), 255 - background.green(), 255 - background.blue());
-    QFont font(fontFamily);
-    // A pixel size below 1 is not a font size; such an image is too small for legible labels anyway.
-    font.setPixelSize(std::max(1, LabelPixelSize(size, ratio)));
-    QPainterPath locus;
-    locus.addPolygon(QPolygonF(LocusPolygon(m, observer, uv)));
-    locus.closeSubpath();
-    std::vector<QRect> keepClear = gridLabels;
-    std::vector<QRect> labels;
-    for (const WavelengthTick& tick : WavelengthTicks(observer, uv)) {
-        if (tick.labelled) {
-            const QRect label = DrawWavelengthLabel(painter, m, colour, font, tick.end, tick.locus,
-                                                    QString::number(tick.wavelength), keepClear, locus);
-            keepClear.push_back(label);
-            labels.push_back(label);
-        } else {
-            painter.setPen(SolidPen(colour));
-            painter.drawLine(Pixel(m, tick.end), Pixel(m, tick.locus));
-        }
-    }
-    return labels;
-}
-
 } // namespace
 
 int AxisNumberBaseline(const DiagramMapping& m, bool uv)
@@ -219,21 +191,105 @@ int LabelOctant(const QPointF& tickEnd, const QPointF& locusPoint)
     return static_cast<int>((a + 22.5) / 45.0);
 }
 
-QRect DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, const QColor& colour,
-                          const QFont& font, const QPointF& tickEnd, const QPointF& locusPoint,
-                          const QString& text, const std::vector<QRect>& keepClear, const QPainterPath& keepOutOf)
+namespace {
+
+// Where a wavelength text goes: the baseline's start for drawText and the rectangle it covers
+// (null: nowhere), and whether it covers the locus.
+struct LabelPlace
 {
-    painter.setFont(font);
-    const QRect r = painter.fontMetrics().boundingRect(text);
-    painter.setPen(SolidPen(colour));
-    const QPoint q = Pixel(mapping, tickEnd);
-    const QPoint locus = Pixel(mapping, locusPoint);
-    painter.drawLine(q, locus);
-    const int w = r.width();
-    const int h = r.height();
+    QPoint origin;
+    QRect rect;
+    bool onLocus = false;
+};
+
+// Where the locus lies within `region` (pixels), with every pixel it touches marked, for a test
+// of a whole rectangle in constant time (a table of sums).
+class LocusMask
+{
+public:
+    LocusMask(const QPainterPath& locus, const QRect& region) : region(region)
+    {
+        if (locus.isEmpty() || region.isEmpty())
+            return;
+        QImage image(region.size(), QImage::Format_Alpha8);
+        image.fill(0);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.translate(-region.topLeft());
+            painter.fillPath(locus, Qt::black);
+        }
+        const int w = region.width();
+        sums.assign(static_cast<std::size_t>(w + 1) * (region.height() + 1), 0);
+        for (int y = 0; y < region.height(); ++y) {
+            const uchar* line = image.constScanLine(y);
+            int row = 0;
+            for (int x = 0; x < w; ++x) {
+                row += line[x] != 0 ? 1 : 0;
+                At(x + 1, y + 1) = At(x + 1, y) + row;
+            }
+        }
+    }
+
+    // Whether the locus touches `rect` (only its part inside the region counts).
+    bool Covers(const QRect& rect) const
+    {
+        if (sums.empty())
+            return false;
+        const QRect r = rect.intersected(region).translated(-region.topLeft());
+        if (r.isEmpty())
+            return false;
+        return At(r.right() + 1, r.bottom() + 1) - At(r.left(), r.bottom() + 1) - At(r.right() + 1, r.top())
+                   + At(r.left(), r.top())
+               > 0;
+    }
+
+private:
+    int& At(int x, int y) { return sums[static_cast<std::size_t>(y) * (region.width() + 1) + x]; }
+    int At(int x, int y) const { return sums[static_cast<std::size_t>(y) * (region.width() + 1) + x]; }
+
+    QRect region;
+    std::vector<int> sums;
+};
+
+// Offsets of up to kSearchRadius steps, nearest first (ties in a fixed order).
+constexpr int kSearchRadius = 96;
+
+const std::vector<QPoint>& NearestOffsets()
+{
+    static const std::vector<QPoint> offsets = [] {
+        std::vector<QPoint> all;
+        for (int y = -kSearchRadius; y <= kSearchRadius; ++y)
+            for (int x = -kSearchRadius; x <= kSearchRadius; ++x)
+                if (x * x + y * y <= kSearchRadius * kSearchRadius)
+                    all.emplace_back(x, y);
+        std::stable_sort(all.begin(), all.end(), [](const QPoint& a, const QPoint& b) {
+            const int da = a.x() * a.x() + a.y() * a.y();
+            const int db = b.x() * b.x() + b.y() * b.y();
+            if (da != db)
+                return da < db;
+            // Vertical moves before horizontal ones, down before up, as the text's line suggests.
+            if (std::abs(a.x()) != std::abs(b.x()))
+                return std::abs(a.x()) < std::abs(b.x());
+            return a.y() > b.y() || (a.y() == b.y() && a.x() > b.x());
+        });
+        return all;
+    }();
+    return offsets;
+}
+
+// The place of a text whose bounding rectangle at the origin is `bounds`, beside the tick from the
+// locus pixel `locus` to the tick end `q`, as DrawWavelengthLabel describes. An empty `within`
+// does not limit it.
+LabelPlace PlaceLabel(const QRect& bounds, const QPoint& q, const QPoint& locus, int octant, const QRect& within,
+                      const std::vector<QRect>& keepClear, const QPainterPath& keepOutOf,
+                      bool nearOnly = false, const LocusMask* shared = nullptr)
+{
+    const int w = bounds.width();
+    const int h = bounds.height();
     int x = q.x();
     int y = q.y();
-    switch (LabelOctant(tickEnd, locusPoint)) {
+    switch (octant) {
     case 2: // up
         x -= w / 2;
         y -= h / 4;
@@ -262,48 +318,226 @@ QRect DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, cons
         y -= h / 4;
         break;
     }
-    if (text.isEmpty())
-        return {};
-    // Whether the text drawn at (left, baseline) covers a label, the locus or the image's edge.
-    const QRect image(QPoint(0, 0), painter.device() != nullptr
-                                        ? QSize(painter.device()->width(), painter.device()->height())
-                                        : QSize());
-    const auto blocked = [&](int left, int baseline) {
-        const QRect shown = r.translated(left, baseline);
-        if (!image.isEmpty() && !image.contains(shown))
-            return true;
-        if (!keepOutOf.isEmpty() && keepOutOf.intersects(QRectF(shown)))
-            return true;
-        return std::any_of(keepClear.begin(), keepClear.end(), [&](const QRect& other) { return shown.intersects(other); });
-    };
-    // Moved up or down by the least that clears what it would cover, at most two lines; where that is
-    // not enough, also outward along the tick, by up to three lines.
     const double dx = q.x() - locus.x();
     const double dy = q.y() - locus.y();
     const double length = std::hypot(dx, dy);
-    const int outwardSteps = length > 0.0 ? 6 : 0;
-    bool placed = false;
-    for (int step = 0; step <= outwardSteps && !placed; ++step) {
-        const int left = x + static_cast<int>(std::lround(step * h / 2.0 * dx / std::max(length, 1.0)));
-        const int base = y + static_cast<int>(std::lround(step * h / 2.0 * dy / std::max(length, 1.0)));
-        for (int shift = 0; shift <= 2 * h && !placed; ++shift) {
-            for (const int candidate : {base + shift, base - shift}) {
-                if (!blocked(left, candidate)) {
-                    x = left;
-                    y = candidate;
-                    placed = true;
-                    break;
-                }
+    const double ux = length > 0.0 ? dx / length : 0.0;
+    const double uy = length > 0.0 ? dy / length : 0.0;
+    // One step of the search: a pixel of a text 14 pixels high (the unzoomed diagram's), more for a
+    // larger text.
+    const int unit = std::max(1, static_cast<int>(std::lround(h / 14.0)));
+    // On the tick's side: moved by up to three lines, outward or across the tick. Inward: as far as
+    // across the locus point by the text's width.
+    const double sideReach = nearOnly ? h / 2.0 : 3.0 * h;
+    const double inwardReach = std::min<double>(kSearchRadius * unit, length + w + 2.0 * h);
+    // Across the tick by a line and a half at most: farther along the locus the text would stand
+    // beside another tick.
+    const double sideways = length > 0.0 ? 1.5 * h : sideReach;
+    // Labels keep a little room between them, so that two never read as one.
+    const int gap = std::max(2, h / 6);
+    // The locus around the tick, as far as the search reaches (or the caller's of the whole area).
+    std::optional<LocusMask> own;
+    if (shared == nullptr && !keepOutOf.isEmpty()) {
+        const int reach = static_cast<int>(std::ceil(nearOnly ? sideReach : std::max(sideReach, inwardReach))) + w + h;
+        QRect region(q - QPoint(reach, reach), q + QPoint(reach, reach));
+        if (!within.isEmpty())
+            region = region.intersected(within);
+        own.emplace(keepOutOf, region);
+    }
+    const LocusMask* mask = shared != nullptr ? shared : own ? &*own : nullptr;
+    // The tick's pixels but the last two at its end, beside which the text starts.
+    std::vector<QPoint> tick;
+    for (int i = 0, n = static_cast<int>(std::ceil(length)); i <= n - 2; ++i) {
+        const double t = n > 0 ? static_cast<double>(i) / n : 0.0;
+        tick.emplace_back(static_cast<int>(std::lround(locus.x() + t * dx)),
+                          static_cast<int>(std::lround(locus.y() + t * dy)));
+    }
+    // Whether the text drawn at (left, baseline) would leave `within`, cover a label, its own tick or
+    // (unless allowed) the locus.
+    const auto blocked = [&](const QRect& shown, bool locusAllowed) {
+        if (!within.isEmpty() && !within.contains(shown))
+            return true;
+        // A pixel beyond the outline too: the image's outline is drawn a pixel wide right and below it.
+        if (!locusAllowed && mask != nullptr && mask->Covers(shown.adjusted(-1, -1, 1, 1)))
+            return true;
+        if (std::any_of(tick.begin(), tick.end(), [&](const QPoint& p) { return shown.contains(p); }))
+            return true;
+        const QRect spaced = shown.adjusted(-gap, -gap, gap, gap);
+        return std::any_of(keepClear.begin(), keepClear.end(),
+                           [&](const QRect& other) { return spaced.intersects(other); });
+    };
+    // The nearest free place: on the tick's side, then inward clear of the locus, then inward on it
+    // (with `nearOnly`, only within half a line of the first place).
+    for (const int phase : {0, 1, 2}) {
+        if (nearOnly && phase > 0)
+            break;
+        const double reach = phase == 0 ? sideReach : std::max(sideReach, inwardReach);
+        const double reachSquared = reach * reach;
+        for (const QPoint& step : NearestOffsets()) {
+            const QPoint offset = step * unit;
+            const double x2 = static_cast<double>(offset.x()) * offset.x();
+            if (x2 + static_cast<double>(offset.y()) * offset.y() > reachSquared)
+                break;
+            const bool inward = offset.x() * ux + offset.y() * uy < -h / 4.0;
+            if (inward != (phase > 0) || std::abs(offset.x() * uy - offset.y() * ux) > sideways)
+                continue;
+            const QPoint origin(x + offset.x(), y + offset.y());
+            const QRect shown = bounds.translated(origin);
+            if (!blocked(shown, phase == 2))
+                return {origin, shown, phase == 2 && mask != nullptr && mask->Covers(shown.adjusted(-1, -1, 1, 1))};
+        }
+    }
+    return {};
+}
+
+// Draws the text at its place: on a box of the inverse of `colour` where it covers the locus.
+void DrawLabelText(QPainter& painter, const LabelPlace& place, const QColor& colour, const QString& text)
+{
+    if (place.onLocus)
+        painter.fillRect(place.rect, QColor(255 - colour.red(), 255 - colour.green(), 255 - colour.blue()));
+    painter.setPen(SolidPen(colour));
+    painter.drawText(place.origin, text);
+}
+
+QPainterPath LocusPath(const DiagramMapping& m, int observer, bool uv)
+{
+    QPainterPath locus;
+    locus.addPolygon(QPolygonF(LocusPolygon(m, observer, uv)));
+    locus.closeSubpath();
+    return locus;
+}
+
+// The places of the labelled ticks' texts (a null rectangle: none), in the order of `ticks`:
+// first every text that fits where its tick puts it, then the others, each at the nearest free
+// place, so that a text without a place of its own does not take another's. Only ticks whose locus
+// point lies inside `within` get a text. An area of a view is small enough for one mask of the
+// locus over all of it; a large image's frame gets one around each tick instead.
+std::vector<LabelPlace> PlaceLabels(const std::vector<WavelengthTick>& ticks, const DiagramMapping& m,
+                                    const QFontMetrics& metrics, const QRect& within, std::vector<QRect> keepClear,
+                                    const QPainterPath& locus)
+{
+    constexpr qint64 kSharedMaskPixels = 2000000;
+    std::optional<LocusMask> shared;
+    if (qint64(within.width()) * within.height() <= kSharedMaskPixels)
+        shared.emplace(locus, within);
+    std::vector<LabelPlace> places(ticks.size());
+    std::vector<bool> pending(ticks.size(), false);
+    for (const bool nearOnly : {true, false}) {
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            const WavelengthTick& tick = ticks[i];
+            const QPoint point = Pixel(m, tick.locus);
+            if (!tick.labelled || !within.contains(point) || (!nearOnly && !pending[i]))
+                continue;
+            const LabelPlace place =
+                PlaceLabel(metrics.boundingRect(QString::number(tick.wavelength)), Pixel(m, tick.end), point,
+                           LabelOctant(tick.end, tick.locus), within, keepClear, locus, nearOnly,
+                           shared ? &*shared : nullptr);
+            pending[i] = place.rect.isNull();
+            if (!place.rect.isNull()) {
+                places[i] = place;
+                keepClear.push_back(place.rect);
             }
         }
     }
-    painter.drawText(x, y, text);
-    return r.translated(x, y);
+    return places;
+}
+
+// The inside of the frame of the mapping's data square, a pixel of the ratio clear of its lines.
+QRect InsideFrame(const DiagramMapping& m, bool uv, double ratio)
+{
+    const double a = AxisMaximum(uv);
+    const int gap = 1 + std::max(1, static_cast<int>(std::lround(ratio)));
+    const QPoint lowerLeft = ToPixel(m, 0.0, 0.0);
+    const QPoint upperRight = ToPixel(m, a, a);
+    return QRect(QPoint(lowerLeft.x() + gap, upperRight.y() + gap), QPoint(upperRight.x() - gap, lowerLeft.y() - gap));
+}
+
+// Draws the ticks and, with `texts`, their labels, and returns the rectangles of the labels (one
+// per labelled tick). The labels stay inside the frame, clear of the grid's labels, of each other
+// and of the locus, as DrawWavelengthLabel places them.
+std::vector<QRect> DrawTicks(QPainter& painter, const DiagramMapping& m, int observer, const QColor& background,
+                             int size, double ratio, const QString& fontFamily, bool uv,
+                             const std::vector<QRect>& gridLabels, bool texts)
+{
+    const QColor colour(255 - background.red(), 255 - background.green(), 255 - background.blue());
+    painter.setPen(SolidPen(colour));
+    const std::vector<WavelengthTick> ticks = WavelengthTicks(observer, uv);
+    for (const WavelengthTick& tick : ticks)
+        painter.drawLine(Pixel(m, tick.end), Pixel(m, tick.locus));
+    std::vector<QRect> labels;
+    if (!texts)
+        return labels;
+    QFont font(fontFamily);
+    // A pixel size below 1 is not a font size; such an image is too small for legible labels anyway.
+    font.setPixelSize(std::max(1, LabelPixelSize(size, ratio)));
+    painter.setFont(font);
+    const QRect within = InsideFrame(m, uv, ratio);
+    const std::vector<LabelPlace> places =
+        PlaceLabels(ticks, m, painter.fontMetrics(), within, gridLabels, LocusPath(m, observer, uv));
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (!ticks[i].labelled)
+            continue;
+        if (!places[i].rect.isNull())
+            DrawLabelText(painter, places[i], colour, QString::number(ticks[i].wavelength));
+        labels.push_back(places[i].rect);
+    }
+    return labels;
+}
+
+} // namespace
+
+QRect DrawWavelengthLabel(QPainter& painter, const DiagramMapping& mapping, const QColor& colour,
+                          const QFont& font, const QPointF& tickEnd, const QPointF& locusPoint,
+                          const QString& text, const std::vector<QRect>& keepClear, const QPainterPath& keepOutOf,
+                          const QRect& within)
+{
+    painter.setFont(font);
+    painter.setPen(SolidPen(colour));
+    const QPoint q = Pixel(mapping, tickEnd);
+    const QPoint locus = Pixel(mapping, locusPoint);
+    painter.drawLine(q, locus);
+    if (text.isEmpty())
+        return {};
+    QRect area = within;
+    if (area.isEmpty() && painter.device() != nullptr)
+        area = QRect(0, 0, painter.device()->width(), painter.device()->height());
+    const LabelPlace place = PlaceLabel(painter.fontMetrics().boundingRect(text), q, locus,
+                                        LabelOctant(tickEnd, locusPoint), area, keepClear, keepOutOf);
+    if (place.rect.isNull())
+        return {};
+    DrawLabelText(painter, place, colour, text);
+    return place.rect;
+}
+
+std::vector<QRect> DrawWavelengthTexts(QPainter& painter, int observer, int size, bool uv, const QColor& colour,
+                                       const QString& fontFamily, const QRect& within,
+                                       const std::vector<QRect>& keepClear)
+{
+    std::vector<QRect> labels;
+    if (within.isEmpty() || size <= 0)
+        return labels;
+    const DiagramMapping m = MappingForSide(size, uv, 1.0);
+    QFont font(fontFamily);
+    font.setPixelSize(std::max(1, LabelPixelSize(size, 1.0)));
+    painter.save();
+    painter.setFont(font);
+    const std::vector<WavelengthTick> ticks = WavelengthTicks(observer, uv);
+    const std::vector<LabelPlace> places =
+        PlaceLabels(ticks, m, painter.fontMetrics(), within, keepClear, LocusPath(m, observer, uv));
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (!ticks[i].labelled)
+            continue;
+        if (!places[i].rect.isNull())
+            DrawLabelText(painter, places[i], colour, QString::number(ticks[i].wavelength));
+        labels.push_back(places[i].rect);
+    }
+    painter.restore();
+    return labels;
 }
 
 QPixmap RenderDiagramPixmap(int observer, const QColor& background, int size, double ratio,
                             const QString& fontFamily, const QLocale& locale, bool showGrid,
-                            bool showWavelengthTicks, bool uv, DiagramLabels* labels)
+                            bool showWavelengthTicks, bool uv, DiagramLabels* labels, bool wavelengthTexts)
 {
     if ((observer != 0 && observer != 1) || !std::isfinite(ratio) || ratio <= 0.0 || size <= 0)
         return {};
@@ -326,7 +560,8 @@ QPixmap RenderDiagramPixmap(int observer, const QColor& background, int size, do
             gridLabels = DrawGrid(painter, mapping, size, ratio, fontFamily, locale, uv);
         std::vector<QRect> tickLabels;
         if (showWavelengthTicks)
-            tickLabels = DrawTicks(painter, mapping, observer, background, size, ratio, fontFamily, uv, gridLabels);
+            tickLabels = DrawTicks(painter, mapping, observer, background, size, ratio, fontFamily, uv, gridLabels,
+                                   wavelengthTexts);
         if (labels != nullptr)
             *labels = {std::move(gridLabels), std::move(tickLabels)};
     }
@@ -368,61 +603,133 @@ double PinnedStep(const PinnedAxes& axes, double visibleSpan, double minGap)
     return step;
 }
 
+namespace {
+
+// What DrawPinnedAxes draws where: the step of its numbers and the strips along the bottom (row)
+// and left (column) edges of the visible part.
+struct PinnedLayout
+{
+    bool valid = false;
+    double step = 0.1;
+    bool finer = false;
+    bool pinRow = false;
+    bool pinColumn = false;
+    QRectF row;
+    QRectF column;
+};
+
+long FirstMultiple(double from, double step)
+{
+    return static_cast<long>(std::ceil(from / step - 1e-9));
+}
+
+long LastMultiple(double to, double step)
+{
+    return static_cast<long>(std::floor(to / step + 1e-9));
+}
+
+QFont PinnedFont(const QString& fontFamily)
+{
+    QFont font(fontFamily);
+    font.setPixelSize(12); // the text size of the unzoomed diagram
+    return font;
+}
+
+QString PinnedNumber(const QLocale& locale, long k, double step)
+{
+    const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+    return locale.toString(k * step, 'f', decimals);
+}
+
+PinnedLayout LayOutPinnedAxes(const QRectF& visible, const PinnedAxes& axes, const QString& fontFamily,
+                              const QLocale& locale)
+{
+    PinnedLayout layout;
+    const double xSpan = axes.xMax - axes.xMin;
+    const double ySpan = axes.yMax - axes.yMin;
+    if (visible.isEmpty() || axes.plot.isEmpty() || !(xSpan > 0.0) || !(ySpan > 0.0))
+        return layout;
+    layout.valid = true;
+    const QFont font = PinnedFont(fontFamily);
+    QFont titleFont = font;
+    titleFont.setItalic(true);
+    const QFontMetricsF metrics(font);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QString widestSample = locale.toString(axes.xMin < 0.0 ? -axes.xMax : axes.xMax, 'f', 2);
+    const double step = PinnedStep(axes, std::min(visible.width(), visible.height()),
+                                   metrics.horizontalAdvance(widestSample) + 8.0);
+    layout.step = step;
+    layout.finer = step < axes.step * (1.0 - 1e-9);
+
+    const double rowHeight = metrics.height() + 4.0;
+    layout.pinRow = layout.finer || visible.bottom() < axes.rowBottom;
+    if (layout.pinRow) {
+        const double top = std::clamp(std::min(visible.bottom() - rowHeight, axes.plot.bottom() + 1.0), visible.top(),
+                                      visible.bottom() - rowHeight);
+        layout.row = QRectF(visible.left(), top, visible.width(), visible.bottom() - top);
+    }
+    double widest = 0.0;
+    for (long k = FirstMultiple(axes.yMin, step); k <= LastMultiple(axes.yMax, step); ++k)
+        widest = std::max(widest, metrics.horizontalAdvance(PinnedNumber(locale, k, step)));
+    if (!axes.yTitle.isEmpty())
+        widest = std::max(widest, titleMetrics.horizontalAdvance(axes.yTitle));
+    const double columnWidth = widest + 8.0;
+    layout.pinColumn = layout.finer || visible.left() > axes.columnLeft;
+    if (layout.pinColumn) {
+        const double right = std::clamp(std::max(visible.left() + columnWidth, axes.plot.left() - 1.0),
+                                        visible.left() + columnWidth, visible.right());
+        layout.column = QRectF(visible.left(), visible.top(), right - visible.left(),
+                               (layout.pinRow ? layout.row.top() : visible.bottom()) - visible.top());
+    }
+    return layout;
+}
+
+} // namespace
+
+QRectF PinnedPlotArea(const QRectF& visible, const PinnedAxes& axes, const QString& fontFamily, const QLocale& locale)
+{
+    QRectF field = axes.plot.intersected(visible);
+    const PinnedLayout layout = LayOutPinnedAxes(visible, axes, fontFamily, locale);
+    if (!layout.valid || !field.isValid())
+        return {};
+    if (layout.pinRow)
+        field.setBottom(std::min(field.bottom(), layout.row.top()));
+    if (layout.pinColumn)
+        field.setLeft(std::max(field.left(), layout.column.right()));
+    return field.isValid() && !field.isEmpty() ? field : QRectF();
+}
+
 std::vector<QRectF> DrawPinnedAxes(QPainter& painter, const QRectF& visible, const PinnedAxes& axes,
                                    const QColor& back, const QString& fontFamily, const QLocale& locale)
 {
     std::vector<QRectF> drawn;
+    const PinnedLayout layout = LayOutPinnedAxes(visible, axes, fontFamily, locale);
+    if (!layout.valid || (!layout.pinRow && !layout.pinColumn))
+        return drawn;
     const double xSpan = axes.xMax - axes.xMin;
     const double ySpan = axes.yMax - axes.yMin;
-    if (visible.isEmpty() || axes.plot.isEmpty() || !(xSpan > 0.0) || !(ySpan > 0.0))
-        return drawn;
-    QFont font(fontFamily);
-    font.setPixelSize(12); // the text size of the unzoomed diagram
+    const QFont font = PinnedFont(fontFamily);
     QFont titleFont = font;
     titleFont.setItalic(true);
     const QFontMetricsF metrics(font);
     const QFontMetricsF titleMetrics(titleFont);
     const QColor ink(100, 100, 100);
 
-    const auto first = [](double from, double step) { return static_cast<long>(std::ceil(from / step - 1e-9)); };
-    const auto last = [](double to, double step) { return static_cast<long>(std::floor(to / step + 1e-9)); };
+    const auto first = FirstMultiple;
+    const auto last = LastMultiple;
     const auto xAt = [&](double v) { return axes.plot.left() + (v - axes.xMin) / xSpan * axes.plot.width(); };
     const auto yAt = [&](double v) { return axes.plot.bottom() - (v - axes.yMin) / ySpan * axes.plot.height(); };
-    const QString widestSample = locale.toString(axes.xMin < 0.0 ? -axes.xMax : axes.xMax, 'f', 2);
-    const double step = PinnedStep(axes, std::min(visible.width(), visible.height()),
-                                   metrics.horizontalAdvance(widestSample) + 8.0);
-    const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
-    const auto number = [&](long k) { return locale.toString(k * step, 'f', decimals); };
-    const bool finer = step < axes.step * (1.0 - 1e-9);
+    const double step = layout.step;
+    const auto number = [&](long k) { return PinnedNumber(locale, k, step); };
+    const bool finer = layout.finer;
     const auto onCoarseGrid = [&](long k) {
         const double q = k * step / axes.step;
         return std::abs(q - std::round(q)) < 1e-6;
     };
-
-    const double rowHeight = metrics.height() + 4.0;
-    const bool pinRow = finer || visible.bottom() < axes.rowBottom;
-    QRectF row;
-    if (pinRow) {
-        const double top = std::clamp(std::min(visible.bottom() - rowHeight, axes.plot.bottom() + 1.0), visible.top(),
-                                      visible.bottom() - rowHeight);
-        row = QRectF(visible.left(), top, visible.width(), visible.bottom() - top);
-    }
-    double widest = 0.0;
-    for (long k = first(axes.yMin, step); k <= last(axes.yMax, step); ++k)
-        widest = std::max(widest, metrics.horizontalAdvance(number(k)));
-    if (!axes.yTitle.isEmpty())
-        widest = std::max(widest, titleMetrics.horizontalAdvance(axes.yTitle));
-    const double columnWidth = widest + 8.0;
-    const bool pinColumn = finer || visible.left() > axes.columnLeft;
-    QRectF column;
-    if (pinColumn) {
-        const double right = std::clamp(std::max(visible.left() + columnWidth, axes.plot.left() - 1.0),
-                                        visible.left() + columnWidth, visible.right());
-        column = QRectF(visible.left(), visible.top(), right - visible.left(),
-                        (pinRow ? row.top() : visible.bottom()) - visible.top());
-    }
-    if (!pinRow && !pinColumn)
-        return drawn;
+    const bool pinRow = layout.pinRow;
+    const bool pinColumn = layout.pinColumn;
+    const QRectF row = layout.row;
+    const QRectF column = layout.column;
 
     painter.save();
     // The finer grid, dotted between the lines of the image's own.

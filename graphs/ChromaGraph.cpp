@@ -104,7 +104,9 @@ void ChromaGraphicsView::mouseDoubleClickEvent(QMouseEvent* event)
 void ChromaGraphicsView::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QGraphicsView::drawForeground(painter, rect);
-    graph->DrawPinnedAxisNumbers(*painter, mapToScene(viewport()->rect()).boundingRect());
+    const QRectF visible = mapToScene(viewport()->rect()).boundingRect();
+    graph->DrawWavelengthLabels(*painter, visible);
+    graph->DrawPinnedAxisNumbers(*painter, visible);
 }
 
 void ChromaGraphicsView::scrollContentsBy(int dx, int dy)
@@ -207,7 +209,7 @@ QPixmap ChromaGraph::GetBackgroundPixmap(const RenderInputs& in)
         return *it;
     const QPixmap pixmap = ::Chroma::RenderDiagramPixmap(
         0, s.whiteBackground != 0 ? Qt::white : Qt::black, s.pixelSize, in.ratio, in.fontFamily, in.locale,
-        s.showGrid, s.showWavelengthTicks, s.diagramKind == 1);
+        s.showGrid, s.showWavelengthTicks, s.diagramKind == 1, nullptr, false);
     renderedCache.insert(key, pixmap);
     return pixmap;
 }
@@ -237,6 +239,27 @@ std::vector<QRectF> ChromaGraph::DrawPinnedAxisNumbers(QPainter& painter, const 
     }
     return ::Chroma::DrawPinnedAxes(painter, visible, axes, view->backgroundBrush().color(),
                                     CommonUtil::GetUiFontFamily(), LocalizationUtil::DefaultLocale());
+}
+
+std::vector<QRect> ChromaGraph::DrawWavelengthLabels(QPainter& painter, const QRectF& visible) const
+{
+    if (settings.diagramKind == 2 || !settings.showWavelengthTicks)
+        return {};
+    const bool uv = settings.diagramKind == 1;
+    const QString family = CommonUtil::GetUiFontFamily();
+    const ::Chroma::PinnedAxes axes = ::Chroma::DiagramPinnedAxes(settings.pixelSize, uv);
+    const QRectF free = settings.showGrid
+                            ? ::Chroma::PinnedPlotArea(visible, axes, family, LocalizationUtil::DefaultLocale())
+                            : axes.plot.intersected(visible);
+    // Whole pixels inside it, clear of the frame's and the strips' lines.
+    const QRect within(QPoint(static_cast<int>(std::ceil(free.left())) + 2,
+                              static_cast<int>(std::ceil(free.top())) + 2),
+                       QPoint(static_cast<int>(std::floor(free.right())) - 3,
+                              static_cast<int>(std::floor(free.bottom())) - 3));
+    if (free.isEmpty() || within.isEmpty())
+        return {};
+    const QColor ink = settings.whiteBackground != 0 ? QColor(Qt::black) : QColor(Qt::white);
+    return ::Chroma::DrawWavelengthTexts(painter, 0, settings.pixelSize, uv, ink, family, within);
 }
 
 qint64 ChromaGraph::CacheBytes() const

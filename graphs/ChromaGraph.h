@@ -64,8 +64,8 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    // The axis numbers the graph pins to the view's edges; a scroll repaints the whole view so they
-    // stay at the edges instead of moving with the picture.
+    // The wavelength texts and the axis numbers the graph fits to the view and pins to its edges; a
+    // scroll repaints the whole view so they stay there instead of moving with the picture.
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     void scrollContentsBy(int dx, int dy) override;
     // The markers are no scene items: the graph finds them under the pointer.
@@ -130,6 +130,12 @@ public:
     // (Chroma::DrawPinnedAxes). Nothing without a grid or while the image's own numbers are in
     // view at their own step. Returns the rectangles of the texts drawn.
     std::vector<QRectF> DrawPinnedAxisNumbers(QPainter& painter, const QRectF& visible) const;
+    // The x,y and u',v' images carry the wavelength ticks without their texts: the texts of the
+    // ticks whose locus point is in view are drawn inside the part of the plot that `visible`
+    // (scene coordinates) shows and the pinned axis numbers leave free, whole, each beside its tick
+    // or moved inward (Chroma::DrawWavelengthTexts). Returns their rectangles, one per labelled
+    // tick (empty: not drawn); nothing for the a*b* chart or without wavelength ticks.
+    std::vector<QRect> DrawWavelengthLabels(QPainter& painter, const QRectF& visible) const;
     bool IsRendering() const { return renderFuture.isRunning(); }
     // Waits for the running background render; its result arrives by the event loop.
     void WaitForRender() { renderFuture.waitForFinished(); }

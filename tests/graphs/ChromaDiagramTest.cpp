@@ -416,8 +416,10 @@ TEST(RenderDiagram, BadArgumentsGiveANullPixmap)
 // ---- wavelength ticks and labels ----
 
 // At every zoom (sides 400 to 2000) and ratios 1 and 2, in both variants: the texts keep the size
-// of the unzoomed diagram; every wavelength label lies inside the image, clear of the other
-// labels, of the axis numbers and of the locus, and its pixels show the label colour.
+// of the unzoomed diagram; every wavelength label lies inside the frame, clear of the other labels
+// and of the axis numbers, and its pixels show the label colour; one that covers the locus (where
+// the frame leaves no room beside it) is on a box of the background, so no colour of the locus
+// shows in its rectangle, and few do.
 TEST(RenderDiagram, LabelsKeepTheirSizeAndStayClearAtEveryZoom)
 {
     for (const bool uv : {false, true})
@@ -452,18 +454,31 @@ TEST(RenderDiagram, LabelsKeepTheirSizeAndStayClearAtEveryZoom)
                     EXPECT_TRUE(image.rect().contains(axis)) << "axis number at " << axis.x() << ',' << axis.y();
                     EXPECT_EQ(axis.height(), unzoomedAxisHeight);
                 }
+                const double a = Chroma::AxisMaximum(uv);
+                const QRect insideFrame(Chroma::ToPixel(m, 0, a) + QPoint(1, 1),
+                                        Chroma::ToPixel(m, a, 0) - QPoint(1, 1));
+                std::size_t onLocus = 0;
                 for (std::size_t i = 0; i < labels.wavelength.size(); ++i) {
                     const QRect& label = labels.wavelength[i];
                     SCOPED_TRACE(testing::Message() << "label " << i << " at " << label.x() << ',' << label.y());
+                    ASSERT_FALSE(label.isNull());
                     EXPECT_EQ(label.height(), unzoomedHeight);
-                    EXPECT_TRUE(image.rect().contains(label));
-                    EXPECT_FALSE(locus.intersects(QRectF(label)));
+                    EXPECT_TRUE(insideFrame.contains(label));
+                    onLocus += locus.intersects(QRectF(label)) ? 1 : 0;
+                    int coloured = 0;
+                    for (int row = label.top(); row <= label.bottom(); ++row)
+                        for (int column = label.left(); column <= label.right(); ++column) {
+                            const QRgb p = image.pixel(column, row);
+                            coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p) ? 1 : 0;
+                        }
+                    EXPECT_EQ(coloured, 0);
                     for (std::size_t j = i + 1; j < labels.wavelength.size(); ++j)
                         EXPECT_FALSE(label.intersects(labels.wavelength[j])) << "and label " << j;
                     for (const QRect& axis : labels.axis)
                         EXPECT_FALSE(label.intersects(axis)) << "and the axis number at " << axis.x() << ',' << axis.y();
                     EXPECT_GT(CountPixels(image, qRgb(255, 255, 255), label & image.rect()), 0);
                 }
+                EXPECT_LE(onLocus, labels.wavelength.size() / 4);
             }
         }
 }
@@ -624,6 +639,67 @@ TEST(DrawWavelengthLabel, MovesClearOfTheGridLabelsItWouldCover)
     }
     // Rectangles it does not reach leave it where it was.
     EXPECT_EQ(textRect({QRect(0, 0, 20, 20), free.translated(0, 3 * lineHeight)}), free);
+}
+
+// A tick whose end lies at the edge of the area the text must stay in: the text moves inward, whole
+// inside the area, off its own tick and near it; where the locus fills the inner side it lies on
+// the locus, on a box of the background; where no place is whole it is not drawn (the tick is).
+TEST(DrawWavelengthLabel, MovesInwardWhereItsSideLeavesNoRoom)
+{
+    const Chroma::DiagramMapping m = Chroma::MappingForSide(400, false, 1.0);
+    const QPointF p(0.2, 0.4);
+    const QPointF end(0.18, 0.4); // the tick points left: the text would end at the tick end
+    const QPoint q = Chroma::ToPixel(m, end.x(), end.y());
+    const QPoint locusPixel = Chroma::ToPixel(m, p.x(), p.y());
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    const int lineHeight = QFontMetrics(font).height();
+    QPainterPath everythingRight; // a locus that fills all right of its point
+    everythingRight.addRect(QRectF(locusPixel.x(), 0, 400 - locusPixel.x(), 400));
+    const QRgb green = qRgb(0, 200, 0);
+    const struct
+    {
+        const char* name;
+        QRect within;
+        bool locus;
+        bool drawn;
+    } cases[] = {
+        {"edge at the tick end", QRect(QPoint(q.x() - 3, 0), QPoint(399, 399)), false, true},
+        {"edge at the tick end, the locus inward", QRect(QPoint(q.x() - 3, 0), QPoint(399, 399)), true, true},
+        {"no room at all", QRect(q.x() - 3, q.y() - 5, 60, 10), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        if (c.locus)
+            painter.fillPath(everythingRight, QColor(green));
+        const QRect text = Chroma::DrawWavelengthLabel(painter, m, Qt::white, font, end, p, QStringLiteral("490"), {},
+                                                       c.locus ? everythingRight : QPainterPath(), c.within);
+        painter.end();
+        EXPECT_EQ(image.pixel(q), qRgb(255, 255, 255)); // the tick is drawn
+        if (!c.drawn) {
+            EXPECT_TRUE(text.isNull());
+            continue;
+        }
+        ASSERT_FALSE(text.isNull());
+        EXPECT_TRUE(c.within.contains(text));
+        EXPECT_GT(text.right(), q.x()); // inward of the tick end
+        EXPECT_LE(std::abs(text.center().y() - q.y()), 2 * lineHeight);
+        EXPECT_LE(text.left() - locusPixel.x(), 3 * lineHeight);
+        // Off its own tick: no tick pixel but its end's inside the text's rectangle.
+        for (int column = q.x() + 2; column < locusPixel.x(); ++column)
+            EXPECT_FALSE(text.contains(column, q.y())) << column;
+        EXPECT_GT(CountPixels(image, qRgb(255, 255, 255), text), 0);
+        if (c.locus) {
+            EXPECT_TRUE(everythingRight.intersects(QRectF(text)));
+            EXPECT_EQ(CountPixels(image, green, text), 0); // on its box
+            EXPECT_GT(CountPixels(image, green, text.adjusted(-2, -2, 2, 2)), 0);
+        } else {
+            EXPECT_EQ(CountPixels(image, green, text), 0);
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Screenshots of the chromaticity graph for a look by eye, into $LUMIVO_SCREENSHOT_DIR (or
-// build/screenshots/chroma-graph): x,y, u',v' and a*b* at 100 %, 250 % and 500 % with twenty markers, one
-// highlighted, on screen and exported on white and black, in each UI language's font.
+// build/screenshots/chroma-graph): x,y, u',v' and a*b* at 100 %, 140 %, 250 % and 500 % with twenty markers,
+// one highlighted, on screen and exported on white and black, in the font the program takes for each
+// UI language.
 
 #include "app/records/ChromaRecords.h"
 #include "common/CommonUtilLook.h"
@@ -68,9 +69,9 @@ TEST(ChromaGraphScreenshots, DiagramsMagnificationsAndExports)
     const char* kinds[] = {"xy", "uv", "ab"};
     for (const auto& l : languages) {
         ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
-        CommonUtil::ChooseUiFontFamily(l.language);
+        CommonUtil::ApplyAppFont(nullptr, l.language);
         for (int kind = 0; kind < 3; ++kind)
-            for (const int mag : {100, 250, 500}) {
+            for (const int mag : {100, 140, 250, 500}) {
                 App::ChromaGraph graph;
                 graph.resize(440, 440);
                 graph.View()->setAttribute(Qt::WA_UnderMouse);
@@ -91,7 +92,7 @@ TEST(ChromaGraphScreenshots, DiagramsMagnificationsAndExports)
             }
     }
     ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
-    CommonUtil::ChooseUiFontFamily(App::English);
+    CommonUtil::ApplyAppFont(nullptr, App::English);
 }
 
 // A full list's worth of points: 40,000 piled around the white point and spread over the diagram,

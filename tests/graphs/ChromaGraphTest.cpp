@@ -3,6 +3,7 @@
 
 #include "app/records/ChromaRecords.h"
 #include "common/FormatUtil.h"
+#include "graphs/ChromaDiagram.h"
 #include "graphs/ChromaGraph.h"
 #include "graphs/GraphContextMenu.h"
 #include "ChromaMarkerReference.h"
@@ -25,6 +26,8 @@
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -598,6 +601,126 @@ TEST(ChromaGraph, EveryZoomStepKeepsNumbersOnBothAxes)
             EXPECT_GE(alongLeft, least);
         }
     }
+}
+
+// At 100 % and at every zoom step of x,y and u',v', wherever the view looks (a view the size of the
+// main window's graph and one that shows the unzoomed diagram whole): every wavelength text drawn
+// lies whole inside the part of the plot in view, clear of the pinned axis numbers and their
+// strips, of the other texts and of the locus's colours, near its tick; every labelled tick whose
+// locus point lies well inside that part has its text, and with the whole diagram in view every
+// labelled tick has one.
+TEST(ChromaGraph, EveryZoomStepKeepsWavelengthLabelsWholeInsideThePlot)
+{
+    const double fractions[] = {0.0, 0.3, 0.5, 0.7, 1.0};
+    for (const int kind : {0, 1})
+        for (const int side : {300, 440}) {
+            SCOPED_TRACE(testing::Message() << (kind == 1 ? "u'v' " : "xy ") << side);
+            const bool uv = kind == 1;
+            ZoomableGraph z;
+            App::ChromaGraph& graph = z.graph;
+            graph.resize(side, side);
+            graph.SetColorSpace(kind);
+            graph.show();
+            FinishRender(graph);
+            QWidget* viewport = graph.View()->viewport();
+            std::vector<Chroma::WavelengthTick> labelled;
+            for (const Chroma::WavelengthTick& tick : Chroma::WavelengthTicks(0, uv))
+                if (tick.labelled)
+                    labelled.push_back(tick);
+            int drawnAtAll = 0;
+            for (int step = 0; step < 10; ++step) {
+                if (step > 0) {
+                    Wheel(graph, 120);
+                    FinishRender(graph);
+                }
+                SCOPED_TRACE(graph.Magnification());
+                const int size = graph.Settings().pixelSize;
+                ASSERT_EQ(size, 4 * graph.Magnification());
+                const Chroma::PinnedAxes axes = Chroma::DiagramPinnedAxes(size, uv);
+                const Chroma::DiagramMapping m = Chroma::MappingForSide(size, uv, 1.0);
+                for (const double fx : fractions)
+                    for (const double fy : fractions) {
+                        SCOPED_TRACE(testing::Message() << "scrolled to " << fx << ", " << fy);
+                        QScrollBar* h = graph.View()->horizontalScrollBar();
+                        QScrollBar* v = graph.View()->verticalScrollBar();
+                        h->setValue(static_cast<int>(std::lround(h->maximum() * fx)));
+                        v->setValue(static_cast<int>(std::lround(v->maximum() * fy)));
+                        QCoreApplication::processEvents();
+                        const QRectF seen = graph.View()->mapToScene(viewport->rect()).boundingRect();
+                        QImage scratch(viewport->size(), QImage::Format_RGB32);
+                        QPainter painter(&scratch);
+                        const std::vector<QRect> labels = graph.DrawWavelengthLabels(painter, seen);
+                        const std::vector<QRectF> numbers = graph.DrawPinnedAxisNumbers(painter, seen);
+                        ASSERT_EQ(labels.size(), labelled.size());
+                        // The strips of the pinned numbers: the row (the lowest numbers, side by side) from
+                        // 2 above its numbers down to the view's edge, the column from the view's edge to 4
+                        // right of its numbers.
+                        double lowest = -1e9;
+                        for (const QRectF& n : numbers)
+                            lowest = std::max(lowest, n.top());
+                        const auto inRow = [&](const QRectF& n) { return std::abs(n.top() - lowest) < 0.01; };
+                        const bool rowPinned = std::count_if(numbers.begin(), numbers.end(), inRow) >= 2;
+                        double rowTop = seen.bottom();
+                        double columnRight = seen.left();
+                        for (const QRectF& n : numbers) {
+                            if (rowPinned && inRow(n))
+                                rowTop = std::min(rowTop, n.top() - 2.0);
+                            else
+                                columnRight = std::max(columnRight, n.right() + 4.0);
+                        }
+                        QRectF free = axes.plot.intersected(seen);
+                        free.setBottom(std::min(free.bottom(), rowTop));
+                        free.setLeft(std::max(free.left(), columnRight));
+                        const QImage shown = viewport->grab().toImage();
+                        for (std::size_t i = 0; i < labels.size(); ++i) {
+                            const QRect& label = labels[i];
+                            const QPoint locus = Chroma::ToPixel(m, labelled[i].locus.x(), labelled[i].locus.y());
+                            const QPoint end = Chroma::ToPixel(m, labelled[i].end.x(), labelled[i].end.y());
+                            SCOPED_TRACE(testing::Message() << labelled[i].wavelength << " nm at " << label.x()
+                                                            << ',' << label.y() << ' ' << label.width() << 'x'
+                                                            << label.height());
+                            if (label.isNull()) {
+                                // Not drawn: only where its locus point is outside or near the edge of the free part.
+                                EXPECT_FALSE(free.adjusted(45, 45, -45, -45).contains(locus));
+                                continue;
+                            }
+                            ++drawnAtAll;
+                            const QRectF r(label);
+                            EXPECT_TRUE(axes.plot.adjusted(1, 1, -1, -1).contains(r));
+                            EXPECT_TRUE(seen.contains(r));
+                            EXPECT_LE(r.bottom(), rowTop);
+                            EXPECT_GE(r.left(), columnRight);
+                            for (const QRectF& n : numbers)
+                                EXPECT_FALSE(r.intersects(n)) << "the pinned number at " << n.x() << ',' << n.y();
+                            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                                EXPECT_FALSE(label.intersects(labels[j])) << "the text of " << labelled[j].wavelength;
+                            // Near its tick: within four lines of the segment from the locus point to the end.
+                            const QPointF centre = r.center();
+                            const QPointF a(locus);
+                            const QPointF b(end);
+                            const QPointF ab = b - a;
+                            const double t = std::clamp(QPointF::dotProduct(centre - a, ab) /
+                                                            std::max(1.0, QPointF::dotProduct(ab, ab)),
+                                                        0.0, 1.0);
+                            const QPointF nearest = a + t * ab;
+                            EXPECT_LE(std::hypot(centre.x() - nearest.x(), centre.y() - nearest.y()),
+                                      4.0 * label.height());
+                            // Readable: what the view shows there is the text on the background (and the grid),
+                            // never the locus's colours.
+                            const QRectF inView(graph.View()->mapFromScene(r.topLeft()), r.size());
+                            EXPECT_FALSE(AnyPixel(shown, inView, [](QColor c) {
+                                return c.red() != c.green() || c.green() != c.blue();
+                            }));
+                        }
+                        if (side == 440 && graph.Magnification() == 100) {
+                            const auto drawn = [](const QRect& r) { return !r.isNull(); };
+                            EXPECT_EQ(std::count_if(labels.begin(), labels.end(), drawn),
+                                      static_cast<long>(labelled.size()));
+                        }
+                    }
+            }
+            EXPECT_GT(drawnAtAll, 200);
+        }
 }
 
 TEST(ChromaGraph, ARenderResultForAnEarlierZoomIsDropped)
