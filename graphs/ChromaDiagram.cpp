@@ -443,6 +443,24 @@ std::vector<LabelPlace> PlaceLabels(const std::vector<WavelengthTick>& ticks, co
 }
 
 // The inside of the frame of the mapping's data square, a pixel of the ratio clear of its lines.
+// The labelled ticks' texts placed together and drawn where they found room, in the painter's
+// font: their rectangles in tick order (null for a text left out).
+std::vector<QRect> DrawLabelTexts(QPainter& painter, const std::vector<WavelengthTick>& ticks, const DiagramMapping& m,
+                                  const QRect& within, const std::vector<QRect>& keepClear,
+                                  const QPainterPath& locus, const QColor& colour)
+{
+    std::vector<QRect> labels;
+    const std::vector<LabelPlace> places = PlaceLabels(ticks, m, painter.fontMetrics(), within, keepClear, locus);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (!ticks[i].labelled)
+            continue;
+        if (!places[i].rect.isNull())
+            DrawLabelText(painter, places[i], colour, QString::number(ticks[i].wavelength));
+        labels.push_back(places[i].rect);
+    }
+    return labels;
+}
+
 QRect InsideFrame(const DiagramMapping& m, bool uv, double ratio)
 {
     const double a = AxisMaximum(uv);
@@ -464,24 +482,14 @@ std::vector<QRect> DrawTicks(QPainter& painter, const DiagramMapping& m, int obs
     const std::vector<WavelengthTick> ticks = WavelengthTicks(observer, uv);
     for (const WavelengthTick& tick : ticks)
         painter.drawLine(Pixel(m, tick.end), Pixel(m, tick.locus));
-    std::vector<QRect> labels;
     if (!texts)
-        return labels;
+        return {};
     QFont font(fontFamily);
     // A pixel size below 1 is not a font size; such an image is too small for legible labels anyway.
     font.setPixelSize(std::max(1, LabelPixelSize(size, ratio)));
     painter.setFont(font);
     const QRect within = InsideFrame(m, uv, ratio);
-    const std::vector<LabelPlace> places =
-        PlaceLabels(ticks, m, painter.fontMetrics(), within, gridLabels, LocusPath(m, observer, uv));
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        if (!ticks[i].labelled)
-            continue;
-        if (!places[i].rect.isNull())
-            DrawLabelText(painter, places[i], colour, QString::number(ticks[i].wavelength));
-        labels.push_back(places[i].rect);
-    }
-    return labels;
+    return DrawLabelTexts(painter, ticks, m, within, gridLabels, LocusPath(m, observer, uv), colour);
 }
 
 } // namespace
@@ -522,15 +530,7 @@ std::vector<QRect> DrawWavelengthTexts(QPainter& painter, int observer, int size
     painter.save();
     painter.setFont(font);
     const std::vector<WavelengthTick> ticks = WavelengthTicks(observer, uv);
-    const std::vector<LabelPlace> places =
-        PlaceLabels(ticks, m, painter.fontMetrics(), within, keepClear, LocusPath(m, observer, uv));
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        if (!ticks[i].labelled)
-            continue;
-        if (!places[i].rect.isNull())
-            DrawLabelText(painter, places[i], colour, QString::number(ticks[i].wavelength));
-        labels.push_back(places[i].rect);
-    }
+    labels = DrawLabelTexts(painter, ticks, m, within, keepClear, LocusPath(m, observer, uv), colour);
     painter.restore();
     return labels;
 }

@@ -59,15 +59,17 @@ void StepTo(App::ChromaGraph& graph, int mag)
     QCoreApplication::processEvents();
 }
 
+// The languages and diagrams each screenshot is taken in.
+const struct
+{
+    App::Language language;
+    const char* tag;
+} Languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
+const char* const Kinds[] = {"xy", "uv", "ab"};
+
 TEST(ChromaGraphScreenshots, DiagramsMagnificationsAndExports)
 {
-    const struct
-    {
-        App::Language language;
-        const char* tag;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
-    const char* kinds[] = {"xy", "uv", "ab"};
-    for (const auto& l : languages) {
+    for (const auto& l : Languages) {
         ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
         CommonUtil::ApplyAppFont(nullptr, l.language);
         for (int kind = 0; kind < 3; ++kind)
@@ -82,7 +84,7 @@ TEST(ChromaGraphScreenshots, DiagramsMagnificationsAndExports)
                 graph.SetColorSpace(kind);
                 graph.show();
                 StepTo(graph, mag);
-                const QString base = QStringLiteral("%1/%2_%3_%4").arg(Folder(), QLatin1String(kinds[kind])).arg(mag).arg(
+                const QString base = QStringLiteral("%1/%2_%3_%4").arg(Folder(), QLatin1String(Kinds[kind])).arg(mag).arg(
                     QLatin1String(l.tag));
                 EXPECT_TRUE(graph.grab().save(base + QStringLiteral("_screen.png")));
                 const QImage white = graph.RenderToPixmap(QColor(Qt::white));
@@ -99,13 +101,7 @@ TEST(ChromaGraphScreenshots, DiagramsMagnificationsAndExports)
 // the newest highlighted, at 100 % and 250 % on each diagram.
 TEST(ChromaGraphScreenshots, FortyThousandPoints)
 {
-    const struct
-    {
-        App::Language language;
-        const char* tag;
-    } languages[] = {{App::English, "en"}, {App::Japanese, "ja"}, {App::Chinese, "zh"}};
-    const char* kinds[] = {"xy", "uv", "ab"};
-    for (const auto& l : languages) {
+    for (const auto& l : Languages) {
         ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
         CommonUtil::ChooseUiFontFamily(l.language);
         for (int kind = 0; kind < 3; ++kind)
@@ -132,7 +128,7 @@ TEST(ChromaGraphScreenshots, FortyThousandPoints)
                 graph.show();
                 StepTo(graph, mag);
                 const QString name = QStringLiteral("%1/many_%2_%3_%4_screen.png")
-                                         .arg(Folder(), QLatin1String(kinds[kind]))
+                                         .arg(Folder(), QLatin1String(Kinds[kind]))
                                          .arg(mag)
                                          .arg(QLatin1String(l.tag));
                 const QImage shot = graph.grab().toImage();
