@@ -133,8 +133,11 @@ TEST(ChromaGraphScreenshots, FortyThousandPoints)
                                          .arg(QLatin1String(l.tag));
                 const QImage shot = graph.grab().toImage();
                 EXPECT_TRUE(shot.save(name));
-                // As the same points drawn as one disc item each.
-                EXPECT_EQ(DifferentPixels(shot, GrabWithMarkersOneByOne(graph)), 0) << name.toStdString();
+                // As the same points drawn as one disc item each; the markers are the same in
+                // every language, so the slow reference picture is drawn in the first.
+                if (&l == &Languages[0]) {
+                    EXPECT_EQ(DifferentPixels(shot, GrabWithMarkersOneByOne(graph)), 0) << name.toStdString();
+                }
             }
     }
     ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
