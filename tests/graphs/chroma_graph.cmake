@@ -1,7 +1,9 @@
 # The chromaticity graph: markers, highlight, a*b* range and chart images, zoom with its render task,
 # export twin; again at device pixel ratio 2 (QT_SCALE_FACTOR). Screenshots for a look by eye.
+# Room for the cases that grab the view at every zoom step under the thread checker (some 3 minutes
+# on a busy machine there, a few seconds in the normal build).
 lumivo_add_gtest(chroma_graph_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChromaGraphTest.cpp
-                 LABELS unit threaded)
+                 LABELS unit threaded TIMEOUT 900)
 if(NOT LUMIVO_TSAN)
   # The two cases that grab the view at every zoom step or compare thousands of markers run as
   # entries of their own beside the rest, each with its own folders.
