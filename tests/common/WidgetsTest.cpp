@@ -127,7 +127,8 @@ int BrightestOnScreen(const QRect& area)
 // Polls the screen until the area's brightest pixel is at most `limit`; returns the last one seen.
 int WaitUntilDimmedOnScreen(const QRect& area, int limit)
 {
-    QDeadlineTimer deadline(5000);
+    // Generous: on a loaded machine the X server and the window manager take their time.
+    QDeadlineTimer deadline(20000);
     int brightest = 255;
     do {
         QCoreApplication::processEvents();

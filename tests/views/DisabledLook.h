@@ -43,10 +43,20 @@ inline Look Sample(const QImage& image, const QRect& logical)
     for (int g = 0; g < 256; ++g)
         if (count[static_cast<std::size_t>(g)] > count[static_cast<std::size_t>(look.background)])
             look.background = g;
+    // The ink: the grey that at least three pixels reach or pass in their distance from the
+    // background. Counted over the distances, not per grey: a thin anti-aliased stroke spreads its
+    // pixels over many greys, few of them alike.
     look.ink = look.background;
-    for (int g = 0; g < 256; ++g)
-        if (count[static_cast<std::size_t>(g)] >= 3 && std::abs(g - look.background) > look.Contrast())
-            look.ink = g;
+    int reached = 0;
+    for (int distance = 255; distance > 0 && reached < 3; --distance) {
+        for (const int g : {look.background - distance, look.background + distance}) {
+            if (g < 0 || g > 255 || reached >= 3)
+                continue;
+            reached += count[static_cast<std::size_t>(g)];
+            if (reached >= 3)
+                look.ink = g;
+        }
+    }
     return look;
 }
 

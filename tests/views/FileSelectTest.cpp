@@ -233,7 +233,9 @@ TEST_F(FileSelect, NamesButtonsAndColumnsReadInEveryLanguage)
                 const QRect rect(button->mapTo(d, QPoint(0, 0)), button->size());
                 const QFontMetrics metrics(button->font());
                 EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 32);
-                EXPECT_GE(button->height(), metrics.height() + 16);
+                // The line's full height (a desktop's fonts may have tall ones) with a few pixels
+                // above and below.
+                EXPECT_GE(button->height(), metrics.height() + 8);
                 ASSERT_TRUE(button->isEnabled());
                 const DisabledLook::Look on = DisabledLook::Sample(shot, rect);
                 button->setEnabled(false);
