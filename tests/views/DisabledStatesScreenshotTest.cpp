@@ -35,8 +35,10 @@
 #include "views/ProgressBarWindowViewController.h"
 #include "views/SelectDeviceDialogView.h"
 #include "views/SelectDeviceDialogViewController.h"
+#include "views/UntranslatedTexts.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -74,6 +76,18 @@ void Shoot(QWidget* view, const char* language, const QString& file, const std::
         EXPECT_FALSE(w->isEnabled()) << where << ' ' << name;
     }
     EXPECT_GE(DisabledLook::ExpectDisabledLook(view, shot, where), static_cast<int>(disabled.size())) << where;
+    // The buttons and captions these windows keep as their forms have them, in every language.
+    static const QHash<QString, QStringList> kept{
+        {QStringLiteral("MeasureSettingView"),
+         {QStringLiteral("Scan"), QStringLiteral("Acquire Dark"), QStringLiteral("Registration"), QStringLiteral("Delete")}},
+        {QStringLiteral("ListItemSelectView"),
+         {QStringLiteral("Select Item"), QStringLiteral("Color"), QStringLiteral("Spectrum"), QStringLiteral("Item"),
+          QStringLiteral("Error"), QStringLiteral("List Item"), QStringLiteral("All Clear")}},
+        {QStringLiteral("PreMeasView"), {QStringLiteral("OK"), QStringLiteral("Cancel")}}};
+    for (const DialogTest::ShotLanguage& l : DialogTest::shotLanguages)
+        if (qstrcmp(l.name, language) == 0)
+            EXPECT_EQ(UntranslatedTexts::Of(view, l.language, kept.value(view->objectName())), QStringList())
+                << where << ": shown in English";
 }
 
 class DisabledStates : public ::testing::Test {
