@@ -1,22 +1,82 @@
 #include "views/FileSelectView.h"
 
+#include "common/LocalizationUtil.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QWindow>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTreeView>
+#include <QXmlStreamReader>
 
 namespace {
 
-// The file list's model as the dialog shows it, with the type column's names of the dialog.
+// The interface language: the one whose translation was loaded last.
+App::Language InterfaceLanguage()
+{
+    const QString loaded = LocalizationUtil::LoadedTranslationPath();
+    for (const App::Language language : {App::Japanese, App::Chinese})
+        if (loaded == LocalizationUtil::TranslationFilePath(language))
+            return language;
+    return App::English;
+}
+
+// The comment of a type in its own file of the mime database (mime/<media>/<subtype>.xml in the
+// XDG data folders, first found first) for the language: the one of the language's first tag that
+// has one, else the plain one (English); empty when there is no file or no comment.
+QString DatabaseComment(const QString& typeName, App::Language language)
+{
+    const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                QStringLiteral("mime/") + typeName + QStringLiteral(".xml"));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList tags;  // best first
+    if (language == App::Japanese)
+        tags = {QStringLiteral("ja_JP"), QStringLiteral("ja")};
+    else if (language == App::Chinese)
+        tags = {QStringLiteral("zh_CN"), QStringLiteral("zh")};
+    QString plain;
+    QString localized;
+    qsizetype rank = tags.size();
+    QXmlStreamReader xml(&file);
+    if (!xml.readNextStartElement())
+        return {};
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("comment")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        QString tag = xml.attributes().value(QLatin1String("http://www.w3.org/XML/1998/namespace"),
+                                             QLatin1String("lang")).toString();
+        tag.replace(QLatin1Char('-'), QLatin1Char('_'));
+        const QString text = xml.readElementText().trimmed();
+        if (text.isEmpty())
+            continue;
+        if (tag.isEmpty()) {
+            if (plain.isEmpty())
+                plain = text;
+        } else if (const qsizetype at = tags.indexOf(tag); at >= 0 && at < rank) {
+            rank = at;
+            localized = text;
+        }
+    }
+    return localized.isEmpty() ? plain : localized;
+}
+
+// The file list's model as the dialog shows it, with the type column's names of the dialog, and
+// the desktop's type of any other file in the interface language instead of the session's.
 class TypeNamesModel : public QIdentityProxyModel {
 public:
     explicit TypeNamesModel(const FileSelectView* dialog) : QIdentityProxyModel(nullptr), dialog(dialog) {}
@@ -24,20 +84,58 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (files && index.column() == TypeColumn && role == Qt::DisplayRole) {
-            const QModelIndex file = mapToSource(index.siblingAtColumn(0));
-            if (!files->isDir(file)) {
-                const QString own = dialog->TypeNameOf(files->fileName(file));
-                if (!own.isEmpty())
-                    return own;
-            }
-        }
-        return QIdentityProxyModel::data(index, role);
+        if (!files || index.column() != TypeColumn || role != Qt::DisplayRole)
+            return QIdentityProxyModel::data(index, role);
+        const QVariant shown = QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index.siblingAtColumn(0));
+        if (files->isDir(file))
+            return shown;
+        const QString own = dialog->TypeNameOf(files->fileName(file));
+        if (!own.isEmpty())
+            return own;
+        const QString comment = CommentOf(files->fileInfo(file), shown.toString());
+        return comment.isEmpty() ? shown : comment;
     }
 
 private:
+    // The comment in the interface language of the type Qt found for the file, whose comment in the
+    // session's language is `shown`; empty where the database has none. A repaint reads no file: the
+    // type is kept per file (until Qt's text for it changes) and the comment per type.
+    QString CommentOf(const QFileInfo& info, const QString& shown) const
+    {
+        if (shown.isEmpty())
+            return {};
+        const QString path = info.absoluteFilePath();
+        auto known = typeOfFile.find(path);
+        if (known == typeOfFile.end() || known->shown != shown) {
+            if (typeOfFile.size() >= MaxFilesKept)
+                typeOfFile.clear();
+            // As Qt's file icon provider finds it: by the name, by the contents where that is not enough.
+            known = typeOfFile.insert(path, {shown, types.mimeTypeForFile(info).name()});
+        }
+        const App::Language language = InterfaceLanguage();
+        if (language != commentsLanguage) {
+            comments.clear();
+            commentsLanguage = language;
+        }
+        auto comment = comments.find(known->type);
+        if (comment == comments.end())
+            comment = comments.insert(known->type, DatabaseComment(known->type, language));
+        return *comment;
+    }
+
+    struct FileType {
+        QString shown;  // Qt's text when the type was found
+        QString type;
+    };
+
     static constexpr int TypeColumn = 2;
+    static constexpr qsizetype MaxFilesKept = 10000;  // of all folders the dialog has shown
     const FileSelectView* dialog;
+    QMimeDatabase types;
+    mutable QHash<QString, FileType> typeOfFile;  // absolute path -> type
+    mutable QHash<QString, QString> comments;     // type name -> comment in commentsLanguage
+    mutable App::Language commentsLanguage = App::English;
 };
 
 } // namespace

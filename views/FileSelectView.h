@@ -32,9 +32,10 @@ public:
 
     // The type column names a file of one of `nameFilters`' patterns ("*.suffix") by that filter's
     // name ("User calib reference value" of "User calib reference value (*.lrv)"), in the interface
-    // language, instead of the desktop's name for the suffix; other files keep theirs.
+    // language, instead of the desktop's name for the suffix. Other files keep the desktop's type,
+    // named in the interface language where its mime database has that name, not in the session's.
     void SetTypeNames(const QStringList& nameFilters);
-    // The name the type column shows for a file name; empty when it keeps the desktop's.
+    // The filter name the type column shows for a file name; empty when it shows the desktop's type.
     QString TypeNameOf(const QString& fileName) const;
 
     // The completion list of the name field (null before the dialog has one).

@@ -10,9 +10,13 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
@@ -345,6 +349,100 @@ TEST_F(FileSelect, TheTypeColumnNamesTheProgramsOwnFilesInTheInterfaceLanguage)
             const QString text = typeOf(QStringLiteral("notes.txt"));
             EXPECT_FALSE(text.isEmpty());
             EXPECT_NE(text, QString::fromUtf8(c.type));
+            d->reject();
+        });
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// Any other file is named as the desktop's mime database names its type in the interface language,
+// whatever the session's: each case a session and an interface language, over type files of this
+// test's own in the first XDG data folder (a zh_TW name is no Chinese one, a type without a name in
+// the language takes its plain one, a file without a suffix the type its contents give).
+TEST_F(FileSelect, TheTypeColumnNamesOtherFilesInTheInterfaceLanguageOfTheMimeDatabase)
+{
+    const QMimeDatabase types;
+    for (const auto& [file, type] : {std::pair{"a.pdf", "application/pdf"}, std::pair{"a.txt", "text/plain"}})
+        if (types.mimeTypeForFile(QString::fromLatin1(file), QMimeDatabase::MatchExtension).name() != QLatin1String(type))
+            GTEST_SKIP() << "the system's mime database gives no " << type << " for " << file;
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const auto writeType = [&](const char* type, const char* comments) {
+        const QString path = data.filePath(QStringLiteral("mime/%1.xml").arg(QLatin1String(type)));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                  "<mime-type xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\" type=\"") +
+                type + "\">\n" + comments + "\n</mime-type>\n");
+    };
+    writeType("application/pdf", "<glob pattern=\"*.pdf\"/><comment>Document in PDF</comment>"
+                                  "<comment xml:lang=\"zh_TW\">PDF 文件</comment><comment xml:lang=\"zh_CN\">PDF 文档</comment>"
+                                  "<comment xml:lang=\"ja\">PDF 文書</comment>");
+    writeType("text/plain", "<comment xml:lang=\"ko\">일반 텍스트</comment><comment>Text without markup</comment>"
+                            "<comment xml:lang=\"zh\">无格式文本</comment>");
+    // The session: its data folder (the test's database first) and its language, the default locale.
+    struct Session {
+        explicit Session(const QString& dataHome, const QLocale& locale) : saved(qgetenv("XDG_DATA_HOME"))
+        {
+            qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+            QLocale::setDefault(locale);
+        }
+        ~Session()
+        {
+            if (saved.isNull())
+                qunsetenv("XDG_DATA_HOME");
+            else
+                qputenv("XDG_DATA_HOME", saved);
+            QLocale::setDefault(LocalizationUtil::DefaultLocale());
+        }
+        const QByteArray saved;
+    };
+    const struct {
+        QLocale session;
+        App::Language language;
+        const char* name;
+        const char* pdf;
+        const char* text;
+    } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), App::Japanese, "ja", "PDF 文書", "Text without markup"},
+                 {QLocale(QLocale::English, QLocale::UnitedStates), App::Chinese, "zh", "PDF 文档", "无格式文本"},
+                 {QLocale(QLocale::Japanese, QLocale::Japan), App::English, "en", "Document in PDF", "Text without markup"}};
+    const QString shots = DialogTest::ScreenshotFolder("file-dialog");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Session session(data.path(), c.session);
+        ASSERT_TRUE(DialogTest::UseShotLanguage(c.language));
+        // A folder of its own, so the listing (and Qt's types) are made in this case's session.
+        const QString folder = folderA.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const char* file : {"report.pdf", "notes.txt", "notes"}) {
+            QFile f(folder + QLatin1Char('/') + QLatin1String(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("Measured on the second bench.\n");
+        }
+        controller->SetDirectoryPath(folder);
+        Run(App::FileSelectType::Open, QString(), QStringLiteral("All (*)"), Request::OpenCmfFile, [&](FileSelectView* d) {
+            auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(tree, nullptr);
+            const auto typeOf = [&](const char* name) {
+                const QAbstractItemModel* model = tree->model();
+                for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row)
+                    if (model->index(row, 0, tree->rootIndex()).data().toString() == QLatin1String(name))
+                        return model->index(row, 2, tree->rootIndex()).data().toString();
+                return QString();
+            };
+            const bool listed = QTest::qWaitFor([&] {
+                return !typeOf("report.pdf").isEmpty() && !typeOf("notes.txt").isEmpty() && !typeOf("notes").isEmpty();
+            }, 15000);
+            EXPECT_TRUE(listed) << "the folder's listing never came";
+            EXPECT_EQ(typeOf("report.pdf"), QString::fromUtf8(c.pdf));
+            EXPECT_EQ(typeOf("notes.txt"), QString::fromUtf8(c.text));
+            EXPECT_EQ(typeOf("notes"), QString::fromUtf8(c.text));
+            d->resize(d->minimumSizeHint().expandedTo(QSize(640, 420)));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(d->grab().save(shots + QStringLiteral("/%1_types.png").arg(QLatin1String(c.name))));
+            const QAbstractItemView* items = tree;  // its size hint is public on the base class
+            EXPECT_LE(items->sizeHintForColumn(2), tree->columnWidth(2)) << "the type column cuts its names";
             d->reject();
         });
     }
