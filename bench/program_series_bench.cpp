@@ -16,32 +16,35 @@
 //   progress_lag_max  the most measurements the progress window's count trailed the measured count;
 //   rss_per_row_bytes the resident memory the series added per row;
 //   stop_ms        from the click on Stop to the button's answer (turning itself off).
+//
+// ProgramRoad/SeriesSoak takes a series of 40,000 the same way and then, on the same program and
+// window, the full list's Save to CSV (the file dialog answered by typing the name), Copy to
+// Clipboard and Clear (its question answered Yes), each timed from the user's last click to its
+// end in wall time and CPU-seconds of the process (save_*, copy_*, clear_*); rss_*_MB are the
+// resident set at the confirmation, once the series is shown, after the exports and after Clear
+// (the clipboard still holding the copied text).
+#include "app/StoreSignals.h"
+#include "bench/road/ListExportSteps.h"
 #include "tests/e2e/FastSeriesRoad.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using fast_series::SeriesFigures;
 using fast_series::SeriesRoad;
 
-void BM_ProgramIntervalSeries(benchmark::State& state)
+// The series' own figures as counters.
+void ReportSeries(benchmark::State& state, const SeriesFigures& figures)
 {
-    const int length = static_cast<int>(state.range(0));
-    const bool debugLog = state.range(1) != 0;
-    const int stopAt = static_cast<int>(state.range(2));
-    SeriesFigures figures;
-    for (auto _ : state) {
-        std::string error;
-        if (!fast_series::RunFastSeries(QStringLiteral("program_series_bench"), length, debugLog, figures, error, stopAt)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        state.SetIterationTime(figures.seriesMs / 1000.0);
-    }
     double tabMax = 0;
     double tabSum = 0;
     for (const double ms : figures.tabMs) {
@@ -60,8 +63,101 @@ void BM_ProgramIntervalSeries(benchmark::State& state)
     state.counters["tab_ms_mean"] = figures.tabMs.empty() ? 0.0 : tabSum / static_cast<double>(figures.tabMs.size());
     state.counters["progress_lag_max"] = figures.progressLagMax;
     state.counters["rss_per_row_bytes"] = figures.rssPerRow;
+}
+
+void BM_ProgramIntervalSeries(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(0));
+    const bool debugLog = state.range(1) != 0;
+    const int stopAt = static_cast<int>(state.range(2));
+    SeriesFigures figures;
+    for (auto _ : state) {
+        std::string error;
+        if (!fast_series::RunFastSeries(QStringLiteral("program_series_bench"), length, debugLog, figures, error, stopAt)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(figures.seriesMs / 1000.0);
+    }
+    ReportSeries(state, figures);
     if (stopAt > 0)
         state.counters["stop_ms"] = figures.stopMs;
+}
+
+// The full list's Save, Copy and Clear after the series, on the same program.
+class ListSoak : public QObject {
+public:
+    explicit ListSoak(const QString& csvPath) : exports(csvPath), csvPath(csvPath) {}
+
+    std::vector<Step> Steps(const std::shared_ptr<MainApplication>& store, const std::shared_ptr<IActionCreator>& creator,
+                            int rows)
+    {
+        connect(static_cast<StoreSignals*>(store.get()), &StoreSignals::broadcast_WaitingForUserResponse, this,
+                [this] { ++questions; }, Qt::QueuedConnection);
+        using list_exports::Form;
+        std::vector<Step> road;
+        road.push_back({QStringLiteral("series shown"), [] { return true; },
+                        [this] { rssSeries = fast_series::ResidentBytes(); }});
+        exports.Append(road, rows);
+        road.push_back({QStringLiteral("exports done"), [] { return true; }, [this] {
+                            exports.save.bytes = QFileInfo(csvPath).size();
+                            QFile::remove(csvPath);
+                            rssExports = fast_series::ResidentBytes();
+                            asked = questions;
+                            Form()->m_btnClearList->click();
+                        }});
+        road.push_back({QStringLiteral("clear question"), [this] { return questions > asked; }, [this, creator] {
+                            exports.timed.Begin(clear, [] { return Form()->m_tblMeasList->rowCount() == 0; });
+                            creator->UserMessageDialogPressedYes();
+                        }});
+        road.push_back({QStringLiteral("list cleared"), [this] { return !exports.timed.Running(); },
+                        [this] { rssCleared = fast_series::ResidentBytes(); }, 120000});
+        return road;
+    }
+
+    list_exports::ExportSteps exports;
+    list_exports::Figures clear;
+    double rssSeries = 0, rssExports = 0, rssCleared = 0;
+
+private:
+    const QString csvPath;
+    int questions = 0;
+    int asked = 0;
+};
+
+void BM_ProgramSeriesSoak(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(0));
+    const QString binary = QStringLiteral("program_series_soak");
+    const QString csvPath = QStringLiteral(LUMIVO_BINARY_DIR "/testhome/") + binary + QStringLiteral("/list.csv");
+    SeriesFigures figures;
+    std::unique_ptr<ListSoak> soak;
+    for (auto _ : state) {
+        soak = std::make_unique<ListSoak>(csvPath);
+        const fast_series::AfterSeries after = [&](const std::shared_ptr<MainApplication>& store,
+                                                   const std::shared_ptr<IActionCreator>& creator) {
+            return soak->Steps(store, creator, length);
+        };
+        std::string error;
+        if (!fast_series::RunFastSeries(binary, length, false, figures, error, 0, after)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(figures.seriesMs / 1000.0);
+    }
+    ReportSeries(state, figures);
+    const auto& e = soak->exports;
+    state.counters["save_ms"] = e.save.ms;
+    state.counters["save_cpu_s"] = e.save.cpu;
+    state.counters["fileMB"] = static_cast<double>(e.save.bytes) / 1e6;
+    state.counters["copy_ms"] = e.copy.ms;
+    state.counters["copy_cpu_s"] = e.copy.cpu;
+    state.counters["clear_ms"] = soak->clear.ms;
+    state.counters["clear_cpu_s"] = soak->clear.cpu;
+    state.counters["rss_start_MB"] = figures.rssBefore / 1e6;
+    state.counters["rss_series_MB"] = soak->rssSeries / 1e6;
+    state.counters["rss_exports_MB"] = soak->rssExports / 1e6;
+    state.counters["rss_cleared_MB"] = soak->rssCleared / 1e6;
 }
 
 } // namespace
@@ -72,6 +168,15 @@ BENCHMARK(BM_ProgramIntervalSeries)
     ->Args({3000, 1, 0})
     ->Args({3000, 0, 1500})
     ->Args({40000, 0, 0})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ProgramSeriesSoak)
+    ->Name("ProgramRoad/SeriesSoak")
+    ->ArgNames({"rows"})
+    ->Arg(3000)
+    ->Arg(40000)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // Plain threads that share one piece of work: the large list jobs (collation, export texts) split
 // their cells over a few helpers beside the pool thread they run on.
 
+#include <QThread>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -109,13 +110,15 @@ template <typename Work> void ForEachChunk(int threads, qsizetype count, qsizety
     });
 }
 
-// Threads for a job of `items` items: 1 below `parallelMinimum`, else the cores, at most `maximum`.
+// Threads for a job of `items` items: 1 below `parallelMinimum`, else the CPUs the calling thread
+// may run on (its affinity, as taskset or a container's CPU set leaves it, not the machine's
+// cores), at most `maximum`. More threads than CPUs only take turns, and the job's thread, which
+// takes the chunks in order, waits for its turn behind them.
 inline int ThreadsFor(qsizetype items, qsizetype parallelMinimum, int maximum)
 {
     if (items < parallelMinimum)
         return 1;
-    const int available = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(available, 1, maximum);
+    return std::clamp(QThread::idealThreadCount(), 1, maximum);
 }
 
 } // namespace ParallelWork

@@ -551,11 +551,12 @@ private:
 };
 
 // Writes the chunks, on helper threads when there are several, and hands them to the output in
-// order; false when cancelled.
+// order; false when cancelled. Each of the `threads` CPUs gets a writer: the job's thread mostly
+// waits for the next chunk and takes little of its own.
 bool WriteChunks(qsizetype chunkCount, int threads, const ChunkMaker& make, TextOutput& output,
                  const std::atomic<bool>& cancel)
 {
-    const int writers = static_cast<int>(std::min<qsizetype>(threads - 1, chunkCount - 1));
+    const int writers = threads < 2 ? 0 : static_cast<int>(std::min<qsizetype>(threads, chunkCount - 1));
     const auto writeAlone = [&] {
         ChunkText chunk;
         for (qsizetype k = 0; k < chunkCount; ++k) {

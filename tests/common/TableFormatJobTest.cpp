@@ -1,6 +1,7 @@
 // CSV and tab-separated texts built on the thread pool, and the threshold timers.
 #include "common/TableFormatJob.h"
 
+#include "common/ParallelWork.h"
 #include "common/TableTextUtil.h"
 
 #include "support/NullActionCreator.h"
@@ -11,6 +12,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sched.h>
 
 #include <climits>
 
@@ -356,6 +360,34 @@ TEST(TableFormatBody, CancelStopsALargeJob)
         EXPECT_EQ(reports, c.reports) << c.cancelAt;
         EXPECT_TRUE(recorder->csvDone.empty()) << c.cancelAt;
     }
+}
+
+// A job on a thread pinned to a few CPUs (taskset, a container's CPU set) shares its work among
+// those, not among the machine's cores; small jobs and the cap stay as they were.
+TEST(TableFormatJob, ThreadsAreTheCpusTheJobMayRunOn)
+{
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof(own), &own), 0);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &own)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    }
+    const int pinned = CPU_COUNT(&two);
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof(two), &two), 0);
+    const int large = ParallelWork::ThreadsFor(1'000'000, 20000, 8);
+    const int capped = ParallelWork::ThreadsFor(1'000'000, 20000, 1);
+    const int small = ParallelWork::ThreadsFor(19999, 20000, 8);
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof(own), &own), 0);
+    EXPECT_EQ(large, pinned);
+    EXPECT_EQ(capped, 1);
+    EXPECT_EQ(small, 1);
+    // Unpinned again: as many as the CPUs left to it, up to the cap.
+    EXPECT_EQ(ParallelWork::ThreadsFor(1'000'000, 20000, 8), std::min(CPU_COUNT(&own), 8));
 }
 
 TEST(TableFormatJob, JobsRunOnThePoolAndComplete)

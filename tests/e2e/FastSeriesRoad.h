@@ -4,9 +4,9 @@
 // simulated instrument, sets a series of `length` measurements with no interval, presses Measure,
 // confirms, and while the series runs posts a click on a list tab every 100 ms (alternately the
 // spectrum and the trend tab), as the window system posts one, timing it until the graph it asks
-// for is shown; it may click Stop on the way. Once the list holds every row measured it closes the
-// program without keeping them. What it
-// saw is in SeriesFigures.
+// for is shown; it may click Stop on the way. Once the list holds every row measured it may take
+// further steps on the same program (AfterSeries), then closes the program without keeping the
+// rows. What it saw is in SeriesFigures.
 
 #include "app/AppMain.h"
 #include "app/IActionCreator.h"
@@ -17,6 +17,7 @@
 #include "views/MainWindowView.h"
 #include "views/ProgressBarWindowView.h"
 #include "SimulatedInstrumentRun.h"
+#include "StepDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,21 +87,26 @@ struct SeriesFigures {
     std::vector<double> tabMs;
     int progressLagMax = 0;
     int clicksOnADisabledTab = 0;
+    double rssBefore = 0; // bytes resident at the confirmation
     double rssPerRow = 0;
     QString stuck;
 };
 
+// Steps taken on the program once the series is in the list, before the road closes it; made on
+// the GUI thread then.
+using AfterSeries = std::function<std::vector<Step>(const std::shared_ptr<MainApplication>& store,
+                                                    const std::shared_ptr<IActionCreator>& creator)>;
+
 // The road of one run: connect, set the series, press Measure, confirm, click tabs while it runs,
-// then quit. Lives on the GUI thread; the store's signals it counts are taken where they are
-// emitted.
+// take the steps after the series, if any, then quit. Lives on the GUI thread; the store's signals
+// it counts are taken where they are emitted.
 class SeriesRoad : public QObject {
 public:
     // With `stopAt` above 0, Stop is clicked once that many have been measured.
     SeriesRoad(const std::shared_ptr<MainApplication>& store, const std::shared_ptr<IActionCreator>& creator, int length,
-               int stopAt,
-               SeriesFigures& figures)
-        : store(store), creator(creator), length(length), stopAt(stopAt), figures(figures), measuredAt(static_cast<std::size_t>(length) + 1, -1),
-          shownAt(static_cast<std::size_t>(length) + 1, -1)
+               int stopAt, SeriesFigures& figures, AfterSeries after = {})
+        : store(store), creator(creator), length(length), stopAt(stopAt), figures(figures), after(std::move(after)),
+          measuredAt(static_cast<std::size_t>(length) + 1, -1), shownAt(static_cast<std::size_t>(length) + 1, -1)
     {
         auto* s = static_cast<StoreSignals*>(store.get());
         const auto queued = Qt::QueuedConnection;
@@ -154,7 +161,7 @@ private:
             if (std::any_of(boxes.begin(), boxes.end(),
                             [this](const QString& box) { return box.contains(QString::number(this->length)); })) {
                 boxes.clear();
-                rssBefore = ResidentBytes();
+                figures.rssBefore = ResidentBytes();
                 clock.start();
                 creator->UserMessageDialogPressedOk();
                 Next();
@@ -168,11 +175,18 @@ private:
             ClickStop();
             if (ended && Table()->rowCount() >= Expected()) {
                 Finish();
+                TakeStepsAfter();
+                Next();
+            }
+            break;
+        case 3: // the steps after the series, driven on their own
+            if (!afterDriver || afterDone) {
+                boxes.clear(); // those the steps answered
                 creator->UserMainWindowPressedCloseButton();
                 Next();
             }
             break;
-        case 3: // quit without keeping the rows
+        case 4: // quit without keeping the rows (an emptied list asks nothing)
             if (!boxes.isEmpty()) {
                 creator->UserMessageDialogPressedYes();
                 Next();
@@ -183,8 +197,9 @@ private:
         }
         // Within the test's own time limit, so that a road that stops says where; the series
         // itself may take longer where it is long.
-        const qint64 stepLimitMs = step == 2 ? std::max<qint64>(60000, 40LL * length) : 60000;
-        if (step < 4 && stepClock.elapsed() > stepLimitMs) {
+        // The steps after the series keep their own time limits.
+        const qint64 stepLimitMs = step == 2 || step == 3 ? std::max<qint64>(60000, 40LL * length) : 60000;
+        if (step < 5 && stepClock.elapsed() > stepLimitMs) {
             figures.stuck = QStringLiteral("step %1 (boxes waiting: %2; rows %3 of %4 measured)")
                                 .arg(step)
                                 .arg(boxes.join(QStringLiteral(" | ")))
@@ -193,6 +208,16 @@ private:
             ticker.stop();
             QCoreApplication::exit(99);
         }
+    }
+
+    void TakeStepsAfter()
+    {
+        if (!after)
+            return;
+        std::vector<Step> steps = after(store, creator);
+        steps.push_back({QStringLiteral("the steps after the series"), [] { return true; }, [this] { afterDone = true; }});
+        afterDriver = std::make_unique<StepDriver>(figures.stuck);
+        afterDriver->Drive(std::move(steps));
     }
 
     void Next()
@@ -324,7 +349,7 @@ private:
                 figures.lagMsMax = std::max(figures.lagMsMax, static_cast<double>(s - m) / 1e6);
         }
         figures.endMs = static_cast<double>(lastShown - measuredAt[static_cast<std::size_t>(length)]) / 1e6;
-        figures.rssPerRow = (ResidentBytes() - rssBefore) / length;
+        figures.rssPerRow = (ResidentBytes() - figures.rssBefore) / length;
         if (const auto* view = FindWidget<ProgressBarWindowView>("ProgressBarWindowView")) {
             bool ok = false;
             const int count = view->RowAt(ProgressBarWindowView::CountRow).current->text().toInt(&ok);
@@ -337,6 +362,7 @@ private:
     const int length;
     const int stopAt;
     SeriesFigures& figures;
+    const AfterSeries after;
     std::vector<qint64> measuredAt; // by row number 1..length, ns from the confirmation
     std::vector<qint64> shownAt;
     std::atomic<int> measured{0};
@@ -353,16 +379,17 @@ private:
     QElapsedTimer stopClock;
     bool stopPosted = false;
     QPointer<QWidget> stopButton;
-    double rssBefore = 0;
+    std::unique_ptr<StepDriver> afterDriver;
+    bool afterDone = false;
     QPointer<QWidget> trend, spectrum, trendTab, spectrumTab, waitingFor, clicked;
     int queueAhead = 0;
 };
 
 // One run of the program in this process with the simulated instrument answering at once (the
-// debug log on or off), the road taking the series. False with `error` when the run did not end
-// as the road planned.
+// debug log on or off), the road taking the series and the steps after it. False with `error` when
+// the run did not end as the road planned.
 inline bool RunFastSeries(const QString& binary, int length, bool debugLog, SeriesFigures& figures, std::string& error,
-                          int stopAt = 0)
+                          int stopAt = 0, const AfterSeries& after = {})
 {
     QDir().mkpath(QStringLiteral(LUMIVO_BINARY_DIR "/testhome/") + binary);
     SimulatedInstrumentRun run(binary, 0.0, debugLog);
@@ -374,7 +401,7 @@ inline bool RunFastSeries(const QString& binary, int length, bool debugLog, Seri
     std::unique_ptr<SeriesRoad> road;
     const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
                                  const std::shared_ptr<IActionCreator>& creator) {
-        road = std::make_unique<SeriesRoad>(store, creator, length, stopAt, figures);
+        road = std::make_unique<SeriesRoad>(store, creator, length, stopAt, figures, after);
     };
     std::string program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath().toStdString()
                                                        : std::string(LUMIVO_BINARY_DIR "/bin/") + binary.toStdString();
