@@ -4,6 +4,7 @@
 
 #include "app/DebugLogger.h"
 #include "support/QtPrinters.h"
+#include "support/UiTextRows.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,7 @@
 
 namespace {
 
-struct UiTextRow {
-    const char* key;
-    const char* en;
-    const char* ja;
-    const char* zh;
-    bool jaSameAsEnglish;
-    bool zhSameAsEnglish;
-};
-
-const UiTextRow kRows[] = {
-#include "common/UiTextTable.inc"
-};
+const auto& kRows = kUiTextRows;
 
 enum Column { En, Ja, Zh };
 

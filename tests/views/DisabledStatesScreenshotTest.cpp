@@ -84,10 +84,12 @@ void Shoot(QWidget* view, const char* language, const QString& file, const std::
          {QStringLiteral("Select Item"), QStringLiteral("Color"), QStringLiteral("Spectrum"), QStringLiteral("Item"),
           QStringLiteral("Error"), QStringLiteral("List Item"), QStringLiteral("All Clear")}},
         {QStringLiteral("PreMeasView"), {QStringLiteral("OK"), QStringLiteral("Cancel")}}};
-    for (const DialogTest::ShotLanguage& l : DialogTest::shotLanguages)
-        if (qstrcmp(l.name, language) == 0)
+    for (const DialogTest::ShotLanguage& l : DialogTest::shotLanguages) {
+        if (qstrcmp(l.name, language) == 0) {
             EXPECT_EQ(UntranslatedTexts::Of(view, l.language, kept.value(view->objectName())), QStringList())
                 << where << ": shown in English";
+        }
+    }
 }
 
 class DisabledStates : public ::testing::Test {

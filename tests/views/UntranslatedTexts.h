@@ -14,21 +14,9 @@
 #include <QWidget>
 
 #include "app/records/Language.h"
+#include "support/UiTextRows.h"
 
 namespace UntranslatedTexts {
-
-struct Row {
-    const char* key;
-    const char* en;
-    const char* ja;
-    const char* zh;
-    bool jaSameAsEnglish;
-    bool zhSameAsEnglish;
-};
-
-inline constexpr Row kRows[] = {
-#include "common/UiTextTable.inc"
-};
 
 // The texts shown in `language` that are a key's English one instead, but for `kept` (texts the
 // window keeps as its form has them in every language); empty for English.
@@ -38,7 +26,7 @@ inline QStringList Of(const QWidget* view, App::Language language, const QString
         return {};
     QSet<QString> english;
     QSet<QString> translated;
-    for (const Row& row : kRows) {
+    for (const UiTextRow& row : kUiTextRows) {
         const QString en = QString::fromUtf8(row.en);
         const QString own = QString::fromUtf8(language == App::Japanese ? row.ja : row.zh);
         translated.insert(own);
