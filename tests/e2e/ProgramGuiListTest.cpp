@@ -111,7 +111,12 @@ std::vector<Step> HiddenItemsRoad(Road& r)
                         hidden.shownAfterApply = Shown<ListItemSelectView>()->SelectedList()->count();
                         QTest::mouseClick(Shown<ListItemSelectView>()->CloseButton(), Qt::LeftButton);
                     }});
-    road.push_back({QStringLiteral("list item select closed"), [] { return Shown<ListItemSelectView>() == nullptr; },
+    // The application settings take clicks again once the list item dialog's close has been answered.
+    road.push_back({QStringLiteral("list item select closed"),
+                    [] {
+                        return Shown<ListItemSelectView>() == nullptr && Shown<ApplicationSettingView>() &&
+                               Shown<ApplicationSettingView>()->Form()->m_btnClose->isEnabled();
+                    },
                     [] { QTest::mouseClick(Shown<ApplicationSettingView>()->Form()->m_btnClose, Qt::LeftButton); }});
     road.push_back(AnsweringBoxesUntil(r, QStringLiteral("application settings closed"),
                                        [] { return Shown<ApplicationSettingView>() == nullptr; }));

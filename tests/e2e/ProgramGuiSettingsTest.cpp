@@ -636,7 +636,9 @@ void OpenManagement(std::vector<Step>& road, const QString& tag)
 void CloseDialog(std::vector<Step>& road, const QString& name, const std::function<QWidget*()>& dialog,
                  const std::function<QPushButton*()>& close)
 {
-    road.push_back({name + QStringLiteral(" closing"), [] { return Shown<MessageBoxView>() == nullptr; },
+    // Once the dialog takes clicks again: a click while the operation still holds it would be lost.
+    road.push_back({name + QStringLiteral(" closing"),
+                    [dialog, close] { return Shown<MessageBoxView>() == nullptr && dialog() && close()->isEnabled(); },
                     [close] { QTest::mouseClick(close(), Qt::LeftButton); }});
     road.push_back({name + QStringLiteral(" closed"), [dialog] { return dialog() == nullptr; }, {}});
 }

@@ -236,7 +236,14 @@ std::vector<Step> UnwritableSettingsRoad(Road& r)
                         QPushButton* no = box->Button2()->isVisible() ? box->Button2() : box->Button1();
                         QTest::mouseClick(no, Qt::LeftButton);
                     }});
-    road.push_back({QStringLiteral("answered"), [] { return Shown<MessageBoxView>() == nullptr; }, [&r] {
+    // The dialog takes clicks again once the operation has answered the box's close: a click before
+    // that would be lost, as it would for a person.
+    road.push_back({QStringLiteral("answered"),
+                    [] {
+                        return Shown<MessageBoxView>() == nullptr && Shown<ApplicationSettingView>() != nullptr &&
+                               Shown<ApplicationSettingView>()->Form()->m_btnClose->isEnabled();
+                    },
+                    [&r] {
                         QDir(r.seen.perUser + QStringLiteral("AppSetupInfo.json.tmp")).removeRecursively();
                         r.Shot(Shown<ApplicationSettingView>(), QStringLiteral("en_application_settings"));
                         QTest::mouseClick(Shown<ApplicationSettingView>()->Form()->m_btnClose, Qt::LeftButton);
