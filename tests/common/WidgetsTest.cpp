@@ -113,26 +113,36 @@ TEST(CustomQDialogTest, OverlayDarkensTheDialog)
 
 namespace {
 
-// The brightest pixel of a screen area, as the X server holds it.
-int BrightestOnScreen(const QRect& area)
+// The brightest pixel of a screen area, as the X server holds it, but for the pixels inside `skip`
+// (a window over it, as far as Qt knows its frame now).
+int BrightestOnScreen(const QRect& area, const QRect& skip = {})
 {
     const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     int brightest = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            brightest = std::max(brightest, qGray(image.pixel(x, y)));
+            if (!skip.contains(area.topLeft() + QPoint(x, y)))
+                brightest = std::max(brightest, qGray(image.pixel(x, y)));
     return brightest;
 }
 
-// Polls the screen until the area's brightest pixel is at most `limit`; returns the last one seen.
-int WaitUntilDimmedOnScreen(const QRect& area, int limit)
+// The window's inside on the screen, a few pixels in from its edges, as far as Qt knows it now: a
+// window manager that takes the window over late moves it into its frame.
+QRect InsideOnScreen(const QWidget& window)
+{
+    return QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).adjusted(2, 2, -2, -2);
+}
+
+// Polls the screen until the brightest pixel inside the window, outside the modal window `over`,
+// is at most `limit`; returns the last one seen. The windows' places are read anew at each poll.
+int WaitUntilDimmedOnScreen(const QWidget& window, const QWidget& over, int limit)
 {
     // Generous: on a loaded machine the X server and the window manager take their time.
     QDeadlineTimer deadline(20000);
     int brightest = 255;
     do {
         QCoreApplication::processEvents();
-        brightest = BrightestOnScreen(area);
+        brightest = BrightestOnScreen(InsideOnScreen(window), over.isVisible() ? over.frameGeometry() : QRect());
         if (brightest <= limit)
             break;
         QTest::qWait(20);
@@ -180,11 +190,10 @@ TEST(DimmingOnScreen, RepaintsBehindAModalWindowStayDimmed)
     upper.resize(200, 100);
     ASSERT_TRUE(ShowExposed(upper));
     // Beside the dimmed dialog, not over it (where a window manager placed the two).
-    const QRect area(lower.mapToGlobal(QPoint(0, 0)), lower.size());
     upper.move(lower.frameGeometry().right() + 40, lower.frameGeometry().top());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !upper.frameGeometry().intersects(lower.frameGeometry()); }, 5000));
     const int dimmed = 255 - 89 + 4;
-    ASSERT_LE(WaitUntilDimmedOnScreen(area, dimmed), dimmed) << "not dimmed at all";
+    ASSERT_LE(WaitUntilDimmedOnScreen(lower, upper, dimmed), dimmed) << "not dimmed at all";
 
     const struct {
         QLabel* label;
@@ -194,16 +203,16 @@ TEST(DimmingOnScreen, RepaintsBehindAModalWindowStayDimmed)
         r.label->setText(QString::fromLatin1(r.text));
         r.label->repaint();
         QCoreApplication::processEvents();
-        EXPECT_LE(WaitUntilDimmedOnScreen(area, dimmed), dimmed) << "bright after showing " << r.text;
+        EXPECT_LE(WaitUntilDimmedOnScreen(lower, upper, dimmed), dimmed) << "bright after showing " << r.text;
     }
     // A window over a part of it closes (as a file dialog does before the save's box): the part it
     // uncovers is dimmed as the rest.
     QWidget cover;
     cover.setWindowFlag(Qt::Tool);
-    cover.setGeometry(QRect(area.topLeft() + QPoint(20, 20), QSize(200, 120)));
+    cover.setGeometry(QRect(lower.mapToGlobal(QPoint(20, 20)), QSize(200, 120)));
     ASSERT_TRUE(ShowExposed(cover));
     cover.hide();
-    EXPECT_LE(WaitUntilDimmedOnScreen(area, dimmed), dimmed) << "bright where a window closed";
+    EXPECT_LE(WaitUntilDimmedOnScreen(lower, upper, dimmed), dimmed) << "bright where a window closed";
     upper.hide();
 }
 
