@@ -16,14 +16,23 @@ case "${1:-}" in
 esac
 
 jobs=$(nproc)
-# Sanitizer builds: unoptimised, with line tables only (enough for the reports, cheaper to build).
+# Sanitizer builds: with line tables only (enough for the reports, cheaper to build); unoptimised,
+# but for the AddressSanitizer build (below).
 debug=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+compilers=()
 case $mode in
   normal) dir=build; flags=() ; ctest_args=() ;;
   # Under AddressSanitizer a process costs about a CPU-second to start and end (relocating and
   # registering the instrumented library, the leak check), more than most cases: the cases of a
-  # name run 16 to a process.
-  asan) dir=build-asan; flags=(-DLUMIVO_SANITIZE=ON -DLUMIVO_TEST_BATCH=16 "${debug[@]}"); ctest_args=(-LE nosan) ;;
+  # name run 16 to a process. Built by clang 16 with precompiled headers and linked by its lld:
+  # less CPU than GCC for the same instrumentation. Its reports are symbolised by LLVM's
+  # symboliser of the same version. The program's own code is optimised a little (the tests' own
+  # stays unoptimised, tests/CMakeLists.txt): unoptimised, its instrumented drawing ran the graph
+  # tests at half the speed, and it builds no slower optimised.
+  asan) dir=build-asan; compilers=(CC=clang-16 CXX=clang++-16)
+        flags=(-DLUMIVO_SANITIZE=ON -DLUMIVO_TEST_BATCH=16 -DCMAKE_BUILD_TYPE=Debug
+               "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"); ctest_args=(-LE nosan)
+        export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16)} ;;
   tsan) dir=build-tsan; flags=(-DLUMIVO_TSAN=ON "${debug[@]}"); ctest_args=(-L threaded) ;;
 esac
 
@@ -39,7 +48,7 @@ generator=()
 if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
   generator=(-G Ninja)
 fi
-cmake -S . -B "$dir" "${generator[@]}" "${flags[@]}" >/dev/null
+env "${compilers[@]}" cmake -S . -B "$dir" "${generator[@]}" "${flags[@]}" >/dev/null
 # The build's cost as CI reports it: wall time and the CPU time of every compile and link.
 TIMEFORMAT="test.sh: build of $dir: %R s wall, %U s user, %S s system"
 time cmake --build "$dir" -j "$jobs"

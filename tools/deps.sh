@@ -7,10 +7,12 @@ check_only=false
 PACKAGES=(cmake g++ make qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev libgl-dev
           nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           fonts-noto-cjk libudev-dev ccache locales imagemagick xdotool libx11-dev
-          desktop-file-utils dpkg-dev clang-16 libclang-rt-16-dev qt6-translations-l10n poppler-utils
-          appstream devscripts fonts-droid-fallback fonts-noto-mono python3
+          desktop-file-utils dpkg-dev clang-16 libclang-rt-16-dev lld-16 llvm-16 qt6-translations-l10n
+          poppler-utils appstream devscripts fonts-droid-fallback fonts-noto-mono python3
           openbox)
-# clang-16: the fuzz targets; qt6-translations-l10n: Qt's own catalogues, which the program loads
+# clang-16: the fuzz targets and the AddressSanitizer build; lld-16 links that build's test
+# binaries; llvm-16: llvm-symbolizer-16, which names the functions and lines of its reports (and
+# of the leak suppressions' stacks); qt6-translations-l10n: Qt's own catalogues, which the program loads
 # from the system; fonts-droid-fallback and fonts-noto-mono: the fonts the package brings to a clean
 # system, under which the look tests run once more; python3: the install test reads the compile
 # database; openbox: the cases that run again under a window manager (frames, placement, pointer

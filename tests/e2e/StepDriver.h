@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -88,6 +89,12 @@ private:
         for (const QWidget* widget : QApplication::topLevelWidgets())
             if (widget->isVisible())
                 text += QStringLiteral(" [%1%2]").arg(name(widget), widget->isEnabled() ? QString() : QStringLiteral(", disabled"));
+        // What a message box in front says.
+        if (const QWidget* modal = QApplication::activeModalWidget()) {
+            for (const QLabel* label : modal->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    text += QStringLiteral("; text: \"%1\"").arg(label->text());
+        }
         text += QStringLiteral("; active: ") + name(QApplication::activeWindow());
         text += QStringLiteral("; modal: ") + name(QApplication::activeModalWidget());
         text += QStringLiteral("; popup: ") + name(QApplication::activePopupWidget());

@@ -23,7 +23,7 @@ if(NOT LUMIVO_TSAN)
     file(CHMOD ${home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     add_test(NAME chroma_graph_tests.${suffix} COMMAND ${chroma_graph_binary} ${filter})
     set_tests_properties(chroma_graph_tests.${suffix} PROPERTIES
-      LABELS unit TIMEOUT 600
+      LABELS unit TIMEOUT 600 COST ${LUMIVO_LONG_TEST_COST}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;VQX_LOCKDIR=${home}/lock")
   endforeach()
 endif()
@@ -44,7 +44,7 @@ if(NOT LUMIVO_TSAN)
     file(CHMOD ${home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     add_test(NAME ${name} COMMAND ${chroma_graph_shots_binary} --gtest_filter=ChromaGraphScreenshots.${case})
     set_tests_properties(${name} PROPERTIES
-      LABELS "unit;screenshots" TIMEOUT 900
+      LABELS "unit;screenshots" TIMEOUT 900 COST ${LUMIVO_LONG_TEST_COST}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;LUMIVO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/chroma-graph/scale_2;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run")
   endforeach()
 endif()
