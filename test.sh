@@ -53,4 +53,13 @@ env "${compilers[@]}" cmake -S . -B "$dir" "${generator[@]}" "${flags[@]}" >/dev
 TIMEFORMAT="test.sh: build of $dir: %R s wall, %U s user, %S s system"
 time cmake --build "$dir" -j "$jobs"
 unset TIMEFORMAT
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"
+# The AddressSanitizer build's tests run two to a core, at most four more than the cores (an
+# instrumented process holds a few hundred MB): many of them wait on the simulated instrument's
+# timing, on timers and on X servers for much of their time (on 2 cores the whole-program runs kept
+# half the cores idle), and nothing else runs beside that stage. The normal and thread-checked
+# stages' tests run one to a core (beside the normal stage's, the fuzz build takes the idle time).
+test_jobs=$jobs
+if [ "$mode" = asan ]; then
+  test_jobs=$((jobs + (jobs < 4 ? jobs : 4)))
+fi
+ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" "${ctest_args[@]}"
