@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks one built manual: its text, as pdftotext reads it, holds every heading of its Markdown
 # source and the contents title of its language, and none of the other languages' headings; it
-# runs to at least MIN_PAGES numbered pages, and every font it uses is embedded.
-#   check_manual_pdf.sh <manual.pdf> <manual.md> <contents title> <min pages> <other manual.md>...
+# names the program's texts of the table as the program shows them in its language (the column of
+# texts.tsv); it runs to at least MIN_PAGES numbered pages, and every font it uses is embedded.
+#   check_manual_pdf.sh <manual.pdf> <manual.md> <contents title> <min pages> <texts.tsv> <column>
+#                       <table of texts> <other manual.md>...
 set -uo pipefail
-pdf=$1 md=$2 contents=$3 min_pages=$4
-shift 4
+pdf=$1 md=$2 contents=$3 min_pages=$4 texts=$5 column=$6 table=$7
+shift 7
 for tool in pdftotext pdfinfo pdffonts; do
   command -v $tool >/dev/null || { echo "FAIL: $tool is missing (poppler-utils, see tools/deps.sh)"; exit 1; }
 done
@@ -28,6 +30,39 @@ for other in "$@"; do
     [[ "$text" == *"$heading"* ]] && fail "$pdf holds \"$heading\" of $(basename "$other")"
   done < <(headings "$other" | sed -n '2,$p')
 done
+
+# The table's texts, blanks and line breaks left out on both sides: a message wrapped in the PDF
+# still reads as the message. A key's text is taken from its column ("=" is the English text) and
+# decoded as texts.tsv writes it; a text of several lines counts by its first line.
+bare=$(pdftotext -enc UTF-8 "$pdf" - | perl -CS -pe 's/\s+//g')
+while IFS=$'\t' read -r name needle shown; do
+  if [ -z "$needle" ]; then
+    fail "\"$name\" of $(basename "$table") has no text in column $column of $(basename "$texts")"
+  elif [[ "$bare" != *"$needle"* ]]; then
+    fail "$name \"$shown\" is not in the text of $pdf"
+  fi
+done < <(perl -CSD -e '
+  my ($texts, $column, $table) = @ARGV;
+  open(my $t, "<:encoding(UTF-8)", $texts) or die "cannot read $texts\n";
+  my (%text, $at);
+  while (<$t>) {
+    chomp;
+    next if /^#/ || /^\s*$/;
+    my @f = split /\t/;
+    if ($f[0] eq "key") { ($at) = grep { $f[$_] eq $column } 0 .. $#f; die "no column $column\n" unless $at; next; }
+    my $v = $f[$at] eq "=" ? $f[1] : $f[$at];
+    $v =~ s/\\(u([0-9A-Fa-f]{4})|[nts\\])/$2 ? chr(hex $2) : {n => "\n", t => "\t", s => " ", "\\" => "\\"}->{$1}/ge;
+    ($v) = split /\n/, $v;
+    $text{$f[0]} = $v;
+  }
+  open(my $r, "<:encoding(UTF-8)", $table) or die "cannot read $table\n";
+  while (<$r>) {
+    chomp;
+    next if /^#/ || /^\s*$/;
+    my $shown = /^"(.*)"$/ ? $1 : $text{$_} // "";
+    (my $v = $shown) =~ s/\s+//g;
+    print "$_\t$v\t$shown\n";
+  }' "$texts" "$column" "$table" || printf 'the table\t\t\n')
 
 # Copied or searched text must read the characters written, not radicals or other forms that the
 # font draws with the same glyph.

@@ -308,6 +308,27 @@ void FormatHeadings(QTextDocument& doc)
     }
 }
 
+// A heading left at the foot of a page, its text on the next, starts that page instead. A block
+// broken by the page keeps its top on the page before; its first line tells where it is read.
+void KeepHeadingsWithText(QTextDocument& doc, qreal pageHeight)
+{
+    const QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const auto firstLinePage = [&](const QTextBlock& block) {
+        qreal top = layout->blockBoundingRect(block).top();
+        if (block.layout() && block.layout()->lineCount() > 0)
+            top += block.layout()->lineAt(0).y();
+        return int(top / pageHeight);
+    };
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        if (block.blockFormat().headingLevel() < 2 || !next.isValid() || firstLinePage(next) == firstLinePage(block))
+            continue;
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
 std::vector<Heading> Headings(const QTextDocument& doc, qreal pageHeight)
 {
     std::vector<Heading> headings;
@@ -452,6 +473,7 @@ int main(int argc, char** argv)
         if (!missing.isEmpty())
             return Fail(QStringLiteral("pictures not found beside \"%1\": %2").arg(input, missing.join(QStringLiteral(", "))));
         FormatHeadings(text);
+        KeepHeadingsWithText(text, page.height());
         const std::vector<Heading> headings = Headings(text, page.height());
         if (headings.empty())
             return Fail(QStringLiteral("\"%1\" has no level-2 headings").arg(input));
