@@ -3,8 +3,13 @@
 # write its install manifest, so they take turns. Not in the sanitizer build: it checks the
 # installed files, not the code.
 set(install_check ${CMAKE_CURRENT_LIST_DIR}/install_check.sh)
+# The staged program runs on an X server of its own where Xvfb is there: its window's class is read.
+set(install_x11_run)
+if(LUMIVO_X11_RUN)
+  set(install_x11_run ${LUMIVO_X11_RUN} -s "-screen 0 1280x800x24 -dpi 96")
+endif()
 add_test(NAME install_staged_tree
-  COMMAND bash ${install_check} tree ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install-check
+  COMMAND ${install_x11_run} bash ${install_check} tree ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install-check
           ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_BINDIR} ${LUMIVO_INSTALL_PRIVATE_LIBDIR}
           ${LUMIVO_INSTALL_MANUALDIR} ${CMAKE_INSTALL_DATADIR} ${LUMIVO_INSTALL_UDEVRULESDIR}
           ${CMAKE_INSTALL_DOCDIR} ${CMAKE_INSTALL_MANDIR} ${LUMIVO_VERSION_TEXT} ${LUMIVO_HARDENING})
