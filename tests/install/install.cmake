@@ -30,7 +30,8 @@ set_tests_properties(packaging_changelog_is_of_the_project_version PROPERTIES LA
 string(JOIN " " reproducible_rcc_options ${LUMIVO_RCC_OPTIONS})
 set(reproducible_manuals)
 if(LUMIVO_MANUAL)
-  set(reproducible_manuals $<TARGET_FILE:lumivo_manualpdf> ${LUMIVO_CJK_FONT_DIR} ${CMAKE_SOURCE_DIR})
+  set(reproducible_manuals $<TARGET_FILE:lumivo_manualpdf> ${LUMIVO_CJK_FONT_DIR} ${CMAKE_SOURCE_DIR}
+                           ${LUMIVO_MANUAL_FALLBACK_FONT})
 endif()
 add_test(NAME packaging_resources_and_manuals_reproducible
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/reproducible.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/reproducible-check
