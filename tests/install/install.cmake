@@ -25,6 +25,19 @@ set_tests_properties(install_debian_package PROPERTIES LABELS "install;nosan" TI
 add_test(NAME packaging_changelog_is_of_the_project_version
   COMMAND ${CMAKE_COMMAND} -DVERSION=${LUMIVO_VERSION_TEXT} -P ${CMAKE_SOURCE_DIR}/packaging/changelog.cmake)
 set_tests_properties(packaging_changelog_is_of_the_project_version PROPERTIES LABELS "install;unit")
+# The files a package is made from are those recorded for the changelog's version: changed files
+# need a new version (packaging/package_sources.cmake says how to record them).
+add_test(NAME packaging_sources_are_those_of_the_version
+  COMMAND ${CMAKE_COMMAND} -P ${CMAKE_SOURCE_DIR}/packaging/package_sources.cmake)
+set_tests_properties(packaging_sources_are_those_of_the_version PROPERTIES LABELS "install;unit"
+                     SKIP_REGULAR_EXPRESSION "SKIPPED:")
+# The record and the changelog's order at work in a checkout of their own: what needs a new
+# version and what does not.
+add_test(NAME packaging_sources_record_refuses_a_changed_package
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package_sources_faults.sh ${CMAKE_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR}/testhome/packaging_sources_record)
+set_tests_properties(packaging_sources_record_refuses_a_changed_package PROPERTIES LABELS "install;unit"
+                     SKIP_REGULAR_EXPRESSION "SKIPPED:")
 # The resources and the manuals made again in a second folder are the build's bytes (the package
 # as a whole is compared by hand: two builds of the program are too dear for the suite).
 string(JOIN " " reproducible_rcc_options ${LUMIVO_RCC_OPTIONS})
