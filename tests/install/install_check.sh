@@ -448,9 +448,10 @@ deb)
   # The licence of each file the package holds that names one.
   metadata_licence=$(sed -n 's|.*<metadata_license>\(.*\)</metadata_license>.*|\1|p' "$root/usr/share/metainfo/$app_id.metainfo.xml")
   grep -q "^License: $metadata_licence\$" "$copyright" || fail "no stanza for the metainfo's licence $metadata_licence"
-  # The Debian package checker, where it is installed: no error.
+  # The Debian package checker, where it is installed, with its experimental and pedantic tags: no
+  # error and no warning.
   if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning -I --pedantic "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+    lintian --fail-on error,warning -EI --pedantic "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian reports errors or warnings"; }
     echo "lintian: no errors or warnings, $(grep -c '^I:' "$out/lintian.log") informational and $(grep -c '^P:' "$out/lintian.log") pedantic tags"
     grep -E '^(I|P):' "$out/lintian.log"
   fi
