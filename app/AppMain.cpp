@@ -126,6 +126,9 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     // The desktop entry's id: a desktop finds the entry, its icon and its pin for the window by it
     // (the Wayland app id; on X11 the entry's StartupWMClass names the window's class).
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMIVO_APP_ID));
+    // The X11 window's class, which Qt takes from the application's name, else from the name that
+    // started the program ("lumivo", the link): the entry's StartupWMClass whatever the name.
+    QCoreApplication::setApplicationName(QStringLiteral("Lumivo"));
     StartupReport::SetStarting(true);
     // A host that already made the application (the benchmarks) lends it for the run.
     std::shared_ptr<QApplication> application;

@@ -31,8 +31,8 @@ inline constexpr QLatin1StringView LogFileSuffix(".log");
 inline constexpr QLatin1StringView LogFilePattern("debug_*.log");
 inline constexpr QLatin1StringView LogLineTimeFormat("yyyy-MM-dd HH:mm:ss:zzz");
 
-// Program version, shown as major.minor.build with at least two and four digits: 1.10.0006. The
-// numbers are the build's project version (CMakeLists.txt).
+// Program version, shown as major.minor.build with at least two and four digits: 1.10.0007. The
+// numbers are the build's project version, the newest entry's of packaging/changelog.
 inline constexpr int SoftwareVersionMajor = LUMIVO_VERSION_MAJOR;
 inline constexpr int SoftwareVersionMinor = LUMIVO_VERSION_MINOR;
 inline constexpr int SoftwareVersionBuild = LUMIVO_VERSION_BUILD;

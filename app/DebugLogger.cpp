@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -300,27 +301,78 @@ void WriteStandardErrorLine(const QByteArray& line)
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.constData(), static_cast<size_t>(text.size()));
 }
 
+// Qt's warnings while the program starts, held until the start ends: a start that fails says
+// first that the program could not start and why (the last warning, the platform plug-in's reason),
+// and Qt's own words follow. A start that goes on writes them as they came.
+struct HeldWarning {
+    QByteArray category;  // empty for Qt's default category
+    QByteArray message;
+};
+std::mutex heldMutex;
+std::vector<HeldWarning> heldWarnings;  // guarded by heldMutex
+
+QByteArray CategoryLine(const HeldWarning& warning)
+{
+    return warning.category.isEmpty() ? warning.message : warning.category + ": " + warning.message;
+}
+
+std::vector<HeldWarning> TakeHeldWarnings()
+{
+    const std::lock_guard lock(heldMutex);
+    return std::exchange(heldWarnings, {});
+}
+
+// "Lumivo could not start: <reason>." and the held warnings and Qt's fatal message after it.
+void ReportStartFailure(const QByteArray& fatalMessage)
+{
+    const std::vector<HeldWarning> held = TakeHeldWarnings();
+    QByteArray reason;
+    if (!held.empty()) {
+        reason = held.back().message;
+        if (!held.back().category.isEmpty())
+            reason += " (" + held.back().category + ')';
+    } else {
+        // Qt's first sentence.
+        reason = fatalMessage.left(fatalMessage.indexOf('.')).trimmed();
+    }
+    while (reason.endsWith('.'))
+        reason.chop(1);
+    WriteStandardErrorLine("Lumivo could not start: " + reason + '.');
+    for (const HeldWarning& warning : held)
+        WriteStandardErrorLine(CategoryLine(warning));
+    WriteStandardErrorLine(fatalMessage);
+}
+
 } // namespace
 
 void DebugLogger::QtMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     Log(message, LogCategory::Others);
     const bool starting = StartupReport::IsStarting();
-    if (type == QtCriticalMsg || type == QtFatalMsg || (starting && type == QtWarningMsg)) {
-        const char* category = context.category;
-        const bool named = category != nullptr && std::strcmp(category, "default") != 0;
-        WriteStandardErrorLine((named ? QByteArray(category) + ": " : QByteArray()) + message.toLocal8Bit());
+    const char* category = context.category;
+    const bool named = category != nullptr && std::strcmp(category, "default") != 0;
+    const QByteArray categoryName = named ? QByteArray(category) : QByteArray();
+    if (starting && type == QtWarningMsg) {
+        const std::lock_guard lock(heldMutex);
+        heldWarnings.push_back({categoryName, message.toLocal8Bit()});
+        return;
     }
     if (type == QtFatalMsg && starting) {
-        WriteStandardErrorLine("Lumivo could not start.");
+        ReportStartFailure(message.toLocal8Bit());
         DebugLogger::Flush();
         std::_Exit(StartupReport::StartFailureExitCode);
     }
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        WriteStandardErrorLine(CategoryLine({categoryName, message.toLocal8Bit()}));
 }
 
 void StartupReport::SetStarting(bool starting)
 {
     startingUp.store(starting, std::memory_order_release);
+    if (!starting) {
+        for (const HeldWarning& warning : TakeHeldWarnings())
+            WriteStandardErrorLine(CategoryLine(warning));
+    }
 }
 
 bool StartupReport::IsStarting()

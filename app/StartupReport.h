@@ -5,8 +5,9 @@
 // What the user is told on standard error when the program cannot start or go on as it should.
 // Qt's messages reach it through DebugLogger::QtMessageHandler: critical and fatal messages always,
 // warnings while the program is starting (the platform plug-in says there why it cannot open a
-// display); a fatal message while starting ends the program with StartFailureExitCode, not by an
-// abort.
+// display), held until the start ends; a fatal message while starting ends the program with
+// StartFailureExitCode, not by an abort, after the line "Lumivo could not start: <reason>." (the
+// last held warning) and Qt's own words.
 namespace StartupReport {
 
 constexpr int StartFailureExitCode = 2;

@@ -5,8 +5,9 @@
 #   LUMIVO_RELEASE_DATE        its date as YYYY-MM-DD (UTC)
 #   LUMIVO_RELEASE_EPOCH       its date as seconds since 1970
 #   LUMIVO_METAINFO_RELEASES   a <release> element for every entry, newest first
-# Also run as a script (cmake -DVERSION=... -P changelog.cmake): fails unless the newest entry is of
-# that version and every entry has its version and a well-formed date.
+# The top CMakeLists.txt takes the project's version from it. Also run as a script
+# (cmake -DVERSION=... -P changelog.cmake): fails unless the newest entry is of that version and
+# every entry has its version and a well-formed date, newest first with versions rising.
 
 # lumivo_changelog_epoch(<out> <date>): seconds since 1970 of an RFC 2822 date
 # ("Fri, 18 Dec 2026 06:00:00 +0000"), or "" when it is not one.
@@ -79,6 +80,21 @@ function(lumivo_read_changelog file)
   if(NOT versions OR NOT version STREQUAL "")
     message(FATAL_ERROR "${file}: no complete entry")
   endif()
+  # Newest first: each entry of a lower version than the one above it, and not dated after it.
+  set(newer_version "")
+  foreach(version epoch IN ZIP_LISTS versions epochs)
+    if(NOT newer_version STREQUAL "")
+      if(NOT newer_version VERSION_GREATER version)
+        message(FATAL_ERROR "${file}: the entry of ${newer_version} is above one of ${version}: every package "
+                            "of other files has a version of its own, higher than the last one's")
+      endif()
+      if(epoch GREATER newer_epoch)
+        message(FATAL_ERROR "${file}: the entry of ${version} is dated after the newer one of ${newer_version}")
+      endif()
+    endif()
+    set(newer_version ${version})
+    set(newer_epoch ${epoch})
+  endforeach()
   set(releases "")
   foreach(version epoch IN ZIP_LISTS versions epochs)
     lumivo_epoch_date(date ${epoch})

@@ -2,6 +2,13 @@
 set(LUMIVO_APP_ID io.lumivo.Lumivo)
 target_compile_definitions(LumivoCore PRIVATE LUMIVO_APP_ID="${LUMIVO_APP_ID}")
 option(LUMIVO_INSTALL_SIMULATOR "Install the instrument simulator vqsim with the program" OFF)
+# The folders an install makes on the way to its files (usr/lib/lumivo, usr/share/doc/lumivo, ...)
+# are 0755, in a plain install and in the package (include(CPack) takes this for cpack's staged
+# install), whatever the umask of the account that installs or packs: under a group-writable one
+# (002) a member of the group could otherwise plant a plug-in. The files have their modes from
+# their install rules already (0644, the programs 0755).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                                WORLD_READ WORLD_EXECUTE)
 
 # Run paths: the program finds LumivoCore in the private folder, which holds everything else it
 # loads; each library there finds the others beside itself ($ORIGIN, set with the targets), as it
@@ -153,6 +160,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # Stripped as Debian strips its packages' binaries: without the compilers' .comment notes too.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_binaries.cmake)
+# The outer archive's members 0644 whatever the packer's umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_archive.cmake)
 set(CPACK_LUMIVO_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The default install and the files that only the package carries.

@@ -9,14 +9,15 @@ PACKAGES=(cmake g++ make qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev l
           fonts-noto-cjk libudev-dev ccache locales imagemagick xdotool libx11-dev
           desktop-file-utils dpkg-dev clang-16 libclang-rt-16-dev lld-16 llvm-16 qt6-translations-l10n
           poppler-utils appstream devscripts fonts-droid-fallback fonts-noto-mono python3
-          openbox)
+          openbox ninja-build x11-utils)
 # clang-16: the fuzz targets and the AddressSanitizer build; lld-16 links that build's test
 # binaries; llvm-16: llvm-symbolizer-16, which names the functions and lines of its reports (and
 # of the leak suppressions' stacks); qt6-translations-l10n: Qt's own catalogues, which the program loads
 # from the system; fonts-droid-fallback and fonts-noto-mono: the fonts the package brings to a clean
 # system, under which the look tests run once more; python3: the install test reads the compile
 # database; openbox: the cases that run again under a window manager (frames, placement, pointer
-# grabs);
+# grabs); ninja-build: the generator the README and CI build with (a Make build gives other build
+# ids); x11-utils: xprop, with which the install test reads the installed program's window class;
 # poppler-utils: the manual test reads the PDFs back. appstream and devscripts: the install test
 # validates the metainfo (appstreamcli) and checks the binaries' hardening (hardening-check, which
 # no smaller package has; about 45 Perl packages with it).

@@ -24,7 +24,7 @@ public:
                                       std::shared_ptr<IActionCreator> actionCreator);
     ~SoftwareInformationViewController() override;
 
-    // "1.10.0006": major, minor with at least two digits, build with at least four.
+    // "1.10.0007": major, minor with at least two digits, build with at least four.
     static QString VersionText();
 
 public slots:

@@ -83,13 +83,13 @@ const char* const Usage = "Usage: Lumivo [/u] [Qt options]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLine,
-    testing::Values(Case{{QStringLiteral("--version")}, 0, "Lumivo 1.10.0006\n", ""},
+    testing::Values(Case{{QStringLiteral("--version")}, 0, "Lumivo " LUMIVO_VERSION_TEXT "\n", ""},
                     Case{{QStringLiteral("--help")}, 0, Usage, ""},
                     Case{{QStringLiteral("-h")}, 0, Usage, ""},
                     // The first information option answers, after the program's and Qt's own.
                     Case{{QStringLiteral("/u"), QStringLiteral("-platform"), QStringLiteral("offscreen"),
                           QStringLiteral("--style=fusion"), QStringLiteral("--version"), QStringLiteral("--help")},
-                         0, "Lumivo 1.10.0006\n", ""},
+                         0, "Lumivo " LUMIVO_VERSION_TEXT "\n", ""},
                     // Arguments the program does not read are passed over, as at a start.
                     Case{{QStringLiteral("--frobnicate"), QStringLiteral("-v"), QStringLiteral("--help")}, 0, Usage, ""}));
 

@@ -88,9 +88,14 @@ TEST(StartFailure, NoDisplaySaysWhyAndExitsWithItsOwnCode)
     ASSERT_TRUE(run.finished) << run.standardError.toStdString();
     EXPECT_EQ(run.status, QProcess::NormalExit) << "ended by a signal: " << run.code;
     EXPECT_EQ(run.code, 2);
-    EXPECT_TRUE(run.standardError.contains(QStringLiteral("could not connect to display :%1").arg(number)))
+    // The program's own line first, with the platform plug-in's reason; Qt's advice to reinstall,
+    // if it gives one, after it.
+    const QString first = QStringLiteral("Lumivo could not start: could not connect to display :%1 (qt.qpa.xcb).\n").arg(number);
+    EXPECT_TRUE(run.standardError.startsWith(first)) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(QStringLiteral("qt.qpa.xcb: could not connect to display :%1").arg(number)))
         << run.standardError.toStdString();
-    EXPECT_TRUE(run.standardError.contains(QStringLiteral("Lumivo could not start."))) << run.standardError.toStdString();
+    const qsizetype reinstall = run.standardError.indexOf(QStringLiteral("Reinstalling"));
+    EXPECT_TRUE(reinstall < 0 || reinstall > first.size()) << run.standardError.toStdString();
 }
 
 // With no display named at all, the first line says so, before Qt's platform plug-in is loaded

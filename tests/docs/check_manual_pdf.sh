@@ -71,7 +71,7 @@ pdftotext -enc UTF-8 "$pdf" - | perl -CS -ne 'exit 1 if /[\x{2E80}-\x{2FDF}]/' \
 
 # Digits, signs and words beside them read back whole (the faces' substitutes for digits and
 # ligatures in Latin text map to no character): each of these that the source has, the text has.
-for whole in "UTF-8" "CIE1931 (2°)" "CIE1964 (10°)" "CIE170-2 (10°)" "/dev/ttyACM0" "file" "简体中文"; do
+for whole in "UTF-8" "ȳ" "CIE1931 (2°)" "CIE1964 (10°)" "CIE170-2 (10°)" "/dev/ttyACM0" "file" "简体中文"; do
   grep -qF -- "$whole" "$md" || continue
   [[ "$text" == *"$whole"* ]] || fail "\"$whole\" of $(basename "$md") does not read back whole from $pdf"
 done
@@ -84,6 +84,10 @@ pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 unembedded=$(pdffonts "$pdf" | awk 'NR > 2 && $(NF-4) != "yes" { print $1 }')
 [ -z "$unembedded" ] || fail "$pdf does not embed: $unembedded"
 [ "$(pdffonts "$pdf" | awk 'NR > 2' | wc -l)" -ge 1 ] || fail "$pdf lists no fonts"
+# Only the faces the manual tool loads itself, the CJK collections and the program's SE_FONT_E, never
+# one of the build machine's fallback fonts.
+foreign=$(pdffonts "$pdf" | awk 'NR > 2 { print $1 }' | sed 's/^[A-Z]\{6\}+//' | grep -vE '^(NotoSans(Mono)?CJK[a-z]+-(Regular|Bold)|SE_FONT_E)$')
+[ -z "$foreign" ] || fail "$pdf embeds faces the manual tool does not load: $foreign"
 
 [ $failed -eq 0 ] && echo "OK: $pdf, $pages pages"
 exit $failed

@@ -27,7 +27,7 @@ if(TARGET lumivo_manual)
   # Faulty sources are refused with their reason, and the PDF made before is kept.
   add_test(NAME docs.manual_tool_refuses_faulty_sources
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/manualpdf_faults.sh $<TARGET_FILE:lumivo_manualpdf> ${LUMIVO_CJK_FONT_DIR}
-            ${CMAKE_BINARY_DIR}/testhome/docs_manual_tool)
+            ${LUMIVO_MANUAL_FALLBACK_FONT} ${CMAKE_BINARY_DIR}/testhome/docs_manual_tool)
   set_tests_properties(docs.manual_tool_refuses_faulty_sources PROPERTIES LABELS "unit;docs")
   # A heading stays on the page of its text.
   add_test(NAME docs.manual_keeps_headings_with_their_text

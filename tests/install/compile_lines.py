@@ -13,7 +13,8 @@ import re
 import shlex
 import sys
 
-OPTIONS = ["-D_FORTIFY_SOURCE=2", "-fstack-protector-strong", "-fstack-clash-protection"]
+OPTIONS = ["-D_FORTIFY_SOURCE=2", "-fstack-protector-strong", "-fstack-clash-protection", "-Wformat",
+           "-Werror=format-security"]
 if platform.machine() in ("x86_64", "AMD64", "i386", "i686"):
     OPTIONS.append("-fcf-protection")
 UNHARDENED_FOLDERS = ("tests", "bench")

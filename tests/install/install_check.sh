@@ -2,13 +2,16 @@
 # The installed program as a user's machine holds it.
 #
 #   install_check.sh tree BUILD STAGE PREFIX BINDIR LIBDIR MANUALDIR DATADIR UDEVDIR DOCDIR MANDIR VERSION HARDENED
-#       cmake --install into STAGE (DESTDIR), the tree checked file by file, then the Simulator
-#       component added and the staged program started offscreen against the staged vqsim, once
-#       for a VQ-7700 and once for a VQ-5500, with no environment of its own beyond VQX_SYSROOT:
-#       its debug log must show it connected.
+#       cmake --install into STAGE (DESTDIR) under umask 002, the tree checked file by file (modes
+#       too), then the Simulator component added and the staged program started against the staged
+#       vqsim, for a VQ-7700 as the desktop entry starts it and for a VQ-5500 as "lumivo", from a
+#       folder of its own and with no environment of its own beyond VQX_SYSROOT: its debug log must
+#       show it connected; its working folder is checked and, on an X display (tools/with-xvfb.sh),
+#       its windows' class, else it runs offscreen.
 #   install_check.sh deb BUILD OUT VERSION LIBDIR HARDENED
-#       cpack -G DEB into OUT, the package's fields and files checked with dpkg-deb, and (HARDENED
-#       ON) every binary of it with hardening-check.
+#       cpack -G DEB into OUT under umask 022 and again under 002 (the same bytes), the package's
+#       fields, files and modes checked with dpkg-deb, and (HARDENED ON) every binary of it with
+#       hardening-check.
 #
 # The folders are the install's, relative to the prefix. Exits 77 (skipped) where a tool is missing.
 set -uo pipefail
@@ -82,9 +85,54 @@ check_linked_hardened() {
   readelf -dW "$1" | grep -qE '\((FLAGS|FLAGS_1)\).*\<(BIND_NOW|NOW)\>' || fail "${1#"$stage"} is not bound at load (-z now)"
 }
 
-# run_model MODEL: the staged program against a staged simulated instrument of that model.
+# The modes an install or a package gives whatever the umask it was made under: folders 0755, the
+# programs 0755, every other file 0644 (the shared libraries too, as Debian has them). Reads
+# "MODE PATH" lines.
+check_modes() {
+  local what=$1 mode path faults=""
+  while read -r mode path; do
+    case $mode in
+      d*) [ "$mode" = drwxr-xr-x ] || faults+="  $mode $path (a folder: drwxr-xr-x)"$'\n' ;;
+      l*) ;;
+      -*)
+        if [ "$mode" = -rwxr-xr-x ]; then
+          [ -n "${program_paths[$path]:-}" ] || faults+="  $mode $path (not a program: -rw-r--r--)"$'\n'
+        elif [ "$mode" = -rw-r--r-- ]; then
+          [ -z "${program_paths[$path]:-}" ] || faults+="  $mode $path (a program: -rwxr-xr-x)"$'\n'
+        else
+          faults+="  $mode $path"$'\n'
+        fi
+        ;;
+      *) faults+="  $mode $path (neither a file, a folder nor a link)"$'\n' ;;
+    esac
+  done
+  [ -z "$faults" ] || fail "$what has other modes than 0755 folders and programs, 0644 files:"$'\n'"$faults"
+}
+# program_paths[PATH]=1 for every ELF file under ROOT that is not a shared library (PATH relative to
+# ROOT, with a leading /).
+declare -A program_paths=()
+find_program_paths() {
+  local root=$1 file
+  program_paths=()
+  while IFS= read -r -d '' file; do
+    [[ $file == *.so || $file == *.so.* ]] && continue
+    [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] && program_paths[${file#"$root"}]=1
+  done < <(find "$root" -type f -print0)
+}
+
+# The window class of every window the program shows, as X11 gives it: "instance" "class".
+window_classes() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p'
+  done
+}
+
+# run_model MODEL LAUNCH: the staged program against a staged simulated instrument of that model,
+# started as the desktop entry's Exec line names it (LAUNCH "desktop") or as "lumivo" ("link"),
+# through PATH, from a folder of its own.
 run_model() {
-  local model=$1 run="$out/run-${1}" sim_root per_user log
+  local model=$1 launch=$2 run="$out/run-${1}" sim_root per_user log command
   sim_root=$run/root
   per_user=$run/data/VARENTO/Lumivo
   rm -rf "$run"
@@ -104,11 +152,18 @@ run_model() {
       "$rules" >/dev/null || fail "the udev rule does not give the $subsystem device of product $product (the $model) to the seat's user"
   done
 
-  # Nothing of the build tree or of this shell: a home of its own, an offscreen display, the device
-  # tree. No LD_LIBRARY_PATH, no plug-in path.
-  env -i PATH=/usr/bin:/bin HOME="$run/home" LANG=C.UTF-8 TMPDIR="$run/tmp" QT_QPA_PLATFORM=offscreen \
+  case $launch in
+    desktop) command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop") ;;
+    link) command=lumivo ;;
+  esac
+  [ -n "$command" ] || fail "no program to start for $launch"
+  # Nothing of the build tree or of this shell: a home of its own, the X display or an offscreen
+  # one, the device tree. No LD_LIBRARY_PATH, no plug-in path.
+  local display=(QT_QPA_PLATFORM=offscreen)
+  $on_x11 && display=(QT_QPA_PLATFORM=xcb DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}")
+  (cd "$run/home" && exec env -i PATH="$bin:/usr/bin:/bin" HOME="$run/home" LANG=C.UTF-8 TMPDIR="$run/tmp" "${display[@]}" \
     XDG_DATA_HOME="$run/data" XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" XDG_RUNTIME_DIR="$run/xdg-run" \
-    VQX_SYSROOT="$sim_root" "$bin/Lumivo" >"$run/lumivo.out" 2>&1 &
+    VQX_SYSROOT="$sim_root" "$command") >"$run/lumivo.out" 2>&1 &
   program_pid=$!
   log_file() { ls "$per_user"/debug/debug_*.log 2>/dev/null | head -n 1; }
   connected() { log=$(log_file) && [ -n "$log" ] && grep -qF "OfficializeConnectionToTargetDevice: Device Connected" "$log"; }
@@ -117,12 +172,28 @@ run_model() {
     [ -n "$(log_file)" ] && { echo "--- debug log (last lines)" >&2; tail -n 30 "$(log_file)" >&2; }
     fail "the installed program did not connect to the simulated $model (kept: $run)"
   fi
-  echo "the installed program connected to the simulated $model"
+  echo "the installed program, started as $command, connected to the simulated $model"
   # With the plug-ins of the private folder.
   local plugin
   for plugin in "${plugins[@]}"; do
     grep -qF "$private/$plugin" "/proc/$program_pid/maps" || fail "the program did not load $private/$plugin"
   done
+  # Its working folder: the program's own, which it makes its working folder at start (a start
+  # from another folder shows that it does).
+  local cwd
+  cwd=$(readlink "/proc/$program_pid/cwd")
+  [ "$cwd" = "$(realpath "$bin")" ] || fail "started from ${run#"$out"}/home, the program works in ${cwd#"$stage"}, not in its folder ${bin#"$stage"}"
+  # Every window's class is the desktop entry's StartupWMClass, whatever name started the program;
+  # the instance is that name.
+  if $on_x11; then
+    local classes expected
+    expected="\"$command\", \"$(sed -n 's/^StartupWMClass=//p' "$desktop")\""
+    has_windows() { classes=$(window_classes "$program_pid") && [ -n "$classes" ]; }
+    poll 60 "the program's windows on $DISPLAY" has_windows
+    [ -z "$(grep -vxF -- "$expected" <<<"$classes")" ] \
+      || fail "started as $command, the program's windows have the classes $(tr '\n' ' ' <<<"$classes")(not $expected)"
+    echo "started as $command, its windows' class: $expected"
+  fi
   kill -TERM "$program_pid" 2>/dev/null
   wait "$program_pid" 2>/dev/null
   program_pid=""
@@ -147,7 +218,10 @@ tree)
   under() { case $1 in /*) echo "$stage$1" ;; *) echo "$stage$prefix/$1" ;; esac; }
   bin=$(under "$bindir")
   private=$(under "$libdir")
-  DESTDIR=$stage cmake --install "$build" >"$out/install.log" 2>&1 || { cat "$out/install.log" >&2; fail "cmake --install failed"; }
+  # Under a group-writable umask, as a lab's shared account may have it: the modes are the install's.
+  (umask 002 && DESTDIR=$stage cmake --install "$build") >"$out/install.log" 2>&1 || { cat "$out/install.log" >&2; fail "cmake --install failed"; }
+  find_program_paths "$stage"
+  check_modes "the install under umask 002" < <(find "$stage" -mindepth 1 -printf '%M /%P\n')
 
   # The program and what it loads; no simulator and no test program by default.
   [ -x "$bin/Lumivo" ] || fail "no program ${bin#"$stage"}/Lumivo"
@@ -248,8 +322,14 @@ tree)
   check_run_paths "$bin/vqsim"
   [ "$hardened" = ON ] && check_linked_hardened "$bin/vqsim"
 
-  run_model VQ-7700
-  run_model VQ-5500
+  on_x11=false
+  if [ -n "${DISPLAY:-}" ] && command -v xprop >/dev/null && command -v xdotool >/dev/null; then
+    on_x11=true
+  else
+    echo "no X display, or no xprop or xdotool: the program runs offscreen and its window class is not checked"
+  fi
+  run_model VQ-7700 desktop
+  run_model VQ-5500 link
   rm -rf "$out"
   echo "passed"
   ;;
@@ -259,7 +339,7 @@ deb)
   [ "$hardened" = ON ] && need hardening-check
   rm -rf "$out"
   mkdir -p "$out" || fail "cannot make $out"
-  (cd "$build" && cpack -G DEB -B "$out") >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log" >&2; fail "cpack -G DEB failed"; }
+  (umask 022 && cd "$build" && cpack -G DEB -B "$out") >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log" >&2; fail "cpack -G DEB failed"; }
   deb=$(ls "$out"/lumivo_*.deb 2>/dev/null | head -n 1)
   [ -n "$deb" ] || fail "cpack made no lumivo_*.deb in $out"
   echo "package: $(basename "$deb")"
@@ -295,11 +375,12 @@ deb)
   for link in '/usr/bin/lumivo -> Lumivo' '/usr/share/man/man1/lumivo.1.gz -> Lumivo.1.gz'; do
     grep -qF -- ".$link" <<<"$listing" || fail "the package lacks the link $link"
   done
-  # Every file and the archives dated SOURCE_DATE_EPOCH (the changelog's date without one): a
-  # second cpack of the same build gives the same bytes.
-  (cd "$build" && cpack -G DEB -B "$out/again") >"$out/cpack-again.log" 2>&1 || { cat "$out/cpack-again.log" >&2; fail "the second cpack -G DEB failed"; }
-  cmp "$deb" "$out/again/$(basename "$deb")" || fail "two cpack runs of one build give different packages"
-  echo "a second cpack run: the same bytes"
+  # Every file and the archives dated SOURCE_DATE_EPOCH (the changelog's date without one), every
+  # mode the build's: a second cpack of the same build, under a group-writable umask (002, as a
+  # lab's shared build account may have), gives the same bytes.
+  (umask 002 && cd "$build" && cpack -G DEB -B "$out/again") >"$out/cpack-again.log" 2>&1 || { cat "$out/cpack-again.log" >&2; fail "the second cpack -G DEB failed"; }
+  cmp "$deb" "$out/again/$(basename "$deb")" || fail "packed under umask 022 and again under 002, one build gives different packages"
+  echo "a second cpack run, under umask 002: the same bytes"
   for path in /usr/bin/Lumivo "${libraries[@]/#//usr/$libdir/}" "${plugins[@]/#//usr/$libdir/}" \
       /usr/share/applications/$app_id.desktop /usr/share/icons/hicolor/scalable/apps/$app_id.svg \
       /usr/lib/udev/rules.d/70-lumivo.rules /usr/share/doc/lumivo/copyright /usr/share/doc/lumivo/changelog.gz \
@@ -311,6 +392,20 @@ deb)
 
   root=$out/root
   dpkg-deb -x "$deb" "$root" || fail "cannot unpack $deb"
+  # The modes and owners the package gives its files, as dpkg will install them.
+  find_program_paths "$root"
+  owners=$(awk '{ print $2 }' <<<"$listing" | sort -u)
+  [ "$owners" = root/root ] || fail "the package's files are not all root's: $(tr '\n' ' ' <<<"$owners")"
+  check_modes "the package" < <(awk '{ print $1, $6 }' <<<"$listing" | sed 's| \.\(/.*[^/]\)/*$| \1|; s| \./$| /|')
+  # The maintainer scripts 0755, the other control files 0644.
+  control_faults=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | awk '
+    $6 == "./" { next }
+    { want = ($6 ~ /^\.\/(postinst|postrm|preinst|prerm|config)$/) ? "-rwxr-xr-x" : "-rw-r--r--"
+      if ($1 != want || $2 != "root/root") print $1, $2, $6 }')
+  [ -z "$control_faults" ] || fail "control files of other modes or owners: $control_faults"
+  echo "modes: $(grep -c '^d' <<<"$listing") folders drwxr-xr-x, $(grep -c '^-rwxr-xr-x' <<<"$listing") program -rwxr-xr-x, $(grep -c '^-rw-r--r--' <<<"$listing") files -rw-r--r--, all root's"
+  # The unpacked program runs, by its lower-case name too.
+  said=$("$root/usr/bin/lumivo" --version 2>&1) && [ "$said" = "Lumivo $version" ] || fail "the packaged lumivo --version says \"$said\""
   # Every binary: hardened as Debian's own packages are, and stripped of the compilers' notes as
   # theirs are. Debian 12's C
   # start files (crti.o, crtn.o) carry no control-flow protection note, so no binary linked there,
@@ -353,9 +448,10 @@ deb)
   # The licence of each file the package holds that names one.
   metadata_licence=$(sed -n 's|.*<metadata_license>\(.*\)</metadata_license>.*|\1|p' "$root/usr/share/metainfo/$app_id.metainfo.xml")
   grep -q "^License: $metadata_licence\$" "$copyright" || fail "no stanza for the metainfo's licence $metadata_licence"
-  # The Debian package checker, where it is installed: no error.
+  # The Debian package checker, where it is installed, with its experimental and pedantic tags: no
+  # error and no warning.
   if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning -I --pedantic "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+    lintian --fail-on error,warning -EI --pedantic "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian reports errors or warnings"; }
     echo "lintian: no errors or warnings, $(grep -c '^I:' "$out/lintian.log") informational and $(grep -c '^P:' "$out/lintian.log") pedantic tags"
     grep -E '^(I|P):' "$out/lintian.log"
   fi

@@ -2,12 +2,12 @@
 # What the build makes, made again in a second folder from copies of its inputs with other file
 # times, must be the same bytes: the resources compiled into the program and the manuals.
 #
-#   reproducible.sh BUILD OUT RCC "RCC_OPTIONS" "COLLECTIONS" SOURCE_DATE_EPOCH [MANUALPDF FONTDIR SOURCE]
+#   reproducible.sh BUILD OUT RCC "RCC_OPTIONS" "COLLECTIONS" SOURCE_DATE_EPOCH [MANUALPDF FONTDIR SOURCE FALLBACK]
 #
 # Each resource collection named (BUILD/.rcc/NAME.qrc) is compiled again by RCC with RCC_OPTIONS from the
 # copies (the generated sources' comments, which name the input files, left out of the
 # comparison), and, with MANUALPDF, every manual of BUILD/bin/manual/ made again from SOURCE's
-# Markdown with SOURCE_DATE_EPOCH, as the build makes it.
+# Markdown with SOURCE_DATE_EPOCH and the fallback face FALLBACK, as the build makes it.
 set -uo pipefail
 build=$(cd "${1:?build}" && pwd)
 out=${2:?output folder}
@@ -18,6 +18,7 @@ epoch=${6:?SOURCE_DATE_EPOCH}
 manualpdf=${7:-}
 fonts=${8:-}
 source=${9:-}
+fallback=${10:-}
 
 fail() {
   echo "FAILED: $*" >&2
@@ -56,7 +57,8 @@ if [ -n "$manualpdf" ]; then
     pdf=$build/bin/manual/lumivo_v10_instruction_$code.pdf
     [ -f "$pdf" ] || fail "no manual $pdf"
     again=$out/manual/$(basename "$pdf")
-    env SOURCE_DATE_EPOCH="$epoch" "$manualpdf" --lang "$code" --fonts "$fonts" "$source/docs/manual/manual_$tag.md" "$again" \
+    env SOURCE_DATE_EPOCH="$epoch" "$manualpdf" --lang "$code" --fonts "$fonts" \
+      --fallback "$fallback" "$source/docs/manual/manual_$tag.md" "$again" \
       || fail "the $code manual could not be made again"
     cmp "$pdf" "$again" || fail "the $code manual made again differs from the build's ($again)"
     made=$((made + 1))

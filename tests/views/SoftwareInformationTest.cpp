@@ -80,13 +80,13 @@ TEST_F(SoftwareInformation, FormBeforeTheFirstOpening)
 
 TEST_F(SoftwareInformation, OpeningShowsTheVersionAndTheEnglishTexts)
 {
-    EXPECT_EQ(SoftwareInformationViewController::VersionText(), "1.10.0006");
+    EXPECT_EQ(SoftwareInformationViewController::VersionText(), LUMIVO_VERSION_TEXT);
     std::map<std::string, QString> shown;
     ASSERT_TRUE(WhileOpen([&] { shown = Texts(); }));
     EXPECT_EQ(shown["title"], "About");
     EXPECT_EQ(shown["close"], "Close");
     EXPECT_EQ(shown["name"], "Software for Spectroradiometer");
-    EXPECT_EQ(shown["version"], "Ver. 1.10.0006");
+    EXPECT_EQ(shown["version"], "Ver. " LUMIVO_VERSION_TEXT);
     EXPECT_EQ(shown["customNo"], "");
     EXPECT_EQ(shown["shortName"], "");
     EXPECT_TRUE(shown["copyrightLarge"].contains("VARENTO"));
@@ -121,7 +121,7 @@ TEST_F(SoftwareInformation, NextOpeningAfterALanguageChangeShowsThatLanguage)
         EXPECT_EQ(shown["name"], INFORMATION_LBL_SOFTWARELONG);
         EXPECT_EQ(shown["copyrightSmall"], INFORMATION_LBL_COPYRIGHT_SMALL);
         EXPECT_EQ(shown["copyrightLarge"], INFORMATION_LBL_COPYRIGHT_LARGE);
-        EXPECT_EQ(shown["version"], INFORMATION_LBL_VERSIONNO.arg("1.10.0006"));
+        EXPECT_EQ(shown["version"], INFORMATION_LBL_VERSIONNO.arg(LUMIVO_VERSION_TEXT));
     }
     EXPECT_EQ(INFORMATION_TITLE, "关于");
 }

@@ -1,12 +1,14 @@
 // Build-time maker of the user manual's PDF files.
 //
-//   lumivo_manualpdf --lang eng|jpn|chi --fonts <folder> <manual.md> <output.pdf>
+//   lumivo_manualpdf --lang eng|jpn|chi --fonts <folder> --fallback <font> <manual.md> <output.pdf>
 //
 // Reads one Markdown file (its pictures relative to its folder), sets it in the language's face
-// of the CJK font found in <folder> (regular and bold collections), and writes an A4 PDF: a first
+// of the CJK font found in <folder> (regular and bold collections), the few characters that face
+// lacks (ȳ) in the face of <font> (the program's own SE_FONT_E), and writes an A4 PDF: a first
 // page with the title (the first level-1 heading) and the contents (the level-2 and level-3
 // headings with their pages), then the text, each level-2 section on a new page, every page
-// numbered "n / N". The font is embedded by the PDF writer, so any viewer shows the text. The
+// numbered "n / N". A character in neither face is a fault: no face of the build machine's own
+// stands in. The fonts are embedded by the PDF writer, so any viewer shows the text. The
 // file is written to "<output>.tmp" and renamed over <output> when whole; a fault (a missing
 // picture or font, a file that cannot be read or written) is reported on standard error, with
 // exit code 1, and leaves any earlier <output> as it was. With SOURCE_DATE_EPOCH set, the file's
@@ -53,6 +55,15 @@ const Language kLanguages[] = {
     {"jpn", "Noto Sans CJK JP", "Noto Sans Mono CJK JP", "目次"},
     {"chi", "Noto Sans CJK SC", "Noto Sans Mono CJK SC", "目录"},
 };
+
+// The face of the characters the CJK faces lack, loaded from the --fallback file.
+QString fallbackFamily;
+
+// The language's face (or its monospaced one), then the fallback face.
+QStringList Families(const char* family)
+{
+    return {QString::fromUtf8(family), fallbackFamily};
+}
 
 constexpr qreal kBodyPoints = 10.0;
 // Without shaping where a script does not need it: in Latin text the CJK faces substitute digits
@@ -212,6 +223,29 @@ void RenameInToUnicodeMaps(QByteArray& pdf, const QHash<uint, uint>& renames)
     }
 }
 
+// The characters of `text` (as "U+XXXX") that neither the language's faces nor the fallback face
+// has: Qt would take them from whatever fonts the build machine has.
+QString Uncovered(const QString& text, const Language& language)
+{
+    const QRawFont faces[] = {QRawFont::fromFont(QFont(QString::fromUtf8(language.family))),
+                              QRawFont::fromFont(QFont(QString::fromUtf8(language.monoFamily))),
+                              QRawFont::fromFont(QFont(fallbackFamily))};
+    QStringList missing;
+    for (const uint code : text.toUcs4()) {
+        if (code < 0x20)
+            continue;
+        bool covered = false;
+        for (const QRawFont& face : faces)
+            covered = covered || face.supportsCharacter(code);
+        if (covered)
+            continue;
+        const QString name = QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, u'0');
+        if (!missing.contains(name))
+            missing << name;
+    }
+    return missing.join(QStringLiteral(", "));
+}
+
 // Every character in the language's faces: Markdown code spans in the monospaced one.
 void SetFaces(QTextDocument& doc, const Language& language)
 {
@@ -225,7 +259,7 @@ void SetFaces(QTextDocument& doc, const Language& language)
             const QTextCharFormat format = fragment.charFormat();
             const bool mono = format.fontFixedPitch() || format.fontFamilies().toStringList().contains(fixed);
             QTextCharFormat faces;
-            faces.setFontFamilies({QString::fromUtf8(mono ? language.monoFamily : language.family)});
+            faces.setFontFamilies(Families(mono ? language.monoFamily : language.family));
             faces.setFontStyleStrategy(kTextStrategy);
             cursor.setPosition(fragment.position());
             cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
@@ -360,7 +394,8 @@ QString ContentsHtml(const QString& title, const Language& language, const std::
 void SetUp(QTextDocument& doc, QPdfWriter& writer, const Language& language, const QSizeF& page)
 {
     doc.documentLayout()->setPaintDevice(&writer);
-    QFont font(QString::fromUtf8(language.family));
+    QFont font;
+    font.setFamilies(Families(language.family));
     font.setPointSizeF(kBodyPoints);
     font.setStyleStrategy(kTextStrategy);
     doc.setDefaultFont(font);
@@ -404,7 +439,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const Language* language = nullptr;
-    QString fontDir, input, output;
+    QString fontDir, fallbackFile, input, output;
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--lang") && i + 1 < args.size()) {
             const QString code = args[++i];
@@ -416,6 +451,8 @@ int main(int argc, char** argv)
                 return Fail(QStringLiteral("unknown language \"%1\" (eng, jpn or chi)").arg(code));
         } else if (args[i] == QLatin1String("--fonts") && i + 1 < args.size()) {
             fontDir = args[++i];
+        } else if (args[i] == QLatin1String("--fallback") && i + 1 < args.size()) {
+            fallbackFile = args[++i];
         } else if (input.isEmpty()) {
             input = args[i];
         } else if (output.isEmpty()) {
@@ -424,8 +461,8 @@ int main(int argc, char** argv)
             return Fail(QStringLiteral("unexpected argument \"%1\"").arg(args[i]));
         }
     }
-    if (!language || fontDir.isEmpty() || input.isEmpty() || output.isEmpty())
-        return Fail(QStringLiteral("usage: lumivo_manualpdf --lang eng|jpn|chi --fonts <folder> <manual.md> <output.pdf>"));
+    if (!language || fontDir.isEmpty() || fallbackFile.isEmpty() || input.isEmpty() || output.isEmpty())
+        return Fail(QStringLiteral("usage: lumivo_manualpdf --lang eng|jpn|chi --fonts <folder> --fallback <font> <manual.md> <output.pdf>"));
 
     for (const char* file : {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"}) {
         const QString path = QDir(fontDir).filePath(QString::fromLatin1(file));
@@ -436,6 +473,10 @@ int main(int argc, char** argv)
         if (QFontInfo(QFont(QString::fromUtf8(family))).family() != QString::fromUtf8(family))
             return Fail(QStringLiteral("the font family \"%1\" is not in %2").arg(QString::fromUtf8(family), fontDir));
     }
+    const int fallbackId = QFontDatabase::addApplicationFont(fallbackFile);
+    if (fallbackId < 0 || QFontDatabase::applicationFontFamilies(fallbackId).isEmpty())
+        return Fail(QStringLiteral("cannot load the font \"%1\"").arg(fallbackFile));
+    fallbackFamily = QFontDatabase::applicationFontFamilies(fallbackId).constFirst();
 
     std::optional<QDateTime> created;
     if (!SourceDate(created))
@@ -445,6 +486,10 @@ int main(int argc, char** argv)
     if (!source.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("cannot read \"%1\": %2").arg(input, source.errorString()));
     const QString markdown = QString::fromUtf8(source.readAll());
+    const QString uncovered = Uncovered(markdown + QString::fromUtf8(language->contents), *language);
+    if (!uncovered.isEmpty())
+        return Fail(QStringLiteral("\"%1\" has characters in neither %2 nor %3: %4")
+                        .arg(input, QString::fromUtf8(language->family), fallbackFamily, uncovered));
 
     const QString temporary = output + QStringLiteral(".tmp");
     QDir().mkpath(QFileInfo(output).absolutePath());
@@ -490,7 +535,8 @@ int main(int argc, char** argv)
         QPainter painter;
         if (!painter.begin(&writer))
             return Fail(QStringLiteral("cannot start the PDF \"%1\"").arg(temporary));
-        QFont footerFont(QString::fromUtf8(language->family));
+        QFont footerFont;
+        footerFont.setFamilies(Families(language->family));
         footerFont.setPointSizeF(8.5);
         footerFont.setStyleStrategy(kTextStrategy);
         const int total = contentsPages + text.pageCount();
