@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLocale>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -199,6 +200,51 @@ TEST_F(ListExportWindow, AFieldWithAQuoteAndACommaIsQuotedInTheCsvAndLeftAsItIsI
     const QByteArray saved = SaveBy(&Controller::receive_saveAllCells);
     EXPECT_EQ(saved, csv) << saved.toStdString();
     EXPECT_EQ(CopyBy(&Controller::receive_copyAllCells), tabs);
+}
+
+// The ten-digit values of the smallest magnitudes are written rounded to their eight decimals, in
+// the file and on the clipboard, in the program locale's decimal separator.
+TEST_F(ListExportWindow, TheSmallestMagnitudesAreWrittenRoundedToEightDecimals)
+{
+    constexpr int Duv = 9;
+    const struct {
+        double duv;
+        const char* written;
+    } cases[] = {
+        {0.00002, "0.00002000"},      {-0.00002, "-0.00002000"},     {0.000019996, "0.00002000"},
+        {0.000020004, "0.00002000"},  {-0.000026, "-0.00002600"},    {0.000015, "0.00001500"},
+        {0.0001, "0.00010000"},       {-0.0001, "-0.00010000"},      {0.000099996, "0.00010000"},
+        {0.000100006, "0.00010001"},  {0.0002, "0.00020000"},        {-0.00020001, "-0.00020001"},
+        {0.001, "0.00100000"},        {-0.000999999996, "-0.00100000"}, {0.000000005, "0.00000001"},
+        {-0.0000000049, "0.00000000"}, {0.001953125, "0.00195313"},  {-0.001953125, "-0.00195313"},
+    };
+    TableHeaderList headers = AllColumns();
+    headers.ApplyColumnSettings({{Duv, {0, 0}}});
+    Emit(&StoreSignals::broadcast_UpdateListHeaders, headers);
+    App::MainWindowUIData batch;
+    for (const auto& c : cases) {
+        batch.results.push_back(MeasuredResult(0));
+        batch.results.back()->colorValues[static_cast<std::size_t>(App::ColorValueIndex::Duv)].value = c.duv;
+        data->measurementList.push_back(batch.results.back());
+    }
+    controller->receive_MeasurementDataUpdated(batch);
+    Table()->clearSelection();
+
+    const QString point = QLocale().decimalPoint();
+    QStringList csv{QStringLiteral("No.,") + Title(Duv)};
+    QStringList tabs{QStringLiteral("No.\t") + Title(Duv)};
+    int row = 0;
+    for (const auto& c : cases) {
+        const QString written = QString::fromLatin1(c.written).replace(u'.', point);
+        EXPECT_EQ(Raw(row, Duv), written) << c.duv;
+        ++row;
+        const QString field = written.contains(u',') ? u'"' + written + u'"' : written;
+        csv << QString::number(row) + u',' + field;
+        tabs << QString::number(row) + u'\t' + written;
+    }
+    const QByteArray saved = SaveBy(&Controller::receive_saveAllCells);
+    EXPECT_EQ(saved, Bom + csv.join(u'\n').toUtf8()) << saved.toStdString();
+    EXPECT_EQ(CopyBy(&Controller::receive_copyAllCells), tabs.join(u'\n'));
 }
 
 // The four cases below run with a decimal point only (the decimal-comma entry leaves them out).
