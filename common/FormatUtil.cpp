@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include <bit>
 #include <charconv>
@@ -74,15 +73,9 @@ QString FourSignificant(const QLocale& locale, double x)
 {
     const int d = FormatUtil::IntegerDigitCount(locale, x);
     QString text;
+    // The smallest magnitudes too are the value rounded to the decimals: 0.0003 is 0.000, not 0.001.
     if (d >= 5)
         text = RoundedInteger(locale, x, d, 4);
-    // The texts of the smallest magnitudes are fixed, with "." in every locale.
-    else if (x >= -0.0002 && x <= 0.0002)
-        text = QStringLiteral("0.000");
-    else if (x > 0.0002 && x <= 0.001)
-        text = QStringLiteral("0.001");
-    else if (x >= -0.001 && x < -0.0002)
-        text = QStringLiteral("-0.001");
     else
         text = FixedSignificant(locale, x, d, 4);
     return FormatUtil::ExponentIfLong(text, x, 3, locale);
@@ -93,13 +86,7 @@ QString TenSignificant(const QLocale& locale, double x)
     const int d = FormatUtil::IntegerDigitCount(locale, x);
     if (d > 10)
         return RoundedInteger(locale, x, d, 10);
-    // As for four digits: fixed texts with ".".
-    if (x >= -2e-5 && x <= 2e-5)
-        return QStringLiteral("0.00000000");
-    if (x > 2e-5 && x <= 1e-4)
-        return QStringLiteral("0.00010000");
-    if (x >= -1e-4 && x < -2e-5)
-        return QStringLiteral("-0.00010000");
+    // Eight decimals below 10, the smallest magnitudes included: -0.000026 is -0.00002600.
     return FixedSignificant(locale, x, d, 9);
 }
 
@@ -209,17 +196,6 @@ char* WriteTenSignificant(char* out, double x)
         const double step = std::pow(10.0, d - 10);
         return FormatUtil::WriteNumber(out, RoundHalfAway(x / step) * step, 'f', 0);
     }
-    const auto fixed = [out](const char* text) {
-        const std::size_t length = std::strlen(text);
-        std::memcpy(out, text, length);
-        return out + length;
-    };
-    if (x >= -2e-5 && x <= 2e-5)
-        return fixed("0.00000000");
-    if (x > 2e-5 && x <= 1e-4)
-        return fixed("0.00010000");
-    if (x >= -1e-4 && x < -2e-5)
-        return fixed("-0.00010000");
     const int decimals = std::max(0, 9 - d);
     char* end = FormatUtil::WriteNumber(out, x, 'f', decimals);
     if (!end || decimals == 0)

@@ -1,5 +1,6 @@
 #include "operations/OP_SubAveragingMeasure.h"
 
+#include "app/records/MeasResultFill.h"
 #include "device/ReplyCodeTable.h"
 #include "operations/ResultColorValues.h"
 
@@ -45,6 +46,12 @@ int Saturated(std::uint64_t value)
 std::uint64_t MeasTimeOf(const App::MeasurementResult& result)
 {
     return result.measTimeUsec > 0 ? static_cast<std::uint64_t>(result.measTimeUsec) : 0;
+}
+
+bool HasIntegrationTime(const App::MeasurementResult& result)
+{
+    const int usec = result.info.integrationTimeUsec;
+    return usec >= 0 && usec != App::NoConditionValue;
 }
 
 } // namespace
@@ -126,6 +133,8 @@ bool OP_SubAveragingMeasure::do_SubState_01_PrepareForAveragingMeasurement(Actio
         return false;
     measuredCount = 0;
     measTimeSumUsec = 0;
+    integrationTimeSumUsec = 0;
+    integrationTimeOfEveryRound = true;
     accumulator = std::make_shared<App::MeasurementResult>();
     firstAngleText.clear();
     UpdateAveragingProgress(0);
@@ -183,6 +192,11 @@ bool OP_SubAveragingMeasure::do_SubState_04_UpdateAveragingMeasurementResult(Act
         return false;
     const std::shared_ptr<App::MeasurementResult> round = applicationData->currentResult;
     ++measuredCount;
+    // Each round's own integration time: the instrument may choose it per round.
+    if (HasIntegrationTime(*round))
+        integrationTimeSumUsec += static_cast<std::uint64_t>(round->info.integrationTimeUsec);
+    else
+        integrationTimeOfEveryRound = false;
     if (measuredCount == 1) {
         accumulator = round; // the first round's record carries the averages
         accumulator->info.integrationTimeUsec = 0;
@@ -231,7 +245,10 @@ bool OP_SubAveragingMeasure::do_SubState_05_MakeFinalAveragingMeasurementResult(
         result.info = last->info;
     result.info.averagingCount = n;
     const auto count = static_cast<std::uint64_t>(n);
-    result.info.integrationTimeUsec = Saturated((count / 2 + measTimeSumUsec) / count);
+    // The rounded mean of the rounds' integration times; the measuring time stays the sum.
+    result.info.integrationTimeUsec = integrationTimeOfEveryRound
+                                          ? Saturated((count / 2 + integrationTimeSumUsec) / count)
+                                          : App::NoConditionValue;
     for (double& value : result.spectrum)
         value /= n;
     const std::shared_ptr<App::DeviceInfo>& device = applicationData->connectedDevice;

@@ -17,8 +17,8 @@
 #include <span>
 
 // Use case 23: measures `averagingTimes` times through use case 22 and leaves one averaged result
-// in `currentResult`: the mean spectrum with its colour values, the summed measurement time, the
-// combined warnings and the first measurement's time stamp. Rounds that disagree in measurement
+// in `currentResult`: the mean spectrum with its colour values, the mean integration time, the
+// summed measurement time, the combined warnings and the first measurement's time stamp. Rounds that disagree in measurement
 // angle give an "ER83" result; a failed round or Stop between rounds ends the series.
 class OP_SubAveragingMeasure : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
@@ -56,4 +56,6 @@ private:
     int measuredCount = 0;
     QString firstAngleText;
     std::uint64_t measTimeSumUsec = 0; // the accumulator's record holds it saturated
+    std::uint64_t integrationTimeSumUsec = 0;
+    bool integrationTimeOfEveryRound = true; // false once a round reported none
 };

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int TimeFieldStart = 33;
 constexpr int TimeFieldLength = 31;
+constexpr int TimeFieldWidth = TimeFieldLength - 2; // the cells between the field's brackets
 
 // East Asian wide and full-width characters take two cells of the status rows' fixed-pitch face.
 bool IsFullWidth(char32_t c)
@@ -151,7 +152,7 @@ void MainWindowViewController::UpdateStatusRow3()
     else if (c.optionalAttachment.value != 0)
         accessory = ValueTextUtil::SettingValueText(m_dashText, c, MeasConditionAttachment);
     if (m_statusTimeText.isEmpty())
-        m_statusTimeText = FormatStatusField(QString(), 29, QStringLiteral("["), QStringLiteral("]"));
+        m_statusTimeText = FormatStatusField(QString(), TimeFieldWidth, QStringLiteral("["), QStringLiteral("]"));
     // The time field begins at its cell whatever the language: a wider frame field takes the
     // accessory field's trailing blanks, and only where both fields need more cells does the time
     // move right, one blank after them.
@@ -165,7 +166,7 @@ void MainWindowViewController::UpdateStatusRow3()
 
 void MainWindowViewController::SetStatusTimeText(QString text)
 {
-    m_statusTimeText = FormatStatusField(text, 29, QStringLiteral("["), QStringLiteral("]"));
+    m_statusTimeText = FormatStatusField(text, TimeFieldWidth, QStringLiteral("["), QStringLiteral("]"));
     QLabel* row = Form()->m_lblStatusRow3;
     QString line = row->text();
     const int columns = StatusColumns(line);
@@ -186,10 +187,20 @@ QString MainWindowViewController::SingleMeasTimeText(double measTimeMsec)
 
 QString MainWindowViewController::IntervalMeasTimeText(double aveMeasTimeMsec)
 {
-    const QString rate = ZeroPadded(1.0 / (aveMeasTimeMsec / 1000.0), 1, 4);
-    if (aveMeasTimeMsec < 1000.0)
-        return MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_MSEC.arg(ZeroPadded(aveMeasTimeMsec, 2, 6), rate);
-    return MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_SEC.arg(ZeroPadded(aveMeasTimeMsec / 1000.0, 2, 6), rate);
+    const bool msec = aveMeasTimeMsec < 1000.0;
+    const QString& format =
+        msec ? MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_MSEC : MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_SEC;
+    const double time = msec ? aveMeasTimeMsec : aveMeasTimeMsec / 1000.0;
+    const double rate = 1.0 / (aveMeasTimeMsec / 1000.0);
+    // The field holds 29 cells, which the padded numbers overrun from 100 measurements a second
+    // on ("Time:000.90[ms]:1111.1[times/s]" lost its "s]"): such a text goes without the leading
+    // zeros, and one still too long without the rate's decimal.
+    QString text = format.arg(ZeroPadded(time, 2, 6), ZeroPadded(rate, 1, 4));
+    if (StatusColumns(text) > TimeFieldWidth)
+        text = format.arg(ZeroPadded(time, 2, 0), ZeroPadded(rate, 1, 0));
+    if (StatusColumns(text) > TimeFieldWidth)
+        text = format.arg(ZeroPadded(time, 2, 0), ZeroPadded(rate, 0, 0));
+    return text;
 }
 
 void MainWindowViewController::ShowMeasTime(int kind, double timeMsec)

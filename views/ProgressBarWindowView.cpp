@@ -1,10 +1,13 @@
 #include "views/ProgressBarWindowView.h"
 
+#include "app/records/ApplicationData.h"
+#include "app/records/ListItemCatalog.h"
 #include "common/UiTexts.h"
 #include "common/widgets/TableWidgets.h"
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +15,8 @@
 #include <QProgressBar>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,22 +30,93 @@ struct RowSpec
     int currentWidth;
     int totalWidth;
     bool leftTotal;
+    int digits; // the most digits a value of the row can have; 0: the widths above hold it
 };
+
+constexpr int DigitsOf(long long n)
+{
+    int digits = 1;
+    for (; n >= 10; n /= 10)
+        ++digits;
+    return digits;
+}
+
+// The largest measurement count is the list's limit; the largest job counts the cells of a full
+// list with its title row and row numbers (saved or copied whole).
+constexpr int CountDigits = DigitsOf(App::ListCountLimit);
+constexpr int CellDigits =
+    DigitsOf(static_cast<long long>(App::ListCountLimit + 1) * (ListItemCatalog::ColumnCount + 1));
 
 // The Total labels hold as many digits as their Current labels: a total of 100 averaged
 // measurements, 9999 s of interval or a measurement expected to take 125 s must not lose digits.
 constexpr RowSpec RowSpecs[ProgressBarWindowView::RowTotal] = {
-    {"m_lblMeasCount", "m_pbMeasCount", "m_layoutMeasCount", "m_lblMeasCount", "67890", 35, 50, false},
-    {"m_lblMeasInterval", "m_pbMeasInterval", "m_layoutMeasInterval", "m_lblMeasInterval", "1", 35, 40, false},
-    {"m_lblAverageCount", "m_pbAverageCount", "m_layoutAverageCount", "m_lblAverageCount", "1", 35, 35, false},
-    {"m_lblMeasTime", "m_pbMeasTime", "m_layoutMeasTime", "m_lblMeasTime", "1", 35, 35, false},
-    {"m_lblMisc", "m_pbMiscCount", "m_layoutMiscCount", "m_lblMiscCount", "1", 50, 50, true},
+    {"m_lblMeasCount", "m_pbMeasCount", "m_layoutMeasCount", "m_lblMeasCount", "67890", 35, 50, false, CountDigits},
+    {"m_lblMeasInterval", "m_pbMeasInterval", "m_layoutMeasInterval", "m_lblMeasInterval", "1", 35, 40, false, 0},
+    {"m_lblAverageCount", "m_pbAverageCount", "m_layoutAverageCount", "m_lblAverageCount", "1", 35, 35, false, 0},
+    {"m_lblMeasTime", "m_pbMeasTime", "m_layoutMeasTime", "m_lblMeasTime", "1", 35, 35, false, 0},
+    {"m_lblMisc", "m_pbMiscCount", "m_layoutMiscCount", "m_lblMiscCount", "1", 50, 50, true, CellDigits},
+};
+
+// A value label at least as wide as a number of `digits` digits in its current font, which the
+// language and the style sheet decide: as wide as its design width or that number (Exact), or as
+// its text, capped at the wider of the two (AtMost).
+class DigitsLabel : public QLabel {
+public:
+    enum class Fit { Exact, AtMost };
+    DigitsLabel(const QString& text, QWidget* parent, int designWidth, int digits, Fit fit)
+        : QLabel(text, parent), designWidth(designWidth), digits(digits), fit(fit)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {Width(QLabel::sizeHint().width()), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {Width(QLabel::sizeHint().width()), QLabel::minimumSizeHint().height()};
+    }
+
+private:
+    int Width(int textWidth) const
+    {
+        const int room = std::max(designWidth, WidestNumber());
+        return fit == Fit::Exact ? room : std::min(textWidth, room);
+    }
+    int WidestNumber() const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        int widest = 0;
+        for (char digit = '0'; digit <= '9'; ++digit)
+            widest = std::max(widest, metrics.horizontalAdvance(QString(digits, QLatin1Char(digit))));
+        const QMargins margins = contentsMargins();
+        return widest + margins.left() + margins.right() + 2 * margin();
+    }
+
+    int designWidth;
+    int digits;
+    Fit fit;
 };
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    return label;
+}
+
+// A row's Current or Total label: of fixed widths, or sized for the row's largest value.
+QLabel* MakeValueLabel(QWidget* parent, const QString& name, const QString& text, const RowSpec& spec, bool current)
+{
+    const int width = current ? spec.currentWidth : spec.totalWidth;
+    if (spec.digits > 0) {
+        auto* label = new DigitsLabel(text, parent, width, spec.digits,
+                                      current ? DigitsLabel::Fit::Exact : DigitsLabel::Fit::AtMost);
+        label->setObjectName(name);
+        return label;
+    }
+    QLabel* label = MakeLabel(parent, name, text);
+    if (current)
+        label->setFixedWidth(width);
+    else
+        label->setMaximumWidth(width);
     return label;
 }
 
@@ -107,16 +183,15 @@ ProgressBarWindowView::ProgressBarWindowView(QWidget* parent, int progressKind)
         row.bar->setTextVisible(false);
         row.valueLine = new QHBoxLayout();
         row.valueLine->setObjectName(QString::fromLatin1(spec.layout));
-        row.valueLine->addItem(new QSpacerItem(40, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        row.current = MakeLabel(grid, stem + QStringLiteral("Current"), QString::fromLatin1(spec.current));
-        row.current->setFixedWidth(spec.currentWidth);
+        row.valueLine->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        row.current = MakeValueLabel(grid, stem + QStringLiteral("Current"), QString::fromLatin1(spec.current), spec, true);
         row.current->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row.slash = MakeLabel(grid, stem + QStringLiteral("Slash"), QStringLiteral(" / "));
         row.slash->setMaximumWidth(10);
         // Centred: " / " is wider than 10 pixels, and the blanks, not the slash, are cut evenly.
         row.slash->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        row.total = MakeLabel(grid, stem + QStringLiteral("Total"), QString::fromLatin1(i == CountRow ? "67890" : "10"));
-        row.total->setMaximumWidth(spec.totalWidth);
+        row.total = MakeValueLabel(grid, stem + QStringLiteral("Total"),
+                                   QString::fromLatin1(i == CountRow ? "67890" : "10"), spec, false);
         row.units = MakeLabel(grid, stem + QStringLiteral("Units"), QString());
         const Qt::Alignment tail = (spec.leftTotal ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
         row.total->setAlignment(tail);

@@ -50,6 +50,8 @@ const double exportEdgeValues[] = {
     1e22, -1e22, 3.4028234663852886e38, 6.02214076e-23, 1e-300, 5e-324, 1.7976931348623157e308,
     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.1, 0.7, 1.0,
     10.0, 100.0, 1000.0, 4.35, 8.125, 0.375, 1023.5, 65536.5, -0.0001, 0.00005, 380.0, 780.0, 555.5,
+    // The smallest magnitudes of the ten-digit form and their halves.
+    -0.000026, 0.000015, 0.0003, -0.00020001, 5e-9, -4.9e-9, 0.001953125, -0.001953125, 0.000100006,
     // Exact halves of nine and ten significant digits (even and odd kept digit), with a carry.
     1000000005.0, -1000000005.0, 1000000015.0, 9999999995.0, 999999999.5, 0.0009765625, 1.1102230246251565e-16,
     // Just below and above powers of ten, where the digit count changes.

@@ -633,6 +633,9 @@ TEST_F(EndToEnd, MeasuringAddsTheInstrumentsSpectrumWithItsColourValues)
     EXPECT_DOUBLE_EQ(first.colorValues[lv].value, expected[0]);
     EXPECT_DOUBLE_EQ(first.colorValues[x].value, expected[1]);
     EXPECT_DOUBLE_EQ(first.colorValues[y].value, expected[2]);
+    const std::vector<long long> singleIntegration = IntegrationTimesSent(r.commands, r.measureAt, r.averageAt);
+    ASSERT_EQ(singleIntegration.size(), 1u);
+    EXPECT_EQ(first.info.integrationTimeUsec, singleIntegration[0]);
 
     // Averaging 3: three measurements on the instrument, one averaged result in the list.
     EXPECT_EQ(CountFrom(r.commands, r.averageAt, "MEAS,1") - CountFrom(r.commands, r.escapeAt, "MEAS,1"), 3u)
@@ -650,6 +653,11 @@ TEST_F(EndToEnd, MeasuringAddsTheInstrumentsSpectrumWithItsColourValues)
     for (std::size_t i = 0; i < mean.size(); ++i)
         EXPECT_DOUBLE_EQ(averaged.spectrum[i], mean[i]) << "at " << 380 + i << " nm";
     EXPECT_DOUBLE_EQ(averaged.colorValues[lv].value, LvxyOf(mean)[0]);
+    // Its integration time is the rounded mean of the rounds' integration times, not of their
+    // measuring times (the measuring time is their sum).
+    const std::vector<long long> integration = IntegrationTimesSent(r.commands, r.averageAt, r.escapeAt);
+    ASSERT_EQ(integration.size(), 3u);
+    EXPECT_EQ(averaged.info.integrationTimeUsec, (1 + integration[0] + integration[1] + integration[2]) / 3);
     EXPECT_EQ(r.log.count(QStringLiteral("OP_SingleMeasure::do_SubState_07_FinalizeSingleMeasurement: Measured successfully!")), 2);
 }
 

@@ -33,6 +33,21 @@ inline std::vector<std::vector<double>> SpectraSent(const std::vector<vqsim::Log
     return spectra;
 }
 
+// The integration times (microseconds) the instrument reported with its measurements (MEDR,0,0,1,
+// the third condition), one per reply between the two command positions.
+inline std::vector<long long> IntegrationTimesSent(const std::vector<vqsim::LogEntry>& commands, std::size_t from,
+                                                   std::size_t to)
+{
+    std::vector<long long> times;
+    for (std::size_t i = from; i < std::min(to, commands.size()); ++i) {
+        if (commands[i].request != "MEDR,0,0,1" || commands[i].reply.rfind("OK00,", 0) != 0)
+            continue;
+        const QStringList fields = QString::fromStdString(commands[i].reply).split(u',');
+        times.push_back(fields.size() > 3 ? fields[3].toLongLong() : -1);
+    }
+    return times;
+}
+
 // Lv, x and y of a spectrum with the settings of a first start: CIE 1931 2°, white point
 // "Y=100.00,x=0.3333,y=0.3333".
 inline std::vector<double> LvxyOf(const std::vector<double>& spectrum)

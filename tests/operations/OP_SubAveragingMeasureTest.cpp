@@ -65,10 +65,14 @@ protected:
 
 TEST_F(AveragingTest, ThreeRoundsGiveOneAveragedResult)
 {
-    auto first = Round(100001, 1.0, "1", 111);
-    auto second = Round(100002, 2.0, "1", 222);
+    // Measuring times fifty times the integration times, as at 20 ms of integration.
+    auto first = Round(1004900, 1.0, "1", 111);
+    first->info.integrationTimeUsec = 20000;
+    auto second = Round(1004901, 2.0, "1", 222);
+    second->info.integrationTimeUsec = 20001;
     second->statusFlags["warm-up"] = true;
-    auto third = Round(100002, 3.0, "1", 333);
+    auto third = Round(1004902, 3.0, "1", 333);
+    third->info.integrationTimeUsec = 20001;
     third->statusText = "OK07";
     RunRounds({first, second, third});
 
@@ -85,8 +89,8 @@ TEST_F(AveragingTest, ThreeRoundsGiveOneAveragedResult)
     EXPECT_FALSE(r.failed);
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.info.averagingCount, 3);
-    EXPECT_EQ(r.info.integrationTimeUsec, 100002); // (1 + 300005) / 3
-    EXPECT_EQ(r.measTimeUsec, 300005);
+    EXPECT_EQ(r.info.integrationTimeUsec, 20001); // (1 + 60002) / 3, the rounded mean
+    EXPECT_EQ(r.measTimeUsec, 3014703);           // the sum of the measuring times
     EXPECT_EQ(r.timeStamp.time_since_epoch().count(), 111);
     EXPECT_EQ(r.statusText, "OK07");
     EXPECT_TRUE(r.statusFlags.at("warm-up"));
@@ -163,9 +167,46 @@ TEST_F(AveragingTest, AShorterSpectrumAddsOnlyWhatItHas)
 TEST_F(AveragingTest, LongMeasurementTimesDoNotWrap)
 {
     h.data->appSetupInfo.averagingTimes = 2;
-    RunRounds({Round(2000000000, 1.0), Round(2000000001, 1.0)});
+    auto first = Round(2000000000, 1.0);
+    first->info.integrationTimeUsec = 2000000000;
+    auto second = Round(2000000001, 1.0);
+    second->info.integrationTimeUsec = 2000000001;
+    RunRounds({first, second});
     EXPECT_EQ(Result().info.integrationTimeUsec, 2000000001); // (1 + 4000000001) / 2
     EXPECT_EQ(Result().measTimeUsec, INT_MAX);                // the sum, saturated
+}
+
+// The integration time of an averaged result is that of its rounds, whatever their measuring time;
+// a round that reported none leaves the result without one.
+TEST_F(AveragingTest, TheIntegrationTimeIsTheRoundedMeanOfTheRounds)
+{
+    const struct {
+        const char* name;
+        std::vector<int> integrationUsec;
+        int expected;
+    } cases[] = {
+        {"equal", {20000, 20000, 20000}, 20000},
+        {"mean rounded down", {20000, 20000, 20001}, 20000}, // 20000.33
+        {"mean rounded up", {20000, 20001, 20001}, 20001},   // 20000.67
+        {"half away from zero", {5, 6}, 6},                  // 5.5
+        {"one round", {123456}, 123456},
+        {"none reported", {INT_MAX, INT_MAX, INT_MAX}, INT_MAX},
+        {"one round without", {20000, INT_MAX, 20000}, INT_MAX},
+        {"the first without", {INT_MAX, 20000}, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.data->appSetupInfo.averagingTimes = static_cast<int>(c.integrationUsec.size());
+        std::vector<std::shared_ptr<App::MeasurementResult>> rounds;
+        for (const int usec : c.integrationUsec) {
+            rounds.push_back(Round(1004901, 1.0));
+            rounds.back()->info.integrationTimeUsec = usec;
+        }
+        RunRounds(rounds);
+        EXPECT_EQ(Result().info.integrationTimeUsec, c.expected);
+        EXPECT_EQ(Result().measTimeUsec, 1004901 * static_cast<int>(c.integrationUsec.size()));
+        EXPECT_EQ(Result().info.averagingCount, static_cast<int>(c.integrationUsec.size()));
+    }
 }
 
 TEST_F(AveragingTest, StopBetweenRoundsEndsTheSeriesAsFailed)

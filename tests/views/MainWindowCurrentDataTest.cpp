@@ -213,6 +213,33 @@ TEST_F(MainWindowCurrentData, RelativeYBesideUvReadsWithATrailingBlank)
     EXPECT_EQ(Names(), (QStringList{"Y", "x", "y"}));
 }
 
+// The smallest luminances are the value rounded to the readout's three decimals, as in the list.
+TEST_F(MainWindowCurrentData, TheSmallestLuminancesReadAsTheirRoundedValue)
+{
+    const struct {
+        double lv;
+        const char* shown;
+    } cases[] = {
+        {0.0002, "0.000"},  {-0.0002, "0.000"}, {0.00020001, "0.000"}, {0.0003, "0.000"},
+        {-0.0003, "0.000"}, {0.000499, "0.000"}, {0.0005, "0.001"},   {-0.0005, "-0.001"},
+        {0.001, "0.001"},   {-0.001, "-0.001"}, {0.0011, "0.001"},    {0.0015, "0.002"},
+    };
+    Access::SetColumns(*controller, AllColumns());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lv);
+        auto result = MeasuredResult();
+        result->colorValues[static_cast<std::size_t>(App::ColorValueIndex::Lv)].value = c.lv;
+        const int row = controller->AddMeasRow(result);
+        Forget();
+        controller->UpdateCurrentData(row, ColorSpace::LvXy, CmfStandard::Cie1931_2, false, true);
+        EXPECT_EQ(Names().front(), "Lv");
+        EXPECT_EQ(Values().front(), c.shown);
+        EXPECT_EQ(Cell(row, 3), c.shown);
+        const auto payload = Last(ActionType::SYSTEM_MAIN_WINDOW_UPDATED_CURRENT_DATA).payload.value<App::CurrentDataPayload>();
+        EXPECT_EQ(payload.values[0], c.shown);
+    }
+}
+
 TEST_F(MainWindowCurrentData, SetCmfSendsOnlyForAChange)
 {
     const QString caption = ui->m_btnLvxyDataTab->text();

@@ -2,8 +2,11 @@
 // the real operations: the window states the request and collates its table, the operations
 // format the cells on the pool, the window writes the file and sets the clipboard. The test plays
 // the store (it delivers the actions in order) and the file dialog.
+#include "app/records/MeasResultFill.h"
 #include "common/ClipboardText.h"
 #include "common/TableTextUtil.h"
+#include "common/UiTexts.h"
+#include "common/ValueTextUtil.h"
 #include "operations/OP_CopyTableBufferToClipboard.h"
 #include "operations/OP_SaveTableBufferToCsv.h"
 #include "support/ActionPump.h"
@@ -15,6 +18,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLocale>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -199,6 +203,99 @@ TEST_F(ListExportWindow, AFieldWithAQuoteAndACommaIsQuotedInTheCsvAndLeftAsItIsI
     const QByteArray saved = SaveBy(&Controller::receive_saveAllCells);
     EXPECT_EQ(saved, csv) << saved.toStdString();
     EXPECT_EQ(CopyBy(&Controller::receive_copyAllCells), tabs);
+}
+
+// The ten-digit values of the smallest magnitudes are written rounded to their eight decimals, in
+// the file and on the clipboard, in the program locale's decimal separator.
+TEST_F(ListExportWindow, TheSmallestMagnitudesAreWrittenRoundedToEightDecimals)
+{
+    constexpr int Duv = 9;
+    const struct {
+        double duv;
+        const char* written;
+    } cases[] = {
+        {0.00002, "0.00002000"},      {-0.00002, "-0.00002000"},     {0.000019996, "0.00002000"},
+        {0.000020004, "0.00002000"},  {-0.000026, "-0.00002600"},    {0.000015, "0.00001500"},
+        {0.0001, "0.00010000"},       {-0.0001, "-0.00010000"},      {0.000099996, "0.00010000"},
+        {0.000100006, "0.00010001"},  {0.0002, "0.00020000"},        {-0.00020001, "-0.00020001"},
+        {0.001, "0.00100000"},        {-0.000999999996, "-0.00100000"}, {0.000000005, "0.00000001"},
+        {-0.0000000049, "0.00000000"}, {0.001953125, "0.00195313"},  {-0.001953125, "-0.00195313"},
+    };
+    TableHeaderList headers = AllColumns();
+    headers.ApplyColumnSettings({{Duv, {0, 0}}});
+    Emit(&StoreSignals::broadcast_UpdateListHeaders, headers);
+    App::MainWindowUIData batch;
+    for (const auto& c : cases) {
+        batch.results.push_back(MeasuredResult(0));
+        batch.results.back()->colorValues[static_cast<std::size_t>(App::ColorValueIndex::Duv)].value = c.duv;
+        data->measurementList.push_back(batch.results.back());
+    }
+    controller->receive_MeasurementDataUpdated(batch);
+    Table()->clearSelection();
+
+    const QString point = QLocale().decimalPoint();
+    QStringList csv{QStringLiteral("No.,") + Title(Duv)};
+    QStringList tabs{QStringLiteral("No.\t") + Title(Duv)};
+    int row = 0;
+    for (const auto& c : cases) {
+        const QString written = QString::fromLatin1(c.written).replace(u'.', point);
+        EXPECT_EQ(Raw(row, Duv), written) << c.duv;
+        ++row;
+        const QString field = written.contains(u',') ? u'"' + written + u'"' : written;
+        csv << QString::number(row) + u',' + field;
+        tabs << QString::number(row) + u'\t' + written;
+    }
+    const QByteArray saved = SaveBy(&Controller::receive_saveAllCells);
+    EXPECT_EQ(saved, Bom + csv.join(u'\n').toUtf8()) << saved.toStdString();
+    EXPECT_EQ(CopyBy(&Controller::receive_copyAllCells), tabs.join(u'\n'));
+}
+
+// A list measured across language changes: each row keeps the condition texts made when it was
+// measured (the result holds texts, not the settings), and the list shows the same; the corner and
+// column titles and the texts a row does not hold are those in force when the file is written.
+TEST_F(ListExportWindow, ALanguageChangeBetweenRowsKeepsEachRowsConditionTextsAndTitlesFollowTheSave)
+{
+    constexpr int SyncMode = 418, WarmUp = 437;
+    TableHeaderList headers = AllColumns();
+    headers.ApplyColumnSettings({{SyncMode, {0, 0}}, {WarmUp, {1, 0}}});
+    Emit(&StoreSignals::broadcast_UpdateListHeaders, headers);
+    App::ResultFillServices services; // as the measurement fills its result
+    services.conditionText = [](const std::map<int, int>& conditions, int item) {
+        return ValueTextUtil::SettingValueTextWithFreq(ValueTextUtil::DashText(), conditions, item);
+    };
+    const auto measureIn = [&](App::Language language) {
+        Emit(&StoreSignals::broadcast_DisplayLanguageChanged, language);
+        auto result = MeasuredResult(0);
+        VQX::MeasurementResult plugin;
+        plugin.conditions = {{VQX::ConditionKey::SpeedMode, 0}, {VQX::ConditionKey::SyncMode, 0}};
+        App::FillResultInfo(*result, plugin, App::ApplicationMeasConditions{}, App::CalcSettings{}, services);
+        App::MainWindowUIData batch;
+        batch.results.push_back(result);
+        data->measurementList.push_back(result);
+        controller->receive_MeasurementDataUpdated(batch);
+    };
+    measureIn(App::English);
+    measureIn(App::Japanese);
+    measureIn(App::Chinese);
+    const QStringList syncTexts{"NO SYNC", QString::fromUtf8("同期なし"), QString::fromUtf8("无同步")};
+
+    for (const App::Language save : {App::Japanese, App::Chinese, App::English}) {
+        SCOPED_TRACE(static_cast<int>(save));
+        Emit(&StoreSignals::broadcast_DisplayLanguageChanged, save);
+        Table()->clearSelection();
+        Lines lines{{MAIN_LBL_MODEL_NO, Title(SyncMode), Title(WarmUp)}};
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(Table()->item(row, controller->GetListColumn(SyncMode)).text(), syncTexts[row]);
+            lines.push_back({QString::number(row + 1), syncTexts[row], MAIN_LBL_WARNING_ATTENTION});
+        }
+        const QByteArray saved = SaveBy(&Controller::receive_saveAllCells, QStringLiteral("across%1.csv").arg(int(save)));
+        EXPECT_EQ(saved, Csv(lines)) << saved.toStdString();
+        EXPECT_EQ(CopyBy(&Controller::receive_copyAllCells), Tabs(lines));
+    }
+    // The Chinese corner title, as the texts give it.
+    Emit(&StoreSignals::broadcast_DisplayLanguageChanged, App::Chinese);
+    EXPECT_EQ(MAIN_LBL_MODEL_NO, QString::fromUtf8("序号"));
+    Emit(&StoreSignals::broadcast_DisplayLanguageChanged, App::English);
 }
 
 // The four cases below run with a decimal point only (the decimal-comma entry leaves them out).

@@ -57,6 +57,11 @@ TEST_F(MainWindowRows, EveryColumnHasItsTextRawTextAndAlignment)
     const auto invalid = [](App::ColorValueIndex index) {
         return [index](App::MeasurementResult& r) { r.colorValues[static_cast<std::size_t>(index)].valid = false; };
     };
+    const auto lv = [](double value) {
+        return [value](App::MeasurementResult& r) {
+            r.colorValues[static_cast<std::size_t>(App::ColorValueIndex::Lv)].value = value;
+        };
+    };
     const std::vector<CellCase> cases = {
         {"X", 0, "123.5", Right},
         {"X invalid", 0, "----", Left, {}, invalid(App::ColorValueIndex::X)},
@@ -68,6 +73,19 @@ TEST_F(MainWindowRows, EveryColumnHasItsTextRawTextAndAlignment)
         {"Z", 2, "50.25", Right},
         {"Lv", 3, "100.0", Right},
         {"Lv other unit", 3, "29.19", Right, {App::DisplayNumberFormat::FixedPoint, false, false}},
+        // The smallest magnitudes: rounded to three decimals, as every value below 10.
+        {"Lv 0.0002", 3, "0.000", Right, {}, lv(0.0002)},
+        {"Lv 0.00020001", 3, "0.000", Right, {}, lv(0.00020001)},
+        {"Lv -0.00020001", 3, "0.000", Right, {}, lv(-0.00020001)},
+        {"Lv 0.0003", 3, "0.000", Right, {}, lv(0.0003)},
+        {"Lv 0.000499", 3, "0.000", Right, {}, lv(0.000499)},
+        {"Lv 0.0005", 3, "0.001", Right, {}, lv(0.0005)},
+        {"Lv -0.0005", 3, "-0.001", Right, {}, lv(-0.0005)},
+        {"Lv 0.001", 3, "0.001", Right, {}, lv(0.001)},
+        {"Lv -0.0011", 3, "-0.001", Right, {}, lv(-0.0011)},
+        {"X 0.0003", 0, "0.000", Right, {}, [](App::MeasurementResult& r) {
+             r.colorValues[static_cast<std::size_t>(App::ColorValueIndex::X)].value = 0.0003;
+         }},
         {"x", 4, "0.3127", Right},
         {"y", 5, "0.3290", Right},
         {"u'", 6, "0.1978", Right},

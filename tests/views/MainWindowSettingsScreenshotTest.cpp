@@ -96,6 +96,24 @@ TEST(MainWindowSettingsScreenshots, ConnectedWindowAfterALanguageChange)
         EXPECT_TRUE(ui->m_lblStatusRow3->text().contains(
             MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_MSEC.arg(QStringLiteral("250.00"), QStringLiteral("04.0"))))
             << ui->m_lblStatusRow3->text().toStdString();
+
+        // A series of more than 1000 measurements a second: the time text stays whole, with its
+        // unit, in its field, and the row within its label and the window.
+        controller.receive_DisplayIntervalAverageMeasTime(0.9);
+        QCoreApplication::processEvents();
+        const QString fastPath = folder + QStringLiteral("/%1_connected_fast.png").arg(QLatin1String(l.name));
+        EXPECT_TRUE(view->grab().save(fastPath)) << fastPath.toStdString();
+        const QLabel* row3 = ui->m_lblStatusRow3;
+        const QString& format = MAIN_LBL_MEASUREMENT_RECEIVE_INTERVAL_FORMAT_MSEC;
+        const QString fast = MainWindowViewController::IntervalMeasTimeText(0.9);
+        EXPECT_TRUE(fast.contains(QStringLiteral("1111.1")) && fast.endsWith(format.mid(format.indexOf(u"%02") + 3)))
+            << fast.toStdString();
+        EXPECT_TRUE(row3->text().contains(u'[' + fast + u']')) << row3->text().toStdString();
+        EXPECT_EQ(MainWindowViewController::StatusColumns(row3->text()), 64) << row3->text().toStdString();
+        EXPECT_LE(QFontMetrics(row3->font()).horizontalAdvance(row3->text()), row3->contentsRect().width())
+            << row3->text().toStdString();
+        const QPoint rowRight = row3->mapTo(view.get(), QPoint(row3->width(), 0));
+        EXPECT_LE(rowRight.x(), view->width());
     }
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->setStyleSheet(QString());

@@ -200,6 +200,16 @@ TEST_F(MainWindowStatus, TheThirdRowShowsFrameModeTheFirstAccessoryAndTheTime)
         {&C::receive_DisplaySingleMeasTime, 2500.0, Padded("[Time:002.50[s]]", 31), 1},
         {&C::receive_DisplayIntervalAverageMeasTime, 250.0, "[Time:250.00[ms]:04.0[times/s]]", 2},
         {&C::receive_DisplayIntervalAverageMeasTime, 2000.0, Padded("[Time:002.00[s]:00.5[times/s]]", 31), 2},
+        // 100 measurements a second and more: the numbers lose their leading zeros, then the rate
+        // its decimal, and the text stays whole within the field.
+        {&C::receive_DisplayIntervalAverageMeasTime, 10.0, "[Time:10.00[ms]:100.0[times/s]]", 2},
+        {&C::receive_DisplayIntervalAverageMeasTime, 10.1, "[Time:010.10[ms]:99.0[times/s]]", 2},
+        {&C::receive_DisplayIntervalAverageMeasTime, 1.1, Padded("[Time:1.10[ms]:909.1[times/s]]", 31), 2},
+        {&C::receive_DisplayIntervalAverageMeasTime, 1.0, "[Time:1.00[ms]:1000.0[times/s]]", 2},
+        {&C::receive_DisplayIntervalAverageMeasTime, 0.9, "[Time:0.90[ms]:1111.1[times/s]]", 2},
+        {&C::receive_DisplayIntervalAverageMeasTime, 0.08, Padded("[Time:0.08[ms]:12500[times/s]]", 31), 2},
+        {&C::receive_DisplayIntervalAverageMeasTime, 0.01, "[Time:0.01[ms]:100000[times/s]]", 2},
+        {&C::receive_DisplayIntervalAverageMeasTime, 15000000.0, "[Time:15000.00[s]:0.0[times/s]]", 2},
     };
     for (const TimeCase& t : times) {
         const QString before = Row(3).left(33);

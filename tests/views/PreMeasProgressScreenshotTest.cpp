@@ -1,5 +1,6 @@
 // Grabs the pre-measurement dialog (NORMAL and MANUAL) and the progress window (types 1, 2, 4 and
-// 14) as their controllers show them, in English, Japanese and Chinese with the style sheet.
+// 14, type 1 with five-digit counts, type 13 with the cells of a full list) as their controllers show them, in English, Japanese and
+// Chinese with the style sheet.
 #include "app/StoreSignals.h"
 #include "common/CommonUtilLook.h"
 #include "common/LocalizationUtil.h"
@@ -80,6 +81,26 @@ TEST(PreMeasProgressScreenshots, InThreeLanguages)
             emit store->broadcast_CloseProgressDialog();
             DialogTest::Deliver();
         }
+        // A series near the list's limit: five-digit counts.
+        emit store->broadcast_DisplayProgressDialog(static_cast<App::ProgressBarType>(1));
+        emit store->broadcast_MeasurementOngoing();
+        App::ProgressBarData large = data;
+        large.measCount = {38888, 40000};
+        emit store->broadcast_UpdateProgressBar(large);
+        DialogTest::Deliver();
+        shot(progress.get(), QStringLiteral("progress_type1_counts"));
+        emit store->broadcast_CloseProgressDialog();
+        DialogTest::Deliver();
+        // Saving a full list: the cells of 40,000 rows with every column.
+        emit store->broadcast_DisplayProgressDialog(static_cast<App::ProgressBarType>(13));
+        emit store->broadcast_SaveToCsvOngoing();
+        emit store->broadcast_ShowSaveProgressBarInDialog();
+        large.jobProgress = {17555888, 17760444};
+        emit store->broadcast_UpdateProgressBar(large);
+        DialogTest::Deliver();
+        shot(progress.get(), QStringLiteral("progress_type13_cells"));
+        emit store->broadcast_CloseProgressDialog();
+        DialogTest::Deliver();
     }
     qApp->setStyleSheet(QString());
     LoadLocalizationResource(qApp, App::English);

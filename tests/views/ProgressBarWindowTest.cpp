@@ -280,6 +280,60 @@ TEST_F(ProgressWindow, StopSendsOnceAndOnlyCloseRequestsClose)
     EXPECT_NE(view->cursor().shape(), Qt::BusyCursor);
 }
 
+// Every count up to the list's limit shows whole beside its total, and so does the count of cells
+// of a whole full list being saved, in each language's font and with the style sheet, as the
+// window lays them out.
+TEST_F(ProgressWindow, EveryCountUpToTheListsLimitShowsWhole)
+{
+    const struct {
+        V::RowIndex row;
+        App::ProgressPair App::ProgressBarData::*pair;
+        int current, total;
+    } counts[] = {
+        {V::CountRow, &App::ProgressBarData::measCount, 1, 1},
+        {V::CountRow, &App::ProgressBarData::measCount, 9999, 10000},
+        {V::CountRow, &App::ProgressBarData::measCount, 10000, 10000},
+        {V::CountRow, &App::ProgressBarData::measCount, 10543, 40000},
+        {V::CountRow, &App::ProgressBarData::measCount, 23401, 30000},
+        {V::CountRow, &App::ProgressBarData::measCount, 38888, 40000},
+        {V::CountRow, &App::ProgressBarData::measCount, 40000, 40000},
+        {V::MiscRow, &App::ProgressBarData::jobProgress, 50000, 17760444},
+        {V::MiscRow, &App::ProgressBarData::jobProgress, 17555888, 17760444}, // 40,000 rows, 443 columns
+    };
+    for (const auto& l : DialogTest::shotLanguages) {
+        ASSERT_TRUE(DialogTest::UseShotLanguage(l.language));
+        for (const auto& c : counts) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 / %3").arg(QLatin1String(l.name)).arg(c.current).arg(c.total).toStdString());
+            if (c.row == V::CountRow) {
+                Display(1);
+            } else {
+                Display(13);
+                emit store->broadcast_SaveToCsvOngoing();
+                emit store->broadcast_ShowSaveProgressBarInDialog();
+            }
+            App::ProgressBarData data;
+            data.*c.pair = {c.current, c.total};
+            Update(data);
+            view->layout()->activate();
+            const auto& row = view->RowAt(c.row);
+            ASSERT_TRUE(RowShown(c.row));
+            EXPECT_EQ(row.current->text(), QString::number(c.current));
+            EXPECT_EQ(row.total->text(), QString::number(c.total));
+            for (const QLabel* label : {row.current, row.total, row.units}) {
+                EXPECT_TRUE(DialogTest::LabelFits(label)) << label->objectName().toStdString() << " is "
+                                                          << label->width() << " px";
+                const QRect shown(label->mapTo(view.get(), QPoint(0, 0)), label->size());
+                EXPECT_TRUE(view->rect().contains(shown)) << label->objectName().toStdString();
+            }
+            EXPECT_LE(row.current->geometry().right(), row.slash->geometry().left());
+            EXPECT_LE(row.slash->geometry().right(), row.total->geometry().left());
+            EXPECT_LE(row.total->geometry().right(), row.units->geometry().left());
+            Close();
+        }
+    }
+    ASSERT_TRUE(DialogTest::UseShotLanguage(App::English));
+}
+
 // The window is made once, at the start: a language chosen since shows in its rows from the next
 // opening on, as in every other window.
 TEST_F(ProgressWindow, TheRowsFollowALanguageChangedSinceTheWindowWasMade)
