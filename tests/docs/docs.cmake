@@ -32,11 +32,11 @@ if(TARGET lumivo_manual)
   # A heading stays on the page of its text.
   add_test(NAME docs.manual_keeps_headings_with_their_text
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/manualpdf_layout.sh $<TARGET_FILE:lumivo_manualpdf> ${LUMIVO_CJK_FONT_DIR}
-            ${CMAKE_BINARY_DIR}/testhome/docs_manual_layout)
+            ${LUMIVO_MANUAL_FALLBACK_FONT} ${CMAKE_BINARY_DIR}/testhome/docs_manual_layout)
   # The check of the program's texts names a text the program does not show.
   add_test(NAME docs.manual_check_names_texts_the_program_does_not_show
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/manual_check_faults.sh $<TARGET_FILE:lumivo_manualpdf> ${LUMIVO_CJK_FONT_DIR}
-            ${CMAKE_CURRENT_LIST_DIR}/check_manual_pdf.sh ${CMAKE_SOURCE_DIR}/resources/lang/texts.tsv
+            ${LUMIVO_MANUAL_FALLBACK_FONT} ${CMAKE_CURRENT_LIST_DIR}/check_manual_pdf.sh ${CMAKE_SOURCE_DIR}/resources/lang/texts.tsv
             ${CMAKE_BINARY_DIR}/testhome/docs_manual_check)
   set_tests_properties(docs.manual_keeps_headings_with_their_text docs.manual_check_names_texts_the_program_does_not_show
     PROPERTIES LABELS "unit;docs")

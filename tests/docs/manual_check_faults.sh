@@ -2,9 +2,9 @@
 # The manual check on small manuals: the program's texts named as the program shows them pass, in
 # any language's column and however the PDF wraps them; a text changed, a text of another language
 # and a key that texts.tsv does not hold are each named.
-#   manual_check_faults.sh <lumivo_manualpdf> <font folder> <check_manual_pdf.sh> <texts.tsv> <work folder>
+#   manual_check_faults.sh <lumivo_manualpdf> <font folder> <fallback font> <check_manual_pdf.sh> <texts.tsv> <work folder>
 set -uo pipefail
-tool=$1 fonts=$2 check=$3 texts=$4 work=$5
+tool=$1 fonts=$2 fallback=$3 check=$4 texts=$5 work=$6
 rm -rf "$work" && mkdir -p "$work"
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
@@ -23,7 +23,7 @@ manual changed "Manual" "No answer from instrument" "OK"
 manual ja "マニュアル" "測定器から応答がありません" "OK"
 for m in en changed ja; do
   lang=eng; [ $m = ja ] && lang=jpn
-  "$tool" --lang $lang --fonts "$fonts" "$work/$m.md" "$work/$m.pdf" 2>/dev/null || fail "the $m manual was refused"
+  "$tool" --lang $lang --fonts "$fonts" --fallback "$fallback" "$work/$m.md" "$work/$m.pdf" 2>/dev/null || fail "the $m manual was refused"
 done
 
 expect() { # <name> <expected: OK or the text of a failure> <check arguments...>
