@@ -585,7 +585,10 @@ bool TempFile::Commit(qint64 size, Error* error)
         return fail(Error::Open, QStringLiteral("cannot write %1: it is a symbolic link of another user (uid %2)")
                                      .arg(path)
                                      .arg(now.st_uid));
-    const mode_t mode = found && S_ISREG(now.st_mode) ? now.st_mode & 0777 : (0666 & ~CurrentUmask());
+    // The mode of a file of this user's own is kept; a file another user put there, whose mode
+    // they chose, gives way to a new file's mode.
+    const bool own = found && S_ISREG(now.st_mode) && now.st_uid == ::geteuid();
+    const mode_t mode = own ? now.st_mode & 0777 : (0666 & ~CurrentUmask());
     if (::fchmod(fd, mode) != 0)
         return fail(Error::Replace, QStringLiteral("cannot replace %1: %2").arg(path, SystemReason(errno)));
     bool crossDevice = false;
