@@ -12,8 +12,8 @@
 // failed and why.
 namespace SafeFileWriter {
 
-// The largest file ReadWhole takes: a settings file with dozens of colour-matching functions
-// holds well under 2 MiB.
+// The largest file ReadWhole takes, and so the largest settings file written (JsonFile): a user
+// colour-matching function takes 30 to 43 KB of it.
 inline constexpr qint64 MaxReadSize = 8 * 1024 * 1024;
 
 struct Error {
