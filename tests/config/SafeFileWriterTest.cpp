@@ -1,5 +1,7 @@
 #include "config/SafeFileWriter.h"
 
+#include "common/TableTextUtil.h"
+
 #include "support/FileFaults.h"
 #include "support/QtPrinters.h"
 
@@ -663,9 +665,13 @@ TEST_F(SafeFileWriterTest, AFileSwappedForTheTemporaryOneIsNeverPublishedAsTheSa
 
 // A group folder whose other member replaces this user's 0600 file by a 0666 file of their own the
 // moment the temporary file appears: the save (umask 077) never writes into their file and never
-// leaves what it saved at their mode.
+// leaves what it saved at their mode. The writers, and the list's save as CSV text on top of them.
 TEST_F(SafeFileWriterTest, AFileOfAnotherUserSwappedInLendsTheSaveNeitherItsBytesNorItsMode)
 {
+    std::vector<SafeFileWriterRoute> routes = SafeFileWriterRoutes();
+    routes.push_back({"list as CSV text", [](const QString& p, const QByteArray& b, Error* e) {
+                          return CommonUtil::WriteTextFile(QString::fromLatin1(b), p, e);
+                      }});
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to play a second user";
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 0777), 0);
@@ -674,7 +680,7 @@ TEST_F(SafeFileWriterTest, AFileOfAnotherUserSwappedInLendsTheSaveNeitherItsByte
     const QByteArray theirs = folder + "/theirs.csv";
     const QByteArray kept = folder + "/theirs.keep"; // a second name of their file, to see it unwritten
     const QByteArray payload(4 << 20, 'n');
-    for (const SafeFileWriterRoute& route : SafeFileWriterRoutes()) {
+    for (const SafeFileWriterRoute& route : routes) {
         SCOPED_TRACE(route.name);
         int swapped = 0, writtenThrough = 0, atTheirMode = 0, saved = 0;
         for (int attempt = 0; attempt < 20; ++attempt) {
@@ -702,7 +708,7 @@ TEST_F(SafeFileWriterTest, AFileOfAnotherUserSwappedInLendsTheSaveNeitherItsByte
             ASSERT_EQ(::stat(QFile::encodeName(target), &st), 0);
             // Their file holds the name again only where their rename came after the save's.
             if (written && st.st_uid == ::geteuid()) {
-                EXPECT_EQ(ReadFileBytes(target), payload) << attempt;
+                EXPECT_TRUE(ReadFileBytes(target).endsWith(payload)) << attempt; // the text's mark before it
                 atTheirMode += (st.st_mode & 0777) != 0600;
             }
             ::unlink(theirs.constData());
