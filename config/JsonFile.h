@@ -23,9 +23,9 @@ enum class ReadStatus {
 // wrong.
 ReadStatus ReadObject(const QString& path, QJsonObject& root, QString* reason = nullptr);
 
-// ReadObject with the readers' messages handed to `log`: `openFailed` followed by the path, ": "
-// and the reason of a file too large to read, ": json file is empty", or ": json file is not
-// valid JSON" with what the parser met and where.
+// ReadObject with the readers' messages handed to `log`: `openFailed` followed by the path; ": "
+// and the reason for a file opened but not read (too large); ": json file is empty"; or ": json
+// file is not valid JSON" with what the parser met and where.
 bool ReadObjectOrLog(const QString& path, QJsonObject& root, const QString& openFailed,
                      const std::function<void(const QString&)>& log);
 
