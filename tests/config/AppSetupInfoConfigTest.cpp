@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -467,6 +468,7 @@ TEST_F(SettingsFolders, TheWriterTakesNoMoreThanTheReaderReadsBack)
     config.GetDefaultAppSetupInfo(defaults);
     const int fit = LargeUserCmfsThatFit(defaults);
     ASSERT_GT(fit, 100) << "a settings file holds a lab's user functions";
+    std::cout << "user functions under the limit beside the defaults: " << fit << '\n';
 
     const App::AppSetupInfo most = WithLargeUserCmfs(defaults, fit);
     ASSERT_TRUE(config.CreateAppSetupInfoTempFile());
