@@ -343,11 +343,17 @@ QJsonObject AppSetupInfoConfig::ToJson(const App::AppSetupInfo& setupInfo)
     return root;
 }
 
+QString AppSetupInfoConfig::SizeProblem(const App::AppSetupInfo& setupInfo)
+{
+    return JsonFile::SizeProblem(JsonFile::Serialized(ToJson(setupInfo)).size());
+}
+
 bool AppSetupInfoConfig::WriteToAppSetupInfoTempFile(App::AppSetupInfo setupInfo)
 {
     SafeFileWriter::Error error;
     if (JsonFile::WriteObject(TempFilePath(), ToJson(setupInfo), &error))
         return true;
+    saveFailure = error;
     if (error.kind != SafeFileWriter::Error::Open)
         LogMethod("WriteToAppSetupInfoTempFile", QStringLiteral(": ") + error.text, LogCategory::WarningLog);
     return false;
@@ -355,8 +361,10 @@ bool AppSetupInfoConfig::WriteToAppSetupInfoTempFile(App::AppSetupInfo setupInfo
 
 bool AppSetupInfoConfig::CreateAppSetupInfoTempFile()
 {
-    if (SafeFileWriter::WriteWhole(TempFilePath(), {}))
+    SafeFileWriter::Error error;
+    if (SafeFileWriter::WriteWhole(TempFilePath(), {}, &error))
         return true;
+    saveFailure = error;
     LogMethod("CreateAppSetupInfoTempFile", QStringLiteral(": open file failed ") + TempFilePath(),
               LogCategory::WarningLog);
     return false;
@@ -365,6 +373,10 @@ bool AppSetupInfoConfig::CreateAppSetupInfoTempFile()
 bool AppSetupInfoConfig::OverWriteAppSetupInfoFile()
 {
     const JsonFile::ReplaceResult result = JsonFile::ReplaceFromTemp(TempFilePath(), FilePath());
+    if (result.status != JsonFile::ReplaceStatus::Ok)
+        saveFailure = {SafeFileWriter::Error::Replace,
+                       result.text.isEmpty() ? QStringLiteral("cannot replace %1: the temporary file holds no settings").arg(FilePath())
+                                             : result.text};
     switch (result.status) {
     case JsonFile::ReplaceStatus::Ok:
         return true;
@@ -395,6 +407,11 @@ bool AppSetupInfoConfig::IsAppSetupInfoFileFound()
 QString AppSetupInfoConfig::FileProblem()
 {
     return fileProblem;
+}
+
+SafeFileWriter::Error AppSetupInfoConfig::SaveFailure()
+{
+    return saveFailure;
 }
 
 void AppSetupInfoConfig::GetDefaultAppSetupInfo(App::AppSetupInfo& setupInfo)

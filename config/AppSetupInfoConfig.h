@@ -27,6 +27,7 @@ public:
     bool DeleteAppSetupInfoTempFile() override;
     bool IsAppSetupInfoFileFound() override;
     QString FileProblem() override;
+    SafeFileWriter::Error SaveFailure() override;
     void GetDefaultAppSetupInfo(App::AppSetupInfo& setupInfo) override;
 
     // The language the settings file names; false, with the argument unchanged, when it names none
@@ -35,6 +36,8 @@ public:
 
     // The document the settings file holds for the record.
     static QJsonObject ToJson(const App::AppSetupInfo& setupInfo);
+    // Why the settings could not be saved as the record has them (too large a file), or empty.
+    static QString SizeProblem(const App::AppSetupInfo& setupInfo);
 
 private:
     QString FilePath() const { return folderPath + fileName; }
@@ -49,4 +52,5 @@ private:
     QString readFolderPath; // where it is read from
     bool fileFound = false;
     QString fileProblem; // why the per-user file, a link, is no file
+    SafeFileWriter::Error saveFailure; // what the last failed save step met
 };

@@ -25,16 +25,21 @@ bool ParseFromFile(const QString& path, App::CmfEntry& entry, ReadFailure* failu
     const FailureCapture capture(failure);
     QFile file;
     QByteArray bytes;
+    const auto unreadable = [failure] {
+        if (failure != nullptr)
+            failure->unreadable = true;
+        return false;
+    };
     // Opened before the suffix is tested, so a file that cannot be opened is reported as such.
     if (!OpenDataFile(name, path, file))
-        return false;
+        return unreadable();
     const bool plain = path.endsWith(CmfTextSuffix, Qt::CaseInsensitive);
     if (!plain && !path.endsWith(CmfBinarySuffix, Qt::CaseInsensitive)) {
         Report(QStringLiteral("%1: Invalid file extension").arg(name), LogCategory::ErrorLog);
         return false;
     }
     if (!ReadDataFile(name, path, file, true, bytes))
-        return false;
+        return unreadable();
     if (!plain) {
         for (char& byte : bytes)
             byte = static_cast<char>(~static_cast<unsigned char>(byte));

@@ -125,6 +125,7 @@ bool IsPrintableNoComma(const QString& text);  // blank to "~" without ","
 struct ReadFailure {
     int line = 0;
     QString reason;
+    bool unreadable = false; // the file itself was refused (not a regular file, too large), not its content
 };
 
 // While alive, the first failure the data-file functions of this thread log is kept in `failure`

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/records/SettingsRecords.h"
+#include "config/SafeFileWriter.h"
 
 // The application settings file as the operations use it. Saving is four separate steps, each
 // with its own result: create the temporary file, write the record to it, replace the settings
@@ -17,6 +18,8 @@ public:
     // Why a settings file that is there as a name is no file to read (a link that leads nowhere),
     // or empty.
     virtual QString FileProblem() { return {}; }
+    // What the last failed step of a save met and why (kind None when none failed).
+    virtual SafeFileWriter::Error SaveFailure() { return {}; }
 
 protected:
     // Not deleted through the interface: owners hold the implementation's shared pointer.

@@ -33,6 +33,8 @@ public:
                                                App::MeasConditions& conditions,
                                                App::CalcSettings& calcSettings, int& errorCode,
                                                bool angleRequired) = 0;
+    // Why the last import's file could not be read (error code 1): kind None otherwise.
+    virtual SafeFileWriter::Error ImportFailure() { return {}; }
     virtual bool OverWriteAppMeasConditionsFile() = 0;
     virtual bool OverWriteInstrumentMeasConditionsFile() = 0;
     virtual bool DeleteAppMeasConditionsTempFile() = 0;

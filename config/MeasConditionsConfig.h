@@ -42,6 +42,7 @@ public:
     bool ImportAppMeasSettingsFromFile(QString path, App::DeviceInfo& device,
                                        App::MeasConditions& conditions, App::CalcSettings& calcSettings,
                                        int& errorCode, bool angleRequired) override;
+    SafeFileWriter::Error ImportFailure() override;
     bool OverWriteAppMeasConditionsFile() override;
     bool OverWriteInstrumentMeasConditionsFile() override;
     bool DeleteAppMeasConditionsTempFile() override;
@@ -96,4 +97,5 @@ private:
 
     QString folder_;
     std::shared_ptr<App::DeviceInfo> device_;
+    SafeFileWriter::Error importFailure_; // why the last import's file was not read
 };

@@ -120,6 +120,11 @@ bool MeasConditionsConfig::ExportAppMeasSettingsToFile(QString path, App::Device
     return fail(": failed to write to export file ");
 }
 
+SafeFileWriter::Error MeasConditionsConfig::ImportFailure()
+{
+    return importFailure_;
+}
+
 bool MeasConditionsConfig::ImportAppMeasSettingsFromFile(QString path, App::DeviceInfo& device,
                                                          App::MeasConditions& conditions,
                                                          App::CalcSettings& calcSettings,
@@ -133,8 +138,17 @@ bool MeasConditionsConfig::ImportAppMeasSettingsFromFile(QString path, App::Devi
     };
 
     QByteArray bytes;
-    if (!SafeFileWriter::ReadWhole(path, bytes))
-        return fail(1, ": failed to open file. filepath=");
+    SafeFileWriter::Error error;
+    importFailure_ = {};
+    if (!SafeFileWriter::ReadWhole(path, bytes, &error)) {
+        importFailure_ = error;
+        if (error.kind != SafeFileWriter::Error::Read)
+            return fail(1, ": failed to open file. filepath=");
+        // Opened, but too large or not read.
+        LogMethod(method, QStringLiteral(": ") + error.text, LogCategory::ErrorLog);
+        errorCode = 1;
+        return false;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject())
         return fail(2, ": Unable to parse Json file. filepath=");

@@ -455,7 +455,7 @@ bool OpenRegularFile(const QString& path, QFile& file, Error* error)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Fail(error, Error::Open, QStringLiteral("not a regular file ") + path);
+        return Fail(error, Error::Open, QStringLiteral("cannot read %1: not a regular file").arg(path));
     }
     file.setFileName(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -473,15 +473,21 @@ bool ReadWhole(const QString& path, QByteArray& bytes, Error* error)
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0)
         return Fail(error, Error::Read, QStringLiteral("cannot read %1: %2").arg(path, SystemReason(errno)));
+    const auto tooLarge = [&](const QString& size) {
+        return Fail(error, Error::Read,
+                    QStringLiteral("cannot read %1: the file has %2 bytes, more than the %3 that are read")
+                        .arg(path, size)
+                        .arg(MaxReadSize));
+    };
     if (st.st_size > MaxReadSize)
-        return Fail(error, Error::Read, QStringLiteral("file too large ") + path);
+        return tooLarge(QString::number(st.st_size));
     // Binary: JSON and the readers accept CR LF themselves. A file that grew since the check is
     // read no further than one byte past the limit.
     QByteArray content = file.read(MaxReadSize + 1);
     if (file.error() != QFileDevice::NoError)
         return Fail(error, Error::Read, "cannot read", path, file);
     if (content.size() > MaxReadSize)
-        return Fail(error, Error::Read, QStringLiteral("file too large ") + path);
+        return tooLarge(QStringLiteral("more than %1").arg(MaxReadSize));
     bytes = std::move(content);
     return true;
 }
@@ -585,7 +591,10 @@ bool TempFile::Commit(qint64 size, Error* error)
         return fail(Error::Open, QStringLiteral("cannot write %1: it is a symbolic link of another user (uid %2)")
                                      .arg(path)
                                      .arg(now.st_uid));
-    const mode_t mode = found && S_ISREG(now.st_mode) ? now.st_mode & 0777 : (0666 & ~CurrentUmask());
+    // The mode of a file of this user's own is kept; a file another user put there, whose mode
+    // they chose, gives way to a new file's mode.
+    const bool own = found && S_ISREG(now.st_mode) && now.st_uid == ::geteuid();
+    const mode_t mode = own ? now.st_mode & 0777 : (0666 & ~CurrentUmask());
     if (::fchmod(fd, mode) != 0)
         return fail(Error::Replace, QStringLiteral("cannot replace %1: %2").arg(path, SystemReason(errno)));
     bool crossDevice = false;

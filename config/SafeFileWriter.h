@@ -12,8 +12,8 @@
 // failed and why.
 namespace SafeFileWriter {
 
-// The largest file ReadWhole takes: a settings file with dozens of colour-matching functions
-// holds well under 2 MiB.
+// The largest file ReadWhole takes, and so the largest settings file written (JsonFile): a user
+// colour-matching function takes 30 to 43 KB of it.
 inline constexpr qint64 MaxReadSize = 8 * 1024 * 1024;
 
 struct Error {
@@ -69,7 +69,8 @@ void IgnoreFileSizeSignal();
 // the one written right before the rename and the final name right after it. The temporary file is the ".tmp" sibling, made anew (mode 0600, exclusively, without
 // following links; a leftover of this user's is removed first); where another user's entry holds
 // that name, or with Name::Random, a random name of the same folder is taken instead. The final
-// file keeps the mode of the file it replaces, or takes 0666 less the umask when new.
+// file keeps the mode of the file it replaces where that is a regular file of this user's own,
+// else (new, or another user's) takes 0666 less the umask.
 class TempFile {
 public:
     enum class Name { Sibling, Random };

@@ -3,6 +3,7 @@
 
 #include "app/TerminationSignals.h"
 #include "common/UiTexts.h"
+#include "common/TableTextUtil.h"
 #include "device/DeviceCommUtil.h"
 
 #include <QCoreApplication>
@@ -193,11 +194,17 @@ bool OP_ExitApp::AskRetryOrSkip(int index, ActionPtr& action, const QString& mes
                                 int retry, bool deleteTempFileOnNo)
 {
     switch (action->type) {
-    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        emit broadcast_WaitingForUserResponse(message, {}, {}, MESSAGE_TITLE_APPLICATION_ERROR,
+    case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE: {
+        // The settings' own name, whichever file of the save the reason names.
+        const SafeFileWriter::Error failure = appSetupInfoConfig->SaveFailure();
+        const QString details = index == DeleteFailed || failure.kind == SafeFileWriter::Error::None
+                                    ? QString()
+                                    : CommonUtil::SaveFailureText(QStringLiteral("AppSetupInfo.json"), failure);
+        emit broadcast_WaitingForUserResponse(message, {}, details, MESSAGE_TITLE_APPLICATION_ERROR,
                                               App::UserDialogType::Error, App::UserDialogResponseConfig::YesNo);
         DebugLogger::Log(Text(logText).arg(Text(LogName(index))), LogCategory::ErrorLog);
         return false;
+    }
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_YES:
         substate = retry;
         action = Continue();

@@ -60,7 +60,7 @@ private:
     // One step of the settings chain: success goes on past the step's error box, failure to it.
     bool RunFileStep(int index, const ActionPtr& action, const std::function<bool()>& step);
     // An error box of the chain: Yes repeats `retry`, No gives up saving (deleting the temporary
-    // file first when asked).
+    // file first when asked). A box of a save step gives the settings' reason in its details.
     bool AskRetryOrSkip(int index, ActionPtr& action, const QString& message, const char* logText, int retry,
                         bool deleteTempFileOnNo = false);
 

@@ -181,7 +181,8 @@ private:
     // The supported settings anew from the working calculation settings, sent with the CMF options.
     void ReportSupportedCmfs();
     // An import's error box (OK returns to the idle substate).
-    bool ShowImportError(ActionPtr& action, const QString& message, const char* logText);
+    bool ShowImportError(ActionPtr& action, const QString& message, const char* logText,
+                         const QString& details = QString());
     // The working state before an import took the file's contents; put back when the import is
     // abandoned.
     void RestoreBeforeImport();
@@ -236,6 +237,7 @@ private:
     App::MeasConditions readBuffer;
     QString filePath;
     QString cmfFailure; // the file, line and reason of the last CMF file refused
+    QString cmfRefusal; // the message of that refusal
     SafeFileWriter::Error exportError; // why the last export failed
     App::DeviceInfo importedDevice;
     App::CmfEntry pendingCmf;

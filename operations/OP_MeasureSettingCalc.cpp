@@ -7,6 +7,7 @@
 
 #include "app/LogCategory.h"
 #include "common/UiTexts.h"
+#include "config/AppSetupInfoConfig.h"
 #include "config/DataFileUtilCmf.h"
 #include "config/SettingsUtil.h"
 #include "device/ColorCalcUtil.h"
@@ -179,15 +180,27 @@ bool OP_MeasureSetting::do_Substate_20_02_ValidatingAndRegisteringCmfFile(Action
         cmfFailure = failure.line > 0
                          ? QString(MESSAGE_MSG_ERR_FILE_LINE_DETAIL).arg(file, QString::number(failure.line), failure.reason)
                          : QString(MESSAGE_MSG_ERR_FILE_SAVE_DETAIL).arg(file, failure.reason);
+        cmfRefusal = failure.unreadable ? MESSAGE_MSG_ERR_REGISTER_CMF_FILE_UNREADABLE
+                                        : MESSAGE_MSG_ERR_REGISTER_CMF_INCORRECT_FORMAT;
         return ContinueAt(InvalidCmfFile, action);
     }
     // A user function in the first place of the list is kept; the new one goes behind it.
-    std::vector<App::CmfEntry>& list = model.calcSettings.cmfList;
+    std::vector<App::CmfEntry> list = model.calcSettings.cmfList;
     const int index = FirstOfStandard(list, App::CmfStandard::User, 1);
     if (index >= 0)
         list[static_cast<std::size_t>(index)] = std::move(entry);
     else
         list.push_back(std::move(entry));
+    // Only a list the settings file can hold: else no exit could save the settings again.
+    App::AppSetupInfo saved = applicationData->appSetupInfo;
+    saved.calcSettings = model.calcSettings;
+    saved.calcSettings.cmfList = list;
+    if (const QString problem = AppSetupInfoConfig::SizeProblem(saved); !problem.isEmpty()) {
+        cmfFailure = QString(MESSAGE_MSG_ERR_FILE_SAVE_DETAIL).arg(filePath.mid(filePath.lastIndexOf(u'/') + 1), problem);
+        cmfRefusal = MESSAGE_MSG_ERR_REGISTER_CMF_SETTINGS_TOO_LARGE;
+        return ContinueAt(InvalidCmfFile, action);
+    }
+    model.calcSettings.cmfList = std::move(list);
     ReportSupportedCmfs();
     emit broadcast_EnableMeasureSettingUi(true);
     return WaitAt(Idle);
@@ -197,7 +210,7 @@ bool OP_MeasureSetting::do_Substate_20_99_ShowingInvalidCmfFile(ActionPtr& actio
 {
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        ShowBox(MESSAGE_MSG_ERR_REGISTER_CMF_INCORRECT_FORMAT, MESSAGE_TITLE_APPLICATION_ERROR,
+        ShowBox(cmfRefusal, MESSAGE_TITLE_APPLICATION_ERROR,
                 App::UserDialogType::Error, App::UserDialogResponseConfig::Ok, QString(), cmfFailure);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:

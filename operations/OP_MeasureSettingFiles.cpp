@@ -181,11 +181,13 @@ bool OP_MeasureSetting::do_Substate_09_00_Importing_Settings(ActionPtr& action)
     return ContinueAt(CheckingImportedUserCalCh, action);
 }
 
-bool OP_MeasureSetting::ShowImportError(ActionPtr& action, const QString& message, const char* logText)
+bool OP_MeasureSetting::ShowImportError(ActionPtr& action, const QString& message, const char* logText,
+                                        const QString& details)
 {
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
-        ShowBox(message, MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error, App::UserDialogResponseConfig::Ok);
+        ShowBox(message, MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error, App::UserDialogResponseConfig::Ok,
+                QString(), details);
         DebugLogger::Log(Text(logText).arg(Text(LogName())), LogCategory::ErrorLog);
         return false;
     case ActionType::USER_MESSAGE_DIALOG_PRESSED_OK:
@@ -197,7 +199,11 @@ bool OP_MeasureSetting::ShowImportError(ActionPtr& action, const QString& messag
 
 bool OP_MeasureSetting::do_Substate_09_00_01_Showing_Import_Failure(ActionPtr& action)
 {
-    return ShowImportError(action, MESSAGE_MSG_WARN_FILE_LOAD_FAILED, "%1: Failed to import settings");
+    // The file's name and what is wrong with it (no file, not a regular file, too large) in the details.
+    const SafeFileWriter::Error failure = measConditionsConfig->ImportFailure();
+    return ShowImportError(action, MESSAGE_MSG_WARN_FILE_LOAD_FAILED, "%1: Failed to import settings",
+                           failure.kind == SafeFileWriter::Error::None ? QString()
+                                                                       : CommonUtil::SaveFailureText(filePath, failure));
 }
 
 bool OP_MeasureSetting::do_Substate_09_00_02_Showing_File_Format_Error(ActionPtr& action)

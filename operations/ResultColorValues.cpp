@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ResultColorValues {
@@ -26,6 +28,10 @@ App::ColorValues Compute(const std::vector<double>& spectrum, const App::CalcSet
     App::ColorValues values{};
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = {outputs.entry[i].value, outputs.entry[i].valid};
+    // A spectrum with no value above 0 (every one 0, NaN or infinite) has no peak: the library's
+    // would be its first wavelength.
+    if (std::none_of(spectrum.begin(), spectrum.end(), [](double v) { return std::isfinite(v) && v > 0.0; }))
+        values[static_cast<std::size_t>(App::ColorValueIndex::PeakWavelength)].valid = false;
     return values;
 }
 

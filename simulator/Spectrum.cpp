@@ -235,6 +235,24 @@ std::vector<double> SourceSpectrum(const LightSource& source)
     return values;
 }
 
+bool IsSendableSpectrum(const LightSource& source, std::string& error)
+{
+    bool lit = false;
+    for (const double value : SourceSpectrum(source)) {
+        const float sent = static_cast<float>(value);
+        if (!std::isfinite(value) || !std::isfinite(sent)) {
+            error = "scaled to the luminance its values are not all finite numbers";
+            return false;
+        }
+        lit = lit || sent > 0.0f;
+    }
+    if (!lit && source.luminance > 0.0) {
+        error = "scaled to the luminance no value is above 0";
+        return false;
+    }
+    return true;
+}
+
 std::vector<float> MeasuredSpectrum(const LightSource& source, std::mt19937& random)
 {
     const std::vector<double> clean = SourceSpectrum(source);

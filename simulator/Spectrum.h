@@ -37,6 +37,11 @@ bool ReadSpectrumFile(const std::string& path, std::vector<double>& values, std:
 
 // Spectral radiance in W/(sr·m²·nm) whose luminance is the source's, without noise.
 std::vector<double> SourceSpectrum(const LightSource& source);
+
+// Whether the source's spectrum, scaled to its luminance, can be sent: every value a finite
+// single-precision number, and, at a luminance above 0, some value above 0. A measured spectrum
+// whose light is barely above 0 scales to inf and NaN. False with the reason otherwise.
+bool IsSendableSpectrum(const LightSource& source, std::string& error);
 // One measurement of it: each value with the source's relative noise and a small noise floor.
 std::vector<float> MeasuredSpectrum(const LightSource& source, std::mt19937& random);
 

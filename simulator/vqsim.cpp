@@ -228,6 +228,9 @@ int main(int argc, char** argv)
     }
     if (spectrumKind && !options.source.measured.empty())
         return Usage("--spectrum and --spectrum-file exclude each other");
+    if (std::string error; options.source.shape == vqsim::SpectrumShape::Measured
+                           && !vqsim::IsSendableSpectrum(options.source, error))
+        return Usage("the spectrum file is refused: " + error);
     if (options.source.shape == vqsim::SpectrumShape::Daylight) {
         if (!cctGiven)
             options.source.temperatureK = 6504.0;

@@ -5,6 +5,7 @@
 #include "app/IActionCreator.h"
 #include "app/LogCategory.h"
 #include "app/StoreSignals.h"
+#include "common/FormatUtil.h"
 #include "common/TableTextUtil.h"
 #include "common/UiTexts.h"
 #include "graphs/ChromaGraph.h"
@@ -35,6 +36,13 @@ double Coordinate(const App::ColorValues& values, App::ColorValueIndex index)
     return value.valid ? value.value : std::numeric_limits<double>::max();
 }
 
+// Whether the list shows the value (valid and in its kind's range) rather than "----".
+bool IsShown(const App::ColorValues& values, App::ColorValueIndex index, int kind)
+{
+    const App::ColorValue& value = values[static_cast<std::size_t>(index)];
+    return value.valid && !FormatUtil::IsOutOfItemRange(value.value, kind);
+}
+
 App::ChromaPointData ChromaPointOf(const App::MeasurementResult& result)
 {
     using I = App::ColorValueIndex;
@@ -46,7 +54,9 @@ App::ChromaPointData ChromaPointOf(const App::MeasurementResult& result)
     point.vPrime = Coordinate(v, I::VPrime);
     point.aStar = Coordinate(v, I::AStar);
     point.bStar = Coordinate(v, I::BStar);
-    point.valid = result.completed;
+    // A point only where the list shows x and y: a spectrum without light has no chromaticity.
+    point.valid = result.completed && IsShown(v, I::SmallX, ColorValueSmallX)
+                  && IsShown(v, I::SmallY, ColorValueSmallY);
     return point;
 }
 

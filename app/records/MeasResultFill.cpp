@@ -140,7 +140,8 @@ void FillResultInfo(MeasurementResult& result, const VQX::MeasurementResult& plu
 void SetColorValues(MeasurementResult& result, const ColorValues& values)
 {
     result.colorValues = values;
-    result.peakWavelength = values[static_cast<std::size_t>(ColorValueIndex::PeakWavelength)].value;
+    const ColorValue& peak = values[static_cast<std::size_t>(ColorValueIndex::PeakWavelength)];
+    result.peakWavelength = peak.valid ? peak.value : 0.0; // 0: none, as for a result without values
 }
 
 } // namespace App

@@ -61,7 +61,7 @@ void FillResultInfo(MeasurementResult& result, const VQX::MeasurementResult& plu
                     const ApplicationMeasConditions& appConditions, const CalcSettings& calcSettings,
                     const ResultFillServices& services);
 
-// The calculated colour values; the last of them is the peak wavelength.
+// The calculated colour values; the last of them is the peak wavelength (0 when not valid).
 void SetColorValues(MeasurementResult& result, const ColorValues& values);
 
 } // namespace App

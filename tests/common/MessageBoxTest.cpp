@@ -448,6 +448,55 @@ TEST(MessageBoxScreenshots, SaveFailureInEachLanguage)
     EndShots();
 }
 
+// The boxes whose reason is in the details, opened: settings too large to save at the exit, a CMF
+// file that cannot be read or that the settings could not hold, an import that cannot be read.
+TEST(MessageBoxScreenshots, ReasonsInTheDetailsInThreeLanguages)
+{
+    const QString folder = ShotFolder();
+    const QString settingsTooLarge = QStringLiteral(
+        "AppSetupInfo.json: the settings would take 8512345 bytes, more than the 8388608 bytes (8 MiB) a settings file "
+        "can hold");
+    for (const ShotLanguage& l : {kShotEnglish, kShotJapanese, kShotChinese}) {
+        ASSERT_TRUE(UseShotLanguage(l.language));
+        const struct {
+            const char* file;
+            QString message, details;
+            int config;
+        } shots[] = {
+            {"exit_settings_too_large", MESSAGE_MSG_ERR_SAVE_SETTINGS_FAILED_RETRY, settingsTooLarge, 3},
+            {"cmf_unreadable", MESSAGE_MSG_ERR_REGISTER_CMF_FILE_UNREADABLE,
+             MESSAGE_MSG_ERR_FILE_SAVE_DETAIL.arg(QStringLiteral("observer_10deg.txt"),
+                                                  QStringLiteral("File at /home/lab/cmf/observer_10deg.txt is too large")),
+             0},
+            {"cmf_settings_too_large", MESSAGE_MSG_ERR_REGISTER_CMF_SETTINGS_TOO_LARGE,
+             MESSAGE_MSG_ERR_FILE_SAVE_DETAIL.arg(QStringLiteral("observer_10deg.txt"),
+                                                  QStringLiteral("the settings would take 8512345 bytes, more than the "
+                                                                 "8388608 bytes (8 MiB) a settings file can hold")),
+             0},
+            {"import_unreadable", MESSAGE_MSG_WARN_FILE_LOAD_FAILED,
+             MESSAGE_MSG_ERR_FILE_SAVE_DETAIL.arg(QStringLiteral("conditions.dat"), QStringLiteral("not a regular file")), 0},
+        };
+        for (const auto& s : shots) {
+            SCOPED_TRACE(s.file);
+            EXPECT_FALSE(s.message.isEmpty());
+            MessageBoxView view(nullptr, QString(), QStringLiteral("Lumivo"), 2, 0);
+            view.SetContents(s.message, {}, s.details, QStringLiteral("Lumivo"), 2, s.config);
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            // Opened as the Details button opens them.
+            auto* details = view.findChild<QFrame*>(QStringLiteral("errorDetailsGroup"));
+            ASSERT_NE(details, nullptr);
+            details->show();
+            view.adjustSize();
+            QCoreApplication::processEvents();
+            const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), QLatin1String(s.file));
+            EXPECT_TRUE(view.grab().save(path)) << path.toStdString();
+            view.hide();
+        }
+    }
+    EndShots();
+}
+
 // The start's warnings about refused folders, a settings entry removed and a settings file that
 // leads nowhere, and a refused CMF file with its file, line and reason in the details, in the
 // three languages, with the long paths they name: for a look at wrapping and glyphs.

@@ -3,17 +3,20 @@
 
 #include "AppSetupInfoGolden.h"
 #include "support/FileFaults.h"
+#include "support/LargeSettings.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -139,9 +142,11 @@ const ReadCase ReadCases[] = {
     {"EmptyFile", QByteArray(), false, {QStringLiteral(": json file is empty")}},
     {"EmptyArray", QByteArray("[]"), false, {QStringLiteral(": json file is empty")}},
     {"EmptyObject", QByteArray("{}"), false, {QStringLiteral(": json file is empty")}},
-    {"NotJson", QByteArray("\x01\x02 settings"), false, {QStringLiteral(": json file is empty")}},
+    // Text that does not parse is named as such, with what the parser met and where.
+    {"NotJson", QByteArray("\x01\x02 settings"), false,
+     {QStringLiteral(": json file is not valid JSON (illegal value at offset 1)")}},
     {"FileCutShort", QByteArray(DefaultAppSetupInfoJson).left(300), false,
-     {QStringLiteral(": json file is empty")}},
+     {QStringLiteral(": json file is not valid JSON (unterminated object at offset 300)")}},
     {"LanguageInLowerCaseFailsSilently", Edited(Set("language", "english")), false, {}},
     {"LanguageAsNumber", Edited(Set("language", 1)), false, {QStringLiteral(": failed to get language")}},
     {"LanguageJapanese", Edited(Set("language", "Japanese")), true, {},
@@ -452,6 +457,67 @@ TEST_F(SettingsFolders, ReplaceOnAFullDiskKeepsThePreviousSettings)
     EXPECT_EQ(QDir(user.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("AppSetupInfo.json"), QStringLiteral("AppSetupInfo.json.tmp")}));
     EXPECT_TRUE(config.OverWriteAppSetupInfoFile()) << "the temporary file is still there to retry";
+}
+
+// What the writer writes, the reader reads back: settings at the size limit are saved and read;
+// one user function more is refused by the write, which says why, and the settings file stays.
+TEST_F(SettingsFolders, TheWriterTakesNoMoreThanTheReaderReadsBack)
+{
+    AppSetupInfoConfig config = Config();
+    App::AppSetupInfo defaults{};
+    config.GetDefaultAppSetupInfo(defaults);
+    const int fit = LargeUserCmfsThatFit(defaults);
+    ASSERT_GT(fit, 100) << "a settings file holds a lab's user functions";
+    std::cout << "user functions under the limit beside the defaults: " << fit << '\n';
+
+    const App::AppSetupInfo most = WithLargeUserCmfs(defaults, fit);
+    ASSERT_TRUE(config.CreateAppSetupInfoTempFile());
+    ASSERT_TRUE(config.WriteToAppSetupInfoTempFile(most));
+    ASSERT_TRUE(config.OverWriteAppSetupInfoFile());
+    ASSERT_TRUE(config.DeleteAppSetupInfoTempFile());
+    EXPECT_LE(QFileInfo(UserFile()).size(), SafeFileWriter::MaxReadSize);
+    EXPECT_TRUE(AppSetupInfoConfig::SizeProblem(most).isEmpty());
+    const QByteArray saved = ReadFileBytes(UserFile());
+    {
+        AppSetupInfoConfig reader = Config();
+        App::AppSetupInfo read{};
+        ASSERT_TRUE(reader.ReadFromAppSetupInfoFile(read));
+        EXPECT_EQ(read.calcSettings.cmfList.size(), most.calcSettings.cmfList.size());
+    }
+
+    const App::AppSetupInfo tooMany = WithLargeUserCmfs(defaults, fit + 1);
+    EXPECT_FALSE(AppSetupInfoConfig::SizeProblem(tooMany).isEmpty());
+    const LogCapture log;
+    ASSERT_TRUE(config.CreateAppSetupInfoTempFile());
+    EXPECT_FALSE(config.WriteToAppSetupInfoTempFile(tooMany));
+    const SafeFileWriter::Error failure = config.SaveFailure();
+    EXPECT_EQ(failure.kind, SafeFileWriter::Error::Write);
+    EXPECT_TRUE(failure.text.startsWith(QStringLiteral("cannot write %1: the settings would take ").arg(UserTemp())))
+        << failure.text.toStdString();
+    EXPECT_TRUE(failure.text.endsWith(QStringLiteral("more than the 8388608 bytes (8 MiB) a settings file can hold")))
+        << failure.text.toStdString();
+    ASSERT_EQ(log.Texts().size(), 1);
+    EXPECT_TRUE(log.Texts().first().startsWith(
+        QStringLiteral("WarningLog: AppSetupInfoConfig::WriteToAppSetupInfoTempFile: cannot write %1: the settings would take ")
+            .arg(UserTemp())))
+        << log.Texts().first().toStdString();
+    EXPECT_LE(QFileInfo(UserTemp()).size(), SafeFileWriter::MaxReadSize) << "nothing the reader refuses is written";
+    EXPECT_EQ(ReadFileBytes(UserFile()), saved);
+}
+
+// A settings file above the size the reader takes is named as such, not as one that did not open.
+TEST_F(SettingsFolders, ASettingsFileTooLargeToReadIsLoggedAsTooLarge)
+{
+    QFile file(UserFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(SafeFileWriter::MaxReadSize + 1));
+    file.close();
+    AppSetupInfoConfig config = Config();
+    const LogCapture log;
+    App::AppSetupInfo info{};
+    EXPECT_FALSE(config.ReadFromAppSetupInfoFile(info));
+    EXPECT_EQ(log.Texts(), QStringList{Read + QStringLiteral(": cannot read %1: the file has 8388609 bytes, more than "
+                                                             "the 8388608 that are read")
+                                                  .arg(UserFile())});
 }
 
 } // namespace

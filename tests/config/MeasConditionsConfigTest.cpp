@@ -457,7 +457,7 @@ TEST_F(ConditionsFiles, ApplicationFileReadFailures)
         {"valid", QJsonDocument(valid).toJson(), {}},
         {"no file", std::nullopt, QStringLiteral(": failed to open file ") + config.AppFilePath()},
         {"empty", QByteArray(), QStringLiteral(": json file is empty")},
-        {"not JSON", QByteArray("VQ-7700 conditions"), QStringLiteral(": json file is empty")},
+        {"not JSON", QByteArray("VQ-7700 conditions"), QStringLiteral(": json file is not valid JSON (illegal value at offset 1)")},
         {"no list", without("listSettings"), QStringLiteral(": failed to get list setting")},
         {"entry without id", withList(R"([{"pos": 1, "width_pt": 0}])"), QStringLiteral(": failed to get list id")},
         {"entry without pos", withList(R"([{"id": 1, "width_pt": 0}])"), QStringLiteral(": failed to get list pos")},

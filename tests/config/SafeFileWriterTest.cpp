@@ -1,5 +1,7 @@
 #include "config/SafeFileWriter.h"
 
+#include "common/TableTextUtil.h"
+
 #include "support/FileFaults.h"
 #include "support/QtPrinters.h"
 
@@ -300,8 +302,9 @@ std::vector<SafeFileWriterRoute> SafeFileWriterRoutes()
     };
 }
 
-// A new file takes 0666 less the umask, an existing one keeps its mode, whatever the temporary
-// file had while it was written.
+// A new file takes 0666 less the umask, an existing one of this user keeps its mode, whatever the
+// temporary file had while it was written. One another user put in a group folder (under root,
+// made by root and chown-ed to uid 65534) chose its mode for itself: the save takes the umask's.
 TEST_F(SafeFileWriterTest, TheFileTakesTheModeOfAPlainSave)
 {
     const struct {
@@ -309,20 +312,30 @@ TEST_F(SafeFileWriterTest, TheFileTakesTheModeOfAPlainSave)
         mode_t umask;
         int existing; // -1: no file yet
         mode_t expected;
+        bool othersFile;
     } cases[] = {
-        {"new, umask 022", 022, -1, 0644},
-        {"new, umask 002", 002, -1, 0664},
-        {"new, umask 077", 077, -1, 0600},
-        {"existing 0640, umask 022", 022, 0640, 0640},
-        {"existing 0666, umask 077", 077, 0666, 0666},
+        {"new, umask 022", 022, -1, 0644, false},
+        {"new, umask 002", 002, -1, 0664, false},
+        {"new, umask 077", 077, -1, 0600, false},
+        {"existing 0640, umask 022", 022, 0640, 0640, false},
+        {"existing 0666, umask 077", 077, 0666, 0666, false},
+        {"another user's 0666, umask 077", 077, 0666, 0600, true},
+        {"another user's 0644, umask 002", 002, 0644, 0664, true},
+        {"another user's 0600, umask 022", 022, 0600, 0644, true},
     };
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 0777), 0);
     for (const SafeFileWriterRoute& route : SafeFileWriterRoutes()) {
         for (const auto& c : cases) {
+            if (c.othersFile && ::geteuid() != 0)
+                continue;
             const QString file = Path("results.csv");
             QFile::remove(file);
             if (c.existing >= 0) {
                 ASSERT_TRUE(WriteFileBytes(file, previous));
                 ASSERT_EQ(::chmod(QFile::encodeName(file), mode_t(c.existing)), 0);
+                if (c.othersFile) {
+                    ASSERT_EQ(::chown(QFile::encodeName(file), 65534, 65534), 0);
+                }
             }
             const mode_t old = ::umask(c.umask);
             Error error;
@@ -332,6 +345,7 @@ TEST_F(SafeFileWriterTest, TheFileTakesTheModeOfAPlainSave)
             struct stat st {};
             ASSERT_EQ(::stat(QFile::encodeName(file), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, c.expected) << route.name << ", " << c.name;
+            EXPECT_EQ(st.st_uid, ::geteuid()) << route.name << ", " << c.name;
             EXPECT_EQ(ReadFileBytes(file), next) << route.name << ", " << c.name;
         }
     }
@@ -646,6 +660,68 @@ TEST_F(SafeFileWriterTest, AFileSwappedForTheTemporaryOneIsNeverPublishedAsTheSa
                   << ", forged published as success " << forgedAsSuccess << '\n';
         EXPECT_EQ(forgedAsSuccess, 0);
         EXPECT_GT(replaced, 0) << "the temporary file was replaced during a save at least once";
+    }
+}
+
+// A group folder whose other member replaces this user's 0600 file by a 0666 file of their own the
+// moment the temporary file appears: the save (umask 077) never writes into their file and never
+// leaves what it saved at their mode. The writers, and the list's save as CSV text on top of them.
+TEST_F(SafeFileWriterTest, AFileOfAnotherUserSwappedInLendsTheSaveNeitherItsBytesNorItsMode)
+{
+    std::vector<SafeFileWriterRoute> routes = SafeFileWriterRoutes();
+    routes.push_back({"list as CSV text", [](const QString& p, const QByteArray& b, Error* e) {
+                          return CommonUtil::WriteTextFile(QString::fromLatin1(b), p, e);
+                      }});
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play a second user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 0777), 0);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString target = Path("res.csv");
+    const QByteArray theirs = folder + "/theirs.csv";
+    const QByteArray kept = folder + "/theirs.keep"; // a second name of their file, to see it unwritten
+    const QByteArray payload(4 << 20, 'n');
+    for (const SafeFileWriterRoute& route : routes) {
+        SCOPED_TRACE(route.name);
+        int swapped = 0, writtenThrough = 0, atTheirMode = 0, saved = 0;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QFile::remove(target);
+            ASSERT_TRUE(WriteFileBytes(target, previous));
+            ASSERT_EQ(::chmod(QFile::encodeName(target), 0600), 0);
+            OtherUser swapper([&] {
+                ::umask(0);
+                if (!WriteFileBytes(QFile::decodeName(theirs), "theirs") || ::chmod(theirs.constData(), 0666) != 0
+                    || ::link(theirs.constData(), kept.constData()) != 0)
+                    return 3;
+                while (TemporaryOf(folder, "res.csv").isEmpty()) {
+                }
+                return ::rename(theirs.constData(), QFile::encodeName(target).constData()) == 0 ? 0 : 4;
+            });
+            ASSERT_TRUE(swapper.started);
+            const mode_t old = ::umask(077);
+            Error error;
+            const bool written = route.write(target, payload, &error);
+            ::umask(old);
+            swapped += swapper.Succeeded();
+            saved += written;
+            writtenThrough += ReadFileBytes(QFile::decodeName(kept)) != "theirs";
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(target), &st), 0);
+            // Their file holds the name again only where their rename came after the save's.
+            if (written && st.st_uid == ::geteuid()) {
+                EXPECT_TRUE(ReadFileBytes(target).endsWith(payload)) << attempt; // the text's mark before it
+                atTheirMode += (st.st_mode & 0777) != 0600;
+            }
+            ::unlink(theirs.constData());
+            ::unlink(kept.constData());
+            for (const QString& entry : Entries())
+                if (entry != u"res.csv")
+                    QFile::remove(Path(entry.toUtf8().constData()));
+        }
+        std::cout << route.name << ": swapped " << swapped << " of 20, saved " << saved << ", written through "
+                  << writtenThrough << ", saved at their mode " << atTheirMode << '\n';
+        EXPECT_EQ(writtenThrough, 0);
+        EXPECT_EQ(atTheirMode, 0);
+        EXPECT_GT(swapped, 0) << "their file took the name during a save at least once";
     }
 }
 

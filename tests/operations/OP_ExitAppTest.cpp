@@ -1,6 +1,8 @@
 #include "operations/OP_ExitApp.h"
 
 #include "operations/support/OperationHarness.h"
+#include "support/FileFaults.h"
+#include "support/LargeSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,36 @@ TEST_F(ExitTest, ConnectedInstrumentIsDisconnectedFirstAndAKeptConnectionCancels
     EXPECT_EQ(h.RequestTexts(), QStringList{"push 3"});
     EXPECT_TRUE(h.UserFileExists("AppSetupInfo.json"));
     EXPECT_TRUE(h.data->stopPolling.load());
+}
+
+// Settings with more user functions than a settings file can hold: the write is refused, and the
+// box says why in its details, at every retry; No exits with the previous settings file kept.
+TEST_F(ExitTest, SettingsTooLargeToSaveAreRefusedAndTheBoxSaysWhy)
+{
+    h.Start(op); // a settings file to keep
+    ASSERT_TRUE(h.UserFileExists("AppSetupInfo.json"));
+    const QString file = h.UserFolder() + QStringLiteral("/AppSetupInfo.json");
+    const QByteArray previous = ReadFileBytes(file);
+    h.data->stopPolling = false;
+
+    App::AppSetupInfo defaults;
+    h.appSetupConfig->GetDefaultAppSetupInfo(defaults);
+    h.data->appSetupInfo = WithLargeUserCmfs(defaults, LargeUserCmfsThatFit(defaults) + 1);
+    OP_ExitApp exit{h.data, h.creator, h.appSetupConfig};
+    SignalRecorder boxes{&exit};
+    h.Start(exit);
+    for (const ActionType answer : {ActionType::USER_MESSAGE_DIALOG_PRESSED_YES, ActionType::USER_MESSAGE_DIALOG_PRESSED_NO}) {
+        const auto box = OperationHarness::LastBox(boxes);
+        EXPECT_EQ(box.message, QStringLiteral("Failed to save application settings. Retry?"));
+        EXPECT_TRUE(box.details.startsWith(QStringLiteral("AppSetupInfo.json: the settings would take ")))
+            << box.details.toStdString();
+        EXPECT_TRUE(box.details.contains(QStringLiteral("8388608"))) << box.details.toStdString();
+        EXPECT_FALSE(h.data->stopPolling.load()) << "still waiting for an answer";
+        boxes.Clear();
+        h.Send(exit, answer);
+    }
+    EXPECT_TRUE(h.data->stopPolling.load());
+    EXPECT_EQ(ReadFileBytes(file), previous);
 }
 
 TEST(ExitSaveChain, EachFailedStepIsRetriedOnYesAndSkippedOnNo)

@@ -4,8 +4,14 @@
 
 #include "operations/MeasureSettingFixture.h"
 
+#include "config/AppSetupInfoConfig.h"
 #include "config/DataFileTestSupport.h"
+#include "support/LargeSettings.h"
 #include "support/QtPrinters.h"
+
+#include <sys/stat.h>
+
+#include <optional>
 
 namespace {
 
@@ -271,6 +277,54 @@ TEST_F(CalcTabTest, AUserFunctionInTheFirstPlaceStaysAndTheNewOneGoesBehind)
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].name, QStringLiteral("old"));
     EXPECT_EQ(list[2].name, QStringLiteral("New"));
+}
+
+// Refusals that are not the file's format say what they are: a file that cannot be read (a FIFO,
+// one too large), and a function the settings file could no longer hold beside the others.
+TEST_F(CalcTabTest, ARegistrationRefusedForTheFileOrTheSettingsSizeSaysWhy)
+{
+    const QString unreadable = QStringLiteral("Registration cannot be performed because the file that defines the "
+                                              "color matching function (CMF) cannot be read. See the details.");
+    const QString tooLarge = QStringLiteral("Registration cannot be performed because the application settings "
+                                            "would become too large to be saved. See the details.");
+    const QString fifo = folder.Path(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = folder.Path(QStringLiteral("big.txt"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64{17} << 20)); // sparse
+    }
+    App::AppSetupInfo defaults;
+    AppSetupInfoConfig().GetDefaultAppSetupInfo(defaults);
+    // Read from a file written more tightly than the program writes: saved as they are now, the
+    // settings would not be read back, with the new function in the place of one of them either.
+    const App::AppSetupInfo full = WithLargeUserCmfs(defaults, LargeUserCmfsThatFit(defaults) + 2);
+    const struct {
+        const char* name;
+        std::optional<App::AppSetupInfo> settings;
+        QString path;
+        QString message;
+        QString details; // its start
+    } cases[] = {
+        {"a FIFO", {}, fifo, unreadable, QStringLiteral("fifo.txt: Failed to open file at ")},
+        {"17 MiB", {}, big, unreadable, QStringLiteral("big.txt: File at ")},
+        {"settings at their limit", full, CmfFile(QStringLiteral("OneMore")), tooLarge,
+         QStringLiteral("OneMore.txt: the settings would take ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.settings)
+            h.data->appSetupInfo = *c.settings;
+        Opened();
+        const std::size_t before = Working().cmfList.size();
+        recorder.Clear();
+        Register(c.path);
+        const auto box = OperationHarness::LastBox(recorder);
+        EXPECT_EQ(box.message, c.message);
+        EXPECT_TRUE(box.details.startsWith(c.details)) << box.details.toStdString();
+        Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+        EXPECT_EQ(Working().cmfList.size(), before) << "nothing registered";
+    }
 }
 
 TEST_F(CalcTabTest, DeletionKeepsTheSelectionOnItsEntry)

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -214,6 +216,43 @@ TEST_F(ConditionFileTest, ImportRefusalsComeInTheirOrderAndLeaveTheDialogAlone)
         EXPECT_EQ(box.buttons, 0);
         EXPECT_EQ(h.LogLinesWith("OP_MeasureSetting::" + c.log).size(), 1);
         EXPECT_EQ(recorder.Count(Updated) + recorder.Count(UpdatedCalc) + recorder.Count(ApplyStatus), 0);
+        Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+        EXPECT_FALSE(WorkingCopyChanged());
+    }
+}
+
+// A file that cannot be read as one keeps the box's message; its details name the file and what
+// is wrong with it, the log too.
+TEST_F(ConditionFileTest, AnImportThatCannotBeReadSaysWhyInTheDetails)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.dat")).constData(), 0600), 0);
+    {
+        QFile big(Path("big.dat"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64{200} << 20)); // sparse
+    }
+    const struct {
+        const char* what;
+        QString path;
+        QString details;
+        QString log;
+    } cases[] = {
+        {"missing file", Path("none.dat"), QStringLiteral("none.dat: no file ") + Path("none.dat"),
+         QStringLiteral(": failed to open file. filepath=") + Path("none.dat")},
+        {"FIFO", Path("fifo.dat"), QStringLiteral("fifo.dat: not a regular file"),
+         QStringLiteral(": failed to open file. filepath=") + Path("fifo.dat")},
+        {"200 MB", Path("big.dat"), QStringLiteral("big.dat: the file has 209715200 bytes, more than the 8388608 that are read"),
+         QStringLiteral(": cannot read %1: the file has 209715200 bytes, more than the 8388608 that are read").arg(Path("big.dat"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Opened();
+        h.log.Clear();
+        Import(c.path);
+        const auto box = OperationHarness::LastBox(recorder);
+        EXPECT_EQ(box.message, QStringLiteral("Failed to load system file."));
+        EXPECT_EQ(box.details, c.details);
+        EXPECT_EQ(h.LogLinesWith(QStringLiteral("MeasConditionsConfig::ImportAppMeasSettingsFromFile") + c.log).size(), 1)
+            << h.log.Texts().join(u'\n').toStdString();
         Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
         EXPECT_FALSE(WorkingCopyChanged());
     }

@@ -388,6 +388,9 @@ TEST_F(VqsimTool, BadArgumentsAreRefusedWithAMessageAndNoTree)
         {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SHUGE"}, 2, "more light than can be computed"},
         {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "STINY"}, 2, "line 1: \"4.9e-324\" is too small"},
         {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SFIFO"}, 2, "is not a regular file"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SFAINT"}, 2, "not all finite numbers"},
+        {{"--model", "VQ-7700", "--root", "R", "--spectrum-file", "SFAINT", "--luminance", "1e7"}, 2, "not all finite numbers"},
+        {{"--model", "VQ-7700", "--root", "R", "--luminance", "1e7", "--spectrum-file", "SFAINT"}, 2, "not all finite numbers"},
         {{"--model", "VQ-7700", "--root", "R", "--time-factor"}, 2, "missing value of --time-factor"},
         {{"--model", "VQ-7700", "--root", "R", "--bogus", "1"}, 2, "unknown argument --bogus"},
     };
@@ -407,6 +410,9 @@ TEST_F(VqsimTool, BadArgumentsAreRefusedWithAMessageAndNoTree)
     // zeros or send inf and NaN.
     spectrumFile("SHUGE", [](int) { return "1e308"; }, 401);
     spectrumFile("STINY", [](int) { return "4.9e-324"; }, 401);
+    // Light barely above 0 (at 380 nm, where the eye sees least): the scale to the luminance is
+    // inf, which makes every 0 NaN.
+    spectrumFile("SFAINT", [](int i) { return i == 0 ? "1e-305" : "0"; }, 401);
     // A FIFO no one writes: refused at once, not waited on.
     ASSERT_EQ(::mkfifo((scratch / "SFIFO").c_str(), 0600), 0);
     for (Case& c : cases) {

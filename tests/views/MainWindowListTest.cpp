@@ -2,6 +2,9 @@
 // re-ordering the columns, re-formatting, the Lv rewrite, deleting, the collection requests and
 // the clipboard and CSV output.
 #include "common/FormatUtil.h"
+#include "config/AppSetupInfoConfig.h"
+#include "graphs/GraphPainter.h"
+#include "operations/ResultColorValues.h"
 #include "common/TableTextUtil.h"
 #include "common/UiTexts.h"
 #include "graphs/ChromaGraph.h"
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -166,6 +171,60 @@ TEST_F(MainWindowList, AppendingShowsTheNewestSpectrumPointAndPeak)
     EXPECT_TRUE(Table()->selectionModel()->isRowSelected(3, QModelIndex()));
     EXPECT_EQ(Table()->RegisteredRows(), QList<int>{3});
     EXPECT_EQ(ui->m_chromaGraph->SelectedIndex(), -1) << "the newest point is a failed one's, never drawn";
+}
+
+// A measured spectrum with no value above 0, its colour values from the real calculation: the
+// list shows "----" for x and y, the diagram draws no point and the spectrum shows no peak, on
+// the label or as a marker. One lit value is enough for both.
+TEST_F(MainWindowList, ASpectrumWithNoValidValueHasNoPointAndNoPeak)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::vector<double> spectrum;
+        bool lit;
+    } cases[] = {
+        {"every value 0", std::vector<double>(401, 0.0), false},
+        {"every value NaN", std::vector<double>(401, nan), false},
+        {"every value infinite", std::vector<double>(401, inf), false},
+        {"0, NaN and infinite", [&] {
+             std::vector<double> v(401, 0.0);
+             v[10] = nan;
+             v[200] = inf;
+             v[300] = -inf;
+             return v;
+         }(), false},
+        {"one value lit at 555 nm", [] {
+             std::vector<double> v(401, 0.0);
+             v[175] = 0.01;
+             return v;
+         }(), true},
+    };
+    App::AppSetupInfo setup;
+    AppSetupInfoConfig().GetDefaultAppSetupInfo(setup);
+    BuildColumns();
+    ui->m_chkShowPeak->setChecked(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = MeasuredResult();
+        result->spectrum = c.spectrum;
+        result->startWavelength = 380.0;
+        result->endWavelength = 780.0;
+        result->wavelengthStep = 1.0;
+        ResultColorValues::Calculate(*result, setup.calcSettings, false, "test");
+        App::MainWindowUIData data;
+        data.results.push_back(result);
+        data.spectrumGraphData = GraphPainter::MakeSpectrumGraphData(*result);
+        controller->receive_MeasurementDataUpdated(data);
+        const int last = ui->m_chromaGraph->EntryCount() - 1;
+        ASSERT_GE(last, 0);
+        EXPECT_EQ(ui->m_chromaGraph->PointAt(last) != nullptr, c.lit);
+        EXPECT_EQ(ui->m_lblPeakValue->text(), c.lit ? QStringLiteral("555.00[nm]") : QStringLiteral("---.--[nm]"));
+        const App::SpectrumGraphData& shown = ui->m_spectrumGraph->Data();
+        EXPECT_EQ(shown.startWavelength <= shown.peakWavelength && shown.peakWavelength <= shown.endWavelength, c.lit)
+            << "the peak marker is drawn at " << shown.peakWavelength;
+    }
 }
 
 TEST_F(MainWindowList, APointPressSelectsItsRow)
