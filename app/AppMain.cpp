@@ -203,7 +203,7 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
         MakeViewAndController<FileSelectView, FileSelectViewController>(store, actionCreator, mainWindow);
     fileSelect.controller->SetParentWidgets(colorWindowView.get(), colorWindowSettingView.get());
 
-    const TerminationSignals termination(mainWindow);
+    TerminationSignals termination(mainWindow);
     // Here, as the store's thread may be waiting for an instrument that stopped answering.
     QObject::connect(&termination, &TerminationSignals::received, store.get(), [rawStore = store.get()] {
         rawStore->LimitReplyTimeForExit();
@@ -218,6 +218,15 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     auto storeThread = std::make_unique<QThread>();
     store->prepareMembersForMovingToThread(storeThread.get());
     store->moveToThread(storeThread.get());
+    // A stuck GUI thread would neither limit the replies nor finish the exit: the watchdog does
+    // both, the exit's last steps in the store's thread.
+    termination.WatchGuiThread({[rawStore = store.get()] { rawStore->LimitReplyTimeForExit(); },
+                                [rawStore = store.get(), thread = storeThread.get()](QDeadlineTimer deadline) {
+        rawStore->HandOverLastResort();
+        if (!thread->wait(deadline))
+            DebugLogger::Log(QStringLiteral("The store was still busy when the watchdog ended the program"),
+                             LogCategory::AppStatusLog);
+    }});
     if (watcher)
         watcher(store, actionCreator);
     dispatcherThread->start(QThread::NormalPriority);
@@ -246,6 +255,7 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     store->StopPolling();
     QThreadPool::globalInstance()->waitForDone();
     DebugLogger::Log(QStringLiteral("App exited with code: %1").arg(exitCode), LogCategory::AppStatusLog);
+    termination.StopWatching(); // it waits on the store's thread
     storeThread.reset();
     dispatcherThread.reset();
     // The dispatcher holds the store and the middlewares, which hold the action creator, which

@@ -240,7 +240,8 @@ void MainApplication::LimitReplyTimeForExit() const
 
 void MainApplication::HandOverLastResort()
 {
-    lastResortTaken.store(true);
+    if (lastResortTaken.exchange(true))
+        return;
     QMetaObject::invokeMethod(this, [this] {
         FinishAfterLastResort();
         QThread::currentThread()->quit();
