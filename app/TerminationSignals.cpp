@@ -11,15 +11,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -33,18 +34,22 @@ constexpr qint64 LeastFinishMs = 300;
 
 std::atomic<bool> receivedFlag{false};
 std::atomic<bool> silentFlag{false};
+std::atomic<bool> exitDoneFlag{false};
 std::atomic<int> firstSignal{0};
 std::atomic<int> writeEnd{-1};
 std::atomic<int> watchWriteEnd{-1};
-// For the watchdog, on its clock: when the GUI thread last answered after a signal, and when its
-// event loop ended; -1 not yet.
+// For the watchdog, on NowMs's clock: when the first signal came, when the GUI thread last
+// answered after it, and when its event loop ended; -1 not yet.
+std::atomic<qint64> signalledAtMs{-1};
 std::atomic<qint64> guiAnsweredAtMs{-1};
 std::atomic<qint64> loopEndedAtMs{-1};
 
+// Monotonic milliseconds; safe in a signal handler.
 qint64 NowMs()
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void WriteByte(int fd, unsigned char byte)
@@ -59,7 +64,8 @@ void OnSignal(int signalNumber)
     const int saved = errno;
     receivedFlag.store(true);
     int none = 0;
-    firstSignal.compare_exchange_strong(none, signalNumber);
+    if (firstSignal.compare_exchange_strong(none, signalNumber))
+        signalledAtMs.store(NowMs());
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     WriteByte(writeEnd.load(), byte);
     WriteByte(watchWriteEnd.load(), byte);
@@ -132,7 +138,9 @@ TerminationSignals::~TerminationSignals()
     writeEnd.store(-1);
     receivedFlag.store(false);
     silentFlag.store(false);
+    exitDoneFlag.store(false);
     firstSignal.store(0);
+    signalledAtMs.store(-1);
     guiAnsweredAtMs.store(-1);
     loopEndedAtMs.store(-1);
     delete notifier;
@@ -194,7 +202,9 @@ void TerminationSignals::Watch()
             return;
     }
     const int signalNumber = firstSignal.load();
-    const qint64 signalledAt = NowMs();
+    qint64 signalledAt = -1;
+    while ((signalledAt = signalledAtMs.load()) < 0) // the handler is storing it
+        std::this_thread::yield();
     if (watchdogActions.atSignal)
         watchdogActions.atSignal();
     for (;;) {
@@ -205,7 +215,8 @@ void TerminationSignals::Watch()
         if (loopEnded >= 0) {
             if (now - loopEnded >= PostLoopMs)
                 TakeOver(signalNumber, signalledAt, "has not ended the program after its event loop");
-        } else if (now - std::max(signalledAt, guiAnsweredAtMs.load()) >= GuiSilentMs) {
+        } else if (now - std::max(signalledAt, guiAnsweredAtMs.load()) >= GuiSilentMs
+                   && (exitDoneFlag.load() || now - signalledAt >= LastResortMs)) {
             TakeOver(signalNumber, signalledAt, "does not answer");
         }
     }
@@ -213,12 +224,14 @@ void TerminationSignals::Watch()
 
 void TerminationSignals::TakeOver(int signalNumber, qint64 signalledAtMs, const char* why)
 {
-    DebugLogger::Log(QStringLiteral("TerminationSignals: after signal %1 the GUI thread %2; the watchdog finishes the exit")
+    const bool exitDone = exitDoneFlag.load();
+    DebugLogger::Log(QStringLiteral("TerminationSignals: after signal %1 the GUI thread %2; the watchdog %3")
                          .arg(signalNumber)
-                         .arg(QLatin1StringView(why)),
+                         .arg(QLatin1StringView(why),
+                              exitDone ? QStringLiteral("ends the program") : QStringLiteral("finishes the exit")),
                      LogCategory::WarningLog);
     const qint64 left = std::max(WatchdogFinishMs - (NowMs() - signalledAtMs), LeastFinishMs);
-    if (watchdogActions.finish)
+    if (!exitDone && watchdogActions.finish)
         watchdogActions.finish(QDeadlineTimer(left));
     DebugLogger::Log(QStringLiteral("App ended by the watchdog after signal %1").arg(signalNumber),
                      LogCategory::AppStatusLog);
@@ -250,6 +263,12 @@ void TerminationSignals::NoteInstrumentSilent()
 bool TerminationSignals::InstrumentSilent()
 {
     return silentFlag.load();
+}
+
+void TerminationSignals::NoteExitDone()
+{
+    if (receivedFlag.load())
+        exitDoneFlag.store(true);
 }
 
 void TerminationSignals::Drain()

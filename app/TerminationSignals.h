@@ -25,8 +25,10 @@ class QWidget;
 //
 // All of that needs the GUI thread. A program whose GUI thread is stuck (a paint waiting on a pool
 // that never frees) is ended by the watchdog (WatchGuiThread): a thread of its own, woken by the
-// handlers through a pipe of its own, that has the exit's last steps done without the GUI thread
-// and then ends the program as the signal's default action would.
+// handlers through a pipe of its own. It has the store follow the signal at once, which needs no
+// GUI thread; should the GUI thread still be stuck once the exit is done, or at the last resort's
+// time, it has the exit's last steps done without it and ends the program as the signal's default
+// action would.
 class TerminationSignals : public QObject {
     Q_OBJECT
 
@@ -36,9 +38,10 @@ public:
     static constexpr int LastResortMs = 3000;
     static constexpr int LastResortFinishMs = 1800;
     // The watchdog takes over when, after a signal, the GUI thread has answered nothing for
-    // GuiSilentMs while its event loop runs (a free one answers every DialogCheckMs), or has not
-    // ended the program PostLoopMs after its event loop ended (it ends it within
-    // LastResortFinishMs). The exit's last steps are given until WatchdogFinishMs after the signal.
+    // GuiSilentMs while its event loop runs (a free one answers every DialogCheckMs) and the exit
+    // is done or LastResortMs have passed; or when the program still runs PostLoopMs after its
+    // event loop ended (the GUI thread ends it within LastResortFinishMs). The exit's last steps
+    // are then given until WatchdogFinishMs after the signal.
     static constexpr int GuiSilentMs = 1500;
     static constexpr int PostLoopMs = LastResortFinishMs + 500;
     static constexpr int WatchdogFinishMs = 4700;
@@ -47,8 +50,8 @@ public:
     struct WithoutGuiThread {
         // At once on the signal, wherever the GUI thread is.
         std::function<void()> atSignal;
-        // Once the GUI thread is found stuck: the exit's last steps, done by the threads that own
-        // them, returning by the deadline.
+        // Once the GUI thread is found stuck and the exit is not done: the exit's last steps, done
+        // by the threads that own them, returning by the deadline.
         std::function<void(QDeadlineTimer deadline)> finish;
     };
 
@@ -64,6 +67,9 @@ public:
     // instrument but its return to local operation.
     static void NoteInstrumentSilent();
     static bool InstrumentSilent();
+    // After a signal: the exit has let the instrument go and written the settings; only the end
+    // of the program is left.
+    static void NoteExitDone();
     // True when the program's event loop was ended by the last resort, not by the exit.
     bool LastResortFired() const { return lastResortFired; }
 

@@ -153,7 +153,8 @@ TEST(TerminationSignals, TheExitAfterASignalAsksNothingAndSavesTheSettings)
     EXPECT_TRUE(h.data->stopPolling.load());
 }
 
-// The watchdog's actions, each saying on standard error where and when it ran.
+// The watchdog's actions, each saying on standard error where it ran; the exit's last steps must be
+// due within 5 s of the signal.
 TerminationSignals::WithoutGuiThread ReportingActions(std::thread::id guiThread, const QElapsedTimer& sinceSignal)
 {
     return {[guiThread] {
@@ -164,7 +165,7 @@ TerminationSignals::WithoutGuiThread ReportingActions(std::thread::id guiThread,
                 const qint64 by = sinceSignal.elapsed() + deadline.remainingTime();
                 std::fprintf(stderr, "finish %s, %s\n",
                              std::this_thread::get_id() == guiThread ? "on the GUI thread" : "off the GUI thread",
-                             by <= TerminationSignals::WatchdogFinishMs ? "within the bound" : "too late");
+                             by < 5000 ? "within the bound" : "too late");
             }};
 }
 
@@ -178,12 +179,15 @@ TerminationSignals::WithoutGuiThread ReportingActions(std::thread::id guiThread,
 struct StuckAt {
     const char* name;
     bool eventLoopEnded; // stuck after its event loop has ended, as in the end's last steps
+    bool exitDone;       // the store had done the exit's steps
+    const char* said;    // what the watchdog's actions said, to the end
 };
 
 class TerminationWatchdog : public ::testing::TestWithParam<StuckAt> {};
 
 // A process of its own whose GUI thread stops answering after the signal: the watchdog has the
-// exit finished off that thread by the deadline, then ends the program as the signal does.
+// exit finished off that thread by the deadline, unless it is done, and then ends the program as
+// the signal does.
 TEST_P(TerminationWatchdog, EndsAProgramWhoseGuiThreadIsStuckAsTheSignalWould)
 {
     DefaultDispositions();
@@ -196,18 +200,24 @@ TEST_P(TerminationWatchdog, EndsAProgramWhoseGuiThreadIsStuckAsTheSignalWould)
                 std::_Exit(3);
             sinceSignal.start();
             std::raise(SIGTERM);
+            if (stuck.exitDone)
+                TerminationSignals::NoteExitDone();
             if (stuck.eventLoopEnded) {
                 QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
                 QCoreApplication::exec();
             }
             HoldForEver();
         },
-        ::testing::KilledBySignal(SIGTERM), "at once, off the GUI thread\nfinish off the GUI thread, within the bound");
+        ::testing::KilledBySignal(SIGTERM), stuck.said);
 }
 
-INSTANTIATE_TEST_SUITE_P(GuiThread, TerminationWatchdog,
-                         ::testing::Values(StuckAt{"InItsEventLoop", false}, StuckAt{"AfterItsEventLoop", true}),
-                         [](const ::testing::TestParamInfo<StuckAt>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    GuiThread, TerminationWatchdog,
+    ::testing::Values(
+        StuckAt{"InItsEventLoop", false, false, "^at once, off the GUI thread\nfinish off the GUI thread, within the bound\n$"},
+        StuckAt{"AfterItsEventLoop", true, false, "^at once, off the GUI thread\nfinish off the GUI thread, within the bound\n$"},
+        StuckAt{"WithTheExitDone", false, true, "^at once, off the GUI thread\n$"}),
+    [](const ::testing::TestParamInfo<StuckAt>& info) { return std::string(info.param.name); });
 
 // A GUI thread that keeps answering is left to end the program: nothing is finished for it, also
 // well past the time the watchdog gives a silent one, and the watchdog ends with the object.

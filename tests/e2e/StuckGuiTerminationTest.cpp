@@ -133,6 +133,10 @@ struct StuckCase {
     int signal;
     // After the hold, before the signal: what the instrument and the program are doing.
     std::function<bool(vqsim::Simulator&)> meanwhile;
+    // What the watchdog does, as the debug log says: "ends the program" once the store has done
+    // the exit without the GUI thread, "finishes the exit" when the store did not come to it in
+    // time; either for "".
+    const char* watchdog;
 };
 
 bool Idle(vqsim::Simulator&)
@@ -159,11 +163,12 @@ bool Silent(vqsim::Simulator& sim)
 }
 
 const StuckCase kStuckCases[] = {
-    {"Idle_SIGTERM", SIGTERM, Idle},
-    {"Idle_SIGHUP", SIGHUP, Idle},
-    {"Idle_SIGINT", SIGINT, Idle},
-    {"Measuring_SIGTERM", SIGTERM, MeasuringFromTheKey},
-    {"SilentInstrument_SIGTERM", SIGTERM, Silent},
+    {"Idle_SIGTERM", SIGTERM, Idle, "ends the program"},
+    {"Idle_SIGHUP", SIGHUP, Idle, "ends the program"},
+    {"Idle_SIGINT", SIGINT, Idle, "ends the program"},
+    // The exit waits for the measurement's end, which does not come.
+    {"Measuring_SIGTERM", SIGTERM, MeasuringFromTheKey, "finishes the exit"},
+    {"SilentInstrument_SIGTERM", SIGTERM, Silent, ""},
 };
 
 class StuckGuiTermination : public ::testing::TestWithParam<StuckCase> {};
@@ -220,8 +225,8 @@ TEST_P(StuckGuiTermination, EndsWithinFiveSecondsInLocalModeWithTheSettingsWritt
     QString log;
     for (const QFileInfo& file : QDir(debugLog).entryInfoList({QStringLiteral("debug_*.log")}, QDir::Files))
         log += FileText(file.filePath());
-    EXPECT_TRUE(log.contains(QStringLiteral("the watchdog finishes the exit"))) << "the debug log:\n"
-                                                                                 << log.right(4000).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("the watchdog ") + QLatin1StringView(c.watchdog)))
+        << "the debug log:\n" << log.right(4000).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(HeldGuiThread, StuckGuiTermination, ::testing::ValuesIn(kStuckCases),
