@@ -25,10 +25,10 @@ class QWidget;
 //
 // All of that needs the GUI thread. A program whose GUI thread is stuck (a paint waiting on a pool
 // that never frees) is ended by the watchdog (WatchGuiThread): a thread of its own, woken by the
-// handlers through a pipe of its own. It has the store follow the signal at once, which needs no
-// GUI thread; should the GUI thread still be stuck once the exit is done, or at the last resort's
-// time, it has the exit's last steps done without it and ends the program as the signal's default
-// action would.
+// handlers through a pipe of its own. It runs the caller's first steps at once (the program's store
+// then follows the signal, which needs no GUI thread); should the GUI thread still be stuck once
+// the exit is done (NoteExitDone), or at the last resort's time, it has the exit's last steps done
+// without it and ends the program as the signal's default action would.
 class TerminationSignals : public QObject {
     Q_OBJECT
 
