@@ -206,21 +206,30 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
         MakeViewAndController<FileSelectView, FileSelectViewController>(store, actionCreator, mainWindow);
     fileSelect.controller->SetParentWidgets(colorWindowView.get(), colorWindowSettingView.get());
 
-    const TerminationSignals termination(mainWindow);
-    // Here, as the store's thread may be waiting for an instrument that stopped answering.
-    QObject::connect(&termination, &TerminationSignals::received, store.get(), [rawStore = store.get()] {
+    TerminationSignals termination(mainWindow);
+    // On a signal, on whichever thread sees it first (the watchdog's, as the GUI thread may be
+    // stuck): no reply of the instrument is waited for long from now on, a wait under way included
+    // (the store's thread may be waiting for an instrument that stopped answering), and the store
+    // follows the signal in its own thread, also while no action comes.
+    const auto followSignal = [rawStore = store.get()] {
         rawStore->LimitReplyTimeForExit();
-    }, Qt::DirectConnection);
-    // The store notes the signal in its own thread, also while no action comes.
-    QObject::connect(&termination, &TerminationSignals::received, store.get(), [rawStore = store.get()] {
-        rawStore->FollowTermination();
-    }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(rawStore, [rawStore] { rawStore->FollowTermination(); }, Qt::QueuedConnection);
+    };
+    QObject::connect(&termination, &TerminationSignals::received, store.get(), followSignal, Qt::DirectConnection);
 
     auto dispatcherThread = std::make_unique<QThread>();
     dispatcher->moveToThread(dispatcherThread.get());
     auto storeThread = std::make_unique<QThread>();
     store->prepareMembersForMovingToThread(storeThread.get());
     store->moveToThread(storeThread.get());
+    // A GUI thread still stuck when the exit should be over: its last steps in the store's thread.
+    const auto finishInStore = [rawStore = store.get(), thread = storeThread.get()](QDeadlineTimer deadline) {
+        rawStore->HandOverLastResort();
+        if (!thread->wait(deadline))
+            DebugLogger::Log(QStringLiteral("The store was still busy when the watchdog ended the program"),
+                             LogCategory::AppStatusLog);
+    };
+    termination.WatchGuiThread({followSignal, finishInStore});
     if (watcher)
         watcher(store, actionCreator);
     dispatcherThread->start(QThread::NormalPriority);
@@ -249,6 +258,7 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     store->StopPolling();
     QThreadPool::globalInstance()->waitForDone();
     DebugLogger::Log(QStringLiteral("App exited with code: %1").arg(exitCode), LogCategory::AppStatusLog);
+    termination.StopWatching(); // it waits on the store's thread
     storeThread.reset();
     dispatcherThread.reset();
     // The dispatcher holds the store and the middlewares, which hold the action creator, which

@@ -240,7 +240,8 @@ void MainApplication::LimitReplyTimeForExit() const
 
 void MainApplication::HandOverLastResort()
 {
-    lastResortTaken.store(true);
+    if (lastResortTaken.exchange(true))
+        return;
     QMetaObject::invokeMethod(this, [this] {
         FinishAfterLastResort();
         QThread::currentThread()->quit();
@@ -253,11 +254,12 @@ void MainApplication::FinishAfterLastResort()
         return;
     Log("MainApplication: the exit did not end in time; finishing it after the last resort", LogCategory::WarningLog);
     applicationData->stopPolling = true;
-    if (applicationData->connectedDevice)
-        DeviceCommUtil::Disconnect(applicationData->connectedDevice); // ends the remote mode
+    // The settings first: they need no instrument, whose reply may take the whole reply limit.
     if (applicationData->saveSettingsOnExit && appSetupInfoConfig
         && !SaveAppSetupInfo(*appSetupInfoConfig, applicationData->appSetupInfo))
         Log("MainApplication: the settings could not be saved after the last resort", LogCategory::ErrorLog);
+    if (applicationData->connectedDevice)
+        DeviceCommUtil::Disconnect(applicationData->connectedDevice); // ends the remote mode
 }
 
 std::shared_ptr<flux_qt::Action> MainApplication::PreprocessAction(const std::shared_ptr<flux_qt::Action>& action)

@@ -98,11 +98,12 @@ public:
     // Any thread, when a termination signal came: no reply of the instrument is waited for longer
     // than DeviceCommUtil::ExitReplyLimitMs from now on, a wait under way included.
     void LimitReplyTimeForExit() const;
-    // GUI thread, after the last resort ended the event loop: from now on the store takes no more
-    // actions; in its own thread, once the call under way (if any) has returned, it returns the
-    // instrument to local operation and saves the settings, as the exit would have
-    // (FinishAfterLastResort), and ends its thread's event loop. Only the store's thread talks to
-    // the instrument and writes the settings.
+    // After the last resort ended the event loop (GUI thread), or when the GUI thread is stuck (the
+    // termination watchdog's thread): from now on the store takes no more actions; in its own
+    // thread, once the call under way (if any) has returned, it returns the instrument to local
+    // operation and saves the settings, as the exit would have (FinishAfterLastResort), and ends
+    // its thread's event loop. Only the store's thread talks to the instrument and writes the
+    // settings. A second call adds nothing.
     void HandOverLastResort();
 
 private slots:

@@ -274,6 +274,7 @@ bool OP_ExitApp::do_SubState_10_Finalize(ActionPtr& action)
         return false;
     }
     applicationData->stopPolling = true;
+    TerminationSignals::NoteExitDone();
     QCoreApplication::exit(0); // the use case stays while the program shuts down
     return false;
 }

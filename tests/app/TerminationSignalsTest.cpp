@@ -9,9 +9,15 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -145,6 +151,92 @@ TEST(TerminationSignals, TheExitAfterASignalAsksNothingAndSavesTheSettings)
     ASSERT_TRUE(h.UserFileExists("AppSetupInfo.json"));
     EXPECT_FALSE(h.UserFileExists("AppSetupInfo.json.tmp"));
     EXPECT_TRUE(h.data->stopPolling.load());
+}
+
+// The watchdog's actions, each saying on standard error where it ran; the exit's last steps must be
+// due within 5 s of the signal.
+TerminationSignals::WithoutGuiThread ReportingActions(std::thread::id guiThread, const QElapsedTimer& sinceSignal)
+{
+    return {[guiThread] {
+                std::fprintf(stderr, "at once, %s\n",
+                             std::this_thread::get_id() == guiThread ? "on the GUI thread" : "off the GUI thread");
+            },
+            [guiThread, &sinceSignal](QDeadlineTimer deadline) {
+                const qint64 by = sinceSignal.elapsed() + deadline.remainingTime();
+                std::fprintf(stderr, "finish %s, %s\n",
+                             std::this_thread::get_id() == guiThread ? "on the GUI thread" : "off the GUI thread",
+                             by < 5000 ? "within the bound" : "too late");
+            }};
+}
+
+// The GUI thread held for good, from then on.
+[[noreturn]] void HoldForEver()
+{
+    for (;;)
+        ::pause();
+}
+
+struct StuckAt {
+    const char* name;
+    bool eventLoopEnded; // stuck after its event loop has ended, as in the end's last steps
+    bool exitDone;       // the store had done the exit's steps
+    const char* said;    // what the watchdog's actions said, to the end
+};
+
+class TerminationWatchdog : public ::testing::TestWithParam<StuckAt> {};
+
+// A process of its own whose GUI thread stops answering after the signal: the watchdog has the
+// exit finished off that thread by the deadline, unless it is done, and then ends the program as
+// the signal does.
+TEST_P(TerminationWatchdog, EndsAProgramWhoseGuiThreadIsStuckAsTheSignalWould)
+{
+    DefaultDispositions();
+    const StuckAt stuck = GetParam();
+    EXPECT_EXIT(
+        {
+            QElapsedTimer sinceSignal;
+            TerminationSignals termination(nullptr);
+            if (!termination.WatchGuiThread(ReportingActions(std::this_thread::get_id(), sinceSignal)))
+                std::_Exit(3);
+            sinceSignal.start();
+            std::raise(SIGTERM);
+            if (stuck.exitDone)
+                TerminationSignals::NoteExitDone();
+            if (stuck.eventLoopEnded) {
+                QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+                QCoreApplication::exec();
+            }
+            HoldForEver();
+        },
+        ::testing::KilledBySignal(SIGTERM), stuck.said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GuiThread, TerminationWatchdog,
+    ::testing::Values(
+        StuckAt{"InItsEventLoop", false, false, "^at once, off the GUI thread\nfinish off the GUI thread, within the bound\n$"},
+        StuckAt{"AfterItsEventLoop", true, false, "^at once, off the GUI thread\nfinish off the GUI thread, within the bound\n$"},
+        StuckAt{"WithTheExitDone", false, true, "^at once, off the GUI thread\n$"}),
+    [](const ::testing::TestParamInfo<StuckAt>& info) { return std::string(info.param.name); });
+
+// A GUI thread that keeps answering is left to end the program: nothing is finished for it, also
+// well past the time the watchdog gives a silent one, and the watchdog ends with the object.
+TEST(TerminationSignals, TheWatchdogLeavesAnAnsweringGuiThreadAlone)
+{
+    DefaultDispositions();
+    CountingWindow window;
+    int finishes = 0;
+    {
+        TerminationSignals termination(&window);
+        ASSERT_TRUE(termination.WatchGuiThread({{}, [&finishes](QDeadlineTimer) { ++finishes; }}));
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        QElapsedTimer answering;
+        answering.start();
+        while (answering.elapsed() < TerminationSignals::GuiSilentMs + 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(window.closes, 1);
+    }
+    EXPECT_EQ(finishes, 0);
 }
 
 } // namespace
