@@ -3,6 +3,7 @@
 // function; all of it in the working calculation settings only.
 
 #include "operations/OP_MeasureSetting.h"
+#include "operations/FileRefusalText.h"
 #include "operations/OperationCommon.h"
 
 #include "app/LogCategory.h"
@@ -175,10 +176,7 @@ bool OP_MeasureSetting::do_Substate_20_02_ValidatingAndRegisteringCmfFile(Action
     DataFileUtil::ReadFailure failure;
     if (!DataFileUtil::ParseFromFile(filePath, entry, &failure)) {
         // In the box's details: the message keeps its room, the reason may be long.
-        const QString file = filePath.mid(filePath.lastIndexOf(u'/') + 1);
-        cmfFailure = failure.line > 0
-                         ? QString(MESSAGE_MSG_ERR_FILE_LINE_DETAIL).arg(file, QString::number(failure.line), failure.reason)
-                         : QString(MESSAGE_MSG_ERR_FILE_SAVE_DETAIL).arg(file, failure.reason);
+        cmfFailure = Operations::FileRefusalDetails(filePath, failure);
         return ContinueAt(InvalidCmfFile, action);
     }
     // A user function in the first place of the list is kept; the new one goes behind it.
