@@ -486,10 +486,22 @@ TEST_F(ColorWindowControl, ThePreMeasDialogStaysInFrontOfTheColourWindowsItOpens
     EXPECT_TRUE(keyboardKept()) << "active: " << name(QApplication::activeWindow());
     EXPECT_TRUE(Setting()->isVisible());
     EXPECT_TRUE(Window()->isVisible());
+    // The screen in each language, for a look.
     const QString shots = DialogTest::ScreenshotFolder("color-windows-premeas");
-    if (QScreen* screen = mainWindow.screen())
-        screen->grabWindow(0).save(shots + QStringLiteral("/premeas_over_colour_windows_%1.png")
-                                               .arg(QGuiApplication::platformName()));
+    const bool managed = mainWindow.frameGeometry() != mainWindow.geometry(); // a window manager framed it
+    for (const DialogTest::ShotLanguage& l : DialogTest::shotLanguages) {
+        ASSERT_TRUE(DialogTest::UseShotLanguage(l.language));
+        preMeas->UpdateTexts();
+        emit store->broadcast_DisplayLanguageChanged(l.language);
+        DialogTest::Deliver();
+        for (int i = 0; i < 10; ++i)
+            QTest::qWait(20);
+        if (QScreen* screen = mainWindow.screen())
+            screen->grabWindow(0).save(shots + QStringLiteral("/%1_premeas_over_colour_windows_%2%3.png")
+                                                   .arg(QLatin1String(l.name), QGuiApplication::platformName(),
+                                                        managed ? QStringLiteral("_wm") : QString()));
+    }
+    ASSERT_TRUE(DialogTest::UseShotLanguage(App::English));
     preMeas->hide();
 }
 
