@@ -203,11 +203,41 @@ void MainApplication::receive_ActionReceived(std::shared_ptr<flux_qt::Action> ac
 {
     if (!useCaseStacks || lastResortTaken.load())
         return;
-    if (action && action->type == ActionType::USER_MAIN_WINDOW_PRESSED_CLOSE_BUTTON)
-        terminationClosePending = false; // taken by the idle state or dropped by a busy one
+    if (action && action->type == ActionType::USER_MAIN_WINDOW_PRESSED_CLOSE_BUTTON) {
+        terminationClosePending = false; // taken by the idle state, or kept below
+        const auto& main = useCaseStacks->Stacks()[0];
+        const bool exitUnderWay = opIdle && opIdle->ExitUnderWay();
+        if (!MainFlowTakesClose() && !exitUnderWay && !main.empty()) {
+            if (!userClosePending)
+                Log("MainApplication: the main window's close waits for the idle state", LogCategory::InfoLog);
+            userClosePending = true;
+            if (TerminationSignals::Received())
+                FollowTermination();
+            return;
+        }
+        userClosePending = false;
+    }
     useCaseStacks->Route(action);
+    FollowPendingClose();
     if (TerminationSignals::Received())
         FollowTermination();
+}
+
+bool MainApplication::MainFlowTakesClose() const
+{
+    const auto& stacks = useCaseStacks->Stacks();
+    const auto& main = stacks[0];
+    return !main.empty() && main.top() == opIdle && opIdle->AtRest()
+           && stacks[GetStackIDForType(UseCaseType::SingleMeasure)].empty();
+}
+
+void MainApplication::FollowPendingClose()
+{
+    if (!userClosePending || !MainFlowTakesClose())
+        return;
+    userClosePending = false;
+    Log("MainApplication: the main window's close is taken now that the main flow is idle", LogCategory::InfoLog);
+    actionCreator->UserMainWindowPressedCloseButton();
 }
 
 void MainApplication::FollowTermination()

@@ -115,7 +115,13 @@ private:
     // Store thread: the exit's last steps after the last resort.
     void FinishAfterLastResort();
 
+    // A close of the main window that came while the main flow was still busy (a use case finishing
+    // after the window already showed its result) waits for the idle state instead of being lost.
+    bool MainFlowTakesClose() const;
+    void FollowPendingClose();
+
     bool terminationClosePending = false; // a close is queued for the exit after a signal
+    bool userClosePending = false;        // a close waits for the idle state
     bool terminationStopSent = false;     // the interval series was asked to stop
     std::atomic<bool> lastResortTaken{false}; // actions still to come are dropped
     VQX::RetCode CreateMembers();

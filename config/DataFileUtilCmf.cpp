@@ -119,8 +119,11 @@ bool ParseFromString(const QString& text, App::CmfEntry& entry)
                 return false;
             }
             // Km is the scale of every result: 0 or below gives none that means anything.
-            if (!ParseValidNumber(fields[1], entry.km) || !(entry.km > 0.0)) {
-                Warn(QStringLiteral("%1: Km value %2 is not a valid number").arg(name, fields[1]));
+            const bool number = ParseValidNumber(fields[1], entry.km);
+            if (!number || !(entry.km > 0.0)) {
+                Warn(QStringLiteral("%1: Km value %2 is not a valid number").arg(name, fields[1]),
+                     number ? QStringLiteral("Km value %1 is not above 0").arg(fields[1].trimmed())
+                            : QString());
                 return false;
             }
             continue;

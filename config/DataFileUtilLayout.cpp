@@ -146,6 +146,7 @@ bool ParseAndValidateLineHeader(const QString& text, const QString& templateKey,
         const TemplateEntry& entry = entries[cursor];
         if (keyExpected) {
             if (!line.startsWith(entry.key)) {
+                NoteFailureLine(number);
                 Report(QStringLiteral("%1: Line header %2 is not at the expected location")
                                      .arg(name, entry.key),
                                  LogCategory::WarningLog);
@@ -259,12 +260,18 @@ bool ParseRowNumbers(const QString& function, const QStringList& fields, double 
     values.clear();
     for (const QString& field : fields) {
         double value = 0.0;
-        if (!ParseValidNumber(field, value) || (nonNegative && value < 0.0)) {
+        const bool number = ParseValidNumber(field, value);
+        if (!number || (nonNegative && value < 0.0)) {
+            const QString reason =
+                number ? QStringLiteral("Value %1 found at the %2nm expected location is negative; "
+                                        "no value may be negative")
+                             .arg(field.trimmed(), WavelengthText(expected))
+                       : QString();
             Report(
                 QStringLiteral(
                     "%1: Value %2 found at the %3nm expected location is not a valid number")
                     .arg(function, field, WavelengthText(expected)),
-                LogCategory::WarningLog);
+                LogCategory::WarningLog, reason);
             return false;
         }
         values.push_back(value);
@@ -336,18 +343,18 @@ void NoteFailureLine(int line)
         capture->line = line;
 }
 
-void Report(const QString& text, int category)
+void Report(const QString& text, int category, const QString& reason)
 {
     DebugLogger::Log(text, category);
     if (capture != nullptr && capture->reason.isEmpty()) {
         const qsizetype colon = text.indexOf(QStringLiteral(": "));
-        capture->reason = colon < 0 ? text : text.mid(colon + 2);
+        capture->reason = !reason.isEmpty() ? reason : colon < 0 ? text : text.mid(colon + 2);
     }
 }
 
-void Warn(const QString& text)
+void Warn(const QString& text, const QString& reason)
 {
-    Report(text, LogCategory::WarningLog);
+    Report(text, LogCategory::WarningLog, reason);
 }
 
 QString WavelengthText(double wavelength)

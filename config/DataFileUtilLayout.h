@@ -101,7 +101,8 @@ bool SplitDataRow(const QString& function, const QString& line, double expected,
                   QStringList& fields);
 
 // Every field a valid number, and not negative when asked. Logs "%1: Value %2 found at the %3nm
-// expected location is not a valid number" for the first that is not.
+// expected location is not a valid number" for the first that is not; a capture of a negative
+// number keeps the rule it breaks as its reason.
 bool ParseRowNumbers(const QString& function, const QStringList& fields, double expected,
                      bool nonNegative, std::vector<double>& values);
 
@@ -144,11 +145,12 @@ private:
 // The line the next failure logged belongs to, for a capture that has none yet (0: none).
 void NoteFailureLine(int line);
 
-// Logs a message of a data-file function in the category (a LogCategory), for a capture too.
-void Report(const QString& text, int category);
+// Logs a message of a data-file function in the category (a LogCategory), for a capture too: a
+// capture keeps `reason` where given, else the text without the function's name.
+void Report(const QString& text, int category, const QString& reason = QString());
 
 // Logs a message of content that fails validation (category 8).
-void Warn(const QString& text);
+void Warn(const QString& text, const QString& reason = QString());
 
 // Wavelengths in messages: at most 6 significant digits, so 380.0 reads "380".
 QString WavelengthText(double wavelength);

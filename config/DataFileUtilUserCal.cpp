@@ -124,7 +124,9 @@ bool ParseUcfText(const QString& function, const QString& text, bool hex, const 
 
     QStringList fields;
     std::vector<double> values;
+    int number = header.firstDataLine - 1;
     for (const QString& line : header.dataLines) {
+        NoteFailureLine(++number);
         const double w = GridWavelength(data.profileStart, data.profileStep,
                                         static_cast<double>(data.rows.size()));
         if (!SplitDataRow(function, line, w, UcfFieldCount, fields))
@@ -159,6 +161,7 @@ bool ParseUcfText(const QString& function, const QString& text, bool hex, const 
             return false;
         data.rows.push_back(row);
     }
+    NoteFailureLine(0);
     if (!CheckRowCount(function, data))
         return false;
     data.hasCoefficients = true;
@@ -174,8 +177,9 @@ QString HexSingle(double value)
 } // namespace
 
 bool ParseFromFile(const QString& path, const QString& model, App::IntervalRange levelLimits,
-                   App::IntervalRange waveRange, App::UserCalData& data)
+                   App::IntervalRange waveRange, App::UserCalData& data, ReadFailure* failure)
 {
+    const FailureCapture capture(failure);
     QFile file;
     if (!OpenDataFile(FileFunction, path, file))
         return false;
@@ -186,8 +190,7 @@ bool ParseFromFile(const QString& path, const QString& model, App::IntervalRange
     const bool decimal = path.endsWith(UserCalDecimalSuffix, Qt::CaseInsensitive);
     const bool hex = path.endsWith(UserCalHexSuffix, Qt::CaseInsensitive);
     if (!lrv && !decimal && !hex) {
-        DebugLogger::Log(QStringLiteral("%1: Invalid file extension").arg(FileFunction),
-                         LogCategory::ErrorLog);
+        Report(QStringLiteral("%1: Invalid file extension").arg(FileFunction), LogCategory::ErrorLog);
         return false;
     }
     QByteArray bytes;
@@ -352,7 +355,9 @@ bool ParseFromRegularLrvString(const QString& text, App::IntervalRange levelLimi
     double w = FirstWavelength;
     QStringList fields;
     std::vector<double> values;
+    int number = header.firstDataLine - 1;
     for (const QString& line : header.dataLines) {
+        NoteFailureLine(++number);
         if (!SplitDataRow(name, line, w, LrvFieldCount, fields)
             || !ParseRowNumbers(name, fields, w, false, values))
             return false;
@@ -367,6 +372,7 @@ bool ParseFromRegularLrvString(const QString& text, App::IntervalRange levelLimi
         data.rows.push_back(row);
         w += 1.0;
     }
+    NoteFailureLine(0);
     if (!CheckRowCount(name, data))
         return false;
     data.hasCoefficients = false;
@@ -379,6 +385,7 @@ bool ParseFromLegacyLrvString(const QString& text, App::IntervalRange levelLimit
     static const QString name = QStringLiteral("DataFileUtil::ParseFromLegacyLrvString");
     const QStringList lines = NormalizeLineEnds(text).split(u'\n');
     for (qsizetype n = 0; n < lines.size(); ++n) {
+        NoteFailureLine(static_cast<int>(n) + 1);
         double value = 0.0;
         if (!ParseValidNumber(lines[n], value)) {
             Warn(QStringLiteral("%1: %2 is not a valid number").arg(name, lines[n]));
@@ -390,6 +397,7 @@ bool ParseFromLegacyLrvString(const QString& text, App::IntervalRange levelLimit
             return false;
         data.rows.push_back(row);
     }
+    NoteFailureLine(0);
     if (!CheckRowCount(name, data))
         return false;
     data.hasCoefficients = false;

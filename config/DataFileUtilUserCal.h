@@ -20,9 +20,11 @@ inline constexpr qint64 UcfSizeWithoutWave = 3256;
 // Reads any of the four forms, chosen by suffix, into the caller's freshly initialised record.
 // levelLimits bounds the Level coefficient (both bounds allowed); waveRange holds the allowed
 // offsets of the Wave coefficient from its nominal wavelength. The model is accepted and not
-// compared. True when the record holds a complete data set that passed every check.
+// compared. True when the record holds a complete data set that passed every check; else the
+// failure, when asked for, names the line and the reason.
 bool ParseFromFile(const QString& path, const QString& model, App::IntervalRange levelLimits,
-                   App::IntervalRange waveRange, App::UserCalData& data);
+                   App::IntervalRange waveRange, App::UserCalData& data,
+                   ReadFailure* failure = nullptr);
 
 // The form readers; each returns what ParseFromFile would.
 bool ParseFromUcfBinary(QIODevice& file, const QString& model, App::IntervalRange levelLimits,

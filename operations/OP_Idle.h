@@ -40,6 +40,8 @@ public:
     // True when the operation waits for the user's next request and no exit is under way: an exit
     // pushed now would not cut into one of its own steps.
     bool AtRest() const;
+    // Whether the exit's use case was pushed and has not returned.
+    bool ExitUnderWay() const { return exitPushed; }
 
 signals:
     void broadcast_SelectedListTab();

@@ -303,11 +303,12 @@ private:
     // Enables the management dialog and returns to 39.
     bool BackToManagementDialog();
     // The tab's data from a file or the instrument: shown, flagged loaded and unregistered; idle.
-    bool TargetLoaded(App::UserCalData data);
+    // `source` names the target in messages: the file's name, or the channel it was read from.
+    bool TargetLoaded(App::UserCalData data, const QString& source);
     // A notice with [OK] that disables the dialog while shown (before or after asking), then back
     // to the idle state with the dialog enabled.
     bool NoticeThenIdle(int index, ActionPtr& action, const QString& message, const QString& title,
-                        App::UserDialogType type, bool disableFirst = true);
+                        App::UserDialogType type, bool disableFirst = true, const QString& details = QString());
     // "<substate>: unhandled file request code: <code>" (WarningLog).
     static void LogUnhandledFileRequestCode(int index, App::FileSelectRequestCode code);
     // Takes the instrument's user-calibration channel out of use for the measurement, or puts the
@@ -331,7 +332,8 @@ private:
     // Reads one channel with the progress dialog or the busy cursor shown meanwhile.
     bool ReadUserCalibChannelShowingProgress(int channelNo, App::UserCalData& out);
     // Parses a user-calibration file with the instrument's limits into a fresh record.
-    bool ParseUserCalibFile(const QString& path, App::UserCalData& out) const;
+    // On failure `refusal` holds the box's details: the file, the line and the reason.
+    bool ParseUserCalibFile(const QString& path, App::UserCalData& out, QString& refusal) const;
     // Saves and, on failure, shows the error; false then (the caller waits for OK).
     bool SaveUserCalibFileOrReport(App::UserCalData& data, const QString& path);
     // The path of the decimal copy a Register as decimal writes besides `path`; empty when the
@@ -511,6 +513,10 @@ private:
     int pendingUserCalibChannelNo = 0;
     bool isUserCalibDataLoaded = false;
     bool hasUnregisteredUserCalibData = false;
+    // What the target came from, and the details of the last refusal of a target file or of a
+    // measurement against the target.
+    QString userCalibTargetSource;
+    QString userCalibRefusal;
     int managedChannelNo = 0;
     bool listClearRequired = false;
     bool instMeasSettingChanged = false;

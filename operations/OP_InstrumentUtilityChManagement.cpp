@@ -194,9 +194,9 @@ bool OP_InstrumentUtility::do_SubState_39_01_UserCalibManageLoadFromFile(ActionP
         }
         appData->appSetupInfo.lastFileSelectPath = file.folderPath;
         App::UserCalData loaded;
-        if (!ParseUserCalibFile(file.filePath, loaded)) {
+        if (!ParseUserCalibFile(file.filePath, loaded, userCalibRefusal)) {
             AskUser(MESSAGE_MSG_ERR_FILE_FORMAT_INVALID, MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error,
-                    App::UserDialogResponseConfig::Ok);
+                    App::UserDialogResponseConfig::Ok, QString(), userCalibRefusal);
             return false;
         }
         userCalibInfo.editedChannelIds[managedChannelNo] = loaded.id;

@@ -3,6 +3,7 @@
 // the data set to a file.
 
 #include "operations/OP_InstrumentUtility.h"
+#include "operations/FileRefusalText.h"
 #include "operations/OperationCommon.h"
 
 #include "common/TableTextUtil.h"
@@ -31,13 +32,13 @@ void OP_InstrumentUtility::LogUnhandledFileRequestCode(int index, App::FileSelec
 }
 
 bool OP_InstrumentUtility::NoticeThenIdle(int index, ActionPtr& action, const QString& message, const QString& title,
-                                          App::UserDialogType type, bool disableFirst)
+                                          App::UserDialogType type, bool disableFirst, const QString& details)
 {
     switch (action->type) {
     case ActionType::SYSTEM_CONTINUE_CURRENT_USE_CASE:
         if (disableFirst)
             emit broadcast_EnableInstrumentUtilitySettingUi(false);
-        AskUser(message, title, type, App::UserDialogResponseConfig::Ok);
+        AskUser(message, title, type, App::UserDialogResponseConfig::Ok, QString(), details);
         if (!disableFirst)
             emit broadcast_EnableInstrumentUtilitySettingUi(false);
         return false;
@@ -49,14 +50,18 @@ bool OP_InstrumentUtility::NoticeThenIdle(int index, ActionPtr& action, const QS
     }
 }
 
-bool OP_InstrumentUtility::ParseUserCalibFile(const QString& path, App::UserCalData& out) const
+bool OP_InstrumentUtility::ParseUserCalibFile(const QString& path, App::UserCalData& out, QString& refusal) const
 {
     out = App::UserCalData{};
     const QString model = appData->connectedDevice
                               ? QString::fromStdString(appData->connectedDevice->description.productName)
                               : QString();
-    return DataFileUtil::ParseFromFile(path, model, supportedUserCalibSettings.level, supportedUserCalibSettings.wave,
-                                       out);
+    DataFileUtil::ReadFailure failure;
+    if (DataFileUtil::ParseFromFile(path, model, supportedUserCalibSettings.level, supportedUserCalibSettings.wave,
+                                    out, &failure))
+        return true;
+    refusal = Operations::FileRefusalDetails(path, failure);
+    return false;
 }
 
 bool OP_InstrumentUtility::ReadUserCalibChannelShowingProgress(int channelNo, App::UserCalData& out)
@@ -95,8 +100,9 @@ QString OP_InstrumentUtility::DecimalCopyPath(const QString& path)
     return path + QStringLiteral(".ucfd");
 }
 
-bool OP_InstrumentUtility::TargetLoaded(App::UserCalData data)
+bool OP_InstrumentUtility::TargetLoaded(App::UserCalData data, const QString& source)
 {
+    userCalibTargetSource = source;
     userCalibInfo.userCalData = std::move(data);
     isUserCalibDataLoaded = true;
     hasUnregisteredUserCalibData = true;
@@ -186,17 +192,17 @@ bool OP_InstrumentUtility::do_SubState_34_ValidatingUserCalibFile(ActionPtr& act
         return false;
     const auto file = qvariant_cast<App::FileSelectOutputPayLoad>(action->payload);
     App::UserCalData loaded;
-    if (!ParseUserCalibFile(file.filePath, loaded)) {
+    if (!ParseUserCalibFile(file.filePath, loaded, userCalibRefusal)) {
         substate = S34_01_ShowingUserCalibFileValidationFailed;
         return true;
     }
-    return TargetLoaded(std::move(loaded));
+    return TargetLoaded(std::move(loaded), file.filePath.mid(file.filePath.lastIndexOf(u'/') + 1));
 }
 
 bool OP_InstrumentUtility::do_SubState_34_01_ShowingUserCalibFileValidationFailed(ActionPtr& action)
 {
     return NoticeThenIdle(S34_01_ShowingUserCalibFileValidationFailed, action, MESSAGE_MSG_ERR_FILE_FORMAT_INVALID,
-                          MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error, false);
+                          MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error, false, userCalibRefusal);
 }
 
 bool OP_InstrumentUtility::do_SubState_35_GettingUserCalibFromInst(ActionPtr& action)
@@ -207,7 +213,8 @@ bool OP_InstrumentUtility::do_SubState_35_GettingUserCalibFromInst(ActionPtr& ac
     App::UserCalData read;
     if (!ReadUserCalibChannelShowingProgress(userCalibInfo.selectedChannel, read))
         return ToCommunicationError(action);
-    return TargetLoaded(std::move(read));
+    const QString channel = QStringLiteral("CH%1").arg(userCalibInfo.selectedChannel, 2, 10, QChar(u'0'));
+    return TargetLoaded(std::move(read), channel);
 }
 
 bool OP_InstrumentUtility::do_SubState_36_ShowingMessageInvalidUserCalibID(ActionPtr& action)
@@ -275,6 +282,7 @@ bool OP_InstrumentUtility::EvaluateUserCalibMeasurement()
     data.profileStep = profile.step;
     const App::IntervalRange& level = supportedUserCalibSettings.level;
     bool outOfRange = false;
+    const auto number = [](double value) { return QString::number(value, 'g', 6); };
     for (std::size_t i = 0; i < data.rows.size(); ++i) {
         App::UserCalRow& row = data.rows[i];
         const double measured = spectrum[i];
@@ -282,6 +290,12 @@ bool OP_InstrumentUtility::EvaluateUserCalibMeasurement()
         const double ratio = target < 0 || measured <= 0 ? 1.0 : target / measured;
         row.measuredSpectrum = measured;
         row.level = std::max(ratio, level.min);
+        if (row.level > level.max && !outOfRange) {
+            // The first row at fault, for the box's details: its target asks too much of the light.
+            userCalibRefusal = QString(MESSAGE_MSG_ERR_USER_CALIB_OUT_OF_RANGE_DETAIL)
+                                   .arg(userCalibTargetSource, number(row.waveLength), number(target),
+                                        number(row.level), number(measured), number(level.max));
+        }
         if (row.level > level.max)
             outOfRange = true;
         if (row.wave == App::NoDataValue)
@@ -325,7 +339,7 @@ bool OP_InstrumentUtility::do_SubState_37_01_WaitingForUserCalibMeasurementResul
 bool OP_InstrumentUtility::do_SubState_37_02_ShowingMessageUserCalibOutOfRange(ActionPtr& action)
 {
     return NoticeThenIdle(S37_02_ShowingMessageUserCalibOutOfRange, action, MESSAGE_MSG_ERR_USER_CALIB_OUT_OF_RANGE,
-                          MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error);
+                          MESSAGE_TITLE_APPLICATION_ERROR, App::UserDialogType::Error, true, userCalibRefusal);
 }
 
 double OP_InstrumentUtility::EstimateUserCalibRegisterSec() const

@@ -307,7 +307,7 @@ bool OP_MeasureSetting::do_Substate_90_Updating_MeasAngle_From_Hardware(ActionPt
         DebugLogger::Log(QStringLiteral("%1: Failed to get measurement angle settings!").arg(QString::fromLatin1(LogName())),
                          LogCategory::ErrorLog);
         errorReturnSubstate = AngleRefresh;
-        return ContinueAt(CommunicationError, action);
+        return ContinueAt(MeasureSettingSubstates::CommunicationError, action);
     }
     Applied().angle.value = angle;
     if (Working().angle.value != angle) {

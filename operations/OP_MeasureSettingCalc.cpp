@@ -3,6 +3,7 @@
 // function; all of it in the working calculation settings only.
 
 #include "operations/OP_MeasureSetting.h"
+#include "operations/FileRefusalText.h"
 #include "operations/OperationCommon.h"
 
 #include "app/LogCategory.h"
@@ -176,10 +177,7 @@ bool OP_MeasureSetting::do_Substate_20_02_ValidatingAndRegisteringCmfFile(Action
     DataFileUtil::ReadFailure failure;
     if (!DataFileUtil::ParseFromFile(filePath, entry, &failure)) {
         // In the box's details: the message keeps its room, the reason may be long.
-        const QString file = filePath.mid(filePath.lastIndexOf(u'/') + 1);
-        cmfFailure = failure.line > 0
-                         ? QString(MESSAGE_MSG_ERR_FILE_LINE_DETAIL).arg(file, QString::number(failure.line), failure.reason)
-                         : QString(MESSAGE_MSG_ERR_FILE_SAVE_DETAIL).arg(file, failure.reason);
+        cmfFailure = Operations::FileRefusalDetails(filePath, failure);
         cmfRefusal = failure.unreadable ? MESSAGE_MSG_ERR_REGISTER_CMF_FILE_UNREADABLE
                                         : MESSAGE_MSG_ERR_REGISTER_CMF_INCORRECT_FORMAT;
         return ContinueAt(InvalidCmfFile, action);

@@ -110,7 +110,11 @@ void ColorWindowViewController::ConnectStoreSignals()
 
 void ColorWindowViewController::PlaceSettingDialog()
 {
-    QWidget* active = QApplication::activeWindow();
+    // A dialog shown just before the colour windows, such as Pre Meas, is the active window only once
+    // the window system has activated it: the modal dialog the user answers is the reference meanwhile.
+    QWidget* active = QApplication::activeModalWidget();
+    if (!active || !active->isVisible())
+        active = QApplication::activeWindow();
     if (!active)
         return;
     settingView->move(ColorWindowGeometry::SettingDialogPosition(active->objectName(), active->geometry(),

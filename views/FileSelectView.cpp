@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,6 +148,45 @@ FileSelectView::FileSelectView(QWidget* parent, const QString& directory)
     auto* names = new TypeNamesModel(this);
     names->setParent(this);
     setProxyModel(names);
+    // Connected after the dialog's own check of the name, which this one follows.
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(edit, &QLineEdit::textChanged, this, &FileSelectView::EnableOpenForSuffixedName);
+    connect(this, &QFileDialog::filterSelected, this, &FileSelectView::EnableOpenForSuffixedName);
+}
+
+QString FileSelectView::SuffixedTypedFile() const
+{
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (acceptMode() != AcceptOpen || !edit)
+        return {};
+    const QString typed = edit->text().trimmed();
+    const QString suffix = SuffixOfFilter(selectedNameFilter());
+    if (typed.isEmpty() || suffix.isEmpty() || QFileInfo(typed).fileName().contains(QLatin1Char('.')))
+        return {};
+    const QDir folder = directory();
+    if (QFileInfo::exists(folder.absoluteFilePath(typed)))
+        return {};
+    const QString suffixed = folder.absoluteFilePath(typed + QLatin1Char('.') + suffix);
+    return QFileInfo(suffixed).isFile() ? suffixed : QString();
+}
+
+void FileSelectView::EnableOpenForSuffixedName()
+{
+    if (SuffixedTypedFile().isEmpty())
+        return;
+    if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        if (QPushButton* open = box->button(QDialogButtonBox::Open))
+            open->setEnabled(true);
+}
+
+void FileSelectView::accept()
+{
+    const QString suffixed = SuffixedTypedFile();
+    if (!suffixed.isEmpty()) {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setText(QFileInfo(suffixed).fileName());
+    }
+    QFileDialog::accept();
 }
 
 void FileSelectView::SetTypeNames(const QStringList& nameFilters)
@@ -217,6 +258,13 @@ void FileSelectView::showEvent(QShowEvent* event)
         list->installEventFilter(this);
     }
     QFileDialog::showEvent(event);
+}
+
+void FileSelectView::hideEvent(QHideEvent* event)
+{
+    if (QAbstractItemView* list = CompletionList())
+        list->hide();
+    QFileDialog::hideEvent(event);
 }
 
 QAbstractItemView* FileSelectView::CompletionList() const

@@ -41,11 +41,24 @@ public:
     // The completion list of the name field (null before the dialog has one).
     QAbstractItemView* CompletionList() const;
 
+    // In an Open: the file a typed name without suffix names with the selected filter's suffix, as a
+    // Save of that name wrote it, where the name itself names no file; else an empty text.
+    QString SuffixedTypedFile() const;
+
+public slots:
+    // An Open of such a name opens the suffixed file.
+    void accept() override;
+
 private:
+    // Qt enables Open only for a name that names a file: also for one that names a suffixed file.
+    void EnableOpenForSuffixedName();
+
     QHash<QString, QString> typeNames; // lower-case suffix -> filter name
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The completion list is a window of its own: it goes with the dialog, however the dialog ends.
+    void hideEvent(QHideEvent* event) override;
     // A press outside the open completion list closes it and still reaches what it pressed.
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -10,6 +10,7 @@
 
 #include <QListView>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include <utility>
 
@@ -45,6 +46,17 @@ PreMeasViewController::PreMeasViewController(std::shared_ptr<PreMeasView> view, 
     connect(s, &StoreSignals::broadcast_ReloadPreMeas, this, &C::receive_ReloadDialog, q);
     connect(s, &StoreSignals::broadcast_SetBusyCursor, this, &C::receive_SetBusyCursor, q);
     connect(s, &StoreSignals::broadcast_UnsetCursor, this, &C::receive_UnsetCursor, q);
+    // The colour windows it opens go behind the shown dialog, which the user answers first: raised once
+    // the colour window's controller has shown them, whichever slot runs first.
+    connect(s, &StoreSignals::broadcast_OpenColorWindow, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            PreMeasView* const dialog = this->view.get();
+            if (!dialog->isVisible())
+                return;
+            dialog->raise();
+            dialog->activateWindow();
+        });
+    }, q);
     connect(v->SpeedModeCombo(), &QComboBox::currentIndexChanged, this, &C::OnSpeedModeChanged);
     connect(v->InNdCombo(), &QComboBox::currentIndexChanged, this, &C::OnInNdChanged);
 }

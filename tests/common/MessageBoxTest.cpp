@@ -5,6 +5,7 @@
 #include "common/LocalizationUtil.h"
 #include "common/TableTextUtil.h"
 #include "common/UiTexts.h"
+#include "operations/FileRefusalText.h"
 #include "common/messagebox/MessageBoxView.h"
 #include "common/messagebox/MessageBoxViewController.h"
 #include "support/LogCapture.h"
@@ -519,8 +520,19 @@ TEST(MessageBoxScreenshots, RefusalsAndStartWarningsInThreeLanguages)
             {"plugins_refused", 2, MESSAGE_MSG_ERR_PLUGINS_REFUSED,
              QStringLiteral("plug-in folder /opt/lumivo/bin is not loaded: writable by others")},
             {"cmf_refused", 2, MESSAGE_MSG_ERR_REGISTER_CMF_INCORRECT_FORMAT,
-             MESSAGE_MSG_ERR_FILE_LINE_DETAIL.arg(QStringLiteral("observer_10deg.txt"), QStringLiteral("11"),
-                                                  QStringLiteral("Coefficient values times Km exceed the range of numbers"))},
+             Operations::FileRefusalDetails(QStringLiteral("/home/lab/observer_10deg.txt"),
+                                            {11, QStringLiteral("Coefficient values times Km exceed the range of numbers")})},
+            {"cmf_negative_refused", 2, MESSAGE_MSG_ERR_REGISTER_CMF_INCORRECT_FORMAT,
+             Operations::FileRefusalDetails(QStringLiteral("/home/lab/observer_10deg.txt"),
+                                            {131, QStringLiteral("Value -0.1 found at the 500nm expected location is "
+                                                                 "negative; no value may be negative")})},
+            {"target_refused", 2, MESSAGE_MSG_ERR_FILE_FORMAT_INVALID,
+             Operations::FileRefusalDetails(QStringLiteral("/home/lab/white_target.lrv"),
+                                            {1, QStringLiteral("Line header #Title is not at the expected location")})},
+            {"calibration_out_of_range", 2, MESSAGE_MSG_ERR_USER_CALIB_OUT_OF_RANGE,
+             MESSAGE_MSG_ERR_USER_CALIB_OUT_OF_RANGE_DETAIL.arg(QStringLiteral("white_target.lrv"), QStringLiteral("387"),
+                                                                QStringLiteral("8.2"), QStringLiteral("41"),
+                                                                QStringLiteral("0.2"), QStringLiteral("10"))},
             {"user_cmf_dropped", 1, MESSAGE_MSG_WARN_USER_CMF_DROPPED.arg(QStringLiteral("MyObserver_2")), {}},
             {"settings_link_nowhere", 1,
              MESSAGE_MSG_WARN_APP_SETTINGS_FILE_UNUSABLE.arg(
@@ -543,6 +555,14 @@ TEST(MessageBoxScreenshots, RefusalsAndStartWarningsInThreeLanguages)
             }
             const QString path = folder + QStringLiteral("/%1_%2.png").arg(QLatin1String(l.name), QLatin1String(s.file));
             EXPECT_TRUE(view.grab().save(path)) << path.toStdString();
+            if (!s.details.isEmpty()) {
+                // Opened (as the box's controller does on Details), the details read whole.
+                view.DetailsGroup()->show();
+                QCoreApplication::processEvents();
+                const QString open =
+                    folder + QStringLiteral("/%1_%2_details.png").arg(QLatin1String(l.name), QLatin1String(s.file));
+                EXPECT_TRUE(view.grab().save(open)) << open.toStdString();
+            }
             view.hide();
         }
     }

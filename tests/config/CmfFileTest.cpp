@@ -197,14 +197,24 @@ TEST(CmfFile, RefusalsNameTheLineAndTheReason)
         Edit edit;
         int line;  // 0: not one line's
         const char* reason;
+        const char* logged = nullptr;  // the warning logged, where it is not the reader's reason
     } cases[] = {
         {"coefficients of 1e308", [](CmfFile& f) { for (int i = 0; i < f.rows.size(); ++i) f.rows[i] = QStringLiteral("%1,0.1,0.1,1e308").arg(380 + i); },
          11, "Coefficient values times Km exceed the range of numbers"},
         {"Km of 1e308", [](CmfFile& f) { f.km = "Km,1e308,,"; }, 12,
          "Coefficient values times Km exceed the range of numbers"},
+        // A negative value is a number: the reason names the rule it breaks; the log keeps its text.
         {"negative coefficient", [](CmfFile& f) { f.rows[5] = "385,0.1,-0.001,0.5"; }, 16,
-         "Value -0.001 found at the 385nm expected location is not a valid number"},
+         "Value -0.001 found at the 385nm expected location is negative; no value may be negative",
+         "DataFileUtil::ParseFromString: Value -0.001 found at the 385nm expected location is not a valid number"},
+        {"not a number", [](CmfFile& f) { f.rows[5] = "385,0.1,x,0.5"; }, 16,
+         "Value x found at the 385nm expected location is not a valid number"},
         {"Km not a number", [](CmfFile& f) { f.km = "Km,683 lm/W,,"; }, 412, "Km value 683 lm/W is not a valid number"},
+        {"negative Km", [](CmfFile& f) { f.km = "Km,-683,,"; }, 412, "Km value -683 is not above 0",
+         "DataFileUtil::ParseFromString: Km value -683 is not a valid number"},
+        {"header line out of place", [](CmfFile& f) { f.profile += "\n#Extra,,,"; }, 7,
+         "Line header #DataID is not at the expected location",
+         "DataFileUtil::ParseAndValidateLineHeader: Line header #DataID is not at the expected location"},
         {"400 wavelengths", [](CmfFile& f) { f.rows.removeLast(); }, 0, "Coefficient data count is not 401"},
         {"half-nanometre profile", [](CmfFile& f) { f.profile = "380,780,0.5,"; }, 0,
          "Unexpected DataProfile: 380,780,0.5"},
@@ -219,7 +229,7 @@ TEST(CmfFile, RefusalsNameTheLineAndTheReason)
                                                  &failure));
         EXPECT_EQ(failure.line, c.line);
         EXPECT_EQ(failure.reason, QString::fromUtf8(c.reason));
-        EXPECT_EQ(Failures(log), QStringList{StringReader + c.reason});
+        EXPECT_EQ(Failures(log), QStringList{c.logged ? QStringLiteral("WarningLog: ") + c.logged : StringReader + c.reason});
     }
     // A file that reads leaves the failure empty.
     App::CmfEntry entry;

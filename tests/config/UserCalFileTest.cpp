@@ -294,6 +294,7 @@ TEST(UserCalReference, RegularAndLegacyFormsGiveTargetOnlyRows)
     }
 }
 
+// The refusal also names the line at fault (0: none is) and the reason, for the user's box.
 TEST(UserCalReference, InvalidContentIsRejectedWithItsMessage)
 {
     const auto regular = [](const std::function<void(QStringList&)>& edit) {
@@ -306,30 +307,37 @@ TEST(UserCalReference, InvalidContentIsRejectedWithItsMessage)
         QString text;
         const char* function;
         const char* message;
+        int line;
     } cases[] = {
+        {"no title line", regular([](QStringList& x) { x[0] = "Title,"; }), "ParseAndValidateLineHeader",
+         "Line header #Title is not at the expected location", 1},
         {"402 regular rows", Join(RegularLrvLines(402)), r,
-         "Wavelength 781nm is not found at the expected location"},
-        {"400 regular rows", Join(RegularLrvLines(400)), r, "Calibration data count is not 401"},
+         "Wavelength 781nm is not found at the expected location", 406},
+        {"400 regular rows", Join(RegularLrvLines(400)), r, "Calibration data count is not 401", 0},
         {"three fields", regular([](QStringList& x) { x[6] = "382,0.5,1"; }), r,
-         "At 382nm, data value count is not 2 or there are missing/extra commas"},
+         "At 382nm, data value count is not 2 or there are missing/extra commas", 7},
         {"a target that is no number", regular([](QStringList& x) { x[6] = "382,n/a"; }), r,
-         "Value n/a found at the 382nm expected location is not a valid number"},
+         "Value n/a found at the 382nm expected location is not a valid number", 7},
         {"a skipped wavelength", regular([](QStringList& x) { x[6] = "383,0.5"; }), r,
-         "Wavelength 382nm is not found at the expected location"},
+         "Wavelength 382nm is not found at the expected location", 7},
         // A final line break leaves an empty 402nd line.
-        {"legacy with a final break", Join(LegacyLrvLines()), l, " is not a valid number"},
+        {"legacy with a final break", Join(LegacyLrvLines()), l, " is not a valid number", 402},
         {"400 legacy numbers", Join(LegacyLrvLines(400), false, false), l,
-         "Calibration data count is not 401"},
+         "Calibration data count is not 401", 0},
         {"a legacy line that is no number", Join(LegacyLrvLines(3) << "0.5x", false, false), l,
-         "0.5x is not a valid number"},
+         "0.5x is not a valid number", 4},
     };
     FileFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         App::UserCalData data;
-        EXPECT_FALSE(ReadFile(folder.Write("target.lrv", c.text), data));
+        DataFileUtil::ReadFailure failure;
+        EXPECT_FALSE(DataFileUtil::ParseFromFile(folder.Write("target.lrv", c.text), Model, Levels, Waves, data,
+                                                 &failure));
         EXPECT_EQ(Failures(log), QStringList{Warning(c.function, QString::fromLatin1(c.message))});
+        EXPECT_EQ(failure.line, c.line);
+        EXPECT_EQ(failure.reason, QString::fromLatin1(c.message));
     }
 }
 

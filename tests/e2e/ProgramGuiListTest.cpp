@@ -9,6 +9,7 @@
 #include "ui_MeasureSettingView.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -273,6 +274,97 @@ TEST_F(EraseQuestionsGui, LineClearAndClearOpenWithNoButtonFocusedSoSpaceErasesN
         EXPECT_FALSE(q.seen.focused.startsWith(QStringLiteral("m_btn"))) << q.seen.focused.toStdString();
         EXPECT_EQ(q.seen.rowsAfter, 2);
     }
+}
+
+// ---- A close while a use case finishes ------------------------------------------------------------
+
+struct CloseSeen {
+    int closedWhenReady = 0;  // closes sent as the window showed itself ready
+    QStringList questions;    // the boxes they brought
+};
+CloseSeen closing;
+
+// Closes the main window the moment the watched button, disabled meanwhile, is enabled again: a
+// person's click as soon as the window shows itself ready.
+class CloseWhenEnabled : public QObject {
+public:
+    explicit CloseWhenEnabled(QWidget* button) : QObject(button), disabled(!button->isEnabled())
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::EnabledChange)
+            return false;
+        if (!static_cast<QWidget*>(watched)->isEnabled()) {
+            disabled = true;
+        } else if (disabled) {
+            // After the window has finished showing itself ready, as a click comes.
+            ++closing.closedWhenReady;
+            QTimer::singleShot(0, [] { TheMainWindow()->close(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    bool disabled;
+};
+
+// Copy pressed, and the window's close as soon as the window is ready again: the copy's use case
+// is still finishing when the close comes. The one close asks the quit question once the copy has
+// ended.
+std::vector<Step> CloseRoad(Road& r)
+{
+    std::vector<Step> road;
+    AddConnection(r, road);
+    AddMeasurements(r, road, 1);
+    road.push_back({QStringLiteral("copy pressed"), [&r] { return r.MeasureEnabled(); }, [&r] {
+                        r.seen.rowsAtExit = Rows();
+                        new CloseWhenEnabled(MainForm()->m_btnSelectDevice);
+                        QTest::mouseClick(MainForm()->m_btnCopyToCb, Qt::LeftButton);
+                    }});
+    road.push_back({QStringLiteral("quitting question after the copy"), [] { return Question() != nullptr; }, [&r] {
+                        closing.questions << BoxText(Question());
+                        QTest::mouseClick(Question()->Button2(), Qt::LeftButton);
+                    }});
+    road.push_back({QStringLiteral("application settings pressed"),
+                    [&r] { return !Shown<MessageBoxView>() && r.MeasureEnabled(); },
+                    [] { QTest::mouseClick(MainForm()->m_btnAppSetting, Qt::LeftButton); }});
+    road.push_back({QStringLiteral("application settings closed"),
+                    [] { return Shown<ApplicationSettingView>() && Shown<ApplicationSettingView>()->Form()->m_btnClose->isEnabled(); },
+                    [] {
+                        new CloseWhenEnabled(MainForm()->m_btnSelectDevice);
+                        QTest::mouseClick(Shown<ApplicationSettingView>()->Form()->m_btnClose, Qt::LeftButton);
+                    }});
+    road.push_back({QStringLiteral("quitting question after the settings"), [] { return Question() != nullptr; }, [&r] {
+                        closing.questions << BoxText(Question());
+                        r.Shot(Question(), QStringLiteral("en_quit_after_settings"));
+                        QTest::mouseClick(Question()->Button1(), Qt::LeftButton);
+                    }});
+    return road;
+}
+
+class CloseWhileBusyGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        closing = {};
+        RunRoad(QStringLiteral("gui-close-while-busy"), seen, CloseRoad);
+    }
+    static Seen seen;
+};
+Seen CloseWhileBusyGui::seen;
+
+TEST_F(CloseWhileBusyGui, OneCloseAsTheWindowShowsItselfReadyAsksTheQuitQuestion)
+{
+    ASSERT_ROAD_DRIVEN();
+    EXPECT_EQ(seen.exitCode, 0);
+    EXPECT_EQ(closing.closedWhenReady, 2);
+    const QString quit = QStringLiteral("If you quit the application, all measurement data will be erased. Continue?");
+    EXPECT_EQ(closing.questions, (QStringList{quit, quit}));
 }
 
 // ---- The synchronisation scan's frequency ------------------------------------------------------

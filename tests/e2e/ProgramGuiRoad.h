@@ -413,18 +413,19 @@ inline void AddConnection(Road& r, std::vector<Step>& road)
 }
 
 // The window's close and the answer Yes to the question whether to quit (no question without rows).
-// A close that comes while the program still finishes a use case is ignored, as a person's click
-// then is (the use case ends after the window already shows its result): the close is repeated each
-// second until the question shows or, without rows, until the program ends.
+// One close, as a person clicks it, once the window takes one (instrument selection enabled: ready or
+// disconnected; a blocked or measuring window shows itself busy and takes none): a close that comes
+// while the program still finishes a use case waits for it.
 inline void AddQuit(Road& r, std::vector<Step>& road, const QString& shot)
 {
-    auto close = std::make_shared<RepeatedPress>([] { TheMainWindow()->close(); });
-    road.push_back({QStringLiteral("closing"), [] { return Shown<MessageBoxView>() == nullptr; }, [&r, close] {
+    road.push_back({QStringLiteral("closing"),
+                    [] { return Shown<MessageBoxView>() == nullptr && MainForm()->m_btnSelectDevice->isEnabled(); },
+                    [&r] {
                         r.seen.rowsAtExit = Rows();
-                        close->Until(false);
+                        TheMainWindow()->close();
                     }});
     road.push_back({QStringLiteral("quitting question"),
-                    [&r, close] { return close->Until(r.seen.rowsAtExit > 0 && Shown<MessageBoxView>() != nullptr); },
+                    [&r] { return r.seen.rowsAtExit > 0 && Shown<MessageBoxView>() != nullptr; },
                     [&r, shot] {
                         r.Shot(Shown<MessageBoxView>(), shot);
                         QTest::mouseClick(Shown<MessageBoxView>()->Button1(), Qt::LeftButton);

@@ -83,7 +83,8 @@ endif()
 # Each fixture has per-user, runtime and lock folders of its own, so the fixtures run side by side.
 foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui UnwritableSettingsGui
     MeasureSettingGui MeasureSettingFilesGui InstrumentUtilityGui ManualGui LanguageGui
-    InstrumentChangeGui SameSerialGui NoPdfViewerGui HiddenListItemsGui EraseQuestionsGui SyncScanGui)
+    InstrumentChangeGui SameSerialGui NoPdfViewerGui HiddenListItemsGui EraseQuestionsGui SyncScanGui
+    CloseWhileBusyGui)
   lumivo_test_home(e2e_program_gui_tests/${fixture} fixture_env)
   list(REMOVE_ITEM fixture_env QT_QPA_PLATFORM=offscreen)
   list(JOIN fixture_env ";" fixture_env)

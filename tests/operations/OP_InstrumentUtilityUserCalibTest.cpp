@@ -286,8 +286,29 @@ TEST_F(UserCalibTest, TargetsFromFilesAndTheInstrument)
     Send(ActionType::USER_INST_UTILITY_DIALOG_PRESSED_LOAD_USER_CALIB_FROM_FILE);
     Accept(folder.Write("broken.ucfh", QStringLiteral("#Title,\nx\n")), App::FileSelectRequestCode::OpenUserCalibFile);
     EXPECT_EQ(Box().message, MESSAGE_MSG_ERR_FILE_FORMAT_INVALID);
+    EXPECT_EQ(Box().details, QStringLiteral("broken.ucfh: Missing #EOF"));
     EXPECT_EQ(op.CurrentSubstate(), Op::S34_01_ShowingUserCalibFileValidationFailed);
     Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+    // A target file names its line and reason too.
+    const struct {
+        const char* name;
+        QString text;
+        QString details;
+    } refused[] = {
+        {"no title", QStringLiteral("Title,\nWhite,\n#DataValue,\nWaveLength,TargetSpectrum\n#EOF,\n"),
+         QStringLiteral("no title.lrv, line 1: Line header #Title is not at the expected location")},
+        {"no number", QStringLiteral("#Title,\nWhite,\n#DataValue,\nWaveLength,TargetSpectrum\n380,0.5\n381,x\n#EOF,\n"),
+         QStringLiteral("no number.lrv, line 6: Value x found at the 381nm expected location is not a valid number")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        Send(ActionType::USER_INST_UTILITY_DIALOG_PRESSED_LOAD_USER_CALIB_FROM_FILE);
+        Accept(folder.Write(QString::fromLatin1(c.name) + QStringLiteral(".lrv"), c.text),
+               App::FileSelectRequestCode::OpenUserCalibFile);
+        EXPECT_EQ(Box().message, MESSAGE_MSG_ERR_FILE_FORMAT_INVALID);
+        EXPECT_EQ(Box().details, c.details);
+        Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+    }
     EXPECT_EQ(Probe::UserCalib(op).userCalData.id, QStringLiteral("SET1"));
     EXPECT_EQ(recorder.Last(EnableUi).Arg<bool>(0), true);
 
@@ -381,6 +402,10 @@ TEST_F(UserCalibTest, EvaluationOfTheMeasuredSpectrum)
             const QStringList names = recorder.Names();
             EXPECT_LT(names.indexOf("broadcast_UserCalibMeasureResults"), names.lastIndexOf(AskUser));
             EXPECT_EQ(Box().message, MESSAGE_MSG_ERR_USER_CALIB_OUT_OF_RANGE);
+            // The details name the target and its first row at fault, the target values being what to check.
+            EXPECT_EQ(Box().details, QStringLiteral("Target t.lrv, 387nm: the target value 8.2 is 4.1 times the "
+                                                    "measured value 2, above the largest calibration value 4. "
+                                                    "Check the target values."));
             Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
             EXPECT_EQ(op.CurrentSubstate(), Op::S08_IdleState);
             EXPECT_FALSE(Probe::UserCalib(op).userCalData.hasCoefficients);

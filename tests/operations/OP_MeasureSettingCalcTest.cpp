@@ -8,6 +8,7 @@
 #include "config/DataFileTestSupport.h"
 #include "support/LargeSettings.h"
 #include "support/QtPrinters.h"
+#include "common/LocalizationUtil.h"
 
 #include <sys/stat.h>
 
@@ -240,8 +241,12 @@ TEST_F(CalcTabTest, RegistrationReplacesTheUserFunctionInPlace)
     } refused[] = {
         {"coefficients of 1e308", [](DataFileTest::CmfFile& f) { for (int i = 0; i < f.rows.size(); ++i) f.rows[i] = QStringLiteral("%1,0.1,0.1,1e308").arg(380 + i); },
          QStringLiteral("huge.txt, line 11: Coefficient values times Km exceed the range of numbers")},
+        // A negative value is a number: the details name the rule it breaks.
         {"a negative coefficient", [](DataFileTest::CmfFile& f) { f.rows[5] = "385,0.1,-0.001,0.5"; },
-         QStringLiteral("huge.txt, line 16: Value -0.001 found at the 385nm expected location is not a valid number")},
+         QStringLiteral("huge.txt, line 16: Value -0.001 found at the 385nm expected location is negative; no value "
+                        "may be negative")},
+        {"a coefficient that is no number", [](DataFileTest::CmfFile& f) { f.rows[5] = "385,0.1,n/a,0.5"; },
+         QStringLiteral("huge.txt, line 16: Value n/a found at the 385nm expected location is not a valid number")},
         {"no Km", [](DataFileTest::CmfFile& f) { f.km = QString(); }, QStringLiteral("huge.txt: Cannot find Km value")},
     };
     for (const auto& c : refused) {
@@ -257,6 +262,25 @@ TEST_F(CalcTabTest, RegistrationReplacesTheUserFunctionInPlace)
         Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
         EXPECT_EQ(Working().cmfList[2].name, QStringLiteral("Second"));
     }
+
+    // The details are in the interface language, the values as the file has them.
+    const struct {
+        App::Language language;
+        QString details;
+    } languages[] = {
+        {App::Japanese, QStringLiteral("huge.txt、16 行目：385nm の位置の値 -0.1 は負の値です。負の値は使用できません")},
+        {App::Chinese, QStringLiteral("huge.txt，第 16 行：385nm 位置的值 -0.1 为负值；不允许负值")},
+    };
+    for (const auto& l : languages) {
+        ASSERT_TRUE(LoadLocalizationResource(qApp, l.language));
+        DataFileTest::CmfFile file;
+        file.rows[5] = QStringLiteral("385,0.1,-0.1,0.5");
+        recorder.Clear();
+        Register(folder.Write(QStringLiteral("huge.txt"), DataFileTest::Join(file.Lines())));
+        EXPECT_EQ(OperationHarness::LastBox(recorder).details, l.details);
+        Send(ActionType::USER_MESSAGE_DIALOG_PRESSED_OK);
+    }
+    ASSERT_TRUE(LoadLocalizationResource(qApp, App::English));
 
     // Cancel unlocks the dialog and changes nothing.
     recorder.Clear();

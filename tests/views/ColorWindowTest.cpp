@@ -18,6 +18,8 @@
 #include "views/ColorWindowView.h"
 #include "views/ColorWindowViewController.h"
 #include "views/DialogTestSupport.h"
+#include "views/PreMeasView.h"
+#include "views/PreMeasViewController.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -432,6 +435,74 @@ TEST_F(ColorWindowControl, TheColourWindowLeavesTheSettingDialogsCloseUncovered)
     EXPECT_FALSE(Window()->frameGeometry().intersects(closeArea()))
         << "colour window top " << Window()->frameGeometry().top() << ", Close " << closeArea().top() << " to "
         << closeArea().bottom();
+}
+
+// Pre Meas opens its dialog, then the colour windows: the dialog, which the user must answer, stays
+// visible and in front of them, and they take no keyboard from it (bare and under a window manager,
+// which frames, raises and focuses new windows as they are mapped).
+TEST_F(ColorWindowControl, ThePreMeasDialogStaysInFrontOfTheColourWindowsItOpens)
+{
+    QWidget mainWindow;
+    mainWindow.setObjectName("MainWindowView");
+    mainWindow.setGeometry(100, 60, 1000, 700);
+    Activate(&mainWindow);
+    auto preMeas = std::make_shared<PreMeasView>(&mainWindow);
+    PreMeasViewController preMeasController(preMeas, store, creator);
+    App::PreMeasModel model;
+    model.supportedSettings.speedModes = {{App::SpeedMode::Normal, {0, "NORMAL"}}};
+    model.supportedSettings.inNdFilters = {{App::BuiltInNDMode::Off, {1, "OFF"}}};
+    // As the operation does: the dialog, then the colour window's use case.
+    emit store->broadcast_OpenPreMeas(model);
+    emit store->broadcast_OpenColorWindow(Qt::white);
+    DialogTest::Deliver();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preMeas.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Setting()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    const auto shownAt = [](QWidget* widget) {
+        QWidget* top = QApplication::widgetAt(widget->mapToGlobal(widget->rect().center()));
+        return top ? top->window() : nullptr;
+    };
+    // The keyboard is the dialog's, or its parent's where a window manager hands the focus there; never
+    // a colour window's.
+    const auto keyboardKept = [&] {
+        QWidget* active = QApplication::activeWindow();
+        return active == preMeas.get() || active == &mainWindow;
+    };
+    const auto answerable = [&] {
+        return shownAt(preMeas->OkButton()) == preMeas.get() && shownAt(preMeas->CancelButton()) == preMeas.get()
+               && keyboardKept();
+    };
+    // Bounded: a window manager maps, frames and focuses the windows some time after they were shown.
+    for (int i = 0; i < 150 && !answerable(); ++i)
+        QTest::qWait(20);
+    for (int i = 0; i < 25; ++i)
+        QTest::qWait(20); // a late raise of a colour window would cover the dialog again
+    for (int i = 0; i < 150 && !answerable(); ++i)
+        QTest::qWait(20); // the focus may pass through the parent while the window manager settles
+    const auto name = [](QWidget* w) { return w ? w->metaObject()->className() : "nothing"; };
+    EXPECT_EQ(shownAt(preMeas->OkButton()), preMeas.get()) << "OK is under " << name(shownAt(preMeas->OkButton()));
+    EXPECT_EQ(shownAt(preMeas->CancelButton()), preMeas.get())
+        << "Cancel is under " << name(shownAt(preMeas->CancelButton()));
+    EXPECT_TRUE(keyboardKept()) << "active: " << name(QApplication::activeWindow());
+    EXPECT_TRUE(Setting()->isVisible());
+    EXPECT_TRUE(Window()->isVisible());
+    // The screen in each language, for a look.
+    const QString shots = DialogTest::ScreenshotFolder("color-windows-premeas");
+    const bool managed = mainWindow.frameGeometry() != mainWindow.geometry(); // a window manager framed it
+    for (const DialogTest::ShotLanguage& l : DialogTest::shotLanguages) {
+        ASSERT_TRUE(DialogTest::UseShotLanguage(l.language));
+        preMeas->UpdateTexts();
+        emit store->broadcast_DisplayLanguageChanged(l.language);
+        DialogTest::Deliver();
+        for (int i = 0; i < 10; ++i)
+            QTest::qWait(20);
+        if (QScreen* screen = mainWindow.screen())
+            screen->grabWindow(0).save(shots + QStringLiteral("/%1_premeas_over_colour_windows_%2%3.png")
+                                                   .arg(QLatin1String(l.name), QGuiApplication::platformName(),
+                                                        managed ? QStringLiteral("_wm") : QString()));
+    }
+    ASSERT_TRUE(DialogTest::UseShotLanguage(App::English));
+    preMeas->hide();
 }
 
 TEST_F(ColorWindowControl, FirstPlacementWithTheMeasureSettingDialogActive)

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -106,6 +107,36 @@ protected:
         const QPoint centre = (QPointF(widget->mapToGlobal(widget->rect().center())) * widget->devicePixelRatioF()).toPoint();
         QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(centre.x()),
                                     QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // Types into the name field until its completion list shows (Qt lists the folder on a thread of
+    // its own); the list, or null when none showed.
+    static QAbstractItemView* TypeUntilListed(FileSelectView* dialog, const QString& typed)
+    {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit || !edit->completer())
+            return nullptr;
+        QAbstractItemView* list = edit->completer()->popup();
+        for (int i = 0; i < 100 && !list->isVisible(); ++i) {
+            edit->clear();
+            QTest::keyClicks(edit, typed);
+            QTest::qWait(20);
+        }
+        return list->isVisible() && QTest::qWaitForWindowExposed(list) ? list : nullptr;
+    }
+
+    // On an X server the key goes through the server (and the completion list's keyboard grab); elsewhere
+    // it goes to the open popup, or to the widget with the focus.
+    static void RealKey(Qt::Key key, const char* name)
+    {
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && !xdotool.isEmpty()) {
+            QProcess::execute(xdotool, {QStringLiteral("key"), QString::fromLatin1(name)});
+            return;
+        }
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        if (target)
+            QTest::keyClick(target, key);
     }
 
     QTemporaryDir folderA;
@@ -309,6 +340,86 @@ TEST_F(FileSelect, OneClickBesideTheCompletionListAcceptsTheTypedName)
         EXPECT_EQ(LastAccept().filePath, folderA.filePath(QString::fromLatin1(c.chosen)));
     }
     qApp->setStyleSheet(QString());
+}
+
+// Return on a typed name while its completion list is open accepts the name, and the list goes with
+// the dialog: nothing of it stays on the screen.
+TEST_F(FileSelect, ReturnOnATypedNameLeavesNoCompletionListOnScreen)
+{
+    {
+        QFile f(folderA.filePath(QStringLiteral("Read_1_2.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        App::FileSelectType type;
+        const char* typed;
+        const char* chosen;
+    } cases[] = {{App::FileSelectType::Save, "Read_1", "Read_1.csv"},
+                 {App::FileSelectType::Open, "Read_1_2.csv", "Read_1_2.csv"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        creator->Clear();
+        controller->SetDirectoryPath(folderA.path());
+        QPointer<QAbstractItemView> list;
+        Run(c.type, QString(), csv, Request::SaveListCsv, [&](FileSelectView* d) {
+            list = TypeUntilListed(d, QString::fromLatin1(c.typed));
+            ASSERT_NE(list, nullptr) << "no completion list opened";
+            RealKey(Qt::Key_Return, "Return");
+            for (int i = 0; i < 200 && d->isVisible(); ++i)
+                QTest::qWait(10);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "Return did not accept";
+                d->reject();
+            }
+        });
+        EXPECT_EQ(LastAccept().filePath, folderA.filePath(QString::fromLatin1(c.chosen)));
+        // What stays after the dialog has ended: settled, then looked at.
+        for (int i = 0; i < 20; ++i)
+            QTest::qWait(10);
+        ASSERT_FALSE(list.isNull());
+        EXPECT_FALSE(list->isVisible()) << "the completion list stays on the screen, " << list->width() << "x" << list->height();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->isVisible() && window->windowType() == Qt::Popup) << window->metaObject()->className();
+    }
+}
+
+// A name typed without its suffix opens the file as a Save of the same name wrote it: Open is
+// enabled and takes the name with the selected filter's suffix; a name with its suffix stays as it is.
+TEST_F(FileSelect, OpenFindsATypedNameWithTheSuffixOfTheSelectedFilter)
+{
+    for (const char* name : {"Conditions.dat", "Old.dat"}) {
+        QFile f(folderA.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString dat = QStringLiteral("Measurement condition file (*.dat)");
+    const struct {
+        const char* typed;
+        const char* chosen;
+    } cases[] = {{"Conditions", "Conditions.dat"}, {"Old.dat", "Old.dat"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        creator->Clear();
+        controller->SetDirectoryPath(folderA.path());
+        Run(App::FileSelectType::Open, QString(), dat, Request::SaveListCsv, [&](FileSelectView* d) {
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_NE(edit, nullptr);
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(TypeUntilListed(d, QString::fromLatin1(c.typed)), nullptr) << "no completion list opened";
+            QPushButton* open = box->button(QDialogButtonBox::Open);
+            ASSERT_NE(open, nullptr);
+            EXPECT_TRUE(open->isEnabled()) << "Open is disabled for " << c.typed;
+            // A click beside an open completion list closes it first and still reaches Open.
+            RealClick(open);
+            for (int i = 0; i < 200 && d->isVisible(); ++i)
+                QTest::qWait(10);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the click on Open did not accept";
+                d->reject();
+            }
+        });
+        EXPECT_EQ(LastAccept().filePath, folderA.filePath(QString::fromLatin1(c.chosen)));
+    }
 }
 
 // The type column names the program's own files by the dialog's filter, in the interface

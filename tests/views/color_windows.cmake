@@ -14,5 +14,7 @@ lumivo_add_gtest(view_color_window_screenshot_tests QT
 # The same windows photographed on a real X server (Xvfb), into build/screenshots/color-windows-x11/.
 lumivo_add_x11_screenshots(color_window_screenshots_x11 view_color_window_screenshot_tests
   "ColorWindowScreenshots.*" color-windows-x11)
-# The colour window's first place beside its setting dialog, bare and under openbox.
-lumivo_add_x11_cases(color_window_place_x11 view_color_window_tests "ColorWindowControl.TheColourWindowLeaves*")
+# The colour window's first place beside its setting dialog, and the Pre Meas dialog in front of the
+# colour windows it opens, bare and under openbox.
+lumivo_add_x11_cases(color_window_place_x11 view_color_window_tests
+  "ColorWindowControl.TheColourWindowLeaves*:ColorWindowControl.ThePreMeasDialogStaysInFront*")

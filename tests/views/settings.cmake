@@ -12,8 +12,9 @@ lumivo_add_gtest(view_file_select_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/Fil
 # The file dialog's look again on a real X server (Xvfb), where the platform adds its own touches.
 lumivo_add_x11_screenshots(file_dialog_look_x11 view_file_select_tests "FileSelect.NamesButtons*"
   file-dialog/x11)
-# Real clicks (through the X server's pointer grab of the completion list), bare and under openbox.
-lumivo_add_x11_cases(file_dialog_clicks_x11 view_file_select_tests "FileSelect.OneClick*")
+# Real clicks and keys (through the X server's grabs of the completion list), bare and under openbox.
+lumivo_add_x11_cases(file_dialog_clicks_x11 view_file_select_tests
+  "FileSelect.OneClick*:FileSelect.ReturnOnATypedName*:FileSelect.OpenFindsATypedName*")
 lumivo_add_gtest(view_settings_screenshot_tests QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsScreenshotTest.cpp
   LIBS lumivo_test_support)
 # The same dialogs photographed on a real X server (Xvfb), into build/screenshots/settings/x11/.
