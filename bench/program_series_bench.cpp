@@ -6,6 +6,7 @@
 //
 // Arguments: the series' length, 1 with the debug log on, and the count at which Stop is clicked
 // (0: never). Reported, besides the series' time:
+//   connected_ms   from the program's start to the main window painted connected to the instrument;
 //   rows_per_s     rows the window took per second, first measurement to last row shown;
 //   lag_ms_max     the longest a measured result waited to be shown in the list;
 //   lag_rows_max   the most results measured but not yet in the list;
@@ -20,7 +21,8 @@
 // ProgramRoad/SeriesSoak takes a series of 40,000 the same way and then, on the same program and
 // window, the full list's Save to CSV (the file dialog answered by typing the name), Copy to
 // Clipboard and Clear (its question answered Yes), each timed from the user's last click to its
-// end in wall time and CPU-seconds of the process (save_*, copy_*, clear_*); rss_*_MB are the
+// end in wall time and CPU-seconds of the process (save_*, copy_*, clear_*), the tab clicks going on
+// meanwhile (export_tab_ms_max / export_tab_ms_mean / export_tabs); rss_*_MB are the
 // resident set at the confirmation, once the series is shown, after the exports and after Clear
 // (the clipboard still holding the copied text).
 #include "app/StoreSignals.h"
@@ -42,15 +44,24 @@ namespace {
 using fast_series::SeriesFigures;
 using fast_series::SeriesRoad;
 
-// The series' own figures as counters.
-void ReportSeries(benchmark::State& state, const SeriesFigures& figures)
+// The longest and the mean of the clicks' answers, as counters "<prefix>tab_ms_max" and so on.
+void ReportTabs(benchmark::State& state, const std::string& prefix, const std::vector<double>& tabMs)
 {
     double tabMax = 0;
     double tabSum = 0;
-    for (const double ms : figures.tabMs) {
+    for (const double ms : tabMs) {
         tabMax = std::max(tabMax, ms);
         tabSum += ms;
     }
+    state.counters[prefix + "tabs"] = static_cast<double>(tabMs.size());
+    state.counters[prefix + "tab_ms_max"] = tabMax;
+    state.counters[prefix + "tab_ms_mean"] = tabMs.empty() ? 0.0 : tabSum / static_cast<double>(tabMs.size());
+}
+
+// The series' own figures as counters.
+void ReportSeries(benchmark::State& state, const SeriesFigures& figures)
+{
+    state.counters["connected_ms"] = figures.connectedMs;
     state.counters["rows"] = figures.rows;
     state.counters["rows_per_s"] = figures.rowsPerSecond;
     state.counters["lag_ms_max"] = figures.lagMsMax;
@@ -58,9 +69,7 @@ void ReportSeries(benchmark::State& state, const SeriesFigures& figures)
     state.counters["end_ms"] = figures.endMs;
     state.counters["batch_max"] = figures.batchMax;
     state.counters["queue_ahead_max"] = figures.queueAheadMax;
-    state.counters["tabs"] = static_cast<double>(figures.tabMs.size());
-    state.counters["tab_ms_max"] = tabMax;
-    state.counters["tab_ms_mean"] = figures.tabMs.empty() ? 0.0 : tabSum / static_cast<double>(figures.tabMs.size());
+    ReportTabs(state, "", figures.tabMs);
     state.counters["progress_lag_max"] = figures.progressLagMax;
     state.counters["rss_per_row_bytes"] = figures.rssPerRow;
 }
@@ -154,6 +163,7 @@ void BM_ProgramSeriesSoak(benchmark::State& state)
     state.counters["copy_cpu_s"] = e.copy.cpu;
     state.counters["clear_ms"] = soak->clear.ms;
     state.counters["clear_cpu_s"] = soak->clear.cpu;
+    ReportTabs(state, "export_", figures.afterTabMs);
     state.counters["rss_start_MB"] = figures.rssBefore / 1e6;
     state.counters["rss_series_MB"] = soak->rssSeries / 1e6;
     state.counters["rss_exports_MB"] = soak->rssExports / 1e6;

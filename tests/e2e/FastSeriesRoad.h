@@ -1,12 +1,13 @@
 #pragma once
 
-// A fast interval series through the whole program, as a person meets it: the road connects to the
-// simulated instrument, sets a series of `length` measurements with no interval, presses Measure,
-// confirms, and while the series runs posts a click on a list tab every 100 ms (alternately the
-// spectrum and the trend tab), as the window system posts one, timing it until the graph it asks
-// for is shown; it may click Stop on the way. Once the list holds every row measured it may take
-// further steps on the same program (AfterSeries), then closes the program without keeping the
-// rows. What it saw is in SeriesFigures.
+// A fast interval series through the whole program, as a person meets it: the road times the start
+// until the main window has painted itself connected to the simulated instrument, sets a series of
+// `length` measurements with no interval, presses Measure, confirms, and while the series runs
+// posts a click on a list tab every 100 ms (alternately the spectrum and the trend tab), as the
+// window system posts one, timing it until the graph it asks for is shown; it may click Stop on the
+// way. Once the list holds every row measured it may take further steps on the same program
+// (AfterSeries), clicking the tabs the same way during them, then closes the program without
+// keeping the rows. What it saw is in SeriesFigures.
 
 #include "app/AppMain.h"
 #include "app/IActionCreator.h"
@@ -84,7 +85,9 @@ struct SeriesFigures {
     int finalProgressCount = -1; // the progress window's count once the list was complete
     double stopMs = -1;          // from the click on Stop to its answer
     double endMs = 0;
+    double connectedMs = -1; // from the program's start to the main window painted connected
     std::vector<double> tabMs;
+    std::vector<double> afterTabMs; // the clicks' answers during the steps after the series
     int progressLagMax = 0;
     int clicksOnADisabledTab = 0;
     double rssBefore = 0; // bytes resident at the confirmation
@@ -103,11 +106,17 @@ using AfterSeries = std::function<std::vector<Step>(const std::shared_ptr<MainAp
 class SeriesRoad : public QObject {
 public:
     // With `stopAt` above 0, Stop is clicked once that many have been measured.
+    // `started`: the clock started with the program.
     SeriesRoad(const std::shared_ptr<MainApplication>& store, const std::shared_ptr<IActionCreator>& creator, int length,
-               int stopAt, SeriesFigures& figures, AfterSeries after = {})
+               int stopAt, SeriesFigures& figures, AfterSeries after = {}, QElapsedTimer started = {})
         : store(store), creator(creator), length(length), stopAt(stopAt), figures(figures), after(std::move(after)),
-          measuredAt(static_cast<std::size_t>(length) + 1, -1), shownAt(static_cast<std::size_t>(length) + 1, -1)
+          measuredAt(static_cast<std::size_t>(length) + 1, -1), shownAt(static_cast<std::size_t>(length) + 1, -1),
+          started(started)
     {
+        if (!this->started.isValid())
+            this->started.start();
+        // The main window's paints, for the first one after the connection.
+        qApp->installEventFilter(this);
         auto* s = static_cast<StoreSignals*>(store.get());
         const auto queued = Qt::QueuedConnection;
         connect(s, &StoreSignals::broadcast_UpdateUiForDeviceConnected, this, [this] { connected = true; }, queued);
@@ -141,9 +150,15 @@ private:
     void Tick()
     {
         switch (step) {
-        case 0: // connected, the window laid out
+        case 0: // connected, the window painted so and laid out
             if (!connected || !Table())
                 break;
+            // A tick after the paint: the paint has ended.
+            if (figures.connectedMs < 0) {
+                if (paintedConnected)
+                    figures.connectedMs = static_cast<double>(started.nsecsElapsed()) / 1e6;
+                break;
+            }
             if (Table()->columnCount() == 0) {
                 // The list's columns, as the end-to-end roads set them.
                 TableHeaderList headers;
@@ -180,6 +195,8 @@ private:
             }
             break;
         case 3: // the steps after the series, driven on their own
+            if (afterDriver && !afterDone)
+                ClickTabs();
             if (!afterDriver || afterDone) {
                 boxes.clear(); // those the steps answered
                 creator->UserMainWindowPressedCloseButton();
@@ -328,9 +345,12 @@ private:
         if (stopButton && watched == stopButton && event->type() == QEvent::EnabledChange && figures.stopMs < 0)
             figures.stopMs = static_cast<double>(stopClock.nsecsElapsed()) / 1e6;
         if (event->type() == QEvent::Show && watched == waitingFor) {
-            figures.tabMs.push_back(static_cast<double>(lastClick.nsecsElapsed()) / 1e6);
+            (step >= 3 ? figures.afterTabMs : figures.tabMs).push_back(static_cast<double>(lastClick.nsecsElapsed()) / 1e6);
             waitingFor = nullptr;
         }
+        if (connected && !paintedConnected && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window()->inherits("MainWindowView"))
+            paintedConnected = true;
         return QObject::eventFilter(watched, event);
     }
 
@@ -368,6 +388,7 @@ private:
     std::atomic<int> measured{0};
     int shown = 0;
     bool connected = false;
+    bool paintedConnected = false;
     bool ended = false;
     QStringList boxes;
     int step = 0;
@@ -377,6 +398,7 @@ private:
     QElapsedTimer clock;
     QElapsedTimer lastClick;
     QElapsedTimer stopClock;
+    QElapsedTimer started;
     bool stopPosted = false;
     QPointer<QWidget> stopButton;
     std::unique_ptr<StepDriver> afterDriver;
@@ -399,9 +421,11 @@ inline bool RunFastSeries(const QString& binary, int length, bool debugLog, Seri
     }
     figures = SeriesFigures{};
     std::unique_ptr<SeriesRoad> road;
+    QElapsedTimer started;
+    started.start();
     const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
                                  const std::shared_ptr<IActionCreator>& creator) {
-        road = std::make_unique<SeriesRoad>(store, creator, length, stopAt, figures, after);
+        road = std::make_unique<SeriesRoad>(store, creator, length, stopAt, figures, after, started);
     };
     std::string program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath().toStdString()
                                                        : std::string(LUMIVO_BINARY_DIR "/bin/") + binary.toStdString();
