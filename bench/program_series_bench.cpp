@@ -21,8 +21,10 @@
 // ProgramRoad/SeriesSoak takes a series of 40,000 the same way and then, on the same program and
 // window, the full list's Save to CSV (the file dialog answered by typing the name), Copy to
 // Clipboard and Clear (its question answered Yes), each timed from the user's last click to its
-// end in wall time and CPU-seconds of the process (save_*, copy_*, clear_*), the tab clicks going on
-// meanwhile (export_tab_ms_max / export_tab_ms_mean / export_tabs); rss_*_MB are the
+// end in wall time and CPU-seconds of the process (save_*, copy_*, clear_*), with a tab clicked every
+// 100 ms meanwhile, timed until the window has taken the click (export_tab_ms_max / _mean /
+// export_tabs; the program leaves its tabs as they are then), and the longest the GUI thread ran
+// none of the road's ticks, every 5 ms (export_gap_ms_max); rss_*_MB are the
 // resident set at the confirmation, once the series is shown, after the exports and after Clear
 // (the clipboard still holding the copied text).
 #include "app/StoreSignals.h"
@@ -164,6 +166,7 @@ void BM_ProgramSeriesSoak(benchmark::State& state)
     state.counters["clear_ms"] = soak->clear.ms;
     state.counters["clear_cpu_s"] = soak->clear.cpu;
     ReportTabs(state, "export_", figures.afterTabMs);
+    state.counters["export_gap_ms_max"] = figures.afterGapMsMax;
     state.counters["rss_start_MB"] = figures.rssBefore / 1e6;
     state.counters["rss_series_MB"] = soak->rssSeries / 1e6;
     state.counters["rss_exports_MB"] = soak->rssExports / 1e6;

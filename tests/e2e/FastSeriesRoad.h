@@ -6,8 +6,9 @@
 // posts a click on a list tab every 100 ms (alternately the spectrum and the trend tab), as the
 // window system posts one, timing it until the graph it asks for is shown; it may click Stop on the
 // way. Once the list holds every row measured it may take further steps on the same program
-// (AfterSeries), clicking the tabs the same way during them, then closes the program without
-// keeping the rows. What it saw is in SeriesFigures.
+// (AfterSeries), clicking the tabs the same way during them (the program leaves its tabs as they
+// are while it saves, copies or clears the list: a click there is timed until the window has
+// taken it), then closes the program without keeping the rows. What it saw is in SeriesFigures.
 
 #include "app/AppMain.h"
 #include "app/IActionCreator.h"
@@ -87,7 +88,8 @@ struct SeriesFigures {
     double endMs = 0;
     double connectedMs = -1; // from the program's start to the main window painted connected
     std::vector<double> tabMs;
-    std::vector<double> afterTabMs; // the clicks' answers during the steps after the series
+    std::vector<double> afterTabMs; // during the steps after the series: until the window took the click
+    double afterGapMsMax = 0;       // the longest the GUI thread ran no tick (every 5 ms) meanwhile
     int progressLagMax = 0;
     int clicksOnADisabledTab = 0;
     double rssBefore = 0; // bytes resident at the confirmation
@@ -149,6 +151,11 @@ public:
 private:
     void Tick()
     {
+        if (step == 3) {
+            if (lastTick.isValid())
+                figures.afterGapMsMax = std::max(figures.afterGapMsMax, static_cast<double>(lastTick.nsecsElapsed()) / 1e6);
+            lastTick.start();
+        }
         switch (step) {
         case 0: // connected, the window painted so and laid out
             if (!connected || !Table())
@@ -331,6 +338,11 @@ private:
         // The queued calls the GUI thread ran before the click's press: the queue it stood in.
         if (clicked && event->type() == QEvent::MetaCall)
             ++queueAhead;
+        if (clicked && watched == clicked && event->type() == QEvent::MouseButtonPress && step >= 3) {
+            figures.afterTabMs.push_back(static_cast<double>(lastClick.nsecsElapsed()) / 1e6);
+            waitingFor = nullptr;
+            clicked = nullptr;
+        }
         if (clicked && watched == clicked && event->type() == QEvent::MouseButtonPress) {
             figures.queueAheadMax = std::max(figures.queueAheadMax, queueAhead);
             // A tab that is still off (the window blocked by the confirmation that has just
@@ -345,7 +357,7 @@ private:
         if (stopButton && watched == stopButton && event->type() == QEvent::EnabledChange && figures.stopMs < 0)
             figures.stopMs = static_cast<double>(stopClock.nsecsElapsed()) / 1e6;
         if (event->type() == QEvent::Show && watched == waitingFor) {
-            (step >= 3 ? figures.afterTabMs : figures.tabMs).push_back(static_cast<double>(lastClick.nsecsElapsed()) / 1e6);
+            figures.tabMs.push_back(static_cast<double>(lastClick.nsecsElapsed()) / 1e6);
             waitingFor = nullptr;
         }
         if (connected && !paintedConnected && event->type() == QEvent::Paint && watched->isWidgetType()
@@ -399,6 +411,7 @@ private:
     QElapsedTimer lastClick;
     QElapsedTimer stopClock;
     QElapsedTimer started;
+    QElapsedTimer lastTick;
     bool stopPosted = false;
     QPointer<QWidget> stopButton;
     std::unique_ptr<StepDriver> afterDriver;
