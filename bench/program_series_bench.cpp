@@ -24,7 +24,8 @@
 // end in wall time and CPU-seconds of the process (save_*, copy_*, clear_*), with a tab clicked every
 // 100 ms meanwhile, timed until the window has taken the click (export_tab_ms_max / _mean /
 // export_tabs; the program leaves its tabs as they are then), and the longest the GUI thread ran
-// none of the road's ticks, every 5 ms (export_gap_ms_max); rss_*_MB are the
+// none of the road's ticks, every 5 ms, during Save and Copy (export_gap_ms_max) and up to the end
+// of Clear (clear_gap_ms_max); rss_*_MB are the
 // resident set at the confirmation, once the series is shown, after the exports and after Clear
 // (the clipboard still holding the copied text).
 #include "app/StoreSignals.h"
@@ -98,7 +99,8 @@ void BM_ProgramIntervalSeries(benchmark::State& state)
 // The full list's Save, Copy and Clear after the series, on the same program.
 class ListSoak : public QObject {
 public:
-    explicit ListSoak(const QString& csvPath) : exports(csvPath), csvPath(csvPath) {}
+    // `figures`: the series road's, whose longest GUI stretch so far is taken once the exports are done.
+    ListSoak(const QString& csvPath, const SeriesFigures& figures) : exports(csvPath), csvPath(csvPath), figures(figures) {}
 
     std::vector<Step> Steps(const std::shared_ptr<MainApplication>& store, const std::shared_ptr<IActionCreator>& creator,
                             int rows)
@@ -111,6 +113,7 @@ public:
                         [this] { rssSeries = fast_series::ResidentBytes(); }});
         exports.Append(road, rows);
         road.push_back({QStringLiteral("exports done"), [] { return true; }, [this] {
+                            exportGapMs = figures.afterGapMsMax;
                             exports.save.bytes = QFileInfo(csvPath).size();
                             QFile::remove(csvPath);
                             rssExports = fast_series::ResidentBytes();
@@ -129,9 +132,11 @@ public:
     list_exports::ExportSteps exports;
     list_exports::Figures clear;
     double rssSeries = 0, rssExports = 0, rssCleared = 0;
+    double exportGapMs = 0; // the longest GUI stretch during Save and Copy
 
 private:
     const QString csvPath;
+    const SeriesFigures& figures;
     int questions = 0;
     int asked = 0;
 };
@@ -144,7 +149,7 @@ void BM_ProgramSeriesSoak(benchmark::State& state)
     SeriesFigures figures;
     std::unique_ptr<ListSoak> soak;
     for (auto _ : state) {
-        soak = std::make_unique<ListSoak>(csvPath);
+        soak = std::make_unique<ListSoak>(csvPath, figures);
         const fast_series::AfterSeries after = [&](const std::shared_ptr<MainApplication>& store,
                                                    const std::shared_ptr<IActionCreator>& creator) {
             return soak->Steps(store, creator, length);
@@ -166,7 +171,8 @@ void BM_ProgramSeriesSoak(benchmark::State& state)
     state.counters["clear_ms"] = soak->clear.ms;
     state.counters["clear_cpu_s"] = soak->clear.cpu;
     ReportTabs(state, "export_", figures.afterTabMs);
-    state.counters["export_gap_ms_max"] = figures.afterGapMsMax;
+    state.counters["export_gap_ms_max"] = soak->exportGapMs;
+    state.counters["clear_gap_ms_max"] = figures.afterGapMsMax; // Save, Copy and Clear
     state.counters["rss_start_MB"] = figures.rssBefore / 1e6;
     state.counters["rss_series_MB"] = soak->rssSeries / 1e6;
     state.counters["rss_exports_MB"] = soak->rssExports / 1e6;
