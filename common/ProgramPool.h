@@ -6,7 +6,7 @@
 // raster engine cuts a large fill into pieces that it runs there and waits for on the GUI thread,
 // and that pool has as many threads as the CPUs the process may use (one under `taskset -c 0` or in
 // a one-CPU VM). A job of ours held there made the window's paints wait until it ended, and for
-// ever when it never ended (the build notes, "Threads and Qt 6.4").
+// ever when it never ended (docs/ARCHITECTURE.md).
 //
 // Sized for the jobs, not for the CPUs: a job never queues behind another of ours, also when some of
 // them sleep (a progress job waits 3 s, another runs until it is cancelled). The program has a

@@ -105,8 +105,8 @@ endforeach()
 # on the same CPU. Without the debug log, as a new user runs it. A window that waits for ever (its
 # paint behind a job of ours on Qt's pool) ends at the time limit. A fixture's pinned and normal
 # entries share its screenshot folder, so they take turns; each has per-user folders of its own.
-# The sanitizer builds leave them out: they measure the program's own threads on one CPU, which
-# the instrumentation would stretch past any bound.
+# The sanitizer builds leave them out: on one CPU their instrumentation would stretch the roads
+# past any time limit.
 if(NOT LUMIVO_SANITIZE AND NOT LUMIVO_TSAN)
   foreach(pinned ModelAGui ManualGui ModelAGui/busy)
     string(REPLACE "/busy" "" fixture ${pinned})
