@@ -18,6 +18,7 @@
 #include "common/CommonUtilLook.h"
 #include "common/CommonUtilPaths.h"
 #include "common/LocalizationUtil.h"
+#include "common/ProgramPool.h"
 #include "common/WindowFit.h"
 #include "common/messagebox/MessageBoxView.h"
 #include "common/messagebox/MessageBoxViewController.h"
@@ -59,7 +60,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
-#include <QThreadPool>
 
 #include <cstdlib>
 #include <memory>
@@ -254,9 +254,10 @@ int RunLumivo(int& argc, char** argv, const RunWatcher& watcher)
     dispatcherThread->quit();
     storeThread->wait();
     dispatcherThread->wait();
-    // Pool jobs (polling, list formatting) may still use the store's members.
+    // The polling thread and the program's pool jobs (list formatting, progress jobs) may still use
+    // the store's members. Qt's global pool holds none of them (common/ProgramPool.h).
     store->StopPolling();
-    QThreadPool::globalInstance()->waitForDone();
+    ProgramPool::WaitForDone();
     DebugLogger::Log(QStringLiteral("App exited with code: %1").arg(exitCode), LogCategory::AppStatusLog);
     termination.StopWatching(); // it waits on the store's thread
     storeThread.reset();

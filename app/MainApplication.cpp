@@ -316,6 +316,8 @@ void MainApplication::StopPolling()
 {
     if (applicationData)
         applicationData->stopPolling = true;
+    if (opDevicePolling)
+        opDevicePolling->WaitForPollingTask(-1);
 }
 
 std::vector<QObject*> MainApplication::MemberObjects() const

@@ -87,8 +87,8 @@ public:
     // The use-case stacks, for inspection.
     const std::array<UseCaseRouter::UseCaseStack, UseCaseRouter::StackCount>& Stacks() const;
 
-    // Once the store's thread has ended: tells the instrument polling task to end, so the pool can
-    // be waited for (a polling start queued behind the exit would otherwise poll for ever).
+    // Once the store's thread has ended: tells the instrument polling task to end and waits for its
+    // thread (a polling start queued behind the exit would otherwise poll for ever).
     void StopPolling();
 
     // Store thread, once a termination signal came: carries the exit out as soon as the main flow is

@@ -6,6 +6,7 @@
 //
 // Arguments: the series' length, 1 with the debug log on, and the count at which Stop is clicked
 // (0: never). Reported, besides the series' time:
+//   connected_ms   from the program's start to the main window painted connected to the instrument;
 //   rows_per_s     rows the window took per second, first measurement to last row shown;
 //   lag_ms_max     the longest a measured result waited to be shown in the list;
 //   lag_rows_max   the most results measured but not yet in the list;
@@ -20,7 +21,11 @@
 // ProgramRoad/SeriesSoak takes a series of 40,000 the same way and then, on the same program and
 // window, the full list's Save to CSV (the file dialog answered by typing the name), Copy to
 // Clipboard and Clear (its question answered Yes), each timed from the user's last click to its
-// end in wall time and CPU-seconds of the process (save_*, copy_*, clear_*); rss_*_MB are the
+// end in wall time and CPU-seconds of the process (save_*, copy_*, clear_*), with a tab clicked every
+// 100 ms meanwhile, timed until the window has taken the click (export_tab_ms_max / _mean /
+// export_tabs; the program leaves its tabs as they are then), and the longest the GUI thread ran
+// none of the road's ticks, every 5 ms, during Save and Copy (export_gap_ms_max) and up to the end
+// of Clear (clear_gap_ms_max); rss_*_MB are the
 // resident set at the confirmation, once the series is shown, after the exports and after Clear
 // (the clipboard still holding the copied text).
 #include "app/StoreSignals.h"
@@ -42,15 +47,24 @@ namespace {
 using fast_series::SeriesFigures;
 using fast_series::SeriesRoad;
 
-// The series' own figures as counters.
-void ReportSeries(benchmark::State& state, const SeriesFigures& figures)
+// The longest and the mean of the clicks' answers, as counters "<prefix>tab_ms_max" and so on.
+void ReportTabs(benchmark::State& state, const std::string& prefix, const std::vector<double>& tabMs)
 {
     double tabMax = 0;
     double tabSum = 0;
-    for (const double ms : figures.tabMs) {
+    for (const double ms : tabMs) {
         tabMax = std::max(tabMax, ms);
         tabSum += ms;
     }
+    state.counters[prefix + "tabs"] = static_cast<double>(tabMs.size());
+    state.counters[prefix + "tab_ms_max"] = tabMax;
+    state.counters[prefix + "tab_ms_mean"] = tabMs.empty() ? 0.0 : tabSum / static_cast<double>(tabMs.size());
+}
+
+// The series' own figures as counters.
+void ReportSeries(benchmark::State& state, const SeriesFigures& figures)
+{
+    state.counters["connected_ms"] = figures.connectedMs;
     state.counters["rows"] = figures.rows;
     state.counters["rows_per_s"] = figures.rowsPerSecond;
     state.counters["lag_ms_max"] = figures.lagMsMax;
@@ -58,9 +72,7 @@ void ReportSeries(benchmark::State& state, const SeriesFigures& figures)
     state.counters["end_ms"] = figures.endMs;
     state.counters["batch_max"] = figures.batchMax;
     state.counters["queue_ahead_max"] = figures.queueAheadMax;
-    state.counters["tabs"] = static_cast<double>(figures.tabMs.size());
-    state.counters["tab_ms_max"] = tabMax;
-    state.counters["tab_ms_mean"] = figures.tabMs.empty() ? 0.0 : tabSum / static_cast<double>(figures.tabMs.size());
+    ReportTabs(state, "", figures.tabMs);
     state.counters["progress_lag_max"] = figures.progressLagMax;
     state.counters["rss_per_row_bytes"] = figures.rssPerRow;
 }
@@ -87,7 +99,8 @@ void BM_ProgramIntervalSeries(benchmark::State& state)
 // The full list's Save, Copy and Clear after the series, on the same program.
 class ListSoak : public QObject {
 public:
-    explicit ListSoak(const QString& csvPath) : exports(csvPath), csvPath(csvPath) {}
+    // `figures`: the series road's, whose longest GUI stretch so far is taken once the exports are done.
+    ListSoak(const QString& csvPath, const SeriesFigures& figures) : exports(csvPath), csvPath(csvPath), figures(figures) {}
 
     std::vector<Step> Steps(const std::shared_ptr<MainApplication>& store, const std::shared_ptr<IActionCreator>& creator,
                             int rows)
@@ -100,6 +113,7 @@ public:
                         [this] { rssSeries = fast_series::ResidentBytes(); }});
         exports.Append(road, rows);
         road.push_back({QStringLiteral("exports done"), [] { return true; }, [this] {
+                            exportGapMs = figures.afterGapMsMax;
                             exports.save.bytes = QFileInfo(csvPath).size();
                             QFile::remove(csvPath);
                             rssExports = fast_series::ResidentBytes();
@@ -118,9 +132,11 @@ public:
     list_exports::ExportSteps exports;
     list_exports::Figures clear;
     double rssSeries = 0, rssExports = 0, rssCleared = 0;
+    double exportGapMs = 0; // the longest GUI stretch during Save and Copy
 
 private:
     const QString csvPath;
+    const SeriesFigures& figures;
     int questions = 0;
     int asked = 0;
 };
@@ -133,7 +149,7 @@ void BM_ProgramSeriesSoak(benchmark::State& state)
     SeriesFigures figures;
     std::unique_ptr<ListSoak> soak;
     for (auto _ : state) {
-        soak = std::make_unique<ListSoak>(csvPath);
+        soak = std::make_unique<ListSoak>(csvPath, figures);
         const fast_series::AfterSeries after = [&](const std::shared_ptr<MainApplication>& store,
                                                    const std::shared_ptr<IActionCreator>& creator) {
             return soak->Steps(store, creator, length);
@@ -154,6 +170,9 @@ void BM_ProgramSeriesSoak(benchmark::State& state)
     state.counters["copy_cpu_s"] = e.copy.cpu;
     state.counters["clear_ms"] = soak->clear.ms;
     state.counters["clear_cpu_s"] = soak->clear.cpu;
+    ReportTabs(state, "export_", figures.afterTabMs);
+    state.counters["export_gap_ms_max"] = soak->exportGapMs;
+    state.counters["clear_gap_ms_max"] = figures.afterGapMsMax; // Save, Copy and Clear
     state.counters["rss_start_MB"] = figures.rssBefore / 1e6;
     state.counters["rss_series_MB"] = soak->rssSeries / 1e6;
     state.counters["rss_exports_MB"] = soak->rssExports / 1e6;

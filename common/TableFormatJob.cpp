@@ -3,12 +3,11 @@
 #include "common/LargePages.h"
 #include "common/TableCellOrder.h"
 #include "common/ParallelWork.h"
+#include "common/ProgramPool.h"
 #include "common/TableTextUtil.h"
 
 #include <QStringDecoder>
-#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
@@ -668,7 +667,7 @@ template <typename Body> void Start(QFuture<void>& future, std::atomic<bool>& ca
 {
     future.waitForFinished();
     cancel.store(false);
-    future = QtConcurrent::run(QThreadPool::globalInstance(), std::move(body));
+    future = ProgramPool::Run(std::move(body));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Building the CSV and tab-separated texts of a cell list on the global thread pool, and the two
+// Building the CSV and tab-separated texts of a cell list on the program's pool, and the two
 // time thresholds of long work.
 
 #include "app/IActionCreator.h"

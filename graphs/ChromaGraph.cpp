@@ -3,6 +3,7 @@
 #include "common/CommonUtilLook.h"
 #include "common/FormatUtil.h"
 #include "common/LocalizationUtil.h"
+#include "common/ProgramPool.h"
 #include "common/UiTexts.h"
 #include "graphs/ChromaDiagram.h"
 #include "graphs/GraphContextMenu.h"
@@ -17,7 +18,6 @@
 #include <QTableWidget>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -547,7 +547,7 @@ void ChromaGraph::RequestRender()
 {
     renderFuture.waitForFinished();
     const RenderInputs inputs = CurrentInputs();
-    renderFuture = QtConcurrent::run([this, inputs] {
+    renderFuture = ProgramPool::Run([this, inputs] {
         const QPixmap pixmap = GetBackgroundPixmap(inputs);
         emit ChromaDrawFinished(pixmap, static_cast<Chroma::Mag>(inputs.mag));
     });

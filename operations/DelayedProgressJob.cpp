@@ -1,6 +1,6 @@
 #include "operations/DelayedProgressJob.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include "common/ProgramPool.h"
 
 #include <utility>
 
@@ -30,7 +30,7 @@ void DelayedProgressJob::Start(std::function<void()> onDue)
         changed.notify_all(); // an earlier run's job gives up now
     }
     // The future is not kept: the destructor waits for the job through `jobs`.
-    (void)QtConcurrent::run([this, thisRun, due, onDue = std::move(onDue)] { Wait(thisRun, due, onDue); });
+    (void)ProgramPool::Run([this, thisRun, due, onDue = std::move(onDue)] { Wait(thisRun, due, onDue); });
 }
 
 void DelayedProgressJob::Wait(std::uint64_t thisRun, std::chrono::steady_clock::time_point due,

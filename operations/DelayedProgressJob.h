@@ -1,8 +1,9 @@
 #pragma once
 
-// The progress window of instrument work that blocks the store's thread: a job on the global
-// thread pool waits a delay (3 s) and then, unless the work has ended, calls the owner's function,
-// which asks for the progress window. Work that ends within the delay never shows it.
+// The progress window of instrument work that blocks the store's thread: a job on the program's
+// pool (common/ProgramPool.h) waits a delay (3 s) and then, unless the work has ended, calls the
+// owner's function, which asks for the progress window. Work that ends within the delay never
+// shows it.
 //
 // Every Start begins a new run with its own number. The function is called on the pool thread
 // with the job's lock held, and only while the run that started the job is still working; Finish

@@ -1,8 +1,7 @@
 #include "operations/IntervalResultDelivery.h"
 
+#include "common/ProgramPool.h"
 #include "graphs/GraphPainter.h"
-
-#include <QThreadPool>
 
 #include <algorithm>
 #include <mutex>
@@ -117,7 +116,7 @@ void IntervalResultDelivery::StartJob(void (IntervalResultDelivery::*job)())
     // in a way every tool can follow; the job waits at most until start() has returned.
     static std::mutex handOver;
     const std::lock_guard started(handOver);
-    QThreadPool::globalInstance()->start([this, job] {
+    ProgramPool::Instance()->start([this, job] {
         { const std::lock_guard taken(handOver); }
         (this->*job)();
         const std::lock_guard lock(runningMutex);

@@ -6,8 +6,6 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <array>
 #include <cmath>
@@ -59,20 +57,15 @@ OP_DevicePolling::OP_DevicePolling(std::shared_ptr<App::ApplicationData> applica
 
 OP_DevicePolling::~OP_DevicePolling()
 {
-    if (pollingFuture.isRunning())
+    if (pollingThread && !pollingThread->isFinished())
         applicationData->stopPolling = true;
-    pollingFuture.waitForFinished();
+    WaitForPollingTask(-1);
 }
 
 bool OP_DevicePolling::WaitForPollingTask(int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!pollingFuture.isFinished()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
+    return !pollingThread || pollingThread->wait(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                               : QDeadlineTimer(timeoutMs));
 }
 
 std::span<const OP_DevicePolling::Substate> OP_DevicePolling::Substates()
@@ -114,9 +107,10 @@ bool OP_DevicePolling::do_SubState_01_StartPollingTask(ActionPtr& action)
         return false;
     }
     // Two tasks never poll at once: the old one ends within one cycle.
-    if (pollingFuture.isRunning())
+    if (pollingThread && !pollingThread->isFinished())
         applicationData->stopPolling = true;
-    pollingFuture.waitForFinished();
+    WaitForPollingTask(-1);
+    pollingThread.reset();
     applicationData->stopPolling = false;
 
     device = applicationData->connectedDevice;
@@ -134,10 +128,12 @@ bool OP_DevicePolling::do_SubState_01_StartPollingTask(ActionPtr& action)
         lostReported = false;
         unparsableInARow = 0;
         RefreshSyncMode();
-        pollingFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this, pollMeasureKey, pollDisconnection,
-                                                                          pollSyncFrequency] {
+        // A thread of its own: the loop sleeps between its polls and ends only when told or when the
+        // instrument is lost, so it holds no pool thread (common/ProgramPool.h).
+        pollingThread.reset(QThread::create([this, pollMeasureKey, pollDisconnection, pollSyncFrequency] {
             RunPollingTask(pollMeasureKey, pollDisconnection, pollSyncFrequency);
-        });
+        }));
+        pollingThread->start();
     }
     PopUseCase();
     return false;

@@ -10,20 +10,21 @@
 #include "plugins/vqx/VQXInterfaces.h"
 
 #include <QElapsedTimer>
-#include <QFuture>
 #include <QObject>
 
 #include <atomic>
 #include <memory>
 #include <span>
 
-// Use case 24: starts the polling task of the connected instrument on the global thread pool and
-// pops at once. The task turns presses of the instrument's own measure key into
+// Use case 24: starts the polling task of the connected instrument on a thread of its own and pops
+// at once (a loop that sleeps between its polls holds no pool thread, see common/ProgramPool.h). The task turns presses of the instrument's own measure key into
 // USER_INSTRUMENT_PRESSED_MEASURE_BUTTON, probes instruments without key detection for a lost
 // connection, and reports the external sync frequency when it changes. A lost instrument (no
 // response, or only unparsable replies a few times in a row) ends the task with one USER_INSTRUMENT_PRESSED_ESC_BUTTON. The task ends when
 // `stopPolling` is set; a new start stops the old task first. Nothing is sent to the instrument
 // while the main window's Measure button is disabled.
+class QThread;
+
 class OP_DevicePolling : public QObject, public IUserOperation<DebugLogger, DefaultPerfMeasurer>, public BaseState {
     Q_OBJECT
 
@@ -36,7 +37,8 @@ public:
     void process(const std::shared_ptr<flux_qt::Action>& action) override;
 
     // Waits until the task has ended (it has been told to stop or lost the instrument), at most
-    // timeoutMs; false when it still runs.
+    // timeoutMs (-1: without a bound); false when it still runs. Called on the store's thread, or
+    // once that thread has ended.
     bool WaitForPollingTask(int timeoutMs);
 
 signals:
@@ -54,7 +56,7 @@ private:
     bool SetupDisconnectedStatePoll();
     bool SetupExtFreqPoll();
 
-    // The task and its checks, on a pool thread. A check returns false when the instrument is lost.
+    // The task and its checks, on the task's thread. A check returns false when the instrument is lost.
     void RunPollingTask(bool pollMeasureKey, bool pollDisconnection, bool pollSyncFrequency);
     bool RunBodyKeyCheck();
     bool RunDisconnectionCheck();
@@ -70,7 +72,8 @@ private:
 
     std::shared_ptr<App::ApplicationData> applicationData;
     int substate = 0;
-    QFuture<void> pollingFuture;
+    // The task's thread; null before the first start. Started and joined on the store's thread.
+    std::unique_ptr<QThread> pollingThread;
     // Set before the task starts and left alone while it runs.
     std::shared_ptr<App::DeviceInfo> device;
     std::shared_ptr<VQX::IHardwareMeasureButtonPressedState> measureButtonState;

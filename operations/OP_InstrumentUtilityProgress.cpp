@@ -1,10 +1,10 @@
-// The two progress tasks of the instrument utility. They run on the global thread pool while a long
+// The two progress tasks of the instrument utility. They run on the program's pool while a long
 // instrument job runs on the operation's thread, only emit signals, and stop when their own
 // cancellation flag is set; every pause is slept in slices of at most 100 ms.
 
 #include "operations/OP_InstrumentUtility.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include "common/ProgramPool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -98,7 +98,7 @@ void OP_InstrumentUtility::StartWriteProgress(double estimatedSec)
     StopProgressTask();
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     progressCancelled = cancelled;
-    progressFuture = QtConcurrent::run([this, estimatedSec, cancelled] {
+    progressFuture = ProgramPool::Run([this, estimatedSec, cancelled] {
         RunCommunicationProgressTask(estimatedSec, cancelled);
     });
 }
@@ -108,5 +108,5 @@ void OP_InstrumentUtility::StartClearDataProgress()
     StopProgressTask();
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     progressCancelled = cancelled;
-    progressFuture = QtConcurrent::run([this, cancelled] { RunClearDataProgressTask(cancelled); });
+    progressFuture = ProgramPool::Run([this, cancelled] { RunClearDataProgressTask(cancelled); });
 }

@@ -103,8 +103,8 @@ public:
     // The corner's "No." in the current language, as the collations write it.
     void RetranslateCornerTitle();
 
-    // Each takes a snapshot here (GUI thread), builds the cells on the global thread pool and
-    // emits broadcast_TableCellDataCollationFinished from there, the cells carrying `requestTag`.
+    // Each takes a snapshot here (GUI thread), builds the cells on the program's pool
+    // (common/ProgramPool.h) and emits broadcast_TableCellDataCollationFinished from there, the cells carrying `requestTag`.
     void CollateAllCells(std::uint64_t requestTag = 0);
     void CollateSelectedCells(std::uint64_t requestTag = 0);
     void CollateSelectedHeaderTitles(std::uint64_t requestTag = 0);

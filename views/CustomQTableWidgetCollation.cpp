@@ -2,11 +2,10 @@
 
 #include "common/LargePages.h"
 #include "common/ParallelWork.h"
+#include "common/ProgramPool.h"
 #include "common/UiTexts.h"
 
 #include <QHeaderView>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <charconv>
@@ -478,12 +477,11 @@ void CustomQTableWidget::Collate(TableCollationSnapshot::Scope scope, std::uint6
 {
     WaitForCollation();
     // Every cell of a list is made only while it is formatted.
-    collation = QtConcurrent::run(QThreadPool::globalInstance(),
-                                  [this, requestTag, snapshot = TakeCollationSnapshot(scope)]() mutable {
-                                      App::CollatedCells cells = CollatedCellsOf(std::move(snapshot));
-                                      cells.SetRequestTag(requestTag);
-                                      emit broadcast_TableCellDataCollationFinished(std::move(cells));
-                                  });
+    collation = ProgramPool::Run([this, requestTag, snapshot = TakeCollationSnapshot(scope)]() mutable {
+        App::CollatedCells cells = CollatedCellsOf(std::move(snapshot));
+        cells.SetRequestTag(requestTag);
+        emit broadcast_TableCellDataCollationFinished(std::move(cells));
+    });
 }
 
 void CustomQTableWidget::CollateAllCells(std::uint64_t requestTag)

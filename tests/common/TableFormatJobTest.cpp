@@ -2,13 +2,16 @@
 #include "common/TableFormatJob.h"
 
 #include "common/ParallelWork.h"
+#include "common/ProgramPool.h"
 #include "common/TableTextUtil.h"
 
 #include "support/NullActionCreator.h"
 #include "support/BoundedQtWait.h"
+#include "support/PoolGate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -406,6 +409,67 @@ TEST(TableFormatJob, JobsRunOnThePoolAndComplete)
     EXPECT_EQ(recorder->csvDone[1], "next");
     ASSERT_EQ(recorder->tabDone.size(), 1u);
     EXPECT_EQ(recorder->tabDone[0], "a\tc\nb\td");
+}
+
+// Qt's painting waits on Qt's global pool (a large fill is cut into pieces run there): the jobs run
+// on the program's pool, and end while every thread of Qt's is taken.
+TEST(TableFormatJob, JobsEndWhileEveryThreadOfQtsPoolIsTaken)
+{
+    PoolGate qtPool(QThreadPool::globalInstance());
+    ASSERT_TRUE(qtPool.Held()) << "waited 30 s for Qt's pool's threads";
+    auto recorder = std::make_shared<Recorder>();
+    CommonUtil::AsyncTask task(recorder);
+    CommonUtil::RunExportJob(task, FourCells, false);
+    CommonUtil::RunExportJob2(task, Grid(40000), false);
+    WaitFor(task.csvFuture, *recorder);
+    WaitFor(task.tabSeparatedFuture, *recorder);
+    qtPool.Open();
+    ASSERT_EQ(recorder->csvDone.size(), 1u);
+    EXPECT_EQ(recorder->csvDone[0], "a,b\nc,d");
+    EXPECT_EQ(recorder->tabDone.size(), 1u);
+}
+
+// The program's pool is sized for its jobs, not for the CPUs: as many jobs as it may run, each
+// waiting until all of them run, started from a thread pinned to one CPU (the threads it makes
+// inherit that), end together.
+TEST(ProgramPool, ItsJobsRunSideBySideOnOneCpuAndKeepOffQtsPool)
+{
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof(own), &own), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &own)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof(one), &one), 0);
+    const int ideal = QThread::idealThreadCount();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    int onQtsPool = 0;
+    std::vector<QFuture<bool>> jobs;
+    for (int i = 0; i < ProgramPool::MaxThreads; ++i) {
+        jobs.push_back(ProgramPool::Run([&] {
+            std::unique_lock lock(mutex);
+            if (QThreadPool::globalInstance()->contains(QThread::currentThread()))
+                ++onQtsPool;
+            ++running;
+            changed.notify_all();
+            return changed.wait_for(lock, std::chrono::seconds(30), [&] { return running == ProgramPool::MaxThreads; });
+        }));
+    }
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof(own), &own), 0);
+    EXPECT_EQ(ideal, 1);
+    for (QFuture<bool>& job : jobs)
+        BoundedWait::FutureEnd(job, "a job of the program's pool", 60000);
+    for (QFuture<bool>& job : jobs)
+        EXPECT_TRUE(job.result()) << "a job waited for a thread behind the others";
+    EXPECT_EQ(onQtsPool, 0);
+    EXPECT_LE(ProgramPool::Instance()->maxThreadCount(), ProgramPool::MaxThreads);
 }
 
 TEST(TableFormatJob, CancellingOneKindLeavesTheOtherRunning)

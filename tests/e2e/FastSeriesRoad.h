@@ -1,12 +1,14 @@
 #pragma once
 
-// A fast interval series through the whole program, as a person meets it: the road connects to the
-// simulated instrument, sets a series of `length` measurements with no interval, presses Measure,
-// confirms, and while the series runs posts a click on a list tab every 100 ms (alternately the
-// spectrum and the trend tab), as the window system posts one, timing it until the graph it asks
-// for is shown; it may click Stop on the way. Once the list holds every row measured it may take
-// further steps on the same program (AfterSeries), then closes the program without keeping the
-// rows. What it saw is in SeriesFigures.
+// A fast interval series through the whole program, as a person meets it: the road times the start
+// until the main window has painted itself connected to the simulated instrument, sets a series of
+// `length` measurements with no interval, presses Measure, confirms, and while the series runs
+// posts a click on a list tab every 100 ms (alternately the spectrum and the trend tab), as the
+// window system posts one, timing it until the graph it asks for is shown; it may click Stop on the
+// way. Once the list holds every row measured it may take further steps on the same program
+// (AfterSeries), clicking the tabs the same way during them (the program leaves its tabs as they
+// are while it saves, copies or clears the list: a click there is timed until the window has
+// taken it), then closes the program without keeping the rows. What it saw is in SeriesFigures.
 
 #include "app/AppMain.h"
 #include "app/IActionCreator.h"
@@ -84,7 +86,10 @@ struct SeriesFigures {
     int finalProgressCount = -1; // the progress window's count once the list was complete
     double stopMs = -1;          // from the click on Stop to its answer
     double endMs = 0;
+    double connectedMs = -1; // from the program's start to the main window painted connected
     std::vector<double> tabMs;
+    std::vector<double> afterTabMs; // during the steps after the series: until the window took the click
+    double afterGapMsMax = 0;       // the longest the GUI thread ran no tick (every 5 ms) meanwhile
     int progressLagMax = 0;
     int clicksOnADisabledTab = 0;
     double rssBefore = 0; // bytes resident at the confirmation
@@ -103,11 +108,17 @@ using AfterSeries = std::function<std::vector<Step>(const std::shared_ptr<MainAp
 class SeriesRoad : public QObject {
 public:
     // With `stopAt` above 0, Stop is clicked once that many have been measured.
+    // `started`: the clock started with the program.
     SeriesRoad(const std::shared_ptr<MainApplication>& store, const std::shared_ptr<IActionCreator>& creator, int length,
-               int stopAt, SeriesFigures& figures, AfterSeries after = {})
+               int stopAt, SeriesFigures& figures, AfterSeries after = {}, QElapsedTimer started = {})
         : store(store), creator(creator), length(length), stopAt(stopAt), figures(figures), after(std::move(after)),
-          measuredAt(static_cast<std::size_t>(length) + 1, -1), shownAt(static_cast<std::size_t>(length) + 1, -1)
+          measuredAt(static_cast<std::size_t>(length) + 1, -1), shownAt(static_cast<std::size_t>(length) + 1, -1),
+          started(started)
     {
+        if (!this->started.isValid())
+            this->started.start();
+        // The main window's paints, for the first one after the connection.
+        qApp->installEventFilter(this);
         auto* s = static_cast<StoreSignals*>(store.get());
         const auto queued = Qt::QueuedConnection;
         connect(s, &StoreSignals::broadcast_UpdateUiForDeviceConnected, this, [this] { connected = true; }, queued);
@@ -140,10 +151,21 @@ public:
 private:
     void Tick()
     {
+        if (step == 3) {
+            if (lastTick.isValid())
+                figures.afterGapMsMax = std::max(figures.afterGapMsMax, static_cast<double>(lastTick.nsecsElapsed()) / 1e6);
+            lastTick.start();
+        }
         switch (step) {
-        case 0: // connected, the window laid out
+        case 0: // connected, the window painted so and laid out
             if (!connected || !Table())
                 break;
+            // A tick after the paint: the paint has ended.
+            if (figures.connectedMs < 0) {
+                if (paintedConnected)
+                    figures.connectedMs = static_cast<double>(started.nsecsElapsed()) / 1e6;
+                break;
+            }
             if (Table()->columnCount() == 0) {
                 // The list's columns, as the end-to-end roads set them.
                 TableHeaderList headers;
@@ -180,6 +202,8 @@ private:
             }
             break;
         case 3: // the steps after the series, driven on their own
+            if (afterDriver && !afterDone)
+                ClickTabs();
             if (!afterDriver || afterDone) {
                 boxes.clear(); // those the steps answered
                 creator->UserMainWindowPressedCloseButton();
@@ -314,6 +338,11 @@ private:
         // The queued calls the GUI thread ran before the click's press: the queue it stood in.
         if (clicked && event->type() == QEvent::MetaCall)
             ++queueAhead;
+        if (clicked && watched == clicked && event->type() == QEvent::MouseButtonPress && step >= 3) {
+            figures.afterTabMs.push_back(static_cast<double>(lastClick.nsecsElapsed()) / 1e6);
+            waitingFor = nullptr;
+            clicked = nullptr;
+        }
         if (clicked && watched == clicked && event->type() == QEvent::MouseButtonPress) {
             figures.queueAheadMax = std::max(figures.queueAheadMax, queueAhead);
             // A tab that is still off (the window blocked by the confirmation that has just
@@ -331,6 +360,9 @@ private:
             figures.tabMs.push_back(static_cast<double>(lastClick.nsecsElapsed()) / 1e6);
             waitingFor = nullptr;
         }
+        if (connected && !paintedConnected && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window()->inherits("MainWindowView"))
+            paintedConnected = true;
         return QObject::eventFilter(watched, event);
     }
 
@@ -368,6 +400,7 @@ private:
     std::atomic<int> measured{0};
     int shown = 0;
     bool connected = false;
+    bool paintedConnected = false;
     bool ended = false;
     QStringList boxes;
     int step = 0;
@@ -377,6 +410,8 @@ private:
     QElapsedTimer clock;
     QElapsedTimer lastClick;
     QElapsedTimer stopClock;
+    QElapsedTimer started;
+    QElapsedTimer lastTick;
     bool stopPosted = false;
     QPointer<QWidget> stopButton;
     std::unique_ptr<StepDriver> afterDriver;
@@ -399,9 +434,11 @@ inline bool RunFastSeries(const QString& binary, int length, bool debugLog, Seri
     }
     figures = SeriesFigures{};
     std::unique_ptr<SeriesRoad> road;
+    QElapsedTimer started;
+    started.start();
     const RunWatcher watch = [&](const std::shared_ptr<MainApplication>& store,
                                  const std::shared_ptr<IActionCreator>& creator) {
-        road = std::make_unique<SeriesRoad>(store, creator, length, stopAt, figures, after);
+        road = std::make_unique<SeriesRoad>(store, creator, length, stopAt, figures, after, started);
     };
     std::string program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath().toStdString()
                                                        : std::string(LUMIVO_BINARY_DIR "/bin/") + binary.toStdString();

@@ -97,8 +97,35 @@ foreach(fixture ModelAGui ModelBGui HangUpGui SilentGui CorruptConditionsGui Unw
     COMMAND ${gui_launch} ${gui_binary} --gtest_filter=${fixture}.*)
   set_tests_properties(e2e_program_gui.${fixture} PROPERTIES
     ENVIRONMENT "${fixture_locale}QT_QPA_PLATFORM=${gui_platform};${fixture_env};${gui_tsan_env}"
-    LABELS "e2e;gui;threaded" TIMEOUT 300)
+    LABELS "e2e;gui;threaded" TIMEOUT 300 RESOURCE_LOCK gui_shots_${fixture})
 endforeach()
+# The same roads on one CPU, as a one-CPU VM or container runs the program (one_cpu.sh pins the
+# test, its X server and the simulated instrument to the first CPU the test may use): ModelAGui's
+# start, connection, single and interval measurements, tab clicks, the list saved and copied and
+# the quit, and ManualGui's manual button, each idle and ModelAGui's once more beside a busy loop
+# on the same CPU. Without the debug log, as a new user runs it. A window that waits for ever (its
+# paint behind a job of ours on Qt's pool) ends at the time limit. A fixture's pinned and normal
+# entries share its screenshot folder, so they take turns; each has per-user folders of its own.
+# The sanitizer builds leave them out: on one CPU their instrumentation would stretch the roads
+# past any time limit.
+if(NOT LUMIVO_SANITIZE AND NOT LUMIVO_TSAN)
+  foreach(pinned ModelAGui ManualGui ModelAGui/busy)
+    string(REPLACE "/busy" "" fixture ${pinned})
+    set(entry e2e_program_gui_one_cpu.${fixture})
+    set(busy)
+    if(pinned MATCHES "/busy$")
+      set(entry e2e_program_gui_one_cpu_busy.${fixture})
+      set(busy --busy)
+    endif()
+    lumivo_test_home(${entry} fixture_env)
+    list(REMOVE_ITEM fixture_env QT_QPA_PLATFORM=offscreen)
+    add_test(NAME ${entry}
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/one_cpu.sh ${busy} ${gui_launch} ${gui_binary} --gtest_filter=${fixture}.*)
+    set_tests_properties(${entry} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=${gui_platform};${fixture_env}"
+      LABELS "e2e;gui;onecpu" TIMEOUT 420 RESOURCE_LOCK gui_shots_${fixture})
+  endforeach()
+endif()
 # The real program from outside, as a person uses it, on an X display: started against a fresh
 # simulated VQ-7700 (item "program") and through ./run.sh with no display (item "run_sh"), one
 # click on Measure, screenshots of the whole screen, the main window closed as a window manager

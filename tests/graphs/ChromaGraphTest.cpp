@@ -3,6 +3,7 @@
 
 #include "app/records/ChromaRecords.h"
 #include "common/FormatUtil.h"
+#include "common/ProgramPool.h"
 #include "graphs/ChromaDiagram.h"
 #include "graphs/ChromaGraph.h"
 #include "graphs/GraphContextMenu.h"
@@ -458,13 +459,13 @@ TEST(ChromaGraph, DoubleClickResetsButNotWhileRendering)
     FinishRender(graph);
     ASSERT_EQ(graph.Magnification(), 140);
 
-    // Hold the pool so that the next render cannot finish.
-    QThreadPool* pool = QThreadPool::globalInstance();
+    // Hold the program's pool, where the graph renders, so that the next render cannot finish.
+    QThreadPool* pool = ProgramPool::Instance();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(1);
     QSemaphore release;
     QSemaphore started;
-    QFuture<void> blocker = QtConcurrent::run([&] {
+    QFuture<void> blocker = ProgramPool::Run([&] {
         started.release();
         if (!release.tryAcquire(1, BoundedWait::DefaultMs))
             BoundedWait::Fail("the test to release the pool", BoundedWait::DefaultMs);

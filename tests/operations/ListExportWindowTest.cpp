@@ -4,7 +4,9 @@
 #include "operations/OP_SaveTableBufferToCsv.h"
 
 #include "app/UseCaseRouter.h"
+#include "common/ProgramPool.h"
 #include "common/TableTextUtil.h"
+#include "support/PoolGate.h"
 #include "views/support/MainWindowFixture.h"
 #include "views/support/MainWindowRowsSupport.h"
 
@@ -33,47 +35,6 @@ using MainWindowTest::MeasuredResult;
 
 constexpr int ResultCount = 10;
 const QString DroppedLine = QStringLiteral("dropped the collated cells of the abandoned list request");
-
-// Keeps every thread of the global pool busy until opened, so that a job started meanwhile waits.
-class PoolGate {
-public:
-    PoolGate()
-    {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        for (int i = 0; i < threads; ++i) {
-            pool->start([s = state] {
-                std::unique_lock lock(s->mutex);
-                ++s->holding;
-                s->changed.notify_all();
-                s->changed.wait_for(lock, std::chrono::seconds(120), [&] { return s->open; });
-            });
-        }
-        std::unique_lock lock(state->mutex);
-        held = state->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state->holding == threads; });
-    }
-    ~PoolGate() { Open(); }
-    PoolGate(const PoolGate&) = delete;
-    PoolGate& operator=(const PoolGate&) = delete;
-
-    bool Held() const { return held; }
-    void Open()
-    {
-        const std::lock_guard lock(state->mutex);
-        state->open = true;
-        state->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        int holding = 0;
-        bool open = false;
-    };
-    std::shared_ptr<State> state = std::make_shared<State>();
-    bool held = false;
-};
 
 // A use case that only counts what it is given.
 class CountingOperation : public QObject, public UseCaseRouter::Operation {
@@ -238,7 +199,7 @@ TEST_F(ListExportWindow, ASaveAfterAnAbandonedOneSavesItsOwnCells)
     ASSERT_GT(reference.size(), 3);
     const int idleCellsBefore = idle->Received(ActionType::SYSTEM_COMPLETED_COLLATED_CELL_DATA);
 
-    PoolGate gate;
+    PoolGate gate(ProgramPool::Instance()); // where the collation runs
     AbandonASaveWhileItCollates(gate);
     if (HasFatalFailure())
         return;
@@ -266,7 +227,7 @@ TEST_F(ListExportWindow, ASaveAfterAnAbandonedOneSavesItsOwnCells)
 // A measurement runs when the given-up cells come: neither it nor the idle use case gets them.
 TEST_F(ListExportWindow, TheCellsOfAnAbandonedSaveReachNoUseCaseOnAnyStack)
 {
-    PoolGate gate;
+    PoolGate gate(ProgramPool::Instance()); // where the collation runs
     AbandonASaveWhileItCollates(gate);
     if (HasFatalFailure())
         return;

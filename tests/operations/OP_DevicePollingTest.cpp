@@ -1,12 +1,15 @@
 #include "operations/OP_DevicePolling.h"
 
 #include "operations/support/OperationHarness.h"
+#include "support/BoundedWait.h"
 #include "support/FakeSettingParts.h"
+#include "support/PoolGate.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,26 @@ TEST_F(PollingTest, EachInstrumentGetsThePollsItsProfileAndInterfacesAllow)
         }
         StopTask(h, op);
     }
+}
+
+// The loop sleeps between its polls and never ends on its own: it runs on a thread of its own, so
+// it polls while every thread of Qt's global pool is taken, and takes none of them (Qt's painting
+// waits on that pool; on one CPU it has one thread).
+TEST_F(PollingTest, PollsOnAThreadOfItsOwnNotOnQtsPool)
+{
+    auto sensor = std::make_shared<KeyOnlySensor>();
+    sensor->pressed = false;
+    Connect(sensor, true);
+    {
+        PoolGate qtPool(QThreadPool::globalInstance());
+        ASSERT_TRUE(qtPool.Held()) << "waited 30 s for Qt's pool's threads";
+        h.Start(op);
+        EXPECT_TRUE(AwaitCalls(*sensor, KeyState, 2)) << "no poll while Qt's pool was taken";
+    }
+    ASSERT_TRUE(BoundedWait::Until([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }))
+        << "Qt's pool did not come free";
+    EXPECT_TRUE(AwaitCalls(*sensor, KeyState, sensor->CallCount(KeyState) + 1));
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the loop runs on Qt's pool";
 }
 
 TEST_F(PollingTest, WithoutInstrumentNoTaskStarts)
