@@ -5,3 +5,5 @@ lumivo_add_gtest(app_startup_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupTest
                  LABELS unit threaded)
 lumivo_add_gtest(app_startup_usunit_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupUsUnitTest.cpp LIBS LumivoCore
                  ALONE "Arguments/StartupUsUnit.*")
+# The main window's close while the main flow finishes a use case, against the real operations.
+lumivo_add_gtest(app_store_close_tests QT LABELS unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainWindowCloseTest.cpp)
