@@ -54,11 +54,11 @@ class GuiHoldPlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "GuiHoldPlugin.json")
 
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    QObject* create(const QString& key, const QString& parameters) override
     {
         if (key.compare(QLatin1StringView("lumivoguihold"), Qt::CaseInsensitive) != 0)
             return nullptr;
-        return new GuiHold(specification);
+        return new GuiHold(parameters);
     }
 };
 
