@@ -185,16 +185,21 @@ endif()
 # the exit within 5 s.
 lumivo_add_e2e_test(e2e_termination_tests TerminationEndToEndTest.cpp)
 # The same signals sent to the real program, a process of its own, while its GUI thread is held by a
-# Qt input plug-in of the tests (gui_hold/) loaded by name: the exit without the GUI thread.
-set(gui_hold_dir ${CMAKE_BINARY_DIR}/tests/qt-plugins)
-add_library(lumivo_gui_hold MODULE ${CMAKE_CURRENT_LIST_DIR}/gui_hold/GuiHoldPlugin.cpp)
-target_link_libraries(lumivo_gui_hold PRIVATE Qt6::Gui)
-set_target_properties(lumivo_gui_hold PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${gui_hold_dir}/generic)
-lumivo_add_gtest(e2e_stuck_gui_termination_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/StuckGuiTerminationTest.cpp
-  LIBS LumivoCore VqSim
-  LABELS e2e threaded
-  DEPENDS Lumivo VQ7700Plugin VQ5500Plugin lumivo_gui_hold
-  TIMEOUT 240
-  LOCK e2e_stuck_gui_termination_tests_folders)
-lumivo_test_definitions(e2e_stuck_gui_termination_tests GUI_HOLD_PLUGIN_DIR="${gui_hold_dir}")
+# Qt input plug-in of the tests (gui_hold/) loaded by name: the exit without the GUI thread. Not in
+# the ThreadSanitizer build: its runtime runs a handler only when the thread the kernel gave the
+# signal to (the main thread) next enters a call it intercepts, and the held thread waits in a bare
+# futex for ever, so no handler runs there.
+if(NOT LUMIVO_TSAN)
+  set(gui_hold_dir ${CMAKE_BINARY_DIR}/tests/qt-plugins)
+  add_library(lumivo_gui_hold MODULE ${CMAKE_CURRENT_LIST_DIR}/gui_hold/GuiHoldPlugin.cpp)
+  target_link_libraries(lumivo_gui_hold PRIVATE Qt6::Gui)
+  set_target_properties(lumivo_gui_hold PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${gui_hold_dir}/generic)
+  lumivo_add_gtest(e2e_stuck_gui_termination_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/StuckGuiTerminationTest.cpp
+    LIBS LumivoCore VqSim
+    LABELS e2e threaded
+    DEPENDS Lumivo VQ7700Plugin VQ5500Plugin lumivo_gui_hold
+    TIMEOUT 240
+    LOCK e2e_stuck_gui_termination_tests_folders)
+  lumivo_test_definitions(e2e_stuck_gui_termination_tests GUI_HOLD_PLUGIN_DIR="${gui_hold_dir}")
+endif()
